@@ -1,0 +1,1 @@
+// The component library entry points.
