@@ -18,7 +18,7 @@ namespace {
 constexpr char kXliffNamespace[] = "urn:oasis:names:tc:xliff:document:1.2";
 constexpr char kSupportedMajorVersion[] = "1.";
 // libxml2 is fed in pieces so that a stop requested from a callback takes effect soon.
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkBytes = size_t(64) << 10;
 // libxml2 detects the encoding from the first four bytes; it gets them when it is created.
 constexpr size_t kEncodingProbeBytes = 4;
 constexpr size_t kSignatureLength = 4;
@@ -47,7 +47,8 @@ bool ScreenMarkup(std::string_view bytes, VXliffProblem& problem) {
     return false;
   }
   if (size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-    problem = MakeProblem(kToolboxErrorBadFormat, LineAt(bytes, nul), "the file holds a NUL byte: it is not UTF-8 text");
+    problem =
+        MakeProblem(kToolboxErrorBadFormat, LineAt(bytes, nul), "the file holds a NUL byte: it is not UTF-8 text");
     return false;
   }
   auto skipPast = [&](size_t from, std::string_view opener, std::string_view closer, const char* what) {
@@ -130,8 +131,8 @@ class SaxReader {
                              int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                              const xmlChar** attributes) {
     Guarded(context, [&](SaxReader& reader) {
-      reader.StartElement(reinterpret_cast<const char*>(localName), reinterpret_cast<const char*>(uri),
-                          namespaceCount, attributeCount, attributes);
+      reader.StartElement(reinterpret_cast<const char*>(localName), reinterpret_cast<const char*>(uri), namespaceCount,
+                          attributeCount, attributes);
     });
   }
   static void OnEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -148,7 +149,8 @@ class SaxReader {
     });
   }
   static void OnEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-    Guarded(context, [](SaxReader& reader) { reader.Fail(kToolboxErrorBadFormat, "entity declarations are not accepted"); });
+    Guarded(context,
+            [](SaxReader& reader) { reader.Fail(kToolboxErrorBadFormat, "entity declarations are not accepted"); });
   }
   // Only the predefined entities exist; libxml2 resolves those itself.
   static xmlEntityPtr OnGetEntity(void*, const xmlChar*) { return nullptr; }
@@ -193,7 +195,7 @@ void SaxReader::Fail(VError error, std::string_view message, sLONG line) {
 
 std::string_view AttributeValue(int attributeCount, const xmlChar** attributes, std::string_view name) {
   for (int i = 0; i < attributeCount; ++i) {
-    const xmlChar** attribute = attributes + i * kAttributeFields;
+    const xmlChar** attribute = attributes + static_cast<ptrdiff_t>(i) * kAttributeFields;
     if (name == reinterpret_cast<const char*>(attribute[kAttributeLocalName])) {
       const char* begin = reinterpret_cast<const char*>(attribute[kAttributeValue]);
       const char* end = reinterpret_cast<const char*>(attribute[kAttributeValueEnd]);
@@ -310,7 +312,8 @@ void SaxReader::EndElement() {
 void SaxReader::AddText(std::string_view text) {
   if (fText == nullptr) return;
   if (fText->size() + text.size() > kXliffMaxTextBytes) {
-    Fail(kToolboxErrorLimit, "the text of “" + fKey + "” is longer than " + std::to_string(kXliffMaxTextBytes) + " bytes");
+    Fail(kToolboxErrorLimit,
+         "the text of “" + fKey + "” is longer than " + std::to_string(kXliffMaxTextBytes) + " bytes");
     return;
   }
   fText->append(text);

@@ -25,10 +25,10 @@
 namespace nubo {
 
 constexpr VSize kXliffMaxFileBytes = VSize(8) << 20;
-constexpr sLONG kXliffMaxDepth = 32;              // element nesting, the root being 1
-constexpr sLONG kXliffMaxAttributes = 64;         // per element, namespace declarations included
-constexpr size_t kXliffMaxKeyBytes = 256;         // UTF-8 bytes of a key
-constexpr size_t kXliffMaxTextBytes = 64 * 1024;  // UTF-8 bytes of one source or target
+constexpr sLONG kXliffMaxDepth = 32;                     // element nesting, the root being 1
+constexpr sLONG kXliffMaxAttributes = 64;                // per element, namespace declarations included
+constexpr size_t kXliffMaxKeyBytes = 256;                // UTF-8 bytes of a key
+constexpr size_t kXliffMaxTextBytes = size_t(64) << 10;  // UTF-8 bytes of one source or target
 
 // The `restype` of a group of error messages.
 constexpr char kXliffErrorGroupType[] = "x-nubo-errors";

@@ -145,9 +145,8 @@ TEST_F(LocalizationFolder, ReportsAMissingLanguageFolder) {
 
 TEST_F(LocalizationFolder, LocalizesErrorsAndLeavesUnknownKeysAlone) {
   Write("en", "a.xlf",
-        Xliff(Unit("Title", "Untitled") +
-              "<group restype='x-nubo-errors' resname='tes1'>" + Unit("205", "The attribute “{v}” does not apply here.") +
-              "</group>"));
+        Xliff(Unit("Title", "Untitled") + "<group restype='x-nubo-errors' resname='tes1'>" +
+              Unit("205", "The attribute “{v}” does not apply here.") + "</group>"));
   VLocalizationManager manager("en");
   VFolder resources = Resources();
   ASSERT_EQ(manager.LoadDefaultLocalizationFoldersForComponentOrPlugin(&resources), VE_OK);
@@ -177,9 +176,11 @@ TEST_F(LocalizationFolder, AnswersReadersWhileAnotherFolderLoads) {
   VFolder resources = Resources();
   ASSERT_EQ(manager.LoadDefaultLocalizationFoldersForComponentOrPlugin(&resources), VE_OK);
 
+  constexpr int kReaders = 4;
   std::vector<std::thread> readers;
+  readers.reserve(kReaders);
   std::atomic<int> wrong{0};
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kReaders; ++t) {
     readers.emplace_back([&] {
       for (int i = 0; i < 2000; ++i) {
         VString text;

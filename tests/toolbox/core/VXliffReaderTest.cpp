@@ -38,7 +38,8 @@ TEST(VXliffReader, TakesTargetOverSourceAndKeysByResname) {
       "  <alt-trans><source>Left</source><target>Gauche</target></alt-trans>"
       "  <note>not a text</note></trans-unit>"
       "<group id='g'><group><trans-unit id='4' resname='Nested'><source>Deep</source></trans-unit></group></group>"
-      "<trans-unit id='5' resname='Escaped'><source>a &amp; b &lt;c&gt; &#x2014; <![CDATA[<raw>]]></source></trans-unit>"
+      "<trans-unit id='5' resname='Escaped'><source>a &amp; b &lt;c&gt; &#x2014; "
+      "<![CDATA[<raw>]]></source></trans-unit>"
       "<trans-unit id='6' resname='Inline'><source>x <g id='b'>bold</g> y</source></trans-unit>"
       "<trans-unit id='7' resname='Spaces'><source>  two  spaces\n</source></trans-unit>");
   VXliffContent content;
@@ -70,7 +71,8 @@ TEST(VXliffReader, ReadsErrorGroupsBySignatureAndNumber) {
   ASSERT_EQ(ReadXliff(file, content), VE_OK);
   ASSERT_EQ(content.errors.size(), 3u);
   EXPECT_EQ(content.errors[0].first, MakeError(FourCC("tes1"), 205));
-  EXPECT_EQ(content.errors[0].second, VString::FromUTF8("The attribute \xE2\x80\x9C{v}\xE2\x80\x9D does not apply here."));
+  EXPECT_EQ(content.errors[0].second,
+            VString::FromUTF8("The attribute \xE2\x80\x9C{v}\xE2\x80\x9D does not apply here."));
   EXPECT_EQ(content.errors[1].first, MakeError(FourCC("tes1"), 4294967295u));
   EXPECT_EQ(content.errors[2].first, MakeError(FourCC("nubo"), 205));
   EXPECT_EQ(StringOf(content, "205"), VString("A plain string"));
@@ -103,16 +105,21 @@ TEST(VXliffReader, RefusesDamagedAndHostileFiles) {
       {"undeclared entity", Xliff("<trans-unit id='k'><source>&nbsp;</source></trans-unit>"), kToolboxErrorBadFormat},
       {"unit without key", Xliff("<trans-unit><source>text</source></trans-unit>"), kToolboxErrorBadFormat},
       {"unit without source", Xliff("<trans-unit id='k'><target>text</target></trans-unit>"), kToolboxErrorBadFormat},
-      {"two sources", Xliff("<trans-unit id='k'><source>a</source><source>b</source></trans-unit>"), kToolboxErrorBadFormat},
-      {"unit in a unit", Xliff("<trans-unit id='k'><source>a</source><trans-unit id='j'/></trans-unit>"), kToolboxErrorBadFormat},
+      {"two sources", Xliff("<trans-unit id='k'><source>a</source><source>b</source></trans-unit>"),
+       kToolboxErrorBadFormat},
+      {"unit in a unit", Xliff("<trans-unit id='k'><source>a</source><trans-unit id='j'/></trans-unit>"),
+       kToolboxErrorBadFormat},
       {"error number not decimal",
-       Xliff("<group restype='x-nubo-errors' resname='tes1'><trans-unit id='x' resname='0x10'><source>a</source></trans-unit></group>"),
+       Xliff("<group restype='x-nubo-errors' resname='tes1'><trans-unit id='x' "
+             "resname='0x10'><source>a</source></trans-unit></group>"),
        kToolboxErrorBadFormat},
       {"error number too large",
-       Xliff("<group restype='x-nubo-errors' resname='tes1'><trans-unit id='x' resname='4294967296'><source>a</source></trans-unit></group>"),
+       Xliff("<group restype='x-nubo-errors' resname='tes1'><trans-unit id='x' "
+             "resname='4294967296'><source>a</source></trans-unit></group>"),
        kToolboxErrorBadFormat},
       {"signature not four characters",
-       Xliff("<group restype='x-nubo-errors' resname='tesk1'><trans-unit id='1'><source>a</source></trans-unit></group>"),
+       Xliff(
+           "<group restype='x-nubo-errors' resname='tesk1'><trans-unit id='1'><source>a</source></trans-unit></group>"),
        kToolboxErrorBadFormat},
       {"utf-16", std::string("\xFF\xFE<\0x\0", 6), kToolboxErrorBadFormat},
       {"nul byte", Xliff(unit + std::string(1, '\0')), kToolboxErrorBadFormat},
@@ -122,15 +129,20 @@ TEST(VXliffReader, RefusesDamagedAndHostileFiles) {
        Xliff("<trans-unit id='k'><source>" + Repeat("<g>", kXliffMaxDepth - 4) + Repeat("</g>", kXliffMaxDepth - 4) +
              "</source></trans-unit>"),
        kToolboxErrorLimit},
-      {"huge attribute count", Xliff("<trans-unit id='k'" + [] {
-         std::string attributes;
-         for (int i = 0; i < 50000; ++i) attributes += " a" + std::to_string(i) + "='v'";
-         return attributes;
-       }() + "><source>a</source></trans-unit>"),
+      {"huge attribute count",
+       Xliff("<trans-unit id='k'" +
+             [] {
+               std::string attributes;
+               for (int i = 0; i < 50000; ++i) attributes += " a" + std::to_string(i) + "='v'";
+               return attributes;
+             }() +
+             "><source>a</source></trans-unit>"),
        kToolboxErrorLimit},
-      {"long key", Xliff("<trans-unit id='" + std::string(kXliffMaxKeyBytes + 1, 'k') + "'><source>a</source></trans-unit>"),
+      {"long key",
+       Xliff("<trans-unit id='" + std::string(kXliffMaxKeyBytes + 1, 'k') + "'><source>a</source></trans-unit>"),
        kToolboxErrorLimit},
-      {"long text", Xliff("<trans-unit id='k'><source>" + std::string(kXliffMaxTextBytes + 1, 't') + "</source></trans-unit>"),
+      {"long text",
+       Xliff("<trans-unit id='k'><source>" + std::string(kXliffMaxTextBytes + 1, 't') + "</source></trans-unit>"),
        kToolboxErrorLimit},
       {"large file", Xliff(unit + "<!--" + std::string(static_cast<size_t>(kXliffMaxFileBytes), ' ') + "-->"),
        kToolboxErrorLimit},
@@ -150,6 +162,7 @@ TEST(VXliffReader, RefusesDamagedAndHostileFiles) {
 }
 
 TEST(VXliffReader, AcceptsTheLimitsThemselves) {
+  // xliff, file, body, trans-unit and source take the first five levels.
   std::string nesting = Repeat("<g>", kXliffMaxDepth - 5) + "x" + Repeat("</g>", kXliffMaxDepth - 5);
   std::string attributes;
   for (int i = 0; i < kXliffMaxAttributes - 1; ++i) attributes += " a" + std::to_string(i) + "='v'";
@@ -163,8 +176,9 @@ TEST(VXliffReader, AcceptsTheLimitsThemselves) {
 }
 
 TEST(VXliffReader, ReportsTheLineOfTheFault) {
-  std::string file = Xliff("<trans-unit id='a'><source>one</source></trans-unit>\n"
-                           "<trans-unit id='b'><source>two</sorce></trans-unit>");
+  std::string file = Xliff(
+      "<trans-unit id='a'><source>one</source></trans-unit>\n"
+      "<trans-unit id='b'><source>two</sorce></trans-unit>");
   VXliffContent content;
   VXliffProblem problem;
   EXPECT_EQ(ReadXliff(file, content, &problem), kToolboxErrorBadFormat);
