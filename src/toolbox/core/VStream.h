@@ -105,7 +105,8 @@ class VStream : public VObject {
     unsigned char bytes[sizeof(T)] = {};
     VSize count = sizeof(T);
     VError error = GetBytes(bytes, count);
-    if (error == VE_OK && fNeedSwap) Reverse(bytes, sizeof(T));
+    if (error != VE_OK) std::memset(bytes, 0, sizeof(T));  // a value cut short reads as 0
+    if (fNeedSwap) Reverse(bytes, sizeof(T));
     std::memcpy(&value, bytes, sizeof(T));
     return error;
   }
