@@ -46,23 +46,31 @@ bool IsSafeEntryName(std::string_view name) {
 
 VError ErrorOfOpening(int zipError) {
   switch (zipError) {
-    case ZIP_ER_MEMORY: return kToolboxErrorMemory;
+    case ZIP_ER_MEMORY:
+      return kToolboxErrorMemory;
     case ZIP_ER_NOENT:
-    case ZIP_ER_OPEN: return kToolboxErrorFileNotFound;
-    case ZIP_ER_READ: return kToolboxErrorRead;
-    default: return kToolboxErrorBadFormat;  // no archive, or damaged past reading
+    case ZIP_ER_OPEN:
+      return kToolboxErrorFileNotFound;
+    case ZIP_ER_READ:
+      return kToolboxErrorRead;
+    default:
+      return kToolboxErrorBadFormat;  // no archive, or damaged past reading
   }
 }
 
 VError ErrorOfReading(int zipError) {
   switch (zipError) {
-    case ZIP_ER_MEMORY: return kToolboxErrorMemory;
-    case ZIP_ER_READ: return kToolboxErrorRead;
+    case ZIP_ER_MEMORY:
+      return kToolboxErrorMemory;
+    case ZIP_ER_READ:
+      return kToolboxErrorRead;
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_COMPNOTSUPP:
     case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD: return kToolboxErrorUnsupportedVersion;
-    default: return kToolboxErrorBadData;  // CRC, sizes, compressed data
+    case ZIP_ER_WRONGPASSWD:
+      return kToolboxErrorUnsupportedVersion;
+    default:
+      return kToolboxErrorBadData;  // CRC, sizes, compressed data
   }
 }
 
@@ -189,10 +197,9 @@ class ZipWriter final : public VZipWriter {
     auto entry = static_cast<zip_uint64_t>(index);
     int result = level == CZip::kLevelStored
                      ? zip_set_file_compression(fArchive, entry, ZIP_CM_STORE, 0)
-                     : zip_set_file_compression(fArchive, entry, ZIP_CM_DEFLATE,
-                                                static_cast<zip_uint32_t>(level == CZip::kLevelDefault
-                                                                              ? CZip::kLevelForDefault
-                                                                              : level));
+                     : zip_set_file_compression(
+                           fArchive, entry, ZIP_CM_DEFLATE,
+                           static_cast<zip_uint32_t>(level == CZip::kLevelDefault ? CZip::kLevelForDefault : level));
     if (result != 0) return kToolboxErrorWrite;
     ++fEntryCount;
     return VE_OK;

@@ -94,8 +94,7 @@ class CZip : public CComponent {
   // unsafe names, kToolboxErrorLimit for what passes a limit. The memory must stay alive
   // and unchanged until the reader is destroyed.
   virtual std::unique_ptr<VZipReader> OpenReaderOnFile(VFile* file, VError* outError = nullptr) = 0;
-  virtual std::unique_ptr<VZipReader> OpenReaderOnMemory(const void* data, VSize size,
-                                                         VError* outError = nullptr) = 0;
+  virtual std::unique_ptr<VZipReader> OpenReaderOnMemory(const void* data, VSize size, VError* outError = nullptr) = 0;
 
  protected:
   ~CZip() = default;

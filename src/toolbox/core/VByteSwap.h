@@ -13,7 +13,7 @@ constexpr VByteOrder kNativeByteOrder =
 
 // The value with its bytes in the reverse order.
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 constexpr T ByteSwap(T value) {
   using U = std::make_unsigned_t<T>;
   U in = static_cast<U>(value);

@@ -155,8 +155,8 @@ VIndex VURL::GetSchemeLength() const {
   VIndex length = fURL.GetLength();
   if (length == 0 || !IsASCIIAlpha(fURL[0])) return 0;
   VIndex i = 1;
-  while (i < length && (IsASCIIAlpha(fURL[i]) || IsASCIIDigit(fURL[i]) || fURL[i] == u'+' || fURL[i] == u'-' ||
-                        fURL[i] == u'.'))
+  while (i < length &&
+         (IsASCIIAlpha(fURL[i]) || IsASCIIDigit(fURL[i]) || fURL[i] == u'+' || fURL[i] == u'-' || fURL[i] == u'.'))
     ++i;
   return i < length && fURL[i] == u':' && i >= kMinSchemeLength ? i : 0;
 }

@@ -201,7 +201,8 @@ TEST_F(CZipTest, DeterministicArchivesAreIdentical) {
   constexpr size_t kLocalHeaderTime = 10;
   constexpr uWORD kDate = ((2018 - 1980) << 9) | (1 << 5) | 1;
   ASSERT_GT(first.size(), kLocalHeaderTime + 4);
-  EXPECT_EQ(first.substr(kLocalHeaderTime, 4), std::string({0, 0, static_cast<char>(kDate & 0xFF), static_cast<char>(kDate >> 8)}));
+  EXPECT_EQ(first.substr(kLocalHeaderTime, 4),
+            std::string({0, 0, static_cast<char>(kDate & 0xFF), static_cast<char>(kDate >> 8)}));
 
   // Levels change the bytes; the default is a real level, not libzip's own.
   VMemoryBuffer stored, best;

@@ -47,22 +47,48 @@ TEST(VStream, TypedValuesInBothByteOrders) {
   };
   const Case cases[] = {
       {"byte", Bytes({0xA5}), Bytes({0xA5}), [](VStream& s) { s.PutByte(0xA5); },
-       [](VStream& s) { uBYTE v = 0; return s.GetByte(v) == VE_OK && v == 0xA5; }},
+       [](VStream& s) {
+         uBYTE v = 0;
+         return s.GetByte(v) == VE_OK && v == 0xA5;
+       }},
       {"word", Bytes({0x8F, 0x8E}), Bytes({0x8E, 0x8F}), [](VStream& s) { s.PutWord(0x8F8E); },
-       [](VStream& s) { uWORD v = 0; return s.GetWord(v) == VE_OK && v == 0x8F8E; }},
+       [](VStream& s) {
+         uWORD v = 0;
+         return s.GetWord(v) == VE_OK && v == 0x8F8E;
+       }},
       {"negative word", Bytes({0xFF, 0xFE}), Bytes({0xFE, 0xFF}), [](VStream& s) { s.PutWord(sWORD(-2)); },
-       [](VStream& s) { sWORD v = 0; return s.GetWord(v) == VE_OK && v == -2; }},
+       [](VStream& s) {
+         sWORD v = 0;
+         return s.GetWord(v) == VE_OK && v == -2;
+       }},
       {"long", Bytes({'t', 'E', 'N', 'G'}), Bytes({'G', 'N', 'E', 't'}), [](VStream& s) { s.PutLong(FourCC("tENG")); },
-       [](VStream& s) { uLONG v = 0; return s.GetLong(v) == VE_OK && v == FourCC("tENG"); }},
+       [](VStream& s) {
+         uLONG v = 0;
+         return s.GetLong(v) == VE_OK && v == FourCC("tENG");
+       }},
       {"negative long", Bytes({0xFF, 0xFF, 0xFF, 0xF9}), Bytes({0xF9, 0xFF, 0xFF, 0xFF}),
-       [](VStream& s) { s.PutLong(sLONG(-7)); }, [](VStream& s) { sLONG v = 0; return s.GetLong(v) == VE_OK && v == -7; }},
+       [](VStream& s) { s.PutLong(sLONG(-7)); },
+       [](VStream& s) {
+         sLONG v = 0;
+         return s.GetLong(v) == VE_OK && v == -7;
+       }},
       {"long8", Bytes({1, 2, 3, 4, 5, 6, 7, 8}), Bytes({8, 7, 6, 5, 4, 3, 2, 1}),
        [](VStream& s) { s.PutLong8(0x0102030405060708ULL); },
-       [](VStream& s) { uLONG8 v = 0; return s.GetLong8(v) == VE_OK && v == 0x0102030405060708ULL; }},
+       [](VStream& s) {
+         uLONG8 v = 0;
+         return s.GetLong8(v) == VE_OK && v == 0x0102030405060708ULL;
+       }},
       {"real", Bytes({0x3F, 0xF8, 0, 0, 0, 0, 0, 0}), Bytes({0, 0, 0, 0, 0, 0, 0xF8, 0x3F}),
-       [](VStream& s) { s.PutReal(1.5); }, [](VStream& s) { Real v = 0; return s.GetReal(v) == VE_OK && v == 1.5; }},
+       [](VStream& s) { s.PutReal(1.5); },
+       [](VStream& s) {
+         Real v = 0;
+         return s.GetReal(v) == VE_OK && v == 1.5;
+       }},
       {"small real", Bytes({0xC0, 0x20, 0, 0}), Bytes({0, 0, 0x20, 0xC0}), [](VStream& s) { s.PutSmallReal(-2.5f); },
-       [](VStream& s) { float v = 0; return s.GetSmallReal(v) == VE_OK && v == -2.5f; }},
+       [](VStream& s) {
+         float v = 0;
+         return s.GetSmallReal(v) == VE_OK && v == -2.5f;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,7 +307,8 @@ TEST(VFileStream, UnkeptAndUnwritableWritesKeepTheOldFile) {
   EXPECT_EQ(nowhere.GetLastError(), kToolboxErrorWrite);
 
   if (::geteuid() != 0) {  // the superuser writes into read-only folders
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     VFileStream stream(PathOf(target));
     EXPECT_EQ(stream.OpenWriting(), kToolboxErrorWrite);
     EXPECT_EQ(ReadFile(target), "old");

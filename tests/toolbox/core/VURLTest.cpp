@@ -40,14 +40,14 @@ TEST(VURL, DecodeLeavesWhatIsNoEscapeAlone) {
   };
   const Case cases[] = {
       {u"a%20b", u"a b"},
-      {u"%c3%a9", u"\u00E9"},       // lower-case hex
-      {u"100%", u"100%"},           // no digits
-      {u"%zz%4", u"%zz%4"},         // not hex, cut short
-      {u"%C3", u"%C3"},             // half a character
-      {u"%FF%FE", u"%FF%FE"},       // no UTF-8 at all
-      {u"%C0%AF", u"%C0%AF"},       // an overlong '/'
-      {u"%ED%A0%80", u"%ED%A0%80"}, // a surrogate
-      {u"a+b", u"a+b"},             // '+' is no space outside forms
+      {u"%c3%a9", u"\u00E9"},        // lower-case hex
+      {u"100%", u"100%"},            // no digits
+      {u"%zz%4", u"%zz%4"},          // not hex, cut short
+      {u"%C3", u"%C3"},              // half a character
+      {u"%FF%FE", u"%FF%FE"},        // no UTF-8 at all
+      {u"%C0%AF", u"%C0%AF"},        // an overlong '/'
+      {u"%ED%A0%80", u"%ED%A0%80"},  // a surrogate
+      {u"a+b", u"a+b"},              // '+' is no space outside forms
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(VString(c.text).ToUTF8());
