@@ -1,13 +1,11 @@
 #include "toolbox/core/VFile.h"
 
+#include "toolbox/core/VFileReplacer.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace nubo {
 
@@ -105,29 +103,11 @@ VError VFile::ReadAll(std::string& bytes, VSize maxBytes) const {
 }
 
 VError VFile::WriteAll(std::string_view bytes) const {
-  std::string target = fPath.GetNativePath();
-  std::string temp = target + ".tesk-partial";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return kToolboxErrorWrite;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  ok = (::fsync(fd) == 0) && ok;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return kToolboxErrorWrite;
-  }
-  return VE_OK;
+  VFileReplacer replacer(fPath);
+  VError error = replacer.Open();
+  if (error == VE_OK) error = replacer.WriteAt(0, bytes.data(), static_cast<VSize>(bytes.size()));
+  if (error == VE_OK) error = replacer.Commit();
+  return error;
 }
 
 }  // namespace nubo
