@@ -238,8 +238,7 @@ StErrorContextInstaller::~StErrorContextInstaller() { VErrorTaskContext::Remove(
 
 VError _ThrowError(VError error, const VString& parameter1, const VString& parameter2, const VString& parameter3) {
   try {
-    VErrorTaskContext::GetCurrentContext()->PushError(
-        MakeRef<VErrorBase>(error, parameter1, parameter2, parameter3));
+    VErrorTaskContext::GetCurrentContext()->PushError(MakeRef<VErrorBase>(error, parameter1, parameter2, parameter3));
   } catch (const std::bad_alloc&) {
     // Nothing is pushed; the caller still returns its failure value.
   }

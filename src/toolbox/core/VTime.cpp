@@ -24,8 +24,7 @@ sLONG8 FirstStamp() {
 }
 sLONG8 LastStamp() {
   static const sLONG8 last =
-      duration_cast<milliseconds>(sys_days(year(VTime::kMaxYear + 1) / January / 1).time_since_epoch()).count() -
-      1;
+      duration_cast<milliseconds>(sys_days(year(VTime::kMaxYear + 1) / January / 1).time_since_epoch()).count() - 1;
   return last;
 }
 bool IsInRange(sLONG8 stamp) { return stamp >= FirstStamp() && stamp <= LastStamp(); }
@@ -52,9 +51,9 @@ Parts SplitStamp(sLONG8 stamp) {
 
 // The stamp of valid parts; false when a part is out of its range.
 bool JoinParts(const Parts& parts, sLONG8& outStamp) {
-  if (parts.year < VTime::kMinYear || parts.year > VTime::kMaxYear || parts.month < 1 ||
-      parts.month > kMonthsPerYear || parts.day < 1 || parts.hour < 0 || parts.hour >= kHoursPerDay ||
-      parts.minute < 0 || parts.minute >= kMinutesPerHour || parts.second < 0 || parts.second >= kSecondsPerMinute ||
+  if (parts.year < VTime::kMinYear || parts.year > VTime::kMaxYear || parts.month < 1 || parts.month > kMonthsPerYear ||
+      parts.day < 1 || parts.hour < 0 || parts.hour >= kHoursPerDay || parts.minute < 0 ||
+      parts.minute >= kMinutesPerHour || parts.second < 0 || parts.second >= kSecondsPerMinute ||
       parts.millisecond < 0 || parts.millisecond >= kMillisecondsPerSecond)
     return false;
   year_month_day ymd{year(parts.year), month(static_cast<unsigned>(parts.month)),
@@ -162,8 +161,7 @@ void VTime::FromSystemTime() {
   fIsNull = false;
 }
 
-bool VTime::FromUTCTime(sLONG year, sLONG month, sLONG day, sLONG hour, sLONG minute, sLONG second,
-                        sLONG millisecond) {
+bool VTime::FromUTCTime(sLONG year, sLONG month, sLONG day, sLONG hour, sLONG minute, sLONG second, sLONG millisecond) {
   sLONG8 stamp = 0;
   if (!JoinParts({year, month, day, hour, minute, second, millisecond}, stamp)) return false;
   fStamp = stamp;

@@ -30,8 +30,7 @@ class VTime {
   void FromSystemTime();
   // Sets the time from its parts (month and day from 1); false, with the time unchanged, when
   // a part is out of its range or the day is not in the month.
-  bool FromUTCTime(sLONG year, sLONG month, sLONG day, sLONG hour, sLONG minute, sLONG second,
-                   sLONG millisecond);
+  bool FromUTCTime(sLONG year, sLONG month, sLONG day, sLONG hour, sLONG minute, sLONG second, sLONG millisecond);
   // The parts; all 0 for a null time.
   void GetUTCTime(sLONG& year, sLONG& month, sLONG& day, sLONG& hour, sLONG& minute, sLONG& second,
                   sLONG& millisecond) const;

@@ -155,9 +155,9 @@ TEST_F(ErrorStack, AContextEndedOutOfOrderHandsItsErrorsToTheOneBelow) {
   _ThrowError(MakeError(kTestSignature, 3));
   inner.reset();
   EXPECT_EQ(VErrorTaskContext::GetNestingDepth(), 0);
-  EXPECT_EQ(Codes(VErrorTaskContext::GetErrors()),
-            (std::vector<VError>{MakeError(kTestSignature, 1), MakeError(kTestSignature, 2),
-                                 MakeError(kTestSignature, 3)}));
+  EXPECT_EQ(
+      Codes(VErrorTaskContext::GetErrors()),
+      (std::vector<VError>{MakeError(kTestSignature, 1), MakeError(kTestSignature, 2), MakeError(kTestSignature, 3)}));
 }
 
 class ErrorMessages : public ErrorStack {

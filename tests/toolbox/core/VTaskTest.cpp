@@ -47,13 +47,15 @@ TEST(VTask, KnowsTheCallingTaskItsIdAndItsStyle) {
   EXPECT_EQ(main->GetTaskStyle(), kTaskStyleCooperative);
 
   struct Seen {
-    VTask* task = nullptr;
+    VTask* task = nullptr;  // valid only while its thread runs
     VTaskID id = 0;
+    ETaskStyle style = kTaskStyleCooperative;
   } cooperative, free, foreign;
   auto record = [](Seen& seen) {
     return [&seen] {
       seen.task = VTask::GetCurrent();
       seen.id = VTask::GetCurrentID();
+      seen.style = seen.task->GetTaskStyle();
     };
   };
   VRefPtr<VTask> first = VTask::Start(record(cooperative), kTaskStyleCooperative, "first");
@@ -73,7 +75,7 @@ TEST(VTask, KnowsTheCallingTaskItsIdAndItsStyle) {
   EXPECT_NE(first->GetID(), second->GetID());
   EXPECT_NE(foreign.id, VTask::kMainTaskID) << "a thread the toolbox did not start is a task of its own";
   EXPECT_NE(foreign.id, first->GetID());
-  EXPECT_EQ(foreign.task->GetTaskStyle(), kTaskStyleFree);
+  EXPECT_EQ(foreign.style, kTaskStyleFree);
 }
 
 TEST(VTask, CooperativeTasksAndTheMainTaskNeverRunAtOnce) {

@@ -96,7 +96,7 @@ TEST(VTime, BuildsFromPartsAndGivesThemBack) {
 
   struct Parts {
     sLONG year, month, day, hour, minute, second, millisecond;
-  } invalid[] = {{2023, 2, 29, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0}, {2024, 1, 1, 24, 0, 0, 0},
+  } invalid[] = {{2023, 2, 29, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0},   {2024, 1, 1, 24, 0, 0, 0},
                  {2024, 1, 1, 0, -1, 0, 0}, {2024, 1, 1, 0, 0, 0, 1000}, {0, 1, 1, 0, 0, 0, 0},
                  {10000, 1, 1, 0, 0, 0, 0}};
   for (const Parts& p : invalid) {
@@ -152,14 +152,14 @@ TEST(VTime, OrdersNullFirstAndComparesByMoment) {
 }
 
 TEST(VTime, TakesTheSystemTime) {
-  auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+  auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   VTime now;
   now.FromSystemTime();
-  auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
+  auto after =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   EXPECT_FALSE(now.IsNull());
   EXPECT_GE(now.GetStamp(), before);
   EXPECT_LE(now.GetStamp(), after);

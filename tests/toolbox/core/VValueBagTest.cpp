@@ -23,9 +23,9 @@ TEST(VValueBag, ConvertsBetweenKindsOnlyWhereTheMeaningIsPlain) {
     bool isBool;
     bool asBool;
   } cases[] = {
-      {"text", "42", true, 42, false, false},    {"word", "bold", false, 0, false, false},
-      {"flag", " true ", false, 0, true, true},  {"count", "-7", true, -7, false, false},
-      {"whole", "3", true, 3, false, false},     {"half", "2.5", false, 0, false, false},
+      {"text", "42", true, 42, false, false},   {"word", "bold", false, 0, false, false},
+      {"flag", " true ", false, 0, true, true}, {"count", "-7", true, -7, false, false},
+      {"whole", "3", true, 3, false, false},    {"half", "2.5", false, 0, false, false},
       {"on", "true", true, 1, true, true},
   };
   for (const Case& c : cases) {
