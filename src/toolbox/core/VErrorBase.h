@@ -39,7 +39,7 @@ class VErrorBase : public VObject, public IRefCountable {
 
   // The plain parameter at the index (from 0); empty when not given or outside the range.
   const VString& GetParameter(int index) const;
-  // The error's named parameters. The bag belongs to the error.
+  // The error's named parameters. The bag belongs to the error and lives as long as it does.
   VValueBag* GetBag() { return &fBag; }
   const VValueBag* GetBag() const { return &fBag; }
 
