@@ -48,13 +48,11 @@ struct VJSONFunctionCall {
 class IJSONObject : public IRefCountable {
  public:
   // Properties. A declined read makes the wrapper read its own property of that name.
-  virtual EJSONStatus IJSON_GetProperty(const VJSONObject* wrapper, const VString& name,
-                                        VJSONValue& outValue);
+  virtual EJSONStatus IJSON_GetProperty(const VJSONObject* wrapper, const VString& name, VJSONValue& outValue);
   // A batch of property changes: changes between the two may be applied together at the end.
   virtual EJSONStatus IJSON_BeginChangeProperties();
   virtual EJSONStatus IJSON_EndChangeProperties();
-  virtual EJSONStatus IJSON_SetProperty(VJSONObject* wrapper, const VString& name,
-                                        const VJSONValue& value);
+  virtual EJSONStatus IJSON_SetProperty(VJSONObject* wrapper, const VString& name, const VJSONValue& value);
   virtual EJSONStatus IJSON_RemoveProperty(VJSONObject* wrapper, const VString& name);
   // True when done. The wrapper empties its own properties as well, whatever the answer.
   virtual bool IJSON_Clear(VJSONObject* wrapper);
@@ -64,10 +62,10 @@ class IJSONObject : public IRefCountable {
 
   // Text and copies. A declined stringify or clone treats the wrapper as a plain object.
   // outError, when not null, receives a code on failure.
-  virtual EJSONStatus IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer,
-                                      VString& outText, VError* outError);
-  virtual EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner,
-                                  VJSONValue& outValue, VError* outError);
+  virtual EJSONStatus IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
+                                      VError* outError);
+  virtual EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                  VError* outError);
 
   // Binary storage. A non-zero signature names the factory callback that restores the object
   // (VJSONObjectFactory); IJSON_WriteToBuffer then appends an 8-byte little-endian byte count
@@ -89,18 +87,15 @@ class IJSONObject : public IRefCountable {
 
   // Identity. A declined class name or description is the plain object's ("Object").
   virtual EJSONStatus IJSON_GetDescription(const VJSONObject* wrapper, VString& outText);
-  virtual EJSONStatus IJSON_GetPropertyByIndex(const VJSONObject* wrapper, VIndex index,
-                                               VJSONValue& outValue);
+  virtual EJSONStatus IJSON_GetPropertyByIndex(const VJSONObject* wrapper, VIndex index, VJSONValue& outValue);
   // A new iterator over the object's properties, or null to be walked by its property names.
   virtual IJSONPropertyIterator* IJSON_MakeIterator(const VJSONObject* wrapper);
   // Sets outIs to true when the object is of that class; otherwise leaves it as it was.
-  virtual EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className,
-                                   bool& outIs);
+  virtual EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className, bool& outIs);
   virtual EJSONStatus IJSON_GetClassName(const VJSONObject* wrapper, VString& outName);
   // A declined comparison makes two wrappers equal when they share one implementation and
   // their own properties are equal.
-  virtual EJSONStatus IJSON_DeepEqualTo(const VJSONObject* wrapper, const VJSONObject* other,
-                                        bool& outEqual);
+  virtual EJSONStatus IJSON_DeepEqualTo(const VJSONObject* wrapper, const VJSONObject* other, bool& outEqual);
   // True when the object may be used from tasks other than the one that made it.
   virtual bool IJSON_IsSharable(const VJSONObject* wrapper);
   // The host's notice that a value starts or stops using the object.

@@ -99,9 +99,15 @@ class BinaryWriter {
   void WriteValue(const VJSONValue& value, sLONG depth) {
     if (fError != VE_OK) return;
     switch (value.GetType()) {
-      case EJSONType::kUndefined: PutTag(ETag::kUndefined); return;
-      case EJSONType::kNull: PutTag(ETag::kNull); return;
-      case EJSONType::kBool: PutTag(value.GetBool() ? ETag::kTrue : ETag::kFalse); return;
+      case EJSONType::kUndefined:
+        PutTag(ETag::kUndefined);
+        return;
+      case EJSONType::kNull:
+        PutTag(ETag::kNull);
+        return;
+      case EJSONType::kBool:
+        PutTag(value.GetBool() ? ETag::kTrue : ETag::kFalse);
+        return;
       case EJSONType::kNumber:
         PutTag(ETag::kNumber);
         PutNumber(std::bit_cast<uLONG8>(value.GetNumber()));
@@ -135,8 +141,7 @@ class BinaryWriter {
     for (const VJSONValue& item : array->GetValues()) WriteValue(item, depth);
   }
 
-  void WriteProperties(const std::vector<std::pair<VString, VJSONValue>>& properties,
-                       sLONG depth) {
+  void WriteProperties(const std::vector<std::pair<VString, VJSONValue>>& properties, sLONG depth) {
     PutCount(properties.size());
     for (const auto& [name, value] : properties) {
       PutString(name);
@@ -184,9 +189,8 @@ class BinaryWriter {
       return;
     }
     const VSize written = fBuffer.GetDataSize() - start;
-    if (written < kBlobCountSize ||
-        LoadLE<uLONG8>(static_cast<const uBYTE*>(fBuffer.GetDataPtr()) + start) !=
-            static_cast<uLONG8>(written - kBlobCountSize)) {
+    if (written < kBlobCountSize || LoadLE<uLONG8>(static_cast<const uBYTE*>(fBuffer.GetDataPtr()) + start) !=
+                                        static_cast<uLONG8>(written - kBlobCountSize)) {
       fError = kToolboxErrorBadData;
     }
   }
@@ -255,10 +259,18 @@ class BinaryReader {
     uBYTE tag = 0;
     if (!Take(tag)) return kToolboxErrorBadData;
     switch (static_cast<ETag>(tag)) {
-      case ETag::kUndefined: outValue.SetUndefined(); return VE_OK;
-      case ETag::kNull: outValue.SetNull(); return VE_OK;
-      case ETag::kFalse: outValue.SetBool(false); return VE_OK;
-      case ETag::kTrue: outValue.SetBool(true); return VE_OK;
+      case ETag::kUndefined:
+        outValue.SetUndefined();
+        return VE_OK;
+      case ETag::kNull:
+        outValue.SetNull();
+        return VE_OK;
+      case ETag::kFalse:
+        outValue.SetBool(false);
+        return VE_OK;
+      case ETag::kTrue:
+        outValue.SetBool(true);
+        return VE_OK;
       case ETag::kNumber: {
         uLONG8 bits = 0;
         if (!Take(bits)) return kToolboxErrorBadData;
@@ -277,8 +289,10 @@ class BinaryReader {
         outValue.SetDate(milliseconds);
         return VE_OK;
       }
-      case ETag::kArray: return ReadArray(outValue, depth + 1);
-      case ETag::kObject: return ReadObject(outValue, depth + 1, 0);
+      case ETag::kArray:
+        return ReadArray(outValue, depth + 1);
+      case ETag::kObject:
+        return ReadObject(outValue, depth + 1, 0);
       case ETag::kSignedObject: {
         uLONG signature = 0;
         if (!Take(signature) || signature == 0) return kToolboxErrorBadData;
@@ -340,8 +354,8 @@ class BinaryReader {
   // or not that works.
   void Restore(VJSONObject* object, uLONG signature, const uBYTE* blob, uLONG8 blobSize) {
     VError error = VE_OK;
-    VRefPtr<IJSONObject> implementation = VRefPtr<IJSONObject>::Adopt(
-        VJSONObjectFactory::Get().CreateObject(object, signature, blob, blobSize, error));
+    VRefPtr<IJSONObject> implementation =
+        VRefPtr<IJSONObject>::Adopt(VJSONObjectFactory::Get().CreateObject(object, signature, blob, blobSize, error));
     if (implementation) object->SetImplementation(implementation.Get());
     if (fRestoreError == VE_OK) fRestoreError = error;
   }
@@ -368,8 +382,7 @@ VError WriteJSONValueToBuffer(const VJSONValue& value, VMemoryBuffer& buffer) {
   return error;
 }
 
-VError ReadJSONValueFromBytes(const void* bytes, VSize byteCount, VJSONValue& outValue,
-                              VSize* outConsumed) {
+VError ReadJSONValueFromBytes(const void* bytes, VSize byteCount, VJSONValue& outValue, VSize* outConsumed) {
   outValue.SetUndefined();
   if (outConsumed) *outConsumed = 0;
   if (!bytes || byteCount < 0) return kToolboxErrorBadData;

@@ -28,7 +28,6 @@ VError WriteJSONValueToBuffer(const VJSONValue& value, VMemoryBuffer& buffer);
 //
 // An object that its factory cannot restore stays a plain object with its stored properties;
 // the value is still read whole, and the first such error is answered.
-VError ReadJSONValueFromBytes(const void* bytes, VSize byteCount, VJSONValue& outValue,
-                              VSize* outConsumed = nullptr);
+VError ReadJSONValueFromBytes(const void* bytes, VSize byteCount, VJSONValue& outValue, VSize* outConsumed = nullptr);
 
 }  // namespace nubo

@@ -198,15 +198,13 @@ VError VJSONObject::CloneProperties(VJSONCloner& cloner, VJSONObject* target) co
 
 EJSONStatus VJSONObject::BeginChangeProperties() {
   StLock lock(this);
-  EJSONStatus status =
-      fImplementation ? fImplementation->IJSON_BeginChangeProperties() : kJSONStatusDeclined;
+  EJSONStatus status = fImplementation ? fImplementation->IJSON_BeginChangeProperties() : kJSONStatusDeclined;
   return status == kJSONStatusDeclined ? kJSONStatusDone : status;
 }
 
 EJSONStatus VJSONObject::EndChangeProperties() {
   StLock lock(this);
-  EJSONStatus status =
-      fImplementation ? fImplementation->IJSON_EndChangeProperties() : kJSONStatusDeclined;
+  EJSONStatus status = fImplementation ? fImplementation->IJSON_EndChangeProperties() : kJSONStatusDeclined;
   return status == kJSONStatusDeclined ? kJSONStatusDone : status;
 }
 
@@ -244,8 +242,7 @@ bool VJSONObject::TouchPropertyStamp(const VString& name) {
 VString VJSONObject::GetClassName() const {
   StLock lock(this);
   VString name;
-  if (fImplementation &&
-      fImplementation->IJSON_GetClassName(this, name) == kJSONStatusDone) {
+  if (fImplementation && fImplementation->IJSON_GetClassName(this, name) == kJSONStatusDone) {
     return name;
   }
   return PlainClassName();
@@ -254,8 +251,7 @@ VString VJSONObject::GetClassName() const {
 VString VJSONObject::GetDescription() const {
   StLock lock(this);
   VString text;
-  if (fImplementation &&
-      fImplementation->IJSON_GetDescription(this, text) == kJSONStatusDone) {
+  if (fImplementation && fImplementation->IJSON_GetDescription(this, text) == kJSONStatusDone) {
     return text;
   }
   return PlainClassName();

@@ -36,8 +36,7 @@ class VJSONObject : public IRefCountable {
   VJSONObject();
   // An object over `implementation` (retained; may be null). A shared object locks `locker`,
   // or a locker of its own when none is given; an unshared one ignores it.
-  explicit VJSONObject(IJSONObject* implementation, bool isShared = false,
-                       VJSONStorageLocker* locker = nullptr);
+  explicit VJSONObject(IJSONObject* implementation, bool isShared = false, VJSONStorageLocker* locker = nullptr);
   ~VJSONObject() override;
   VJSONObject(const VJSONObject&) = delete;
   VJSONObject& operator=(const VJSONObject&) = delete;

@@ -24,9 +24,8 @@ bool VJSONObjectFactory::IsRegistered(uLONG signature) const {
   return fCallbacks.contains(signature);
 }
 
-IJSONObject* VJSONObjectFactory::CreateObject(VJSONObject* restored, uLONG signature,
-                                              const void* bytes, uLONG8 byteCount,
-                                              VError& outError) const {
+IJSONObject* VJSONObjectFactory::CreateObject(VJSONObject* restored, uLONG signature, const void* bytes,
+                                              uLONG8 byteCount, VError& outError) const {
   JSONObjectFactoryCallback callback = nullptr;
   {
     std::lock_guard lock(fMutex);

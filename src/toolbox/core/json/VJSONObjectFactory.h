@@ -14,9 +14,8 @@
 
 namespace nubo {
 
-using JSONObjectFactoryCallback = IJSONObject* (*)(VJSONObject* restored, uLONG signature,
-                                                   const void* bytes, uLONG8 byteCount,
-                                                   uLONG8* outError);
+using JSONObjectFactoryCallback = IJSONObject* (*)(VJSONObject* restored, uLONG signature, const void* bytes,
+                                                   uLONG8 byteCount, uLONG8* outError);
 
 class VJSONObjectFactory {
  public:
@@ -29,8 +28,8 @@ class VJSONObjectFactory {
 
   // Calls the callback of `signature`. Without one: null and kToolboxErrorJSONNoFactory.
   // A callback that answers null without saying why gives kToolboxErrorBadData.
-  IJSONObject* CreateObject(VJSONObject* restored, uLONG signature, const void* bytes,
-                            uLONG8 byteCount, VError& outError) const;
+  IJSONObject* CreateObject(VJSONObject* restored, uLONG signature, const void* bytes, uLONG8 byteCount,
+                            VError& outError) const;
 
  private:
   VJSONObjectFactory() = default;

@@ -17,12 +17,8 @@ class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
  public:
   bool null() override { return Add(VJSONValue::Null()); }
   bool boolean(bool value) override { return Add(VJSONValue(value)); }
-  bool number_integer(number_integer_t value) override {
-    return Add(VJSONValue(static_cast<double>(value)));
-  }
-  bool number_unsigned(number_unsigned_t value) override {
-    return Add(VJSONValue(static_cast<double>(value)));
-  }
+  bool number_integer(number_integer_t value) override { return Add(VJSONValue(static_cast<double>(value))); }
+  bool number_unsigned(number_unsigned_t value) override { return Add(VJSONValue(static_cast<double>(value))); }
   bool number_float(number_float_t value, const string_t&) override {
     return Add(VJSONValue(static_cast<double>(value)));
   }
@@ -101,8 +97,6 @@ VError VJSONValue::ParseUTF8(std::string_view text, VJSONValue& outValue) {
   return VE_OK;
 }
 
-VError VJSONValue::Parse(const VString& text, VJSONValue& outValue) {
-  return ParseUTF8(text.ToUTF8(), outValue);
-}
+VError VJSONValue::Parse(const VString& text, VJSONValue& outValue) { return ParseUTF8(text.ToUTF8(), outValue); }
 
 }  // namespace nubo

@@ -87,19 +87,13 @@ bool VJSONValue::GetString(VString& outText) const {
   return true;
 }
 
-VJSONArray* VJSONValue::GetArray() const {
-  return IsArray() ? static_cast<VJSONArray*>(fShared) : nullptr;
-}
+VJSONArray* VJSONValue::GetArray() const { return IsArray() ? static_cast<VJSONArray*>(fShared) : nullptr; }
 
-VJSONObject* VJSONValue::GetObject() const {
-  return IsObject() ? static_cast<VJSONObject*>(fShared) : nullptr;
-}
+VJSONObject* VJSONValue::GetObject() const { return IsObject() ? static_cast<VJSONObject*>(fShared) : nullptr; }
 
 VRefPtr<VJSONArray> VJSONValue::RetainArray() const { return VRefPtr<VJSONArray>(GetArray()); }
 
-VRefPtr<VJSONObject> VJSONValue::RetainObject() const {
-  return VRefPtr<VJSONObject>(GetObject());
-}
+VRefPtr<VJSONObject> VJSONValue::RetainObject() const { return VRefPtr<VJSONObject>(GetObject()); }
 
 void VJSONValue::SetUndefined() { *this = VJSONValue(); }
 
@@ -188,9 +182,7 @@ class DeepComparer {
   }
 
  private:
-  bool Enter(const void* left, const void* right) {
-    return fInProgress.emplace(left, right).second;
-  }
+  bool Enter(const void* left, const void* right) { return fInProgress.emplace(left, right).second; }
 
   bool EqualArrays(const VJSONArray* left, const VJSONArray* right) {
     if (left == right) return true;

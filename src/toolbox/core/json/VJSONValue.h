@@ -112,9 +112,7 @@ class VJSONValue {
   // by property in any order. Numbers compare as doubles. An object with an implementation
   // asks it (IJSON_DeepEqualTo). Cycles compare equal where they match.
   bool EqualTo(const VJSONValue& other) const;
-  friend bool operator==(const VJSONValue& left, const VJSONValue& right) {
-    return left.EqualTo(right);
-  }
+  friend bool operator==(const VJSONValue& left, const VJSONValue& right) { return left.EqualTo(right); }
 
  private:
   void ReleaseReference();

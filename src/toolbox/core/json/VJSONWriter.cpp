@@ -33,14 +33,29 @@ void AppendQuoted(VString& out, const VString& text) {
   for (VIndex i = 0; i < length; ++i) {
     const UniChar c = text[i];
     switch (c) {
-      case u'"': AppendASCII(out, "\\\""); continue;
-      case u'\\': AppendASCII(out, "\\\\"); continue;
-      case u'\b': AppendASCII(out, "\\b"); continue;
-      case u'\f': AppendASCII(out, "\\f"); continue;
-      case u'\n': AppendASCII(out, "\\n"); continue;
-      case u'\r': AppendASCII(out, "\\r"); continue;
-      case u'\t': AppendASCII(out, "\\t"); continue;
-      default: break;
+      case u'"':
+        AppendASCII(out, "\\\"");
+        continue;
+      case u'\\':
+        AppendASCII(out, "\\\\");
+        continue;
+      case u'\b':
+        AppendASCII(out, "\\b");
+        continue;
+      case u'\f':
+        AppendASCII(out, "\\f");
+        continue;
+      case u'\n':
+        AppendASCII(out, "\\n");
+        continue;
+      case u'\r':
+        AppendASCII(out, "\\r");
+        continue;
+      case u'\t':
+        AppendASCII(out, "\\t");
+        continue;
+      default:
+        break;
     }
     if (c < 0x20) {
       AppendEscape(out, c);
@@ -75,12 +90,10 @@ VString FormatDate(sLONG8 milliseconds) {
   const year_month_day date{day};
   const hh_mm_ss clock{floor<std::chrono::milliseconds>(time - day)};
   std::array<char, 40> text{};
-  std::snprintf(text.data(), text.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()),
-                static_cast<int>(clock.seconds().count()),
-                static_cast<int>(clock.subseconds().count()));
+  std::snprintf(text.data(), text.size(), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
   return VString(text.data());
 }
 

@@ -18,17 +18,14 @@ constexpr uLONG kNoteSignature = FourCC("note");
 // other property is declined, so the wrapper keeps it.
 class TestNote : public IJSONObject {
  public:
-  explicit TestNote(VString title, TestNote* twin = nullptr)
-      : fTitle(std::move(title)), fTwin(twin) {}
+  explicit TestNote(VString title, TestNote* twin = nullptr) : fTitle(std::move(title)), fTwin(twin) {}
 
-  EJSONStatus IJSON_GetProperty(const VJSONObject*, const VString& name,
-                                VJSONValue& outValue) override {
+  EJSONStatus IJSON_GetProperty(const VJSONObject*, const VString& name, VJSONValue& outValue) override {
     if (name != VString("title")) return kJSONStatusDeclined;
     outValue = VJSONValue(fTitle);
     return kJSONStatusDone;
   }
-  EJSONStatus IJSON_SetProperty(VJSONObject*, const VString& name,
-                                const VJSONValue& value) override {
+  EJSONStatus IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) override {
     if (name != VString("title")) return kJSONStatusDeclined;
     if (!value.IsString()) return kJSONStatusFailed;
     fTitle = value.GetString();

@@ -31,8 +31,7 @@ struct FactoryCall {
   VJSONValue roomBeforeRestore;
 } gLastCall;
 
-IJSONObject* RestoreNote(VJSONObject* restored, uLONG, const void* bytes, uLONG8 count,
-                         uLONG8* outError) {
+IJSONObject* RestoreNote(VJSONObject* restored, uLONG, const void* bytes, uLONG8 count, uLONG8* outError) {
   gLastCall.bytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(count));
   gLastCall.roomBeforeRestore = restored->GetProperty("room");
   if (gLastCall.bytes == "refuse") {
@@ -50,9 +49,7 @@ class JSONBinary : public ::testing::Test {
 
 TEST_F(JSONBinary, RoundTripsEveryTypeWithSharingAndCycles) {
   VJSONValue value;
-  ASSERT_EQ(VJSONValue::ParseUTF8(
-                R"({"n":-1.5,"t":true,"f":false,"z":null,"s":"é😀","a":[1,[],{}],"e":""})",
-                value),
+  ASSERT_EQ(VJSONValue::ParseUTF8(R"({"n":-1.5,"t":true,"f":false,"z":null,"s":"é😀","a":[1,[],{}],"e":""})", value),
             VE_OK);
   VJSONObject* root = value.GetObject();
   root->SetProperty("u", VJSONValue());
@@ -121,8 +118,7 @@ TEST_F(JSONBinary, WritingFailsWholeOnABadImplementation) {
   note->fBrokenCount = true;
   VMemoryBuffer buffer;
   buffer.AddData("head", 4);
-  auto list = MakeRef<VJSONArray>(
-      std::vector<VJSONValue>{VJSONValue(1), VJSONValue(MakeRef<VJSONObject>(note.Get()))});
+  auto list = MakeRef<VJSONArray>(std::vector<VJSONValue>{VJSONValue(1), VJSONValue(MakeRef<VJSONObject>(note.Get()))});
   EXPECT_EQ(WriteJSONValueToBuffer(VJSONValue(list), buffer), kToolboxErrorBadData);
   EXPECT_EQ(buffer.GetBytes(), "head");
 
@@ -166,14 +162,16 @@ TEST_F(JSONBinary, DamagedBytesGiveErrorsNotCrashes) {
       {"huge text", header + "\x05" + count(0x7FFFFFFF) + "ab", kToolboxErrorBadData},
       {"huge blob", header + "\x09" + count(kNoteSignature) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8),
        kToolboxErrorBadData},
-      {"no signature", header + "\x09" + count(0) + std::string(8, '\0') + count(0),
-       kToolboxErrorBadData},
+      {"no signature", header + "\x09" + count(0) + std::string(8, '\0') + count(0), kToolboxErrorBadData},
       {"forward reference", header + "\x07" + count(1) + "\x0A" + count(1), kToolboxErrorBadData},
-      {"deep nesting", header + [] {
-         std::string nest;
-         for (int i = 0; i < 10000; ++i) nest += std::string("\x07", 1) + std::string("\x01\0\0\0", 4);
-         return nest;
-       }(), kToolboxErrorLimit},
+      {"deep nesting",
+       header +
+           [] {
+             std::string nest;
+             for (int i = 0; i < 10000; ++i) nest += std::string("\x07", 1) + std::string("\x01\0\0\0", 4);
+             return nest;
+           }(),
+       kToolboxErrorLimit},
   };
   for (const Case& test : cases) {
     VJSONValue back("stale");

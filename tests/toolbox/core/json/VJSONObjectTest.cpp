@@ -116,9 +116,8 @@ TEST(VJSONWriter, ImplementationWritesItselfThroughTheWriter) {
   auto outer = MakeRef<VJSONObject>();
   outer->SetProperty("note", VJSONValue(object));
 
-  EXPECT_EQ(Text(outer.Get()),
-            R"({"note":{"room":"B2","title":"Main","class":"Note",)"
-            R"("twin":{"title":"Twin","class":"Note"}}})");
+  EXPECT_EQ(Text(outer.Get()), R"({"note":{"room":"B2","title":"Main","class":"Note",)"
+                               R"("twin":{"title":"Twin","class":"Note"}}})");
   EXPECT_EQ(Text(outer.Get(), kJSONWriterPretty),
             "{\n"
             "  \"note\": {\n"

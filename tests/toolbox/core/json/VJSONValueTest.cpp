@@ -39,7 +39,7 @@ TEST(VJSONValue, CopiesShareArraysAndObjects) {
   EXPECT_EQ(text.GetNumber(), 0.0);
   EXPECT_EQ(text.GetArray(), nullptr);
   EXPECT_TRUE(VJSONValue(static_cast<VJSONObject*>(nullptr)).IsNull());
-  EXPECT_TRUE(VJSONValue(true).IsBool());  // not a number, not a pointer
+  EXPECT_TRUE(VJSONValue(true).IsBool());   // not a number, not a pointer
   EXPECT_TRUE(VJSONValue("t").IsString());  // not a bool
 
   // Assigning a value to itself through the array that holds it keeps it alive.
@@ -62,8 +62,7 @@ TEST(VJSONValue, ClearAndSettersChangeType) {
 }
 
 TEST(VJSONValue, TextRoundTripKeepsPropertyOrderAndValues) {
-  const char* text =
-      R"({"z":1,"a":[true,false,null,-2.5,1e+21],"m":{"x":"\"q\"\\\n\u0001","e":{}},"s":"é😀"})";
+  const char* text = R"({"z":1,"a":[true,false,null,-2.5,1e+21],"m":{"x":"\"q\"\\\n\u0001","e":{}},"s":"é😀"})";
   VJSONValue value = Parsed(text);
   EXPECT_EQ(Text(value), text);
   EXPECT_TRUE(Parsed(Text(value).c_str()).EqualTo(value));
@@ -101,9 +100,8 @@ TEST(VJSONValue, StringifyFollowsScriptingRules) {
   std::u16string lone = u"a";
   lone.push_back(0xD800);
   object->SetProperty("lone", VJSONValue(VString(lone)));
-  EXPECT_EQ(Text(VJSONValue(object)),
-            R"({"nan":null,"zero":0,"day":"2000-02-29T13:05:09.042Z",)"
-            R"("before":"1969-12-31T23:59:59.999Z","items":[null],"lone":"a\ud800"})");
+  EXPECT_EQ(Text(VJSONValue(object)), R"({"nan":null,"zero":0,"day":"2000-02-29T13:05:09.042Z",)"
+                                      R"("before":"1969-12-31T23:59:59.999Z","items":[null],"lone":"a\ud800"})");
   EXPECT_EQ(Text(VJSONValue(), kJSONWriterWithQuotes), "");
 }
 
@@ -118,8 +116,7 @@ TEST(VJSONValue, ParseFailsCleanly) {
       {"[1,2", kToolboxErrorBadFormat},
       {"{} trailing", kToolboxErrorBadFormat},
       {"\"\xFF\"", kToolboxErrorBadFormat},
-      {std::string(kJSONMaxDepth + 1, '[') + std::string(kJSONMaxDepth + 1, ']'),
-       kToolboxErrorLimit},
+      {std::string(kJSONMaxDepth + 1, '[') + std::string(kJSONMaxDepth + 1, ']'), kToolboxErrorLimit},
       {std::string(100000, '['), kToolboxErrorLimit},
   };
   for (const Case& test : cases) {
@@ -128,9 +125,7 @@ TEST(VJSONValue, ParseFailsCleanly) {
     EXPECT_TRUE(value.IsUndefined());
   }
   VJSONValue deepest;
-  EXPECT_EQ(VJSONValue::ParseUTF8(std::string(kJSONMaxDepth, '[') + std::string(kJSONMaxDepth, ']'),
-                                  deepest),
-            VE_OK);
+  EXPECT_EQ(VJSONValue::ParseUTF8(std::string(kJSONMaxDepth, '[') + std::string(kJSONMaxDepth, ']'), deepest), VE_OK);
 }
 
 TEST(VJSONValue, DeepEquality) {
@@ -148,8 +143,7 @@ TEST(VJSONValue, DeepEquality) {
       {R"({"a":{}})", R"({"a":[]})", false},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(Parsed(test.left).EqualTo(Parsed(test.right)), test.equal)
-        << test.left << " vs " << test.right;
+    EXPECT_EQ(Parsed(test.left).EqualTo(Parsed(test.right)), test.equal) << test.left << " vs " << test.right;
   }
   EXPECT_EQ(VJSONValue::Date(5), VJSONValue::Date(5));
   EXPECT_FALSE(VJSONValue::Date(5) == VJSONValue(5));
