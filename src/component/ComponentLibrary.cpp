@@ -1,1 +1,0 @@
-// The component library entry points.
