@@ -11,6 +11,7 @@
 #include "toolbox/core/Types.h"
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
+#include "toolbox/core/VTime.h"
 
 namespace nubo {
 
@@ -82,6 +83,14 @@ class VJSONValue {
   const VString& GetString() const;
   bool GetString(VString& outText) const;  // false, with outText unchanged, for another type
   sLONG8 GetDateMilliseconds() const { return IsDate() ? fMilliseconds : 0; }
+  // The date as a time; false, with outTime unchanged, for another type or a date beyond
+  // the years that a time holds.
+  bool GetTime(VTime& outTime) const {
+    VTime time;
+    if (!IsDate() || !time.FromStamp(fMilliseconds)) return false;
+    outTime = time;
+    return true;
+  }
   // The array or object itself, with no reference added.
   VJSONArray* GetArray() const;
   VJSONObject* GetObject() const;
@@ -94,6 +103,14 @@ class VJSONValue {
   void SetNumber(double value);
   void SetString(const VString& text);
   void SetDate(sLONG8 milliseconds);
+  // A null time makes the value null.
+  void SetTime(const VTime& time) {
+    if (time.IsNull()) {
+      SetNull();
+    } else {
+      SetDate(time.GetStamp());
+    }
+  }
   // A null pointer makes the value null.
   void SetArray(VJSONArray* array);
   void SetObject(VJSONObject* object);

@@ -61,6 +61,22 @@ TEST(VJSONValue, ClearAndSettersChangeType) {
   EXPECT_TRUE(value.IsNull());
 }
 
+TEST(VJSONValue, DatesReadAndWriteAsTimes) {
+  VTime time;
+  ASSERT_TRUE(time.FromXMLString("2018-01-01T00:00:00Z"));
+  VJSONValue value;
+  value.SetTime(time);
+  ASSERT_TRUE(value.IsDate());
+  VTime back;
+  ASSERT_TRUE(value.GetTime(back));
+  EXPECT_EQ(back.GetStamp(), time.GetStamp());
+  value.SetDate(INT64_MAX);  // past the years a time holds
+  EXPECT_FALSE(value.GetTime(back));
+  EXPECT_EQ(back.GetStamp(), time.GetStamp());
+  value.SetTime(VTime());
+  EXPECT_TRUE(value.IsNull());
+}
+
 TEST(VJSONValue, TextRoundTripKeepsPropertyOrderAndValues) {
   const char* text = R"({"z":1,"a":[true,false,null,-2.5,1e+21],"m":{"x":"\"q\"\\\n\u0001","e":{}},"s":"é😀"})";
   VJSONValue value = Parsed(text);
