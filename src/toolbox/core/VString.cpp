@@ -123,23 +123,22 @@ VString& VString::AppendCString(const char* utf8) { return AppendString(VString(
 VString& VString::AppendLong(sLONG8 value) { return AppendString(FromLong(value)); }
 VString& VString::AppendReal(double value) { return AppendString(FromReal(value)); }
 
-bool VString::GetLong(sLONG8& value) const {
+namespace {
+// Reads the whole trimmed text as one number; a leading '+' is allowed.
+template <class Number>
+bool ParseNumber(std::u16string_view text, Number& value) {
   std::string ascii;
-  if (!ToAscii(Trimmed(fText), ascii) || ascii.empty()) return false;
+  if (!ToAscii(Trimmed(text), ascii) || ascii.empty()) return false;
   const char* begin = ascii.data();
   if (*begin == '+') ++begin;
   auto [end, ec] = std::from_chars(begin, ascii.data() + ascii.size(), value);
   return ec == std::errc() && end == ascii.data() + ascii.size();
 }
+}  // namespace
 
-bool VString::GetReal(double& value) const {
-  std::string ascii;
-  if (!ToAscii(Trimmed(fText), ascii) || ascii.empty()) return false;
-  const char* begin = ascii.data();
-  if (*begin == '+') ++begin;
-  auto [end, ec] = std::from_chars(begin, ascii.data() + ascii.size(), value);
-  return ec == std::errc() && end == ascii.data() + ascii.size();
-}
+bool VString::GetLong(sLONG8& value) const { return ParseNumber(fText, value); }
+
+bool VString::GetReal(double& value) const { return ParseNumber(fText, value); }
 
 bool VString::GetHexLong(uLONG8& value) const {
   std::string ascii;
