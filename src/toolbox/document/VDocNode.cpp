@@ -1,0 +1,173 @@
+#include "toolbox/document/VDocNode.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "toolbox/document/VDocText.h"
+
+namespace nubo {
+
+namespace {
+std::atomic<uLONG8> sNextGeneratedID{1};
+}
+
+VDocNode::VDocNode(eDocNodeType type) : fType(type), fID(GenerateID()) {}
+
+VDocNode::VDocNode(const VDocNode& other) : IRefCountable(), fType(other.fType), fID(other.fID) {}
+
+VDocNode::~VDocNode() {
+  for (auto& child : fChildren) child->fParent = nullptr;
+}
+
+VString VDocNode::GenerateID() {
+  return VString(kGeneratedIDPrefix) + VString::FromLong(static_cast<sLONG8>(sNextGeneratedID.fetch_add(1)));
+}
+
+bool VDocNode::IsGeneratedID(const VString& id) { return id.BeginsWith(kGeneratedIDPrefix, true); }
+
+void VDocNode::SetID(const VString& id) { fID = id.IsEmpty() ? GenerateID() : id; }
+
+VDocText* VDocNode::GetDocumentNode() const {
+  const VDocNode* node = this;
+  while (node->fParent) node = node->fParent;
+  return node->fType == kDOC_NODE_TYPE_DOCUMENT ? static_cast<VDocText*>(const_cast<VDocNode*>(node)) : nullptr;
+}
+
+VDocNode* VDocNode::GetChild(sLONG index) const {
+  return index >= 0 && index < GetChildCount() ? fChildren[static_cast<size_t>(index)].Get() : nullptr;
+}
+
+VDocNode* VDocNode::GetPrevSibling() const { return fParent ? fParent->GetChild(fIndexInParent - 1) : nullptr; }
+
+VDocNode* VDocNode::GetNextSibling() const { return fParent ? fParent->GetChild(fIndexInParent + 1) : nullptr; }
+
+bool VDocNode::IsLastChild() const { return fParent && fIndexInParent == fParent->GetChildCount() - 1; }
+
+void VDocNode::AddChild(VDocNode* child, bool toFront) { InsertChild(child, toFront ? 0 : GetChildCount()); }
+
+void VDocNode::InsertChild(VDocNode* child, sLONG index) {
+  if (!child || child == this) return;
+  VRefPtr<VDocNode> keep(child);  // the child may be held only by its old parent
+  if (VDocNode* oldParent = child->fParent) {
+    if (oldParent == this && child->fIndexInParent < index) --index;
+    oldParent->RemoveChild(child->fIndexInParent);
+  }
+  AttachChild(child, std::clamp(index, 0, GetChildCount()));
+}
+
+void VDocNode::AttachChild(VDocNode* child, sLONG index) {
+  // In a text space the last paragraph has no end mark: appending changes the old last one.
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->InvalidateUpward();
+  fChildren.insert(fChildren.begin() + index, VRefPtr<VDocNode>(child));
+  child->fParent = this;
+  RenumberChildrenFrom(index);
+  child->fTextLength = -1;
+  InvalidateChildStartsFrom(index);
+  InvalidateUpward();
+}
+
+VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
+  if (index < 0 || index >= GetChildCount()) return nullptr;
+  VRefPtr<VDocNode> child = std::move(fChildren[static_cast<size_t>(index)]);
+  fChildren.erase(fChildren.begin() + index);
+  child->fParent = nullptr;
+  child->fTextLength = -1;
+  RenumberChildrenFrom(index);
+  InvalidateChildStartsFrom(index);
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->InvalidateUpward();
+  InvalidateUpward();
+  return child;
+}
+
+void VDocNode::RemoveAllChildren() {
+  while (!fChildren.empty()) RemoveChild(GetChildCount() - 1);
+}
+
+VRefPtr<VDocNode> VDocNode::Clone() const {
+  auto copy = VRefPtr<VDocNode>::Adopt(new VDocNode(*this));
+  copy->CloneChildrenFrom(*this);
+  return copy;
+}
+
+void VDocNode::CloneChildrenFrom(const VDocNode& source) {
+  fChildren.reserve(source.fChildren.size());
+  for (const auto& child : source.fChildren) {
+    VRefPtr<VDocNode> copy = child->Clone();
+    copy->fParent = this;
+    copy->fIndexInParent = static_cast<sLONG>(fChildren.size());
+    fChildren.push_back(std::move(copy));
+  }
+  fTextLength = -1;
+  fValidChildEnds = 0;
+}
+
+void VDocNode::RenumberChildrenFrom(sLONG index) {
+  for (sLONG i = index; i < GetChildCount(); ++i) fChildren[static_cast<size_t>(i)]->fIndexInParent = i;
+}
+
+void VDocNode::InvalidateChildStartsFrom(sLONG index) const { fValidChildEnds = std::min(fValidChildEnds, index); }
+
+void VDocNode::InvalidateUpward() {
+  for (VDocNode* node = this; node; node = node->fParent) {
+    node->fTextLength = -1;
+    if (node->fParent) node->fParent->InvalidateChildStartsFrom(node->fIndexInParent);
+  }
+}
+
+void VDocNode::TextLengthChanged() { InvalidateUpward(); }
+
+sLONG VDocNode::ComputeOwnTextLength() const { return 0; }
+
+sLONG VDocNode::GetChildStart(sLONG index) const {
+  if (index <= 0) return 0;
+  index = std::min(index, GetChildCount());
+  if (static_cast<sLONG>(fChildEnds.size()) < GetChildCount()) fChildEnds.resize(fChildren.size());
+  for (sLONG i = fValidChildEnds; i < index; ++i) {
+    sLONG start = i == 0 ? 0 : fChildEnds[static_cast<size_t>(i - 1)];
+    fChildEnds[static_cast<size_t>(i)] = start + fChildren[static_cast<size_t>(i)]->GetTextLength();
+  }
+  fValidChildEnds = std::max(fValidChildEnds, index);
+  return fChildEnds[static_cast<size_t>(index - 1)];
+}
+
+sLONG VDocNode::GetTextLength() const {
+  if (fTextLength >= 0) return fTextLength;
+  sLONG children = GetChildStart(GetChildCount());
+  sLONG length = children + ComputeOwnTextLength();
+  switch (fType) {
+    case kDOC_NODE_TYPE_PARAGRAPH: {
+      bool lastOfTextSpace = fParent && fParent->IsTextRoot() && IsLastChild();
+      if (!lastOfTextSpace) length += 1;
+      break;
+    }
+    case kDOC_NODE_TYPE_TABLECELL:
+      length = std::max<sLONG>(length, 1);  // an empty cell still has its end mark
+      break;
+    case kDOC_NODE_TYPE_TABLEROW:
+      length += 1;
+      break;
+    case kDOC_NODE_TYPE_TABLE:
+      if (fChildren.empty()) length = 1;
+      break;
+    default:
+      break;
+  }
+  fTextLength = length;
+  return length;
+}
+
+sLONG VDocNode::GetTextStart() const {
+  if (!fParent || IsTextRoot()) return 0;
+  return fParent->GetTextStart() + fParent->GetChildStart(fIndexInParent);
+}
+
+sLONG VDocNode::FindChildAt(sLONG localPosition) const {
+  if (fChildren.empty()) return -1;
+  GetChildStart(GetChildCount());
+  auto end = fChildEnds.begin() + GetChildCount();
+  auto it = std::upper_bound(fChildEnds.begin(), end, localPosition);
+  if (it == end) return GetChildCount() - 1;
+  return static_cast<sLONG>(it - fChildEnds.begin());
+}
+
+}  // namespace nubo

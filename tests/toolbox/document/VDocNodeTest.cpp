@@ -1,0 +1,98 @@
+#include "toolbox/document/VDocNode.h"
+
+#include <gtest/gtest.h>
+
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/document/VDocText.h"
+
+namespace nubo {
+namespace {
+
+// Builds a body from paragraph texts: "a|bc|" is three paragraphs "a", "bc" and "".
+VRefPtr<VDocText> Body(const char* paragraphs) {
+  auto body = MakeRef<VDocText>();
+  for (const VString& text : VString(paragraphs).Split(u'|')) body->AddChild(MakeRef<VDocParagraph>(text).Get());
+  return body;
+}
+
+VRefPtr<VDocNode> Table(std::initializer_list<std::initializer_list<const char*>> rows) {
+  auto table = MakeRef<VDocNode>(kDOC_NODE_TYPE_TABLE);
+  for (const auto& cells : rows) {
+    auto row = MakeRef<VDocNode>(kDOC_NODE_TYPE_TABLEROW);
+    for (const char* text : cells) {
+      auto cell = MakeRef<VDocNode>(kDOC_NODE_TYPE_TABLECELL);
+      cell->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+      row->AddChild(cell.Get());
+    }
+    table->AddChild(row.Get());
+  }
+  return table;
+}
+
+TEST(VDocNode, ParagraphsEndInAMarkExceptTheLast) {
+  auto body = Body("ab|cde|f");
+  EXPECT_EQ(body->GetTextLength(), 3 + 4 + 1);
+  EXPECT_EQ(body->GetChild(1)->GetTextStart(), 3);
+  EXPECT_EQ(body->GetChild(2)->GetTextStart(), 7);
+  // Appending makes the old last paragraph end in a mark; removing it again takes the mark away.
+  body->AddChild(MakeRef<VDocParagraph>(VString("g")).Get());
+  EXPECT_EQ(body->GetTextLength(), 3 + 4 + 2 + 1);
+  body->RemoveChild(3);
+  EXPECT_EQ(body->GetTextLength(), 8);
+}
+
+TEST(VDocNode, TablesCountCellRowAndTableMarks) {
+  auto body = Body("x");
+  body->InsertChild(Table({{"ab", "c"}, {"", "d"}}).Get(), 0);
+  // Row 1: "ab\r" "c\r" + row mark; row 2: "\r" "d\r" + row mark; then "x".
+  EXPECT_EQ(body->GetChild(0)->GetTextLength(), (3 + 2 + 1) + (1 + 2 + 1));
+  EXPECT_EQ(body->GetTextLength(), 10 + 1);
+  auto empty = MakeRef<VDocNode>(kDOC_NODE_TYPE_TABLE);
+  EXPECT_EQ(empty->GetTextLength(), 1);
+  VDocNode* secondRowFirstCell = body->GetChild(0)->GetChild(1)->GetChild(0);
+  EXPECT_EQ(secondRowFirstCell->GetTextStart(), 6);
+}
+
+TEST(VDocNode, FindsTheChildAtAPositionAfterEdits) {
+  auto body = Body("ab|cde|f");
+  struct Case {
+    sLONG position, child;
+  } cases[] = {{0, 0}, {2, 0}, {3, 1}, {6, 1}, {7, 2}, {8, 2}, {99, 2}};
+  for (const Case& c : cases) EXPECT_EQ(body->FindChildAt(c.position), c.child) << c.position;
+  static_cast<VDocParagraph*>(body->GetChild(0))->ReplaceText(0, 2, "abcdef");
+  EXPECT_EQ(body->FindChildAt(6), 0);
+  EXPECT_EQ(body->FindChildAt(7), 1);
+  EXPECT_EQ(body->GetChild(2)->GetTextStart(), 11);
+}
+
+TEST(VDocNode, ClonesKeepIdsAndShareNothingVisible) {
+  auto body = Body("one|two");
+  VRefPtr<VDocNode> copy = body->Clone();
+  ASSERT_EQ(copy->GetChildCount(), 2);
+  EXPECT_EQ(copy->GetChild(1)->GetID(), body->GetChild(1)->GetID());
+  EXPECT_TRUE(VDocNode::IsGeneratedID(copy->GetChild(1)->GetID()));
+  static_cast<VDocParagraph*>(copy->GetChild(0))->SetText("changed");
+  EXPECT_EQ(static_cast<VDocParagraph*>(body->GetChild(0))->GetText(), VString("one"));
+  EXPECT_EQ(copy->GetTextLength(), 8 + 3);
+  EXPECT_EQ(body->GetTextLength(), 4 + 3);
+}
+
+TEST(VDocNode, MovingAChildDetachesItFromItsOldParent) {
+  auto a = Body("1|2");
+  auto b = Body("3");
+  VDocNode* moved = a->GetChild(0);
+  b->AddChild(moved);
+  EXPECT_EQ(a->GetChildCount(), 1);
+  EXPECT_EQ(b->GetChildCount(), 2);
+  EXPECT_EQ(moved->GetParent(), b.Get());
+  EXPECT_EQ(a->GetTextLength(), 1);
+  EXPECT_EQ(b->GetTextLength(), 2 + 1);
+  b->InsertChild(moved, 0);  // within the same parent
+  EXPECT_EQ(b->GetChild(0), moved);
+  EXPECT_EQ(moved->GetChildIndex(), 0);
+  EXPECT_EQ(moved->GetDocumentNode(), b.Get());
+  EXPECT_EQ(MakeRef<VDocParagraph>()->GetDocumentNode(), nullptr);
+}
+
+}  // namespace
+}  // namespace nubo
