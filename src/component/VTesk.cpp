@@ -44,15 +44,15 @@ VString BuildRequestExpression(const VString& prompt, const VString& defaultValu
 
 template <class Interface>
 VTeskImp<Interface>::VTeskImp(OsType type) : VComponentImp<Interface>(type) {
-  InitLocalization();
+  VTeskImp::InitLocalization();
   VString title(kNewDocumentTitleKey);
-  LocalizeString(title);
+  VTeskImp::LocalizeString(title);
   sDefaultDocumentTitle = title;
 }
 
 template <class Interface>
 VTeskImp<Interface>::~VTeskImp() {
-  ReleaseLocalization();
+  VTeskImp::ReleaseLocalization();
 }
 
 template <class Interface>

@@ -12,9 +12,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"tesk: convert, render and script Tesk documents", "tesk"};
   app.set_version_flag("--version", std::string("tesk ") + TESK_VERSION);
   app.require_subcommand(0, 1);
@@ -39,4 +37,17 @@ int main(int argc, char** argv) {
   std::cout << app.help();
   tesk->Release();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "tesk: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "tesk: unexpected failure\n";
+  }
+  return kExitFailure;
 }

@@ -18,7 +18,7 @@ namespace nubo {
 namespace {
 
 // How much of an archive is copied to its target at a time.
-constexpr zip_int64_t kCopyChunkSize = 64 * 1024;
+constexpr zip_int64_t kCopyChunkSize = zip_int64_t(64) * 1024;
 // How often, as a fraction of the archive, the progress callback is told.
 constexpr double kProgressPrecision = 0.01;
 
@@ -175,7 +175,8 @@ class ZipWriter final : public VZipWriter {
     void* copy = std::malloc(size > 0 ? size : 1);
     if (!copy) return kToolboxErrorMemory;
     if (size > 0) std::memcpy(copy, data, size);
-    return AddEntry(name, copy, size, true, level);
+    // AddEntry hands the copy to libzip or frees it.
+    return AddEntry(name, copy, size, true, level);  // NOLINT(clang-analyzer-unix.Malloc)
   }
 
   VError AddEntry(const VString& name, const void* data, size_t size, bool libzipFrees, sLONG level) {

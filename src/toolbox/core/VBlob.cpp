@@ -101,7 +101,7 @@ VError VBlobStream::DoOpenWriting() {
 
 VError VBlobStream::DoCloseWriting(bool keep) {
   VError error = VE_OK;
-  if (keep) {
+  if (keep && fBlob) {
     if (auto* target = dynamic_cast<VBlobWithPtr*>(fBlob)) {
       target->Swap(fPending);
     } else {

@@ -194,7 +194,7 @@ std::vector<VString> PreferredLanguages() {
 
 VString VComponentManager::GetLocalizationLanguage(const VFolder* resourcesFolder, bool lookInsideFolder,
                                                    sLONG reserved) {
-  const VString fallback("en");
+  VString fallback("en");
   if (!resourcesFolder || !lookInsideFolder) return fallback;
   std::vector<VFilePath> folders = resourcesFolder->GetSubFolders();
   auto has = [&folders](const VString& language) {

@@ -33,7 +33,7 @@ class VFileStream : public VStream {
 
  private:
   // Bytes read ahead or written behind, so that small values cost no system call each.
-  static constexpr VSize kBufferSize = 64 * 1024;
+  static constexpr VSize kBufferSize = VSize(64) * 1024;
 
   VError FlushWrites();
 

@@ -61,7 +61,9 @@ std::vector<std::string> VStackCrawl::Capture(int maxFrames) {
                                                               &std::free);
         function = status == 0 && demangled ? demangled.get() : info.dli_sname;
       }
-      line = module + ": " + function;
+      line = module;
+      line += ": ";
+      line += function;
     }
     lines.push_back(std::move(line));
   }

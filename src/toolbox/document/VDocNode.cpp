@@ -13,7 +13,7 @@ std::atomic<uLONG8> sNextGeneratedID{1};
 
 VDocNode::VDocNode(eDocNodeType type) : fType(type), fID(GenerateID()) {}
 
-VDocNode::VDocNode(const VDocNode& other) : IRefCountable(), fType(other.fType), fID(other.fID) {}
+VDocNode::VDocNode(const VDocNode& other) : IRefCountable(other), fType(other.fType), fID(other.fID) {}
 
 VDocNode::~VDocNode() {
   for (auto& child : fChildren) child->fParent = nullptr;

@@ -57,13 +57,11 @@ void AppendQuoted(VString& out, const VString& text) {
       default:
         break;
     }
-    if (c < 0x20) {
-      AppendEscape(out, c);
-    } else if (IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
+    if (IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
       out.AppendUniChar(c);
       out.AppendUniChar(text[++i]);
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      AppendEscape(out, c);  // a lone half of a pair
+    } else if (c < 0x20 || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      AppendEscape(out, c);  // a control character, or a lone half of a pair
     } else {
       out.AppendUniChar(c);
     }
