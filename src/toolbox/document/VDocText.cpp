@@ -1,13 +1,147 @@
 #include "toolbox/document/VDocText.h"
 
+#include <algorithm>
+
+#include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/core/json/VJSONCloner.h"
+
 namespace nubo {
 
+namespace {
+
+// Finds the node with the id in a subtree; a search of the subtree, depth first.
+VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
+  if (!node) return nullptr;
+  if (node->GetID() == id) return node;
+  for (sLONG i = 0; i < node->GetChildCount(); ++i) {
+    if (VDocNode* found = FindInSubtree(node->GetChild(i), id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT) {}
+
+VDocText::VDocText(const VDocText& other) : VDocNode(other), fBookmarks(other.fBookmarks) {
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
+    for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
+  }
+  fFixedNodes.reserve(other.fFixedNodes.size());
+  for (const auto& node : other.fFixedNodes) fFixedNodes.push_back(node->Clone());
+  if (other.fUserAttributes) {
+    VJSONCloner cloner;
+    VRefPtr<VJSONObject> copy;
+    if (cloner.CloneObject(other.fUserAttributes.Get(), copy) == VE_OK) fUserAttributes = copy;
+  }
+}
 
 VRefPtr<VDocNode> VDocText::Clone() const {
   auto copy = VRefPtr<VDocText>::Adopt(new VDocText(*this));
   copy->CloneChildrenFrom(*this);
   return VRefPtr<VDocNode>(std::move(copy));
+}
+
+VDocNode* VDocText::GetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind) const {
+  const auto& slots = Slots(which);
+  auto it = slots.find({section, pageKind});
+  return it == slots.end() ? nullptr : it->second.Get();
+}
+
+void VDocText::SetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind, VDocNode* container) {
+  auto& slots = Slots(which);
+  if (container) {
+    slots[{section, pageKind}] = VRefPtr<VDocNode>(container);
+  } else {
+    slots.erase({section, pageKind});
+  }
+}
+
+std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> VDocText::GetHeadersFooters(
+    eHeaderFooter which) const {
+  std::vector<std::pair<HeaderFooterKey, VDocNode*>> all;
+  for (const auto& [key, container] : Slots(which)) all.emplace_back(key, container.Get());
+  return all;
+}
+
+void VDocText::RegisterFixedNode(VDocNode* node) {
+  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; }))
+    return;
+  fFixedNodes.emplace_back(node);
+}
+
+void VDocText::UnregisterFixedNode(VDocNode* node) {
+  std::erase_if(fFixedNodes, [node](const auto& n) { return n == node; });
+}
+
+void VDocText::ClearFixedNodes() { fFixedNodes.clear(); }
+
+void VDocText::ClearFixedNodesBut(const VString& id) {
+  std::erase_if(fFixedNodes, [&id](const auto& n) { return n->GetID() != id; });
+}
+
+VRefPtr<VDocNode> VDocText::RetainNode(const VString& id) const {
+  auto* self = const_cast<VDocText*>(this);
+  if (VDocNode* found = FindInSubtree(self, id)) return VRefPtr<VDocNode>(found);
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
+    for (const auto& [key, container] : Slots(which)) {
+      if (VDocNode* found = FindInSubtree(container.Get(), id)) return VRefPtr<VDocNode>(found);
+    }
+  }
+  for (const auto& node : fFixedNodes) {
+    if (VDocNode* found = FindInSubtree(node.Get(), id)) return VRefPtr<VDocNode>(found);
+  }
+  return nullptr;
+}
+
+void VDocText::AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end) {
+  sLONG length = GetTextLength();
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, start, length);
+  auto it = std::find_if(fBookmarks.begin(), fBookmarks.end(), [&](const auto& b) { return b.name == name; });
+  if (it != fBookmarks.end()) {
+    it->start = start;
+    it->end = end;
+  } else {
+    fBookmarks.push_back({name, start, end});
+  }
+}
+
+bool VDocText::RemoveBookmark(const VString& name) {
+  return std::erase_if(fBookmarks, [&](const auto& b) { return b.name == name; }) > 0;
+}
+
+const VDocBookmark* VDocText::FindBookmark(const VString& name) const {
+  auto it = std::find_if(fBookmarks.begin(), fBookmarks.end(), [&](const auto& b) { return b.name == name; });
+  return it == fBookmarks.end() ? nullptr : &*it;
+}
+
+VRefPtr<VJSONObject> VDocText::GetBookmarks() const {
+  if (fBookmarks.empty()) return nullptr;
+  auto object = MakeRef<VJSONObject>();
+  for (const VDocBookmark& bookmark : fBookmarks) {
+    auto range = MakeRef<VJSONArray>(std::vector<VJSONValue>{VJSONValue(static_cast<double>(bookmark.start)),
+                                                             VJSONValue(static_cast<double>(bookmark.end))});
+    VJSONValue value;
+    value.SetArray(range.Get());
+    object->SetProperty(bookmark.name, value);
+  }
+  return object;
+}
+
+void VDocText::AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength) {
+  sLONG delta = insertedLength - (end - start);
+  // A position before the edit stays; one inside the replaced text goes to the edit's start
+  // (or its end, for a range's end); one after it moves with the text.
+  auto move = [&](sLONG position, bool isEnd) {
+    if (position <= start) return position;
+    if (position >= end) return position + delta;
+    return isEnd ? start + insertedLength : start;
+  };
+  for (VDocBookmark& bookmark : fBookmarks) {
+    bookmark.start = move(bookmark.start, false);
+    bookmark.end = std::max(bookmark.start, move(bookmark.end, true));
+  }
 }
 
 }  // namespace nubo

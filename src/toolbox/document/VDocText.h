@@ -1,17 +1,88 @@
-// The document: the root of the body, and what belongs to the whole document.
+// The document: the root of the body, and what belongs to the whole document: headers and
+// footers of each section and page kind, floating nodes, bookmarks and user attributes.
+// A copy of the document carries all of it.
 #pragma once
 
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/VDocNode.h"
 
 namespace nubo {
+
+// A named range of the body, which moves with edits.
+struct VDocBookmark {
+  VString name;
+  sLONG start = 0;
+  sLONG end = 0;
+  bool operator==(const VDocBookmark&) const = default;
+};
+
+enum class eHeaderFooter { kHeader, kFooter };
 
 class VDocText : public VDocNode {
  public:
   VDocText();
   VRefPtr<VDocNode> Clone() const override;
 
+  // Headers and footers, one per section (from 1; 0 is what every section inherits) and page
+  // kind. Setting null removes one.
+  VDocNode* GetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind) const;
+  void SetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind, VDocNode* container);
+  VDocNode* GetHeader(sLONG section, ePageSection pageKind) const {
+    return GetHeaderFooter(eHeaderFooter::kHeader, section, pageKind);
+  }
+  VDocNode* GetFooter(sLONG section, ePageSection pageKind) const {
+    return GetHeaderFooter(eHeaderFooter::kFooter, section, pageKind);
+  }
+  // Every header or footer, ordered by section and page kind.
+  std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> GetHeadersFooters(eHeaderFooter which) const;
+
+  // Floating nodes (pictures and text boxes anchored to a page or section), in stacking order.
+  void RegisterFixedNode(VDocNode* node);
+  void UnregisterFixedNode(VDocNode* node);
+  const std::vector<VRefPtr<VDocNode>>& GetFixedNodes() const { return fFixedNodes; }
+  void ClearFixedNodes();
+  // Keeps only the floating node with this id.
+  void ClearFixedNodesBut(const VString& id);
+
+  // The node with the id in the body, a header, a footer or the floating nodes; null when
+  // there is none. The caller gets a reference.
+  VRefPtr<VDocNode> RetainNode(const VString& id) const;
+
+  // Bookmarks, in the order they were added. Positions are clamped to the body.
+  void AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end);
+  bool RemoveBookmark(const VString& name);
+  const VDocBookmark* FindBookmark(const VString& name) const;
+  const std::vector<VDocBookmark>& GetBookmarkList() const { return fBookmarks; }
+  // The bookmarks as a JSON object {name: [start, end]}; null when there are none.
+  VRefPtr<VJSONObject> GetBookmarks() const;
+  // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.
+  void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength);
+
+  // Properties of the host kept with the document; null when there are none.
+  VJSONObject* GetUserAttributes() const { return fUserAttributes.Get(); }
+  void SetUserAttributes(VJSONObject* attributes) { fUserAttributes = VRefPtr<VJSONObject>(attributes); }
+
  protected:
-  VDocText(const VDocText& other) = default;
+  VDocText(const VDocText& other);
+
+ private:
+  using HeaderFooterKey = std::pair<sLONG, ePageSection>;
+  std::map<HeaderFooterKey, VRefPtr<VDocNode>>& Slots(eHeaderFooter which) {
+    return which == eHeaderFooter::kHeader ? fHeaders : fFooters;
+  }
+  const std::map<HeaderFooterKey, VRefPtr<VDocNode>>& Slots(eHeaderFooter which) const {
+    return which == eHeaderFooter::kHeader ? fHeaders : fFooters;
+  }
+
+  std::map<HeaderFooterKey, VRefPtr<VDocNode>> fHeaders;
+  std::map<HeaderFooterKey, VRefPtr<VDocNode>> fFooters;
+  std::vector<VRefPtr<VDocNode>> fFixedNodes;
+  std::vector<VDocBookmark> fBookmarks;
+  VRefPtr<VJSONObject> fUserAttributes;
 };
 
 }  // namespace nubo

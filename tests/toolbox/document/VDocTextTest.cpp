@@ -1,0 +1,89 @@
+#include "toolbox/document/VDocText.h"
+
+#include <gtest/gtest.h>
+
+#include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/document/VDocParagraph.h"
+
+namespace nubo {
+namespace {
+
+VRefPtr<VDocText> Document(const char* text) {
+  auto document = MakeRef<VDocText>();
+  document->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+  return document;
+}
+
+TEST(VDocText, BookmarksMoveWithEdits) {
+  struct Case {
+    sLONG start, end, inserted;  // an edit replacing [start, end) by `inserted` characters
+    sLONG markStart, markEnd;    // where the bookmark [4, 8) ends up
+  } cases[] = {
+      {0, 0, 2, 6, 10},   // insertion before
+      {8, 8, 3, 4, 8},    // insertion just after
+      {4, 4, 1, 4, 9},    // insertion at the start stays outside
+      {5, 7, 0, 4, 6},    // deletion inside
+      {2, 6, 0, 2, 4},    // deletion over the start
+      {0, 10, 1, 0, 1},   // everything replaced: the mark spans the new text
+      {6, 10, 2, 4, 8},   // replacement over the end keeps the end at the new text
+  };
+  for (const Case& c : cases) {
+    auto document = Document("0123456789");
+    document->AddOrReplaceBookmark("mark", 4, 8);
+    document->AdjustBookmarks(c.start, c.end, c.inserted);
+    const VDocBookmark* mark = document->FindBookmark("mark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->start, c.markStart) << c.start << "-" << c.end << "+" << c.inserted;
+    EXPECT_EQ(mark->end, c.markEnd) << c.start << "-" << c.end << "+" << c.inserted;
+  }
+}
+
+TEST(VDocText, BookmarksAreClampedKeptInOrderAndListed) {
+  auto document = Document("abc");
+  document->AddOrReplaceBookmark("b", 2, 99);
+  document->AddOrReplaceBookmark("a", -5, 1);
+  document->AddOrReplaceBookmark("b", 1, 2);  // replaces, keeps its place
+  ASSERT_EQ(document->GetBookmarkList().size(), 2u);
+  EXPECT_EQ(document->GetBookmarkList()[0], (VDocBookmark{"b", 1, 2}));
+  EXPECT_EQ(document->GetBookmarkList()[1], (VDocBookmark{"a", 0, 1}));
+  VRefPtr<VJSONObject> listed = document->GetBookmarks();
+  ASSERT_TRUE(listed);
+  VString text;
+  VJSONValue(listed).Stringify(text);
+  EXPECT_EQ(text.ToUTF8(), R"({"b":[1,2],"a":[0,1]})");
+  EXPECT_TRUE(document->RemoveBookmark("b"));
+  EXPECT_FALSE(document->RemoveBookmark("b"));
+}
+
+TEST(VDocText, ACopyCarriesHeadersFootersFloatingNodesAndBookmarks) {
+  auto document = Document("body");
+  auto header = MakeRef<VDocNode>(kDOC_NODE_TYPE_DIV);
+  header->AddChild(MakeRef<VDocParagraph>(VString("head")).Get());
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_FIRST, header.Get());
+  auto box = MakeRef<VDocNode>(kDOC_NODE_TYPE_DIV);
+  document->RegisterFixedNode(box.Get());
+  document->RegisterFixedNode(box.Get());  // once only
+  document->AddOrReplaceBookmark("all", 0, 4);
+
+  auto copy = VRefPtr<VDocText>(static_cast<VDocText*>(document->Clone().Get()));
+  VDocNode* copiedHeader = copy->GetHeader(1, kPAGE_SECTION_FIRST);
+  ASSERT_NE(copiedHeader, nullptr);
+  EXPECT_NE(copiedHeader, header.Get());
+  EXPECT_EQ(copiedHeader->GetID(), header->GetID());
+  EXPECT_EQ(copiedHeader->GetTextLength(), 4);
+  EXPECT_EQ(copy->GetFooter(1, kPAGE_SECTION_FIRST), nullptr);
+  ASSERT_EQ(copy->GetFixedNodes().size(), 1u);
+  EXPECT_EQ(copy->GetFixedNodes()[0]->GetID(), box->GetID());
+  EXPECT_EQ(copy->GetBookmarkList(), document->GetBookmarkList());
+
+  // Ids are found wherever the node lives.
+  EXPECT_EQ(copy->RetainNode(copiedHeader->GetChild(0)->GetID()).Get(), copiedHeader->GetChild(0));
+  EXPECT_EQ(copy->RetainNode(box->GetID()).Get(), copy->GetFixedNodes()[0].Get());
+  EXPECT_FALSE(copy->RetainNode("nothing"));
+  copy->ClearFixedNodesBut("other");
+  EXPECT_TRUE(copy->GetFixedNodes().empty());
+  EXPECT_EQ(document->GetFixedNodes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nubo
