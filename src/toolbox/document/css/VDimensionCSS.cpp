@@ -34,17 +34,21 @@ constexpr sUnitAlias kUnitAliases[] = {
 
 // Font sizes relative to the font size of the parent.
 constexpr Real kEmPerEx = 0.5;  // CSS's fallback when the font's x-height is not known
-constexpr Real kLargerFontSizeRatio = 1.2;
 
-// The absolute font-size keywords, as fractions of "medium".
-struct sFontSizeKeyword {
+// Font sizes as fractions, applied as one product and one quotient so that 12pt * 6/5 is 14.4pt.
+struct sFontSizeScale {
   const char* fName;
-  Real fScale;
+  Real fNumerator;
+  Real fDenominator;
+
+  Real Apply(Real points) const { return points * fNumerator / fDenominator; }
 };
-constexpr sFontSizeKeyword kFontSizeKeywords[] = {
-    {"xx-small", 3.0 / 5.0}, {"x-small", 3.0 / 4.0}, {"small", 8.0 / 9.0},  {"medium", 1.0},
-    {"large", 6.0 / 5.0},    {"x-large", 3.0 / 2.0}, {"xx-large", 2.0},     {"xxx-large", 3.0},
+// The absolute keywords scale "medium"; "larger" and "smaller" scale the parent's size.
+constexpr sFontSizeScale kFontSizeKeywords[] = {
+    {"xx-small", 3, 5}, {"x-small", 3, 4}, {"small", 8, 9},    {"medium", 1, 1},
+    {"large", 6, 5},    {"x-large", 3, 2}, {"xx-large", 2, 1}, {"xxx-large", 3, 1},
 };
+constexpr sFontSizeScale kRelativeFontSizes[] = {{"larger", 6, 5}, {"smaller", 5, 6}};
 
 const char* UnitName(eCSSUnit unit) {
   if (unit == kCSSUnitPercent) return "%";
@@ -116,6 +120,9 @@ bool VDimensionCSS::SetUnit(eCSSUnit unit, Real dpi) {
 
 sLONG VDimensionCSS::GetNumberTWIPS(sLONG referenceTWIPS) const {
   if (fEmpty) return 0;
+  // Only the twips constructor reaches the mixed marker, which lies just past the rounded range.
+  if (fUnit == kCSSUnitPoint && std::round(fNumber * kTWIPSPerPoint) == static_cast<Real>(kMixedTWIPS))
+    return kMixedTWIPS;
   return ICSSUtil::CSSDimensionToTWIPS(fNumber, fUnit, fDPI, referenceTWIPS);
 }
 
@@ -168,14 +175,12 @@ bool VDimensionCSS::FromStringCSS(const VString& text, Real dpi, bool strict, sL
     if (!LowerASCII(value, word)) return false;
     if (word == "auto" && allowAuto) return accept(VDimensionCSS());
     if (fontSize) {
-      for (const sFontSizeKeyword& keyword : kFontSizeKeywords)
+      for (const sFontSizeScale& keyword : kFontSizeKeywords)
         if (word == keyword.fName)
-          return accept(VDimensionCSS(ICSSUtil::TWIPSToPoint(kCSSMediumFontSizeTWIPS) * keyword.fScale, kCSSUnitPoint));
-      if (word == "larger" || word == "smaller") {
-        Real scale = word == "larger" ? kLargerFontSizeRatio : 1.0 / kLargerFontSizeRatio;
-        if (result.SetNumber(referencePoints * scale, kCSSUnitPoint)) return accept(result);
-        return false;
-      }
+          return accept(VDimensionCSS(keyword.Apply(ICSSUtil::TWIPSToPoint(kCSSMediumFontSizeTWIPS)), kCSSUnitPoint));
+      for (const sFontSizeScale& relative : kRelativeFontSizes)
+        if (word == relative.fName)
+          return result.SetNumber(relative.Apply(referencePoints), kCSSUnitPoint) ? accept(result) : false;
     }
     if (lineHeight && word == "normal") return accept(VDimensionCSS(100.0, kCSSUnitPercent));
     if (outKeyword) *outKeyword = VString(std::u16string_view(value));
