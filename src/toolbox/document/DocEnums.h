@@ -46,9 +46,7 @@ enum eListStyleType : sLONG {
   kListStyleDecimalGreek = 21,
 };
 
-constexpr bool IsNumberedListStyle(sLONG type) {
-  return type >= kListStyleDecimal && type <= kListStyleDecimalGreek;
-}
+constexpr bool IsNumberedListStyle(sLONG type) { return type >= kListStyleDecimal && type <= kListStyleDecimalGreek; }
 
 // Justification, shared by horizontal and vertical alignment: left pairs with top, right with
 // bottom, centre with middle. Characters also use superscript and subscript.

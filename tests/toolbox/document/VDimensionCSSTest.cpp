@@ -132,29 +132,51 @@ struct sReading {
 
 TEST(VDimensionCSS, ReadsCSSSpellings) {
   const sReading cases[] = {
-      {"  3PX ", 0, "3px"},          {"+.5e-3cm", 0, "0.0005cm"}, {"1E1mm", 0, "10mm"},
-      {"0", 0, "0pt"},               {"-0", 0, "0pt"},            {"1pc", 0, "12pt"},
-      {"4q", 0, "1mm"},              {"2em", 0, "24pt"},          {"1ex", 0, "6pt"},
-      {"-1cm", 0, nullptr},          {"-1cm", kCSSLengthNegativeAllowed, "-1cm"},
-      {"12", 0, nullptr},            {"1 cm", 0, nullptr},        {"1cm2", 0, nullptr},
-      {"cm", 0, nullptr},            {"1.cm", 0, nullptr},        {"1e", 0, nullptr},
-      {"1cmx", 0, nullptr},          {"5deg", 0, nullptr},        {"", 0, nullptr},
-      {"999999999999cm", 0, nullptr}, {"1e999px", 0, nullptr},    {"1e-999px", 0, "0px"},
+      {"  3PX ", 0, "3px"},
+      {"+.5e-3cm", 0, "0.0005cm"},
+      {"1E1mm", 0, "10mm"},
+      {"0", 0, "0pt"},
+      {"-0", 0, "0pt"},
+      {"1pc", 0, "12pt"},
+      {"4q", 0, "1mm"},
+      {"2em", 0, "24pt"},
+      {"1ex", 0, "6pt"},
+      {"-1cm", 0, nullptr},
+      {"-1cm", kCSSLengthNegativeAllowed, "-1cm"},
+      {"12", 0, nullptr},
+      {"1 cm", 0, nullptr},
+      {"1cm2", 0, nullptr},
+      {"cm", 0, nullptr},
+      {"1.cm", 0, nullptr},
+      {"1e", 0, nullptr},
+      {"1cmx", 0, nullptr},
+      {"5deg", 0, nullptr},
+      {"", 0, nullptr},
+      {"999999999999cm", 0, nullptr},
+      {"1e999px", 0, nullptr},
+      {"1e-999px", 0, "0px"},
       // Font sizes resolve keywords, em and percentages against the reference (12 pt here).
-      {"medium", kCSSLengthFontSize, "12pt"},  {"x-large", kCSSLengthFontSize, "18pt"},
-      {"larger", kCSSLengthFontSize, "14.4pt"}, {"150%", kCSSLengthFontSize, "18pt"},
+      {"medium", kCSSLengthFontSize, "12pt"},
+      {"x-large", kCSSLengthFontSize, "18pt"},
+      {"larger", kCSSLengthFontSize, "14.4pt"},
+      {"150%", kCSSLengthFontSize, "18pt"},
       {"-2pt", kCSSLengthFontSize | kCSSLengthNegativeAllowed, nullptr},
       {"medium", 0, nullptr},
       // Line heights: a bare number multiplies.
-      {"1.5", kCSSLengthLineHeight, "150%"}, {"normal", kCSSLengthLineHeight, "100%"},
-      {"120%", kCSSLengthLineHeight, "120%"}, {"-1", kCSSLengthLineHeight, nullptr},
+      {"1.5", kCSSLengthLineHeight, "150%"},
+      {"normal", kCSSLengthLineHeight, "100%"},
+      {"120%", kCSSLengthLineHeight, "120%"},
+      {"-1", kCSSLengthLineHeight, nullptr},
   };
   for (const sReading& c : cases) {
     VDimensionCSS length(7.0, kCSSUnitInch);
     bool ok = length.FromStringCSS(c.text, 96, true, 240, c.options);
     EXPECT_EQ(ok, c.written != nullptr) << c.text;
-    if (ok) EXPECT_EQ(length.ToStringCSS(), VString(c.written)) << c.text;
-    else EXPECT_EQ(length, VDimensionCSS(7.0, kCSSUnitInch)) << c.text;  // a refusal changes nothing
+    if (ok) {
+      EXPECT_EQ(length.ToStringCSS(), VString(c.written)) << c.text;
+    } else {
+      EXPECT_EQ(length, VDimensionCSS(7.0, kCSSUnitInch)) << c.text;  // a refusal changes nothing
+    }
   }
 }
 

@@ -25,23 +25,25 @@ std::u16string_view TrimmedBlanks(std::u16string_view text) {
   return text;
 }
 
-// CSS's relative weights: the thresholds where "bolder" and "lighter" change step.
-constexpr sLONG kLightWeightLimit = 350;  // bolder: below gives normal
-constexpr sLONG kNormalWeightLimit = 550;  // bolder: below gives bold; lighter: below gives 100
-constexpr sLONG kBoldWeightLimit = 750;   // lighter: below gives normal; bolder: below gives 900
+// CSS's relative weights step between these thresholds of the parent's weight.
 constexpr sLONG kThinWeight = 100;
+constexpr sLONG kLightLimit = 350;
+constexpr sLONG kRegularLimit = 550;
+constexpr sLONG kMediumLimit = 750;
 constexpr sLONG kBlackWeight = 900;
+constexpr sLONG kLighterFromHeavy = 700;
 
 sLONG BolderWeight(sLONG parent) {
-  if (parent < kLightWeightLimit) return kFontWeightNormal;
-  if (parent < kNormalWeightLimit) return kFontWeightBold;
+  if (parent < kLightLimit) return kFontWeightNormal;
+  if (parent < kRegularLimit) return kFontWeightBold;
   return std::max(parent, kBlackWeight);
 }
 
 sLONG LighterWeight(sLONG parent) {
-  if (parent < kNormalWeightLimit) return std::min(parent, kThinWeight);
-  if (parent < kBoldWeightLimit) return kThinWeight;
-  return kFontWeightNormal;
+  if (parent < kThinWeight) return parent;
+  if (parent < kRegularLimit) return kThinWeight;
+  if (parent < kMediumLimit) return kFontWeightNormal;
+  return kLighterFromHeavy;
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ inline constexpr sCSSKeyword kListStyleTypeKeywords[] = {
 
 // "start" is the natural alignment, which follows the paragraph's direction.
 inline constexpr sCSSKeyword kTextAlignKeywords[] = {
-    {"start", kStyleJustNone},     {"left", kStyleJustLeft},       {"right", kStyleJustRight},
-    {"center", kStyleJustCenter},  {"justify", kStyleJustJustify},
+    {"start", kStyleJustNone},    {"left", kStyleJustLeft},       {"right", kStyleJustRight},
+    {"center", kStyleJustCenter}, {"justify", kStyleJustJustify},
 };
 
 inline constexpr sCSSKeyword kVerticalAlignKeywords[] = {
-    {"baseline", kStyleJustNone},  {"top", kStyleJustTop},           {"bottom", kStyleJustBottom},
-    {"middle", kStyleJustMiddle},  {"super", kStyleJustSuperscript}, {"sub", kStyleJustSubscript},
+    {"baseline", kStyleJustNone}, {"top", kStyleJustTop},           {"bottom", kStyleJustBottom},
+    {"middle", kStyleJustMiddle}, {"super", kStyleJustSuperscript}, {"sub", kStyleJustSubscript},
 };
 
 // Small capitals are a font variant in CSS; see kFontVariantKeywords.

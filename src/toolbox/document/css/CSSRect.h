@@ -17,10 +17,14 @@ constexpr sLONG kRectCSSUnsetColor = 0xBADBEF;
 template <class Rect>
 constexpr auto& Side(Rect& rect, eCSSSide side) {
   switch (side) {
-    case kCSSSideLeft: return rect.left;
-    case kCSSSideTop: return rect.top;
-    case kCSSSideRight: return rect.right;
-    case kCSSSideBottom: break;
+    case kCSSSideLeft:
+      return rect.left;
+    case kCSSSideTop:
+      return rect.top;
+    case kCSSSideRight:
+      return rect.right;
+    case kCSSSideBottom:
+      break;
   }
   return rect.bottom;
 }

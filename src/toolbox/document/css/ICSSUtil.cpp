@@ -9,12 +9,18 @@ namespace {
 // Units per 100 inches: integers for every unit but the pixel, whose size depends on the dpi.
 Real UnitsPerHundredInches(eCSSUnit unit, Real dpi) {
   switch (unit) {
-    case kCSSUnitPixel: return dpi * 100.0;
-    case kCSSUnitPoint: return 7200.0;
-    case kCSSUnitMillimeter: return 2540.0;
-    case kCSSUnitCentimeter: return 254.0;
-    case kCSSUnitInch: return 100.0;
-    case kCSSUnitPercent: break;
+    case kCSSUnitPixel:
+      return dpi * 100.0;
+    case kCSSUnitPoint:
+      return 7200.0;
+    case kCSSUnitMillimeter:
+      return 2540.0;
+    case kCSSUnitCentimeter:
+      return 254.0;
+    case kCSSUnitInch:
+      return 100.0;
+    case kCSSUnitPercent:
+      break;
   }
   return 0.0;
 }

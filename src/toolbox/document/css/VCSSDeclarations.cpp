@@ -14,10 +14,14 @@ bool IsBlank(eCSSToken token) { return token == kCSSTokenWhitespace || token == 
 eCSSToken Closer(eCSSToken token) {
   switch (token) {
     case kCSSTokenFunction:
-    case kCSSTokenOpenParen: return kCSSTokenCloseParen;
-    case kCSSTokenOpenSquare: return kCSSTokenCloseSquare;
-    case kCSSTokenOpenCurly: return kCSSTokenCloseCurly;
-    default: return static_cast<eCSSToken>(0);
+    case kCSSTokenOpenParen:
+      return kCSSTokenCloseParen;
+    case kCSSTokenOpenSquare:
+      return kCSSTokenCloseSquare;
+    case kCSSTokenOpenCurly:
+      return kCSSTokenCloseCurly;
+    default:
+      return static_cast<eCSSToken>(0);
   }
 }
 
@@ -92,8 +96,8 @@ class DeclarationReader {
     for (token = fLexer.Next(true); token != kCSSTokenEnd && !fTooDeep; token = fLexer.Next(false)) {
       if (fClosers.empty() && token == kCSSTokenSemicolon) break;
       Track(token);
-      pieces.push_back({fLexer.GetCurTokenDumpValue(), token, fLexer.GetCurTokenDelim(),
-                        IsIdentIgnoringCase(fLexer, u"important")});
+      pieces.push_back(
+          {fLexer.GetCurTokenDumpValue(), token, fLexer.GetCurTokenDelim(), IsIdentIgnoringCase(fLexer, u"important")});
     }
     fClosers.clear();
     if (fTooDeep) return kCSSTokenEnd;

@@ -69,8 +69,10 @@ VString VCSSLexParser::GetCurTokenValueIdent() const {
     case kCSSTokenFunction:
     case kCSSTokenAtKeyword:
     case kCSSTokenHash:
-    case kCSSTokenDimension: return VString(fValue);
-    default: return VString();
+    case kCSSTokenDimension:
+      return VString(fValue);
+    default:
+      return VString();
   }
 }
 
@@ -274,7 +276,8 @@ eCSSToken VCSSLexParser::ReadToken() {
   }
   switch (c) {
     case u'"':
-    case u'\'': return ConsumeString(c);
+    case u'\'':
+      return ConsumeString(c);
     case u'#':
       if ((!AtEnd(1) && VCSSUtil::isName(At(1))) || IsValidEscape(1)) {
         fHashID = StartsIdentifier(1);
@@ -283,17 +286,36 @@ eCSSToken VCSSLexParser::ReadToken() {
         return kCSSTokenHash;
       }
       return Delim();
-    case u'(': ++fPos; return kCSSTokenOpenParen;
-    case u')': ++fPos; return kCSSTokenCloseParen;
-    case u'[': ++fPos; return kCSSTokenOpenSquare;
-    case u']': ++fPos; return kCSSTokenCloseSquare;
-    case u'{': ++fPos; return kCSSTokenOpenCurly;
-    case u'}': ++fPos; return kCSSTokenCloseCurly;
-    case u',': ++fPos; return kCSSTokenComma;
-    case u':': ++fPos; return kCSSTokenColon;
-    case u';': ++fPos; return kCSSTokenSemicolon;
+    case u'(':
+      ++fPos;
+      return kCSSTokenOpenParen;
+    case u')':
+      ++fPos;
+      return kCSSTokenCloseParen;
+    case u'[':
+      ++fPos;
+      return kCSSTokenOpenSquare;
+    case u']':
+      ++fPos;
+      return kCSSTokenCloseSquare;
+    case u'{':
+      ++fPos;
+      return kCSSTokenOpenCurly;
+    case u'}':
+      ++fPos;
+      return kCSSTokenCloseCurly;
+    case u',':
+      ++fPos;
+      return kCSSTokenComma;
+    case u':':
+      ++fPos;
+      return kCSSTokenColon;
+    case u';':
+      ++fPos;
+      return kCSSTokenSemicolon;
     case u'+':
-    case u'.': return StartsNumber(0) ? ConsumeNumeric() : Delim();
+    case u'.':
+      return StartsNumber(0) ? ConsumeNumeric() : Delim();
     case u'-':
       if (StartsNumber(0)) return ConsumeNumeric();
       if (At(1) == u'-' && At(2) == u'>') {
@@ -317,7 +339,8 @@ eCSSToken VCSSLexParser::ReadToken() {
     case u'\\':
       if (IsValidEscape(0)) return ConsumeIdentLike();
       return Delim();
-    default: break;
+    default:
+      break;
   }
   if (VCSSUtil::isDigit(c)) return ConsumeNumeric();
   if (VCSSUtil::isIdentifierStart(c) || c == 0) return ConsumeIdentLike();

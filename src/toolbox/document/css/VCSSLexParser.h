@@ -11,7 +11,7 @@ namespace nubo {
 // Token kinds. Callers store and compare these numbers, so they never change.
 enum eCSSToken : sLONG {
   kCSSTokenIdent = 1,
-  kCSSTokenFunction = 2,   // a name directly followed by "("; the "(" belongs to the token
+  kCSSTokenFunction = 2,  // a name directly followed by "("; the "(" belongs to the token
   kCSSTokenAtKeyword = 3,
   kCSSTokenHash = 4,
   kCSSTokenString = 5,
@@ -19,12 +19,12 @@ enum eCSSToken : sLONG {
   kCSSTokenNumber = 7,
   kCSSTokenDimension = 8,  // a number followed by a unit
   kCSSTokenPercentage = 9,
-  kCSSTokenURL = 10,       // url(...) without quotes
+  kCSSTokenURL = 10,  // url(...) without quotes
   kCSSTokenBadURL = 11,
-  kCSSTokenDelim = 12,     // any other single code point
+  kCSSTokenDelim = 12,  // any other single code point
   kCSSTokenWhitespace = 13,
-  kCSSTokenCDO = 14,       // "<!--"
-  kCSSTokenCDC = 15,       // "-->"
+  kCSSTokenCDO = 14,  // "<!--"
+  kCSSTokenCDC = 15,  // "-->"
   kCSSTokenColon = 16,
   kCSSTokenSemicolon = 17,
   kCSSTokenComma = 18,
@@ -34,8 +34,8 @@ enum eCSSToken : sLONG {
   kCSSTokenCloseParen = 22,
   kCSSTokenOpenCurly = 23,
   kCSSTokenCloseCurly = 24,
-  kCSSTokenComment = 25,   // only without kCSSLexDropComments
-  kCSSTokenEnd = 35,       // the end of the text; Next keeps answering it
+  kCSSTokenComment = 25,  // only without kCSSLexDropComments
+  kCSSTokenEnd = 35,      // the end of the text; Next keeps answering it
 };
 
 // Modes of Start, combined with |.

@@ -104,9 +104,12 @@ bool ReadColorArguments(VCSSLexParser& lexer, std::vector<sColorArgument>& outAr
 }
 
 bool AlphaChannel(const sColorArgument& argument, uLONG& out) {
-  if (argument.fToken == kCSSTokenNumber) out = RoundChannel(argument.fNumber * kMaxChannel);
-  else if (argument.fToken == kCSSTokenPercentage) out = RoundChannel(argument.fNumber * kMaxChannel / 100.0);
-  else return false;
+  if (argument.fToken == kCSSTokenNumber)
+    out = RoundChannel(argument.fNumber * kMaxChannel);
+  else if (argument.fToken == kCSSTokenPercentage)
+    out = RoundChannel(argument.fNumber * kMaxChannel / 100.0);
+  else
+    return false;
   return true;
 }
 
@@ -116,9 +119,12 @@ bool RGBFunction(const std::vector<sColorArgument>& arguments, bool commas, RGBA
     const sColorArgument& argument = arguments[i];
     // The comma syntax takes all numbers or all percentages.
     if (commas && argument.fToken != arguments[0].fToken) return false;
-    if (argument.fToken == kCSSTokenNumber) channels[i] = RoundChannel(argument.fNumber);
-    else if (argument.fToken == kCSSTokenPercentage) channels[i] = RoundChannel(argument.fNumber * kMaxChannel / 100.0);
-    else return false;
+    if (argument.fToken == kCSSTokenNumber)
+      channels[i] = RoundChannel(argument.fNumber);
+    else if (argument.fToken == kCSSTokenPercentage)
+      channels[i] = RoundChannel(argument.fNumber * kMaxChannel / 100.0);
+    else
+      return false;
   }
   uLONG alpha = 255;
   if (arguments.size() == 4 && !AlphaChannel(arguments[3], alpha)) return false;
@@ -129,13 +135,20 @@ bool RGBFunction(const std::vector<sColorArgument>& arguments, bool commas, RGBA
 // A hue in degrees from a number or an angle.
 bool HueDegrees(const sColorArgument& argument, Real& out) {
   constexpr Real kDegreesPerTurn = 360.0, kGradiansPerTurn = 400.0, kPi = 3.14159265358979323846;
-  if (argument.fToken == kCSSTokenNumber) out = argument.fNumber;
-  else if (argument.fToken != kCSSTokenDimension) return false;
-  else if (argument.fUnit == "deg") out = argument.fNumber;
-  else if (argument.fUnit == "grad") out = argument.fNumber * kDegreesPerTurn / kGradiansPerTurn;
-  else if (argument.fUnit == "rad") out = argument.fNumber * 180.0 / kPi;
-  else if (argument.fUnit == "turn") out = argument.fNumber * kDegreesPerTurn;
-  else return false;
+  if (argument.fToken == kCSSTokenNumber)
+    out = argument.fNumber;
+  else if (argument.fToken != kCSSTokenDimension)
+    return false;
+  else if (argument.fUnit == "deg")
+    out = argument.fNumber;
+  else if (argument.fUnit == "grad")
+    out = argument.fNumber * kDegreesPerTurn / kGradiansPerTurn;
+  else if (argument.fUnit == "rad")
+    out = argument.fNumber * 180.0 / kPi;
+  else if (argument.fUnit == "turn")
+    out = argument.fNumber * kDegreesPerTurn;
+  else
+    return false;
   out = std::fmod(out, kDegreesPerTurn);
   if (out < 0.0) out += kDegreesPerTurn;
   return std::isfinite(out);
@@ -239,8 +252,10 @@ eCSSColor VCSSUtil::ValueCSSToColor(const VString& text, RGBAColor& outColor) {
   switch (lexer.Next(true)) {
     case kCSSTokenIdent:
       if (!LowerASCII(lexer.GetCurTokenValueIdent().view(), name)) return eCSSColor::kInvalid;
-      if (name == "currentcolor") kind = eCSSColor::kCurrentColor;
-      else if (name != "transparent" && !NamedColor(name, color)) return eCSSColor::kInvalid;
+      if (name == "currentcolor")
+        kind = eCSSColor::kCurrentColor;
+      else if (name != "transparent" && !NamedColor(name, color))
+        return eCSSColor::kInvalid;
       break;
     case kCSSTokenHash:
       if (!HexColor(lexer.GetCurTokenValueIdent().view(), color)) return eCSSColor::kInvalid;
@@ -251,12 +266,15 @@ eCSSColor VCSSUtil::ValueCSSToColor(const VString& text, RGBAColor& outColor) {
       bool commas = false;
       if (!ReadColorArguments(lexer, arguments, commas)) return eCSSColor::kInvalid;
       bool ok = false;
-      if (name == "rgb" || name == "rgba") ok = RGBFunction(arguments, commas, color);
-      else if (name == "hsl" || name == "hsla") ok = HSLFunction(arguments, commas, color);
+      if (name == "rgb" || name == "rgba")
+        ok = RGBFunction(arguments, commas, color);
+      else if (name == "hsl" || name == "hsla")
+        ok = HSLFunction(arguments, commas, color);
       if (!ok) return eCSSColor::kInvalid;
       break;
     }
-    default: return eCSSColor::kInvalid;
+    default:
+      return eCSSColor::kInvalid;
   }
   if (lexer.Next(true) != kCSSTokenEnd) return eCSSColor::kInvalid;
   if (kind == eCSSColor::kColor) outColor = color;

@@ -28,7 +28,7 @@ struct sUnitAlias {
   Real fFactor;
 };
 constexpr sUnitAlias kUnitAliases[] = {
-    {"pc", kCSSUnitPoint, 12.0},       // a pica is 12 points
+    {"pc", kCSSUnitPoint, 12.0},      // a pica is 12 points
     {"q", kCSSUnitMillimeter, 0.25},  // a quarter millimetre
 };
 
