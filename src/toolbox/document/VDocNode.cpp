@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocText.h"
 
 namespace nubo {
@@ -13,7 +14,8 @@ std::atomic<uLONG8> sNextGeneratedID{1};
 
 VDocNode::VDocNode(eDocNodeType type) : fType(type), fID(GenerateID()) {}
 
-VDocNode::VDocNode(const VDocNode& other) : IRefCountable(other), fType(other.fType), fID(other.fID) {}
+VDocNode::VDocNode(const VDocNode& other)
+    : IRefCountable(other), fType(other.fType), fID(other.fID), fClass(other.fClass), fProps(other.fProps) {}
 
 VDocNode::~VDocNode() {
   for (auto& child : fChildren) child->fParent = nullptr;
@@ -168,6 +170,89 @@ sLONG VDocNode::FindChildAt(sLONG localPosition) const {
   auto it = std::upper_bound(fChildEnds.begin(), end, localPosition);
   if (it == end) return GetChildCount() - 1;
   return static_cast<sLONG>(it - fChildEnds.begin());
+}
+
+namespace {
+
+template <class Props>
+auto FindProp(Props& props, eDocProperty id) {
+  return std::lower_bound(props.begin(), props.end(), id, [](const auto& entry, eDocProperty key) {
+    return entry.first < key;
+  });
+}
+
+const VDocProperty& InheritedMarker() {
+  static const VDocProperty marker;
+  return marker;
+}
+
+}  // namespace
+
+const VDocProperty& VDocNode::GetProperty(eDocProperty id) const {
+  auto it = FindProp(fProps, id);
+  return it != fProps.end() && it->first == id ? it->second : InheritedMarker();
+}
+
+bool VDocNode::SetProperty(eDocProperty id, const VDocProperty& value) {
+  const DocPropertyInfo* info = FindDocPropertyInfo(id);
+  if (!info) return false;
+  if (value.IsInherited()) {
+    RemovePropA(id);
+    return true;
+  }
+  if (!value.Suits(info->type)) return false;
+  auto it = FindProp(fProps, id);
+  if (it != fProps.end() && it->first == id) {
+    it->second = value;
+  } else {
+    fProps.insert(it, {id, value});
+  }
+  return true;
+}
+
+bool VDocNode::IsOverriden(eDocProperty id, bool orInherited) const {
+  if (!GetProperty(id).IsInherited()) return true;
+  if (!orInherited) return false;
+  const DocPropertyInfo* info = FindDocPropertyInfo(id);
+  return info && info->inheritance == ePropInheritance::kInherited && fParent && fParent->IsOverriden(id, true);
+}
+
+void VDocNode::RemovePropA(eDocProperty id) {
+  auto it = FindProp(fProps, id);
+  if (it != fProps.end() && it->first == id) fProps.erase(it);
+}
+
+void VDocNode::ClearAllProps() { fProps.clear(); }
+
+const VDocNode* VDocNode::GetClassStyleNode() const {
+  if (fType == kDOC_NODE_TYPE_CLASS_STYLE || fType == kDOC_NODE_TYPE_DOCUMENT) return nullptr;
+  if (fClass.IsEmpty() && fType != kDOC_NODE_TYPE_PARAGRAPH) return nullptr;
+  const VDocText* document = GetDocumentNode();
+  if (!document) return nullptr;
+  return document->GetClassStyleManager()->RetainClassStyle(fType, fClass).Get();
+}
+
+VDocProperty VDocNode::GetPropertyValue(eDocProperty id) const {
+  const DocPropertyInfo* info = FindDocPropertyInfo(id);
+  if (!info) return VDocProperty();
+  if (info->inheritance == ePropInheritance::kDocument && fType != kDOC_NODE_TYPE_DOCUMENT) {
+    const VDocText* document = GetDocumentNode();
+    return document ? document->GetPropertyValue(id) : GetDefaultPropValue(id);
+  }
+  if (const VDocProperty& own = GetProperty(id); !own.IsInherited()) return own;
+  if (const VDocNode* style = GetClassStyleNode()) {
+    if (const VDocProperty& styled = style->GetProperty(id); !styled.IsInherited()) return styled;
+  }
+  if (fType == kDOC_NODE_TYPE_PARAGRAPH && !fClass.IsEmpty()) {
+    if (const VDocText* document = GetDocumentNode()) {
+      auto normal = document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString());
+      if (normal) {
+        if (const VDocProperty& styled = normal->GetProperty(id); !styled.IsInherited()) return styled;
+      }
+    }
+  }
+  if (info->inheritance == ePropInheritance::kInherited && fParent) return fParent->GetPropertyValue(id);
+  return GetDefaultPropValue(id);
 }
 
 }  // namespace nubo

@@ -12,6 +12,7 @@
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/document/VDocProperty.h"
 
 namespace nubo {
 
@@ -66,6 +67,31 @@ class VDocNode : public IRefCountable {
   // The start of a child relative to this node.
   sLONG GetChildStart(sLONG index) const;
 
+  // Properties set on the node itself. GetProperty answers the inherited marker for one the
+  // node does not set; SetProperty refuses (false) a value of another kind than the table's.
+  const VDocProperty& GetProperty(eDocProperty id) const;
+  bool SetProperty(eDocProperty id, const VDocProperty& value);
+  // True when the node sets the property itself (or, with `orInherited`, when a node it
+  // inherits from does).
+  bool IsOverriden(eDocProperty id, bool orInherited = false) const;
+  void RemovePropA(eDocProperty id);
+  void ClearAllProps();
+  bool HasProps() const { return !fProps.empty(); }
+  // Every property the node sets, in property order.
+  const std::vector<std::pair<eDocProperty, VDocProperty>>& GetProps() const { return fProps; }
+
+  // The value that applies to the node: its own; then, for a property that inherits, what the
+  // parent gets; then the node's class style and the default paragraph style; last the default.
+  VDocProperty GetPropertyValue(eDocProperty id) const;
+  sLONG GetPropSLONG(eDocProperty id) const { return GetPropertyValue(id).GetSLONG(); }
+  uLONG GetPropColor(eDocProperty id) const { return GetPropertyValue(id).GetULONG(); }
+  VString GetPropString(eDocProperty id) const { return GetPropertyValue(id).GetString(); }
+  VDimensionCSS GetPropDimension(eDocProperty id) const { return GetPropertyValue(id).GetDimension(); }
+
+  // The class (style sheet) of the node; empty for none.
+  const VString& GetClass() const { return fClass; }
+  void SetClass(const VString& name) { fClass = name; }
+
   // True for the nodes at the top of a text space: the document body and the containers.
   bool IsTextRoot() const { return fType == kDOC_NODE_TYPE_DOCUMENT || fType == kDOC_NODE_TYPE_DIV; }
 
@@ -83,9 +109,13 @@ class VDocNode : public IRefCountable {
   void RenumberChildrenFrom(sLONG index);
   void InvalidateChildStartsFrom(sLONG index) const;
   void InvalidateUpward();
+  // The class style that styles this node, or null.
+  virtual const VDocNode* GetClassStyleNode() const;
 
   eDocNodeType fType;
   VString fID;
+  VString fClass;
+  std::vector<std::pair<eDocProperty, VDocProperty>> fProps;  // sorted by id
   VDocNode* fParent = nullptr;  // not retained: the parent holds the child
   sLONG fIndexInParent = 0;
   std::vector<VRefPtr<VDocNode>> fChildren;

@@ -21,9 +21,10 @@ VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
 
 }  // namespace
 
-VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT) {}
+VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<VDocClassStyleManager>()) {}
 
-VDocText::VDocText(const VDocText& other) : VDocNode(other), fBookmarks(other.fBookmarks) {
+VDocText::VDocText(const VDocText& other)
+    : VDocNode(other), fBookmarks(other.fBookmarks), fClassStyles(other.fClassStyles->Clone()) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
     for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
   }

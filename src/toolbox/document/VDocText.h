@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolbox/core/json/VJSONObject.h"
+#include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocNode.h"
 
 namespace nubo {
@@ -62,6 +63,9 @@ class VDocText : public VDocNode {
   // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.
   void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength);
 
+  // The document's style sheets.
+  VDocClassStyleManager* GetClassStyleManager() const { return fClassStyles.Get(); }
+
   // Properties of the host kept with the document; null when there are none.
   VJSONObject* GetUserAttributes() const { return fUserAttributes.Get(); }
   void SetUserAttributes(VJSONObject* attributes) { fUserAttributes = VRefPtr<VJSONObject>(attributes); }
@@ -83,6 +87,7 @@ class VDocText : public VDocNode {
   std::vector<VRefPtr<VDocNode>> fFixedNodes;
   std::vector<VDocBookmark> fBookmarks;
   VRefPtr<VJSONObject> fUserAttributes;
+  VRefPtr<VDocClassStyleManager> fClassStyles;
 };
 
 }  // namespace nubo

@@ -1,0 +1,125 @@
+#include "toolbox/document/VDocClassStyle.h"
+
+namespace nubo {
+
+VDocClassStyle::VDocClassStyle(eDocNodeType elementType, const VString& name)
+    : VDocNode(kDOC_NODE_TYPE_CLASS_STYLE), fElementType(elementType) {
+  SetClass(name);
+}
+
+VRefPtr<VDocNode> VDocClassStyle::Clone() const { return VRefPtr<VDocNode>(CloneStyle()); }
+
+VRefPtr<VDocClassStyle> VDocClassStyle::CloneStyle() const {
+  return VRefPtr<VDocClassStyle>::Adopt(new VDocClassStyle(*this));
+}
+
+bool VDocClassStyle::operator==(const VDocClassStyle& other) const {
+  return fElementType == other.fElementType && GetClass() == other.GetClass() && GetProps() == other.GetProps();
+}
+
+VDocClassStyleManager::VDocClassStyleManager() { GetDefaultParagraphStyle(); }
+
+VRefPtr<VDocClassStyleManager> VDocClassStyleManager::Clone() const {
+  auto copy = MakeRef<VDocClassStyleManager>();
+  copy->fStyles.clear();
+  for (const auto& style : fStyles) copy->fStyles.push_back(style->CloneStyle());
+  return copy;
+}
+
+bool VDocClassStyleManager::IsDefaultName(eDocNodeType type, const VString& name) {
+  return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToString(kNormalStyleName, true));
+}
+
+sLONG VDocClassStyleManager::Find(eDocNodeType type, const VString& name) const {
+  VString key = IsDefaultName(type, name) ? VString() : name;
+  for (size_t i = 0; i < fStyles.size(); ++i) {
+    if (fStyles[i]->GetElementType() == type && fStyles[i]->GetClass() == key) return static_cast<sLONG>(i);
+  }
+  return -1;
+}
+
+VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainClassStyle(eDocNodeType type, const VString& name) const {
+  sLONG index = Find(type, name);
+  return index < 0 ? nullptr : fStyles[static_cast<size_t>(index)];
+}
+
+VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainClassStyle(eDocNodeType type, const VString& name,
+                                                                bool createIfAbsent) {
+  if (IsDefaultName(type, name)) return VRefPtr<VDocClassStyle>(GetDefaultParagraphStyle());
+  sLONG index = Find(type, name);
+  if (index >= 0) return fStyles[static_cast<size_t>(index)];
+  if (!createIfAbsent) return nullptr;
+  auto style = MakeRef<VDocClassStyle>(type, name);
+  fStyles.push_back(style);
+  return style;
+}
+
+void VDocClassStyleManager::AddOrReplaceClassStyle(eDocNodeType type, const VString& name, VDocClassStyle* style,
+                                                   bool keepOrder) {
+  if (!style) return;
+  VRefPtr<VDocClassStyle> kept(style);
+  style->SetElementName(type);
+  style->SetClass(IsDefaultName(type, name) ? VString() : name);
+  sLONG index = Find(type, name);
+  if (index < 0) {
+    fStyles.push_back(kept);
+  } else if (keepOrder) {
+    fStyles[static_cast<size_t>(index)] = kept;
+  } else {
+    fStyles.erase(fStyles.begin() + index);
+    fStyles.push_back(kept);
+  }
+}
+
+bool VDocClassStyleManager::RemoveClassStyle(eDocNodeType type, const VString& name) {
+  if (IsDefaultName(type, name)) return false;  // the default paragraph style always exists
+  sLONG index = Find(type, name);
+  if (index < 0) return false;
+  fStyles.erase(fStyles.begin() + index);
+  return true;
+}
+
+VDocClassStyle* VDocClassStyleManager::GetDefaultParagraphStyle() {
+  sLONG index = Find(kDOC_NODE_TYPE_PARAGRAPH, VString());
+  if (index >= 0) return fStyles[static_cast<size_t>(index)].Get();
+  fStyles.insert(fStyles.begin(), MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString()));
+  return fStyles.front().Get();
+}
+
+void VDocClassStyleManager::NormalizeNormalAsDefaultParagraphStyle() {
+  // A style read from elsewhere may be called "Normal" in any case; it becomes the default
+  // style, whose properties it takes over.
+  for (size_t i = 0; i < fStyles.size(); ++i) {
+    VDocClassStyle* style = fStyles[i].Get();
+    if (style->GetElementType() != kDOC_NODE_TYPE_PARAGRAPH || !style->GetClass().EqualToString(kNormalStyleName))
+      continue;
+    VRefPtr<VDocClassStyle> normal = fStyles[i];
+    fStyles.erase(fStyles.begin() + static_cast<std::ptrdiff_t>(i));
+    VDocClassStyle* current = GetDefaultParagraphStyle();
+    for (const auto& [id, value] : normal->GetProps()) current->SetProperty(id, value);
+    return;
+  }
+}
+
+void VDocClassStyleManager::Clear(bool keepDefault) {
+  VRefPtr<VDocClassStyle> kept = keepDefault ? VRefPtr<VDocClassStyle>(GetDefaultParagraphStyle()) : nullptr;
+  fStyles.clear();
+  if (kept) fStyles.push_back(kept);
+  GetDefaultParagraphStyle();
+}
+
+sLONG VDocClassStyleManager::GetUserClassStyleCount(eDocNodeType type) const {
+  sLONG count = 0;
+  for (const auto& style : fStyles) count += style->GetElementType() == type && !style->GetClass().IsEmpty();
+  return count;
+}
+
+VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainUserClassStyle(eDocNodeType type, sLONG index) const {
+  for (const auto& style : fStyles) {
+    if (style->GetElementType() != type || style->GetClass().IsEmpty()) continue;
+    if (index-- == 0) return style;
+  }
+  return nullptr;
+}
+
+}  // namespace nubo

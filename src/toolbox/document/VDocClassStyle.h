@@ -1,0 +1,76 @@
+// Class styles (style sheets): named sets of properties for one kind of node, kept per
+// document by the class-style manager.
+#pragma once
+
+#include <vector>
+
+#include "toolbox/document/VDocNode.h"
+
+namespace nubo {
+
+// Options of a class style, as edits apply it.
+constexpr uLONG kClassStyleOptionInside = 0x1;   // borders apply to the inner sides only
+constexpr uLONG kClassStyleOptionOutside = 0x2;  // borders apply to the outer sides only
+constexpr uLONG kClassStyleOptionAnchor = 0x2000;
+constexpr uLONG kClassStyleOptionAllTabStops = 0x4000;
+constexpr uLONG kClassStyleOptionDefaultTab = 0x8000;
+
+class VDocClassStyle : public VDocNode {
+ public:
+  explicit VDocClassStyle(eDocNodeType elementType = kDOC_NODE_TYPE_PARAGRAPH, const VString& name = VString());
+
+  // The kind of node the style applies to.
+  eDocNodeType GetElementType() const { return fElementType; }
+  void SetElementName(eDocNodeType elementType) { fElementType = elementType; }
+  uLONG GetOptions() const { return fOptions; }
+  void SetOptions(uLONG options) { fOptions = options; }
+
+  VRefPtr<VDocNode> Clone() const override;
+  VRefPtr<VDocClassStyle> CloneStyle() const;
+  // Same kind, name and properties.
+  bool operator==(const VDocClassStyle& other) const;
+
+ protected:
+  VDocClassStyle(const VDocClassStyle& other) = default;
+
+ private:
+  eDocNodeType fElementType;
+  uLONG fOptions = 0;
+};
+
+// The names "" and "Normal" both mean the default paragraph style, which always exists.
+inline constexpr const char* kNormalStyleName = "Normal";
+
+class VDocClassStyleManager : public IRefCountable {
+ public:
+  VDocClassStyleManager();
+  VRefPtr<VDocClassStyleManager> Clone() const;
+
+  // The style of that kind and name; with `createIfAbsent`, a new empty one is added when
+  // there is none. "Normal" finds the default paragraph style.
+  VRefPtr<VDocClassStyle> RetainClassStyle(eDocNodeType type, const VString& name, bool createIfAbsent = false);
+  VRefPtr<VDocClassStyle> RetainClassStyle(eDocNodeType type, const VString& name) const;
+  // Puts the style under the name (it is renamed to it), replacing one that has the name.
+  void AddOrReplaceClassStyle(eDocNodeType type, const VString& name, VDocClassStyle* style, bool keepOrder = true);
+  bool RemoveClassStyle(eDocNodeType type, const VString& name);
+  // The default paragraph style, made when there is none; a style named "Normal" becomes it.
+  VDocClassStyle* GetDefaultParagraphStyle();
+  void NormalizeNormalAsDefaultParagraphStyle();
+  // Removes every style; the default paragraph style is made again, empty, unless
+  // `keepDefault` keeps it as it is.
+  void Clear(bool keepDefault = false);
+
+  // The named styles of a kind, in the order they were added; the default style is not one.
+  sLONG GetUserClassStyleCount(eDocNodeType type) const;
+  VRefPtr<VDocClassStyle> RetainUserClassStyle(eDocNodeType type, sLONG index) const;
+  // Every style, the default paragraph style first.
+  const std::vector<VRefPtr<VDocClassStyle>>& GetClassStyles() const { return fStyles; }
+
+ private:
+  static bool IsDefaultName(eDocNodeType type, const VString& name);
+  sLONG Find(eDocNodeType type, const VString& name) const;
+
+  std::vector<VRefPtr<VDocClassStyle>> fStyles;
+};
+
+}  // namespace nubo
