@@ -11,6 +11,7 @@
 
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
+#include "toolbox/document/DocPropertyAccessors.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocProperty.h"
 
@@ -87,6 +88,13 @@ class VDocNode : public IRefCountable {
   uLONG GetPropColor(eDocProperty id) const { return GetPropertyValue(id).GetULONG(); }
   VString GetPropString(eDocProperty id) const { return GetPropertyValue(id).GetString(); }
   VDimensionCSS GetPropDimension(eDocProperty id) const { return GetPropertyValue(id).GetDimension(); }
+
+  // GetMargin, SetMargin, GetFontSize ... for every property of the table.
+#define NUBO_DECLARE_ACCESSORS(name, property, type)                                  \
+  type Get##name() const { return PropertyAs<type>(GetPropertyValue(property)); }     \
+  bool Set##name(const type& value) { return SetProperty(property, MakeProperty(value)); }
+  NUBO_DOC_PROPERTY_ACCESSORS(NUBO_DECLARE_ACCESSORS)
+#undef NUBO_DECLARE_ACCESSORS
 
   // The class (style sheet) of the node; empty for none.
   const VString& GetClass() const { return fClass; }
