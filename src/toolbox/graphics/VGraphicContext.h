@@ -1,0 +1,141 @@
+// VGraphicContext: drawing on cairo. A context either measures only (no pixels are kept) or
+// draws into an ARGB bitmap that the caller can read back. Coordinates are user units; a
+// bitmap context maps them to pixels by its scale (a page laid out in points and drawn at
+// 96 dpi uses the scale 96/72).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "toolbox/core/VObject.h"
+#include "toolbox/core/VString.h"
+#include "toolbox/graphics/VColor.h"
+#include "toolbox/graphics/VFont.h"
+#include "toolbox/graphics/VGeometry.h"
+#include "toolbox/graphics/VPicture.h"
+
+namespace nubo {
+
+constexpr GReal kScreenDpi = 96.0;
+
+// Standard line patterns: solid, and dashes in multiples of the line width.
+enum VLineStdPattern : sLONG {
+  kLinePatternSolid = 1000,
+  kLinePatternDot = 1001,
+  kLinePatternDash = 1002,
+  kLinePatternDashDot = 1003,
+};
+// Standard fill patterns.
+enum VFillStdPattern : sLONG {
+  kFillPatternSolid = 0,
+  kFillPatternEmpty = 1,  // fills leave the surface as it is
+};
+
+// A path of straight and cubic segments, in user units.
+class VGraphicPath {
+ public:
+  enum class Op { kMove, kLine, kCurve, kClose };
+  struct Segment {
+    Op op;
+    VPoint points[3];
+  };
+  void BeginSubPathAt(const VPoint& point) { fSegments.push_back({Op::kMove, {point}}); }
+  void AddLineTo(const VPoint& point) { fSegments.push_back({Op::kLine, {point}}); }
+  void AddBezierTo(const VPoint& control1, const VPoint& control2, const VPoint& end) {
+    fSegments.push_back({Op::kCurve, {control1, control2, end}});
+  }
+  void CloseSubPath() { fSegments.push_back({Op::kClose, {}}); }
+  const std::vector<Segment>& GetSegments() const { return fSegments; }
+  bool IsEmpty() const { return fSegments.empty(); }
+
+ private:
+  std::vector<Segment> fSegments;
+};
+
+namespace gcimpl {
+struct State;
+}
+
+class VGraphicContext : public VObject, public IRefCountable {
+ public:
+  // A context for measuring text and shapes; what is drawn on it is not kept. `reserved` must be 0.
+  static VRefPtr<VGraphicContext> CreateForComputingMetrics(sLONG reserved = 0);
+  // A context that draws into a transparent ARGB bitmap of width × height pixels, a user unit
+  // being `scale` pixels. Null, with kToolboxErrorLimit, for a size outside the picture limits.
+  static VRefPtr<VGraphicContext> CreateBitmapGraphicContext(sLONG width, sLONG height, GReal scale = 1.0);
+
+  // Drawing is always available on this toolbox.
+  static constexpr bool IsDrawingEnabled() { return true; }
+  // The screen's resolution in pixels per inch.
+  static GReal GetLogPixelsY() { return kScreenDpi; }
+
+  bool IsMeasuringOnly() const;
+
+  // Colours and lines.
+  void SetFillColor(const VColor& color);
+  void SetLineColor(const VColor& color);
+  void SetTextColor(const VColor& color);
+  void SetLineWidth(GReal width);
+  GReal GetLineWidth() const;
+  // Dashes and gaps in user units, alternating; empty for a solid line.
+  void SetLineDashPattern(const std::vector<GReal>& dashes);
+  void SetLineStdPattern(sLONG pattern);
+  void SetFillStdPattern(sLONG pattern);
+  // Shapes drawn without anti-aliasing, on whole pixels. Returns the previous setting.
+  bool EnableShapeCrispEdges(bool enable);
+
+  // Transforms: the new one applies to what is drawn before the current one.
+  void Translate(GReal dx, GReal dy);
+  void Scale(GReal sx, GReal sy);
+  void ConcatTransform(const VAffineTransform& transform);
+  VAffineTransform GetTransform() const;
+  void SetTransform(const VAffineTransform& transform);
+
+  // The clip and the other drawing state are saved and restored together; restoring without
+  // a save does nothing.
+  void SaveClip();
+  void RestoreClip();
+  void ClipRect(const VRect& rect);
+  VRect GetClipBounds() const;
+
+  // Shapes: Fill paints the inside with the fill colour, Frame strokes the outline with the line colour.
+  void FillRect(const VRect& rect);
+  void FrameRect(const VRect& rect);
+  void FillRoundRect(const VRect& rect, GReal radiusX, GReal radiusY);
+  void FrameRoundRect(const VRect& rect, GReal radiusX, GReal radiusY);
+  void FillOval(const VRect& rect);
+  void FrameOval(const VRect& rect);
+  void DrawLine(const VPoint& from, const VPoint& to);
+  void FillPath(const VGraphicPath& path);
+  void FramePath(const VGraphicPath& path);
+
+  // Pictures, scaled to fill the rectangle.
+  VError DrawPictureData(const VPictureData& data, const VRect& rect,
+                         VInterpolationMode mode = kInterpolationModeDefault);
+  VError DrawPicture(const VPicture& picture, const VRect& rect);
+
+  // Shaped glyphs in the text colour, the run's origin on the baseline at `origin`.
+  void DrawGlyphRun(const VGlyphRun& run, const VPoint& origin);
+  // Shapes the text with the font alone and draws it; returns its advance. For simple labels
+  // and checks: layout shapes and draws runs itself.
+  GReal DrawText(const VString& text, const VRefPtr<VFont>& font, const VPoint& origin);
+
+  // The bitmap of a bitmap context.
+  sLONG GetPixelWidth() const;
+  sLONG GetPixelHeight() const;
+  // The pixel's colour with straight alpha; transparent outside the bitmap.
+  VColor GetPixel(sLONG x, sLONG y) const;
+  // The bitmap as picture data (a copy), or null for a measuring context.
+  VRefPtr<VPictureData> CreatePictureData() const;
+  VError SaveAsPNG(const VString& posixPath) const;
+
+  ~VGraphicContext() override;
+  explicit VGraphicContext(std::unique_ptr<gcimpl::State> state);
+
+ private:
+  void Shape(const VRect& rect, bool fill, GReal radiusX = 0, GReal radiusY = 0);
+  void PaintPath(bool fill);
+  std::unique_ptr<gcimpl::State> fState;
+};
+
+}  // namespace nubo

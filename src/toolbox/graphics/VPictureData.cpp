@@ -1,0 +1,426 @@
+// Recognising, measuring and decoding picture bytes. The pixel size is read from each
+// format's own header, checked, and only then are the bytes handed to gdk-pixbuf (bitmaps)
+// or librsvg (SVG, which is given no base so that it reads nothing but the bytes).
+#include "toolbox/graphics/VPictureData.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolbox/core/VErrorBase.h"
+#include "toolbox/graphics/PictureInternals.h"
+
+namespace nubo {
+namespace {
+
+using picimpl::DecodedPixels;
+
+struct CodecEntry {
+  const VString* id;
+  const char* mimeTypes[3];
+  bool canDecode;
+  bool isVector;
+  const char* pixbufType;  // gdk-pixbuf's name for the format, when it reads it
+};
+
+const CodecEntry kCodecs[] = {
+    {&sCodec_png, {"image/png"}, true, false, "png"},
+    {&sCodec_jpg, {"image/jpeg", "image/jpg", "image/pjpeg"}, true, false, "jpeg"},
+    {&sCodec_gif, {"image/gif"}, true, false, "gif"},
+    {&sCodec_bmp, {"image/bmp", "image/x-bmp"}, true, false, "bmp"},
+    {&sCodec_tiff, {"image/tiff"}, true, false, "tiff"},
+    {&sCodec_svg, {"image/svg+xml"}, true, true, nullptr},
+    {&sCodec_opct, {"image/x-nubo-picture"}, true, false, nullptr},
+    {&sCodec_membitmap, {"image/x-nubo-bitmap"}, true, false, nullptr},
+    {&sCodec_pdf, {"application/pdf"}, false, true, nullptr},
+    {&sCodec_ostrelmeta, {"image/x-nubo-meta"}, false, true, nullptr},
+    {&sCodec_memvector, {"image/x-nubo-vector"}, false, true, nullptr},
+    {&sCodec_blob, {"application/octet-stream"}, false, false, nullptr},
+};
+
+const CodecEntry* FindCodec(const VString& id) {
+  if (id.EqualToString(".tif", false)) return FindCodec(sCodec_tiff);
+  if (id.EqualToString(".jpeg", false)) return FindCodec(sCodec_jpg);
+  for (const CodecEntry& entry : kCodecs)
+    if (entry.id->EqualToString(id, false)) return &entry;
+  return nullptr;
+}
+
+// --- Header readers -------------------------------------------------------------------------
+
+uLONG ReadBE(std::string_view bytes, size_t offset, size_t count) {
+  uLONG value = 0;
+  for (size_t i = 0; i < count; ++i) value = (value << 8) | static_cast<uBYTE>(bytes[offset + i]);
+  return value;
+}
+uLONG ReadLE(std::string_view bytes, size_t offset, size_t count) {
+  uLONG value = 0;
+  for (size_t i = count; i-- > 0;) value = (value << 8) | static_cast<uBYTE>(bytes[offset + i]);
+  return value;
+}
+
+constexpr std::string_view kPNGSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr size_t kPNGHeaderEnd = 24;  // signature, IHDR length and type, width, height
+
+bool PNGSize(std::string_view b, sLONG8& w, sLONG8& h) {
+  if (b.size() < kPNGHeaderEnd || b.substr(12, 4) != "IHDR") return false;
+  w = ReadBE(b, 16, 4);
+  h = ReadBE(b, 20, 4);
+  return true;
+}
+
+bool GIFSize(std::string_view b, sLONG8& w, sLONG8& h) {
+  constexpr size_t kScreenEnd = 10;
+  if (b.size() < kScreenEnd) return false;
+  w = ReadLE(b, 6, 2);
+  h = ReadLE(b, 8, 2);
+  return true;
+}
+
+bool BMPSize(std::string_view b, sLONG8& w, sLONG8& h) {
+  constexpr uLONG kCoreHeaderSize = 12;
+  if (b.size() < 26) return false;
+  if (ReadLE(b, 14, 4) == kCoreHeaderSize) {
+    w = ReadLE(b, 18, 2);
+    h = ReadLE(b, 20, 2);
+  } else {
+    w = static_cast<sLONG>(ReadLE(b, 18, 4));
+    h = std::llabs(static_cast<sLONG>(ReadLE(b, 22, 4)));  // negative: rows top-down
+  }
+  return true;
+}
+
+bool JPEGSize(std::string_view b, sLONG8& w, sLONG8& h) {
+  size_t pos = 2;
+  while (pos + 4 <= b.size()) {
+    if (static_cast<uBYTE>(b[pos]) != 0xFF) return false;
+    uBYTE marker = static_cast<uBYTE>(b[pos + 1]);
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+      pos += 2;
+      continue;
+    }
+    uLONG length = ReadBE(b, pos + 2, 2);
+    if (length < 2) return false;
+    bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (isFrame) {
+      if (pos + 9 > b.size()) return false;
+      h = ReadBE(b, pos + 5, 2);
+      w = ReadBE(b, pos + 7, 2);
+      return true;
+    }
+    if (marker == 0xDA) return false;  // scan data before any frame header
+    pos += 2 + length;
+  }
+  return false;
+}
+
+bool TIFFSize(std::string_view b, sLONG8& w, sLONG8& h) {
+  constexpr uLONG kTagWidth = 256, kTagHeight = 257;
+  constexpr uLONG kTypeShort = 3, kTypeLong = 4;
+  constexpr size_t kEntrySize = 12;
+  if (b.size() < 8) return false;
+  bool big = b[0] == 'M';
+  auto read = [&](size_t offset, size_t count) { return big ? ReadBE(b, offset, count) : ReadLE(b, offset, count); };
+  size_t ifd = read(4, 4);
+  if (ifd + 2 > b.size()) return false;
+  size_t count = read(ifd, 2);
+  if (ifd + 2 + count * kEntrySize > b.size()) return false;
+  w = h = -1;
+  for (size_t i = 0; i < count; ++i) {
+    size_t entry = ifd + 2 + i * kEntrySize;
+    uLONG tag = read(entry, 2), type = read(entry + 2, 2);
+    if (tag != kTagWidth && tag != kTagHeight) continue;
+    sLONG8 value = type == kTypeShort ? read(entry + 8, 2) : type == kTypeLong ? read(entry + 8, 4) : -1;
+    (tag == kTagWidth ? w : h) = value;
+  }
+  return w >= 0 && h >= 0;
+}
+
+bool LooksLikeSVG(std::string_view b) {
+  constexpr size_t kSniffLength = 4096;
+  std::string_view head = b.substr(0, std::min(b.size(), kSniffLength));
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  size_t first = head.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || head[first] != '<') return false;
+  return head.find("<svg") != std::string_view::npos;
+}
+
+// --- Decoding -------------------------------------------------------------------------------
+
+// gdk-pixbuf's RGBA rows, straight alpha, into cairo's premultiplied native-endian ARGB.
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+  int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+  cairo_surface_t* surface = picimpl::CreateImageSurface(width, height);
+  if (!surface) return nullptr;
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+  int stride = cairo_image_surface_get_stride(surface);
+  cairo_surface_flush(surface);
+  unsigned char* target = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y) {
+    const guchar* in = source + static_cast<size_t>(y) * sourceStride;
+    auto* out = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x, in += channels) {
+      uint32_t a = alpha ? in[3] : 0xFF;
+      auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
+      out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+VError DecodeWithPixbuf(const char* type, std::string_view bytes, DecodedPixels& out) {
+  GError* error = nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
+  if (!loader) {
+    g_clear_error(&error);
+    return kToolboxErrorBadFormat;
+  }
+  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+  ok = gdk_pixbuf_loader_close(loader, ok ? &error : nullptr) && ok;
+  g_clear_error(&error);
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  VError result = kToolboxErrorBadData;
+  if (pixbuf) {
+    if (!IsPictureSizeAllowed(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf))) {
+      result = kToolboxErrorLimit;
+    } else if ((out.surface = SurfaceFromPixbuf(pixbuf))) {
+      result = VE_OK;
+    }
+  }
+  g_object_unref(loader);
+  return result;
+}
+
+RsvgHandle* OpenSVG(std::string_view bytes) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
+  g_clear_error(&error);
+  return handle;
+}
+
+// The SVG's size in pixels at 96 dpi: its width and height, else its view box.
+bool SVGSize(RsvgHandle* handle, sLONG8& w, sLONG8& h) {
+  constexpr double kCSSDpi = 96.0;
+  rsvg_handle_set_dpi(handle, kCSSDpi);
+  gdouble width = 0, height = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+    gboolean hasWidth, hasHeight, hasViewBox;
+    RsvgLength lw, lh;
+    RsvgRectangle viewBox;
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+    if (!hasViewBox) return false;
+    width = viewBox.width;
+    height = viewBox.height;
+  }
+  if (!std::isfinite(width) || !std::isfinite(height) || width > 1e9 || height > 1e9) return false;
+  w = static_cast<sLONG8>(std::ceil(width));
+  h = static_cast<sLONG8>(std::ceil(height));
+  return true;
+}
+
+VError DecodeSVG(std::string_view bytes, sLONG width, sLONG height, DecodedPixels& out) {
+  RsvgHandle* handle = OpenSVG(bytes);
+  if (!handle) return kToolboxErrorBadData;
+  cairo_surface_t* surface = picimpl::CreateImageSurface(width, height);
+  VError result = kToolboxErrorMemory;
+  if (surface) {
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    GError* error = nullptr;
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    g_clear_error(&error);
+    cairo_destroy(cr);
+    if (ok) {
+      out.surface = surface;
+      result = VE_OK;
+    } else {
+      cairo_surface_destroy(surface);
+      result = kToolboxErrorBadData;
+    }
+  }
+  g_object_unref(handle);
+  return result;
+}
+
+// The pixel size that the bytes of a decodable codec claim; an error when the header is
+// damaged or the size passes the limits.
+VError MeasureBytes(const VString& codecID, std::string_view bytes, sLONG& outWidth, sLONG& outHeight) {
+  sLONG8 w = 0, h = 0;
+  bool ok = false;
+  if (codecID == sCodec_png) ok = PNGSize(bytes, w, h);
+  else if (codecID == sCodec_jpg) ok = JPEGSize(bytes, w, h);
+  else if (codecID == sCodec_gif) ok = GIFSize(bytes, w, h);
+  else if (codecID == sCodec_bmp) ok = BMPSize(bytes, w, h);
+  else if (codecID == sCodec_tiff) ok = TIFFSize(bytes, w, h);
+  else if (codecID == sCodec_svg) {
+    RsvgHandle* handle = OpenSVG(bytes);
+    ok = handle && SVGSize(handle, w, h);
+    if (handle) g_object_unref(handle);
+  }
+  if (!ok) return kToolboxErrorBadData;
+  if (!IsPictureSizeAllowed(w, h)) return kToolboxErrorLimit;
+  outWidth = static_cast<sLONG>(w);
+  outHeight = static_cast<sLONG>(h);
+  return VE_OK;
+}
+
+class VPictureDataImpl : public VPictureData {
+ public:
+  VPictureDataImpl(VString codecID, std::string bytes, sLONG width, sLONG height)
+      : VPictureData(std::move(codecID), std::move(bytes), width, height) {}
+};
+
+}  // namespace
+
+// --- VPictureCodec --------------------------------------------------------------------------
+
+VRefPtr<VPictureCodec> VPictureCodec::RetainCodecForID(const VString& codecID) {
+  const CodecEntry* entry = FindCodec(codecID);
+  if (!entry) return nullptr;
+  std::vector<VString> types;
+  for (const char* type : entry->mimeTypes)
+    if (type) types.emplace_back(type);
+  return MakeRef<VPictureCodec>(*entry->id, std::move(types), entry->canDecode, entry->isVector);
+}
+
+VRefPtr<VPictureCodec> VPictureCodec::RetainCodecForMimeType(const VString& mimeType) {
+  for (const CodecEntry& entry : kCodecs)
+    for (const char* type : entry.mimeTypes)
+      if (type && mimeType.EqualToUSASCIICString(type, false)) return RetainCodecForID(*entry.id);
+  return nullptr;
+}
+
+VString VPictureCodec::GetNthMimeType(VIndex index) const {
+  return index >= 0 && index < CountMimeTypes() ? fMimeTypes[static_cast<size_t>(index)] : VString();
+}
+
+// --- VPictureData ---------------------------------------------------------------------------
+
+VPictureData::VPictureData(VString codecID, std::string bytes, sLONG width, sLONG height)
+    : fCodecID(std::move(codecID)),
+      fBytes(std::move(bytes)),
+      fWidth(width),
+      fHeight(height),
+      fDecoded(std::make_unique<DecodedPixels>()) {}
+
+VPictureData::~VPictureData() = default;
+
+bool VPictureData::IsVector() const {
+  const CodecEntry* entry = FindCodec(fCodecID);
+  return entry && entry->isVector;
+}
+
+VString VPictureData::SniffCodecID(std::string_view b) {
+  if (b.starts_with(kPNGSignature)) return sCodec_png;
+  if (b.starts_with("\xFF\xD8\xFF")) return sCodec_jpg;
+  if (b.starts_with("GIF87a") || b.starts_with("GIF89a")) return sCodec_gif;
+  if (b.starts_with("BM")) return sCodec_bmp;
+  if (b.starts_with(std::string_view("II*\0", 4)) || b.starts_with(std::string_view("MM\0*", 4))) return sCodec_tiff;
+  if (b.starts_with("%PDF-")) return sCodec_pdf;
+  if (LooksLikeSVG(b)) return sCodec_svg;
+  return VString();
+}
+
+VRefPtr<VPictureData> VPictureData::CreateFromBytes(std::string bytes) {
+  VString codecID = SniffCodecID(bytes);
+  if (codecID.IsEmpty()) {
+    _ThrowError(kToolboxErrorBadFormat);
+    return nullptr;
+  }
+  return CreateFromBytes(std::move(bytes), codecID);
+}
+
+VRefPtr<VPictureData> VPictureData::CreateFromBytes(std::string bytes, const VString& codecID) {
+  const CodecEntry* entry = FindCodec(codecID);
+  if (!entry || *entry->id == sCodec_membitmap || *entry->id == sCodec_opct) {
+    // Our own format comes in through VPicture; pixels in memory have no bytes to read.
+    _ThrowError(kToolboxErrorBadFormat, codecID);
+    return nullptr;
+  }
+  if (static_cast<VSize>(bytes.size()) > kPictureMaxEncodedBytes) {
+    _ThrowError(kToolboxErrorLimit);
+    return nullptr;
+  }
+  sLONG width = 0, height = 0;
+  if (entry->canDecode) {
+    if (VError error = MeasureBytes(*entry->id, bytes, width, height); error != VE_OK) {
+      _ThrowError(error, codecID);
+      return nullptr;
+    }
+  }
+  return MakeRef<VPictureDataImpl>(*entry->id, std::move(bytes), width, height);
+}
+
+VError VPictureData::Decode(DecodedPixels& out) const {
+  const CodecEntry* entry = FindCodec(fCodecID);
+  if (!entry || !entry->canDecode) return kToolboxErrorBadFormat;
+  if (entry->pixbufType) return DecodeWithPixbuf(entry->pixbufType, fBytes, out);
+  if (fCodecID == sCodec_svg) return DecodeSVG(fBytes, fWidth, fHeight, out);
+  return kToolboxErrorBadFormat;
+}
+
+VRefPtr<VPictureData> VPictureData::ConvertToPreferredMIMEType(const VString& mimeType) const {
+  VRefPtr<VPictureCodec> target = VPictureCodec::RetainCodecForMimeType(mimeType);
+  if (target && target->GetCodecID() == fCodecID) return VRefPtr<VPictureData>(const_cast<VPictureData*>(this));
+  VError error = VE_OK;
+  cairo_surface_t* surface = picimpl::Access::RetainSurface(*this, &error);
+  if (!surface) return nullptr;
+  std::string bytes;
+  error = picimpl::EncodeSurface(surface, mimeType, nullptr, bytes);
+  cairo_surface_destroy(surface);
+  if (error != VE_OK) {
+    _ThrowError(error, mimeType);
+    return nullptr;
+  }
+  return CreateFromBytes(std::move(bytes));
+}
+
+namespace picimpl {
+
+cairo_surface_t* CreateImageSurface(sLONG width, sLONG height) {
+  if (!IsPictureSizeAllowed(width, height)) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+cairo_surface_t* Access::RetainSurface(const VPictureData& data, VError* outError) {
+  DecodedPixels& decoded = *data.fDecoded;
+  std::lock_guard lock(decoded.mutex);
+  if (!decoded.done) {
+    decoded.done = true;
+    decoded.error = data.Decode(decoded);
+    if (decoded.error == VE_OK && !decoded.surface) decoded.error = kToolboxErrorBadData;
+  }
+  if (outError) *outError = decoded.error;
+  if (decoded.error != VE_OK) {
+    _ThrowError(decoded.error, data.GetEncoderID());
+    return nullptr;
+  }
+  return cairo_surface_reference(decoded.surface);
+}
+
+VRefPtr<VPictureData> Access::CreateMemBitmap(cairo_surface_t* surface) {
+  auto data = MakeRef<VPictureDataImpl>(sCodec_membitmap, std::string(), cairo_image_surface_get_width(surface),
+                                        cairo_image_surface_get_height(surface));
+  data->fDecoded->done = true;
+  data->fDecoded->surface = cairo_surface_reference(surface);
+  return data;
+}
+
+}  // namespace picimpl
+}  // namespace nubo

@@ -1,0 +1,96 @@
+#include "toolbox/graphics/VGraphicContext.h"
+
+#include <gtest/gtest.h>
+
+namespace nubo {
+namespace {
+
+TEST(VGraphicContext, FillsRectsWithAlphaClipAndScale) {
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(20, 20, 2.0);
+  ASSERT_TRUE(gc);
+  EXPECT_EQ(gc->GetPixelWidth(), 20);
+  EXPECT_FALSE(gc->EnableShapeCrispEdges(true));
+  EXPECT_TRUE(gc->EnableShapeCrispEdges(true));
+  gc->SetFillColor(VColor(0xFF, 0, 0));
+  gc->FillRect(VRect(0, 0, 5, 5));  // 10 × 10 pixels at scale 2
+  EXPECT_EQ(gc->GetPixel(9, 9), VColor(0xFF, 0, 0));
+  EXPECT_EQ(gc->GetPixel(10, 10), VColor_transparent);
+
+  gc->SaveClip();
+  gc->ClipRect(VRect(5, 0, 2, 10));
+  gc->SetFillColor(VColor(0, 0, 0xFF, 0x80));
+  gc->FillRect(VRect(0, 0, 10, 10));
+  gc->RestoreClip();
+  EXPECT_EQ(gc->GetPixel(5, 5), VColor(0xFF, 0, 0));  // outside the clip
+  VColor half = gc->GetPixel(12, 5);
+  EXPECT_EQ(half.GetBlue(), 0xFF);
+  EXPECT_NEAR(half.GetAlpha(), 0x80, 1);
+  EXPECT_EQ(gc->GetPixel(16, 5), VColor_transparent);
+  // The fill colour came back with the clip.
+  gc->FillRect(VRect(0, 8, 1, 1));
+  EXPECT_EQ(gc->GetPixel(0, 17), VColor(0xFF, 0, 0));
+}
+
+TEST(VGraphicContext, EmptyFillPatternAndDashedLines) {
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(40, 4);
+  gc->SetFillStdPattern(kFillPatternEmpty);
+  gc->FillRect(VRect(0, 0, 40, 4));
+  EXPECT_EQ(gc->GetPixel(1, 1), VColor_transparent);
+  gc->EnableShapeCrispEdges(true);
+  gc->SetLineWidth(2);
+  gc->SetLineStdPattern(kLinePatternDash);  // 6 on, 4 off
+  gc->DrawLine({0, 2}, {40, 2});
+  EXPECT_EQ(gc->GetPixel(3, 2).GetAlpha(), 0xFF);
+  EXPECT_EQ(gc->GetPixel(8, 2), VColor_transparent);
+  EXPECT_EQ(gc->GetPixel(12, 2).GetAlpha(), 0xFF);
+}
+
+TEST(VGraphicContext, DrawsTextWhereTheFontSays) {
+  VRefPtr<VFont> font = VFont::RetainFontFromFullName("DejaVu Sans", 20);
+  ASSERT_TRUE(font);
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(60, 30);
+  gc->SetTextColor(VColor_black);
+  GReal advance = gc->DrawText("HH", font, {2, 24});
+  EXPECT_GT(advance, 20);
+  EXPECT_LT(advance, 40);
+  int inked = 0, above = 0, below = 0;
+  GReal capTop = 24 - font->GetMetrics().capHeight;
+  for (sLONG y = 0; y < 30; ++y)
+    for (sLONG x = 0; x < 60; ++x)
+      if (gc->GetPixel(x, y).GetAlpha() > 0x80) {
+        ++inked;
+        if (y < capTop - 1) ++above;
+        if (y > 24) ++below;
+        EXPECT_LT(x, 2 + advance + 1);
+      }
+  EXPECT_GT(inked, 40);
+  EXPECT_EQ(above, 0);
+  EXPECT_EQ(below, 0);
+}
+
+TEST(VGraphicContext, MeasuringContextAndLimits) {
+  VRefPtr<VGraphicContext> metrics = VGraphicContext::CreateForComputingMetrics(0);
+  ASSERT_TRUE(metrics);
+  EXPECT_TRUE(metrics->IsMeasuringOnly());
+  EXPECT_FALSE(metrics->CreatePictureData());
+  EXPECT_TRUE(VGraphicContext::IsDrawingEnabled());
+  EXPECT_EQ(VGraphicContext::GetLogPixelsY(), 96);
+  EXPECT_FALSE(VGraphicContext::CreateBitmapGraphicContext(60000, 60000));
+  EXPECT_FALSE(VGraphicContext::CreateBitmapGraphicContext(0, 10));
+}
+
+TEST(VGraphicContext, DrawsPicturesThroughTheirMatrix) {
+  VRefPtr<VGraphicContext> source = VGraphicContext::CreateBitmapGraphicContext(2, 1);
+  source->SetFillColor(VColor(0xFF, 0, 0));
+  source->FillRect(VRect(0, 0, 1, 1));
+  VPicture picture(source->CreatePictureData());
+  picture.Scale(-1, 1);  // mirrored: red moves to the right
+  picture.GetSettings().SetInterpolationMode(kInterpolationModeNearest);
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(4, 2);
+  ASSERT_EQ(gc->DrawPicture(picture, VRect(0, 0, 4, 2)), VE_OK);
+  EXPECT_EQ(gc->GetPixel(0, 0), VColor_transparent);
+  EXPECT_EQ(gc->GetPixel(3, 1), VColor(0xFF, 0, 0));
+}
+
+}  // namespace
+}  // namespace nubo
