@@ -7,8 +7,6 @@ VDocClassStyle::VDocClassStyle(eDocNodeType elementType, const VString& name)
   SetClass(name);
 }
 
-VRefPtr<VDocNode> VDocClassStyle::Clone() const { return VRefPtr<VDocNode>(CloneStyle()); }
-
 VRefPtr<VDocClassStyle> VDocClassStyle::CloneStyle() const {
   return VRefPtr<VDocClassStyle>::Adopt(new VDocClassStyle(*this));
 }

@@ -25,7 +25,7 @@ class VDocClassStyle : public VDocNode {
   uLONG GetOptions() const { return fOptions; }
   void SetOptions(uLONG options) { fOptions = options; }
 
-  VRefPtr<VDocNode> Clone() const override;
+  NUBO_DOC_NODE_CLONE(VDocClassStyle)
   VRefPtr<VDocClassStyle> CloneStyle() const;
   // Same kind, name and properties.
   bool operator==(const VDocClassStyle& other) const;

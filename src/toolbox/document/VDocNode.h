@@ -19,6 +19,15 @@ namespace nubo {
 
 class VDocText;
 
+// Defines Clone for a node class: a copy of the node (its copy constructor) with copies of
+// its children.
+#define NUBO_DOC_NODE_CLONE(Class)                                \
+  VRefPtr<VDocNode> Clone() const override {                      \
+    auto copy = VRefPtr<Class>::Adopt(new Class(*this));          \
+    copy->CloneChildrenFrom(*this);                               \
+    return VRefPtr<VDocNode>(std::move(copy));                    \
+  }
+
 class VDocNode : public IRefCountable {
  public:
   explicit VDocNode(eDocNodeType type);

@@ -29,9 +29,4 @@ void VDocParagraph::ReplaceText(sLONG start, sLONG end, const VString& text) {
   SetText(changed);
 }
 
-VRefPtr<VDocNode> VDocParagraph::Clone() const {
-  auto copy = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(*this));
-  return VRefPtr<VDocNode>(std::move(copy));
-}
-
 }  // namespace nubo

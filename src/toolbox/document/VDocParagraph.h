@@ -18,7 +18,7 @@ class VDocParagraph : public VDocNode {
   // Replaces the characters in [start, end) of the paragraph by `text`; bounds are clamped.
   void ReplaceText(sLONG start, sLONG end, const VString& text);
 
-  VRefPtr<VDocNode> Clone() const override;
+  NUBO_DOC_NODE_CLONE(VDocParagraph)
 
  protected:
   VDocParagraph(const VDocParagraph& other) = default;

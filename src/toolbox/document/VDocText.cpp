@@ -24,7 +24,10 @@ VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
 VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<VDocClassStyleManager>()) {}
 
 VDocText::VDocText(const VDocText& other)
-    : VDocNode(other), fBookmarks(other.fBookmarks), fClassStyles(other.fClassStyles->Clone()) {
+    : VDocNode(other),
+      fBookmarks(other.fBookmarks),
+      fClassStyles(other.fClassStyles->Clone()),
+      fBaseFolder(other.fBaseFolder) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
     for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
   }
@@ -35,12 +38,6 @@ VDocText::VDocText(const VDocText& other)
     VRefPtr<VJSONObject> copy;
     if (cloner.CloneObject(other.fUserAttributes.Get(), copy) == VE_OK) fUserAttributes = copy;
   }
-}
-
-VRefPtr<VDocNode> VDocText::Clone() const {
-  auto copy = VRefPtr<VDocText>::Adopt(new VDocText(*this));
-  copy->CloneChildrenFrom(*this);
-  return VRefPtr<VDocNode>(std::move(copy));
 }
 
 VDocNode* VDocText::GetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind) const {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolbox/core/VFile.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocNode.h"
@@ -26,7 +27,7 @@ enum class eHeaderFooter { kHeader, kFooter };
 class VDocText : public VDocNode {
  public:
   VDocText();
-  VRefPtr<VDocNode> Clone() const override;
+  NUBO_DOC_NODE_CLONE(VDocText)
 
   // Headers and footers, one per section (from 1; 0 is what every section inherits) and page
   // kind. Setting null removes one.
@@ -63,6 +64,11 @@ class VDocText : public VDocNode {
   // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.
   void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength);
 
+  // The folder whose files the document's pictures may be read from: the one it was opened
+  // from. Empty for none: then only pictures held in memory or in data URIs show.
+  const VFilePath& GetBaseFolder() const { return fBaseFolder; }
+  void SetBaseFolder(const VFilePath& folder) { fBaseFolder = folder; }
+
   // The document's style sheets.
   VDocClassStyleManager* GetClassStyleManager() const { return fClassStyles.Get(); }
 
@@ -88,6 +94,7 @@ class VDocText : public VDocNode {
   std::vector<VDocBookmark> fBookmarks;
   VRefPtr<VJSONObject> fUserAttributes;
   VRefPtr<VDocClassStyleManager> fClassStyles;
+  VFilePath fBaseFolder;
 };
 
 }  // namespace nubo
