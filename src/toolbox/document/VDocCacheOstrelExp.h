@@ -8,11 +8,9 @@
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
 #include "toolbox/core/VTime.h"
+#include "toolbox/document/VDocText.h"
 
 namespace nubo {
-
-class VDocText;
-class VDocNode;
 
 // Evaluated values of host expressions, by expression text, for one host language context.
 // Holds at most its capacity: storing past it forgets the value stored longest ago.
