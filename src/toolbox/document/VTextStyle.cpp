@@ -133,6 +133,8 @@ void VTextStyle::SetFontStyleToNormal(bool normal) {
   if (!normal) return;
   fBold = 0;
   fItalic = 0;
+  fUnderline = 0;
+  fStrikeout = 0;
 }
 
 void VTextStyle::SetSpanRef(std::unique_ptr<VSpanTextRef> reference) { fSpanRef = std::move(reference); }

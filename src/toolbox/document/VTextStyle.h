@@ -141,7 +141,7 @@ class VTextStyle {
   void SetUnderline(sLONG value) { fUnderline = ToFlag(value); }
   sBYTE GetStrikeout() const { return fStrikeout; }
   void SetStrikeout(sLONG value) { fStrikeout = ToFlag(value); }
-  // Bold and italic off.
+  // A plain face: not bold, italic, underlined or struck out (nothing when `normal` is false).
   void SetFontStyleToNormal(bool normal);
 
   // Colours, 0xAARRGGBB, set only together with their has-flag.

@@ -34,6 +34,9 @@ TEST(VTreeTextStyle, NotationBuildsNormalizedRuns) {
   // Touching runs of one formatting become one; runs that set nothing disappear.
   auto styled = Parse("a[b:b][b:c][:d][i:e]f");
   EXPECT_EQ(Dump(styled.text, *styled.runs), "a[b:bc]d[i:e]f");
+  // A reference stays on its one character; the rest of a longer run keeps the formatting.
+  auto wide = Parse("a[b*:xy]c");
+  EXPECT_EQ(Dump(wide.text, *wide.runs), "a[b*:x][b:y]c");
 }
 
 TEST(VTreeTextStyle, RangeQueriesAnswerOneValueOrTheMixedMarker) {
