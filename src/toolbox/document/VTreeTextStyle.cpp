@@ -47,6 +47,7 @@ VTreeTextStyle::VTreeTextStyle(sLONG length) : fRuns(NoRuns()) { fRoot.SetRange(
 
 VTreeTextStyle::VTreeTextStyle(const VTextStyle& root) : fRoot(root), fRuns(NoRuns()) {
   fRoot.SetRange(0, std::max<sLONG>(root.GetEnd(), 0));
+  fRoot.SetSpanRef(nullptr);  // a reference belongs to one character, never to a whole text
 }
 
 VTreeTextStyle::VTreeTextStyle(const VTreeTextStyle& other, bool deep)

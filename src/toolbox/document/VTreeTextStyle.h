@@ -48,7 +48,7 @@ class VTreeTextStyle : public IRefCountable {
  public:
   // Runs of a text of `length` characters; the root sets nothing.
   explicit VTreeTextStyle(sLONG length = 0);
-  // The root is `root`, over [0, its end).
+  // The root is `root` (without a span reference), over [0, its end).
   explicit VTreeTextStyle(const VTextStyle& root);
   // A copy. It shares the runs until one side writes; `deep` unshares them at once.
   VTreeTextStyle(const VTreeTextStyle& other, bool deep = false);

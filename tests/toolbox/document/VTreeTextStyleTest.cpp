@@ -14,8 +14,8 @@ using testing::Dump;
 using testing::Parse;
 using testing::StyleOf;
 
-// Runs one edit on parsed text and compares the outcome with the expected notation; the text
-// is edited the same way by `editText`.
+// Runs one edit, which changes the text and its runs together, on parsed text and compares the
+// outcome with the expected notation.
 void CheckEdit(const std::string& before, const std::function<void(VString&, VTreeTextStyle&)>& edit,
                const std::string& expected) {
   auto styled = Parse(before);
