@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolbox/core/Types.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
 
 namespace nubo {
@@ -15,17 +16,11 @@ constexpr sBYTE kStyleFlagUnset = -1;
 constexpr double kFontSizeUnset = -1.0;
 constexpr double kFontSizeMixed = -2.0;
 
-// Character vertical alignment.
-constexpr sLONG kCharVerticalAlignBaseline = 0;
-constexpr sLONG kCharVerticalAlignSuperscript = 7;
-constexpr sLONG kCharVerticalAlignSubscript = 8;
-
-// Text transform.
-constexpr sLONG kTextTransformNone = 0;
-constexpr sLONG kTextTransformCapitalize = 1;
-constexpr sLONG kTextTransformLowercase = 2;
-constexpr sLONG kTextTransformUppercase = 3;
-constexpr sLONG kTextTransformSmallCaps = 4;
+// Character vertical alignment: the alignments of eStyleJust that runs use. Text
+// transforms are eTextTransform's.
+constexpr sLONG kCharVerticalAlignBaseline = kStyleJustNone;
+constexpr sLONG kCharVerticalAlignSuperscript = kStyleJustSuperscript;
+constexpr sLONG kCharVerticalAlignSubscript = kStyleJustSubscript;
 
 // Underline and line-through line styles.
 constexpr sLONG kLineStyleSolid = 0;

@@ -1,31 +1,53 @@
-// A paragraph: its characters (without the end mark) and, with the character styles, its runs.
-// Copies share the characters until one side writes.
+// A paragraph: its characters (without the end mark) and their styled runs. Copies share
+// the characters and the runs until one side writes.
 #pragma once
 
 #include <memory>
 
 #include "toolbox/document/VDocNode.h"
+#include "toolbox/document/VTreeTextStyle.h"
 
 namespace nubo {
 
 class VDocParagraph : public VDocNode {
  public:
   VDocParagraph();
-  explicit VDocParagraph(const VString& text);
+  explicit VDocParagraph(const VString& text, const VTreeTextStyle* styles = nullptr);
 
   const VString& GetText() const { return *fText; }
-  void SetText(const VString& text);
-  // Replaces the characters in [start, end) of the paragraph by `text`; bounds are clamped.
-  void ReplaceText(sLONG start, sLONG end, const VString& text);
+  // The runs, or null when the paragraph's characters carry no formatting of their own.
+  const VTreeTextStyle* GetStyles() const;
+  // The runs, made when there are none; they cover the text.
+  VTreeTextStyle* GetWritableStyles();
+
+  // Sets the characters and, when given, their runs (copied; their length is made the
+  // text's). Without runs the characters are plain.
+  void SetText(const VString& text, const VTreeTextStyle* styles = nullptr);
+  // Replaces the characters in [start, end) by `text`, with its own runs when given, else
+  // with the formatting of the character before. Bounds are clamped and never split a
+  // surrogate pair.
+  void ReplaceText(sLONG start, sLONG end, const VString& text, const VTreeTextStyle* styles = nullptr);
+  // Applies a character style over its range: what the style leaves unset stays as it is.
+  void ApplyStyle(const VTextStyle& style);
+
+  // Cuts the paragraph at the position: this one keeps what is before, the new paragraph
+  // (with the same class and properties, no children) gets what follows.
+  VRefPtr<VDocParagraph> SplitAt(sLONG position);
+  // Appends the characters and runs of another paragraph.
+  void Join(const VDocParagraph& following);
 
   NUBO_DOC_NODE_CLONE(VDocParagraph)
 
  protected:
-  VDocParagraph(const VDocParagraph& other) = default;
+  VDocParagraph(const VDocParagraph& other);
   sLONG ComputeOwnTextLength() const override { return fText->GetLength(); }
 
  private:
+  void ClampToCharacters(sLONG& start, sLONG& end) const;
+  VTreeTextStyle& WritableStyles();
+
   std::shared_ptr<const VString> fText;
+  VRefPtr<VTreeTextStyle> fStyles;  // may be shared with copies; copied before a write
 };
 
 }  // namespace nubo
