@@ -1,5 +1,7 @@
 #include "toolbox/document/VDocClassStyle.h"
 
+#include "toolbox/document/DocCharacterStyles.h"
+
 namespace nubo {
 
 VDocClassStyle::VDocClassStyle(eDocNodeType elementType, const VString& name)
@@ -16,6 +18,13 @@ bool VDocClassStyle::operator==(const VDocClassStyle& other) const {
 }
 
 VDocClassStyleManager::VDocClassStyleManager() { GetDefaultParagraphStyle(); }
+
+bool VDocClassStyleManager::GetCharacterStyleSheet(const VString& name, VTextStyle& outStyle) const {
+  VRefPtr<VDocClassStyle> sheet = RetainClassStyle(kDOC_NODE_TYPE_CLASS_STYLE, name);
+  if (!sheet) return false;
+  CharPropsToTextStyle(*sheet, outStyle);
+  return true;
+}
 
 VRefPtr<VDocClassStyleManager> VDocClassStyleManager::Clone() const {
   auto copy = MakeRef<VDocClassStyleManager>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbox/document/VDocNode.h"
+#include "toolbox/document/VTreeTextStyle.h"
 
 namespace nubo {
 
@@ -41,9 +42,11 @@ class VDocClassStyle : public VDocNode {
 // The names "" and "Normal" both mean the default paragraph style, which always exists.
 inline constexpr const char* kNormalStyleName = "Normal";
 
-class VDocClassStyleManager : public IRefCountable {
+// Character style sheets are class styles of kind kDOC_NODE_TYPE_CLASS_STYLE; runs name them.
+class VDocClassStyleManager : public IRefCountable, public ICharacterStyleSheets {
  public:
   VDocClassStyleManager();
+  bool GetCharacterStyleSheet(const VString& name, VTextStyle& outStyle) const override;
   VRefPtr<VDocClassStyleManager> Clone() const;
 
   // The style of that kind and name; with `createIfAbsent`, a new empty one is added when
