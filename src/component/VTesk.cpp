@@ -6,6 +6,7 @@
 #include "toolbox/core/VLocalizationManager.h"
 #include "toolbox/core/VProcess.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocProperty.h"
 
 namespace nubo {
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr OsType kTeskErrorSignature = FourCC("tes1");
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
-
-// The default document title, localized by the last component made.
-VString sDefaultDocumentTitle(kNewDocumentTitleKey);
 
 // Quotes a text argument of a host expression: backslashes and double quotes are escaped,
 // so that nothing in the text can end the argument early.
@@ -45,9 +43,10 @@ VString BuildRequestExpression(const VString& prompt, const VString& defaultValu
 template <class Interface>
 VTeskImp<Interface>::VTeskImp(OsType type) : VComponentImp<Interface>(type) {
   VTeskImp::InitLocalization();
+  // Every document without a title of its own shows the localized default.
   VString title(kNewDocumentTitleKey);
   VTeskImp::LocalizeString(title);
-  sDefaultDocumentTitle = title;
+  SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty(title));
 }
 
 template <class Interface>

@@ -5,6 +5,7 @@
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VMemory.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocText.h"
 
 namespace nubo::testing {
 namespace {
@@ -64,6 +65,8 @@ TEST_F(Component, LocalizesFromItsResourcesFromAnyDirectory) {
   tesk->LocalizeString(title);
   EXPECT_NE(title, VString("Tesk_NewDocumentTitle"));
   EXPECT_FALSE(title.IsEmpty());
+  // New documents take the localized title.
+  EXPECT_EQ(MakeRef<VDocText>()->GetTitle(), title);
   VString unknown("Tesk_NoSuchKey");
   tesk->LocalizeString(unknown);
   EXPECT_EQ(unknown, VString("Tesk_NoSuchKey"));
