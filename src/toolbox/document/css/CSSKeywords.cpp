@@ -9,16 +9,6 @@ namespace nubo {
 
 namespace {
 
-bool EqualsIgnoringASCIICase(std::u16string_view text, std::string_view ascii) {
-  if (text.size() != ascii.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    UniChar c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<UniChar>(c - u'A' + u'a');
-    if (c != static_cast<UniChar>(ascii[i])) return false;
-  }
-  return true;
-}
-
 std::u16string_view TrimmedBlanks(std::u16string_view text) {
   while (!text.empty() && VCSSUtil::isWhitespace(text.front())) text.remove_prefix(1);
   while (!text.empty() && VCSSUtil::isWhitespace(text.back())) text.remove_suffix(1);
@@ -51,7 +41,7 @@ sLONG LighterWeight(sLONG parent) {
 bool CSSKeywordToValue(CSSKeywordTable table, const VString& keyword, sLONG& outValue) {
   const std::u16string_view name = TrimmedBlanks(keyword.view());
   for (const sCSSKeyword& entry : table) {
-    if (EqualsIgnoringASCIICase(name, entry.fName)) {
+    if (VCSSUtil::EqualsASCIIIgnoringCase(name, entry.fName)) {
       outValue = entry.fValue;
       return true;
     }
@@ -68,7 +58,7 @@ std::string_view CSSValueToKeyword(CSSKeywordTable table, sLONG value) {
 bool FontWeightFromCSS(const VString& text, sLONG parentWeight, sLONG& outWeight) {
   if (CSSKeywordToValue(kFontWeightKeywords, text, outWeight)) return true;
   const std::u16string_view name = TrimmedBlanks(text.view());
-  if (EqualsIgnoringASCIICase(name, "bolder") || EqualsIgnoringASCIICase(name, "lighter")) {
+  if (VCSSUtil::EqualsASCIIIgnoringCase(name, "bolder") || VCSSUtil::EqualsASCIIIgnoringCase(name, "lighter")) {
     const sLONG parent = std::clamp(parentWeight, kFontWeightMin, kFontWeightMax);
     outWeight = name.size() == 6 ? BolderWeight(parent) : LighterWeight(parent);
     return true;

@@ -22,16 +22,6 @@ int HexValue(UniChar c) {
 // Code points that end an unquoted URL as malformed.
 bool IsNonPrintable(UniChar c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
 
-bool EqualsASCIIIgnoringCase(std::u16string_view text, std::string_view ascii) {
-  if (text.size() != ascii.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    UniChar c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<UniChar>(c - u'A' + u'a');
-    if (c != static_cast<UniChar>(ascii[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void VCSSLexParser::Start(const VString& text, uLONG mode) {
@@ -207,7 +197,7 @@ eCSSToken VCSSLexParser::ConsumeIdentLike() {
   ConsumeName(fValue);
   if (At(0) != u'(') return kCSSTokenIdent;
   ++fPos;
-  if (!EqualsASCIIIgnoringCase(fValue, "url")) return kCSSTokenFunction;
+  if (!VCSSUtil::EqualsASCIIIgnoringCase(fValue, "url")) return kCSSTokenFunction;
   // url( followed by a quoted string is an ordinary function whose argument is the string.
   size_t blanks = 0;
   while (!AtEnd(blanks) && VCSSUtil::isWhitespace(At(blanks))) ++blanks;

@@ -306,4 +306,14 @@ VString VCSSUtil::ColorToValueCSS(RGBAColor color) {
   return text;
 }
 
+bool VCSSUtil::EqualsASCIIIgnoringCase(std::u16string_view text, std::string_view ascii) {
+  if (text.size() != ascii.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    UniChar c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<UniChar>(c - u'A' + u'a');
+    if (c != static_cast<UniChar>(ascii[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace nubo

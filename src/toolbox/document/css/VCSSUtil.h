@@ -28,6 +28,9 @@ class VCSSUtil {
   static bool isName(UniChar c);
   static bool isDigit(UniChar c) { return c >= u'0' && c <= u'9'; }
   static bool isWhitespace(UniChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+  // True when the text is the ASCII word, ASCII letters compared without case (as CSS
+  // compares keywords and function names).
+  static bool EqualsASCIIIgnoringCase(std::u16string_view text, std::string_view ascii);
 
   // Reads a CSS number ([+-] digits [. digits] [e [+-] digits]) at `position` and moves past it;
   // false, with `position` unchanged, when none starts there. A number too large for a double
