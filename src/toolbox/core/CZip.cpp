@@ -136,6 +136,30 @@ class ZipWriter final : public VZipWriter {
   void SetProgress(CZip::ProgressCallback progress) { fProgress = std::move(progress); }
 
   VError AddTextEntry(const VString& name, const VString& text, sLONG charSet, sLONG level) override {
+    return Remember(AddText(name, text, charSet, level));
+  }
+
+  VError AddBlobEntry(const VString& name, VBlobWithPtr* blob, sLONG level, bool takeOwnership) override {
+    return Remember(AddBlob(name, blob, level, takeOwnership));
+  }
+
+  // An archive one of whose entries failed is incomplete: it never reaches the target.
+  VError CloseWriter() override {
+    if (!fArchive) return kToolboxErrorWrite;
+    VError error = fFirstError;
+    if (error == VE_OK) error = FinishArchive();
+    if (error == VE_OK) error = Deliver();
+    Discard();
+    return error;
+  }
+
+ private:
+  VError Remember(VError error) {
+    if (fFirstError == VE_OK) fFirstError = error;
+    return error;
+  }
+
+  VError AddText(const VString& name, const VString& text, sLONG charSet, sLONG level) {
     if (charSet != CZip::kCharSetUTF8) return kToolboxErrorBadData;
     std::string bytes;
     try {
@@ -146,7 +170,7 @@ class ZipWriter final : public VZipWriter {
     return AddCopiedEntry(name, bytes.data(), bytes.size(), level);
   }
 
-  VError AddBlobEntry(const VString& name, VBlobWithPtr* blob, sLONG level, bool takeOwnership) override {
+  VError AddBlob(const VString& name, VBlobWithPtr* blob, sLONG level, bool takeOwnership) {
     std::unique_ptr<VBlobWithPtr> owned(takeOwnership ? blob : nullptr);
     if (!blob) return kToolboxErrorBadData;
     if (!takeOwnership) return AddCopiedEntry(name, blob->GetDataPtr(), static_cast<size_t>(blob->GetSize()), level);
@@ -161,15 +185,6 @@ class ZipWriter final : public VZipWriter {
     return error;
   }
 
-  VError CloseWriter() override {
-    if (!fArchive) return kToolboxErrorWrite;
-    VError error = FinishArchive();
-    if (error == VE_OK) error = Deliver();
-    Discard();
-    return error;
-  }
-
- private:
   // Adds a copy of the bytes, which libzip frees.
   VError AddCopiedEntry(const VString& name, const void* data, size_t size, sLONG level) {
     void* copy = std::malloc(size > 0 ? size : 1);
@@ -303,6 +318,7 @@ class ZipWriter final : public VZipWriter {
   zip_t* fArchive;
   zip_uint64_t fEntryCount = 0;
   bool fDeterministic = false;
+  VError fFirstError = VE_OK;  // the first entry that failed, if any
   bool fCancelled = false;
   std::string fComment;
   CZip::ProgressCallback fProgress;

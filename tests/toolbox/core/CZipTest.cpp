@@ -122,9 +122,15 @@ TEST_F(CZipTest, AnUnclosedOrFailedWriterLeavesTheFile) {
     WritePackage(*writer);
   }
   {
+    // An entry that failed leaves the archive incomplete: closing delivers nothing.
     auto writer = fZip->OpenWriterOnFile(&file);
     WritePackage(*writer);
     EXPECT_EQ(writer->AddTextEntry(kBodyName, u"again", CZip::kCharSetUTF8, 0), kToolboxErrorBadData) << "duplicate";
+    EXPECT_EQ(writer->CloseWriter(), kToolboxErrorBadData);
+  }
+  {
+    auto writer = fZip->OpenWriterOnFile(&file);
+    WritePackage(*writer);
     VFileReplacer::FailNthCallForTesting(2);  // a write of the archive's bytes
     EXPECT_EQ(writer->CloseWriter(), kToolboxErrorWrite);
     VFileReplacer::FailNthCallForTesting(0);
@@ -238,7 +244,8 @@ TEST_F(CZipTest, WriterRefusesBadInput) {
     EXPECT_EQ(writer->AddTextEntry(c.name, u"text", c.charSet, c.level), c.error);
   }
   EXPECT_EQ(writer->AddBlobEntry(u"null.bin", nullptr, 0, true), kToolboxErrorBadData);
-  EXPECT_EQ(writer->CloseWriter(), VE_OK);
+  EXPECT_EQ(writer->CloseWriter(), kToolboxErrorBadData);  // refused entries: nothing is delivered
+  EXPECT_TRUE(buffer.IsEmpty());
 }
 
 // Finds the central directory entry and the local header of the first entry.
