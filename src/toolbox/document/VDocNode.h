@@ -109,6 +109,29 @@ class VDocNode : public IRefCountable {
   const VString& GetClass() const { return fClass; }
   void SetClass(const VString& name) { fClass = name; }
 
+  // Class names. A class name is a CSS identifier, so that it can be written as an HTML
+  // class; its display name is what people read and type. A space shows as "_" and a "_" as
+  // "__"; the default paragraph style shows as "Normal". DisplayNameToClassName is false for
+  // a name that cannot be a class: empty (unless `allowNormal` maps "Normal" to it), starting
+  // with a digit, or holding another character that CSS names do not allow.
+  static VString ClassNameToDisplayName(const VString& className);
+  static bool DisplayNameToClassName(VString& ioName, bool allowNormal);
+
+  // Page-section classes: "section0" holds what every section inherits, "section<N>" (from 1)
+  // a section's own settings, "-first", "-left" and "-right" refine a section for those
+  // pages, and a further "-header" or "-footer" names a header or footer.
+  static VString GetClassPageSection(ePageSection pageKind, sLONG sectionIndex);
+  static VString GetClassPageHeader(ePageSection pageKind, sLONG sectionIndex);
+  static VString GetClassPageFooter(ePageSection pageKind, sLONG sectionIndex);
+  // True for any page-section class; with `excludeHeaderFooter`, not for header and footer
+  // classes. The page kind comes out when asked.
+  static bool IsClassPageSection(const VString& name, ePageSection* outPageKind = nullptr,
+                                 bool excludeHeaderFooter = false);
+  static bool IsClassPageHeader(const VString& name);
+  static bool IsClassPageFooter(const VString& name);
+  // The section index of a page-section class, -1 for another name.
+  static sLONG GetPageSectionIndexFromClass(const VString& name);
+
   // True for the nodes at the top of a text space: the document body and the containers.
   bool IsTextRoot() const { return fType == kDOC_NODE_TYPE_DOCUMENT || fType == kDOC_NODE_TYPE_DIV; }
 
