@@ -92,6 +92,21 @@ VRefPtr<VDocNode> VDocText::RetainNode(const VString& id) const {
   return nullptr;
 }
 
+VDocProperty VDocText::GetPageSectionProperty(eDocProperty id, sLONG section, ePageSection pageKind) const {
+  const VDocClassStyleManager& styles = *fClassStyles;
+  auto fromClass = [&](const VString& name) -> VDocProperty {
+    VRefPtr<VDocClassStyle> style = styles.RetainClassStyle(kDOC_NODE_TYPE_DIV, name);
+    return style ? style->GetProperty(id) : VDocProperty();
+  };
+  for (const VString& name : {pageKind != kPAGE_SECTION_ALL ? GetClassPageSection(pageKind, section) : VString(),
+                              section > 0 ? GetClassPageSection(kPAGE_SECTION_ALL, section) : VString(),
+                              GetClassPageSection(kPAGE_SECTION_ALL, 0)}) {
+    if (name.IsEmpty()) continue;
+    if (VDocProperty value = fromClass(name); !value.IsInherited()) return value;
+  }
+  return GetPropertyValue(id);
+}
+
 void VDocText::AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end) {
   sLONG length = GetTextLength();
   start = std::clamp(start, 0, length);

@@ -72,6 +72,10 @@ class VDocText : public VDocNode {
   // The document's style sheets.
   VDocClassStyleManager* GetClassStyleManager() const { return fClassStyles.Get(); }
 
+  // A page setting of a section (from 1) for a page kind: from the section's class for that
+  // kind, the section's class, "section0", the document itself, and last the default.
+  VDocProperty GetPageSectionProperty(eDocProperty id, sLONG section, ePageSection pageKind) const;
+
   // Properties of the host kept with the document; null when there are none.
   VJSONObject* GetUserAttributes() const { return fUserAttributes.Get(); }
   void SetUserAttributes(VJSONObject* attributes) { fUserAttributes = VRefPtr<VJSONObject>(attributes); }

@@ -85,5 +85,24 @@ TEST(VDocText, ACopyCarriesHeadersFootersFloatingNodesAndBookmarks) {
   EXPECT_EQ(document->GetFixedNodes().size(), 1u);
 }
 
+TEST(VDocText, PageSettingsCascadeFromSectionClasses) {
+  auto document = Document("x");
+  VDocClassStyleManager* styles = document->GetClassStyleManager();
+  auto section = [&](const char* name) { return styles->RetainClassStyle(kDOC_NODE_TYPE_DIV, name, true); };
+  const VDimensionCSS a5(14.8, kCSSUnitCentimeter), letter(8.5, kCSSUnitInch), wide(30, kCSSUnitCentimeter);
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_WIDTH, 1, kPAGE_SECTION_ALL).GetDimension(),
+            VDimensionCSS(21, kCSSUnitCentimeter));  // A4 by default
+  document->SetPageWidth(letter);
+  section("section0")->SetPageWidth(a5);
+  section("section2")->SetPageWidth(wide);
+  section("section2-first")->SetPageFirstNumber(5);
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_WIDTH, 1, kPAGE_SECTION_ALL).GetDimension(), a5);
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_WIDTH, 2, kPAGE_SECTION_FIRST).GetDimension(), wide);
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, 2, kPAGE_SECTION_FIRST).GetSLONG(), 5);
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, 2, kPAGE_SECTION_LEFT).GetSLONG(), 1);
+  styles->RemoveClassStyle(kDOC_NODE_TYPE_DIV, "section0");
+  EXPECT_EQ(document->GetPageSectionProperty(kDOC_PROP_PAGE_WIDTH, 1, kPAGE_SECTION_ALL).GetDimension(), letter);
+}
+
 }  // namespace
 }  // namespace nubo
