@@ -112,7 +112,6 @@ class VDocEditor {
   // A paragraph to put text at `position` in, made where the position has none; the
   // position may move back off a row's end mark.
   sDocTextLocation LocateForInsertion(sLONG& ioPosition);
-  void InsertPieces(sLONG position, const std::vector<VRefPtr<VDocNode>>& nodes, sLONG& outEnd);
 
   VRefPtr<VDocNode> fRoot;
 };
@@ -130,7 +129,7 @@ VDocParagraph* SplitParagraph(VDocParagraph& paragraph, sLONG offset);
 // stay, but the breaks after the joined paragraph are the second's.
 void JoinWithNext(VDocParagraph& paragraph);
 void CopyClassAndProps(const VDocNode& from, VDocNode& to);
-// The range of a node in the text space of `root`.
+// The range of a node in its text space.
 void GetNodeRange(const VDocNode& node, sLONG& outStart, sLONG& outEnd);
 }  // namespace doc_editing
 
