@@ -9,7 +9,7 @@ namespace nubo {
 
 namespace doc_editing {
 
-bool IsLineBreak(UniChar c) { return c == kParagraphEnd || c == kLineBreak || c == kLineSeparator; }
+bool IsLineBreak(UniChar c) { return c == kLineBreak || c == kVerticalTab || c == kLineSeparator; }
 
 void CopyClassAndProps(const VDocNode& from, VDocNode& to) {
   to.SetClass(from.GetClass());

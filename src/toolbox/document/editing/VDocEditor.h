@@ -6,9 +6,10 @@
 // structure: a paragraph ends with an end mark (13) unless it is the last of its text space,
 // a cell's last mark is its own, a row is its cells and one more mark, a table is its rows.
 //
-// Line breaks: a paragraph's text never holds character 13 once it has been edited here,
-// since 13 starts a new paragraph. A line break inside a paragraph is character 11
-// (`kLineBreak`), which merging writes; unmerging also splits at U+2028 and at a stray 13.
+// Line breaks: a 13 that is not the end of a paragraph is a line break inside it. Merging
+// paragraphs keeps their end marks as line breaks, so the text stays the same; unmerging
+// splits a paragraph at its line breaks (13, and the line separators 11 and U+2028). A 13
+// in inserted text starts a new paragraph.
 #pragma once
 
 #include <vector>
@@ -19,7 +20,8 @@
 
 namespace nubo {
 
-constexpr UniChar kLineBreak = 0x000B;
+constexpr UniChar kLineBreak = kParagraphEnd;
+constexpr UniChar kVerticalTab = 0x000B;
 constexpr UniChar kLineSeparator = 0x2028;
 // Given as a class name, resets the class of the nodes (or the style sheet of the runs).
 inline constexpr const char* kClearClassName = "__CLEAR__";

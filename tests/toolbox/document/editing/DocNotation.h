@@ -103,7 +103,7 @@ inline std::string Dump(const VDocNode& container) {
       if (!paragraph.GetClass().IsEmpty()) out += "{" + paragraph.GetClass().ToUTF8() + "}";
       for (sLONG k = 0; k < paragraph.GetText().GetLength(); ++k) {
         UniChar c = paragraph.GetText()[k];
-        out += c == kLineBreak ? kBreak : c == kParagraphEnd ? std::string("<13>") : std::string(1, static_cast<char>(c));
+        out += c == kLineBreak ? kBreak : std::string(1, static_cast<char>(c));
       }
       if (paragraph.GetPageBreakAfter() == 1) out += "{!}";
       if (i + 1 < container.GetChildCount()) out += kMark;
@@ -136,12 +136,9 @@ inline sLONG ExpectedLength(const VDocNode& node) {
   }
 }
 
-// Lengths agree with the parts, paragraphs hold no 13, containers are not left empty.
+// Lengths agree with the parts and containers are not left empty.
 inline void ExpectInvariants(const VDocNode& node) {
   EXPECT_EQ(node.GetTextLength(), ExpectedLength(node));
-  if (node.GetType() == kDOC_NODE_TYPE_PARAGRAPH) {
-    EXPECT_LT(static_cast<const VDocParagraph&>(node).GetText().FindUniChar(kParagraphEnd), 0);
-  }
   if (node.IsTextRoot() || node.GetType() == kDOC_NODE_TYPE_TABLECELL || node.GetType() == kDOC_NODE_TYPE_TABLEROW) {
     EXPECT_GT(node.GetChildCount(), 0);
   }

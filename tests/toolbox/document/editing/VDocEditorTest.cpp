@@ -114,14 +114,16 @@ TEST(VDocEditorTest, BreaksSplitAndMarkTheFirstPart) {
   ExpectInvariants(*document);
 }
 
-TEST(VDocEditorTest, MergeAndUnmergeKeepTheLength) {
+TEST(VDocEditorTest, MergeAndUnmergeKeepTheText) {
   auto document = Doc("{h1}ab¶cd¶[t: x ]ef");
   VDocEditor editor(document.Get());
   const sLONG length = editor.GetTextLength();
+  const VString text = editor.GetText(0, -1);
   EXPECT_FALSE(editor.MergeParagraphs(0, 1));
   EXPECT_TRUE(editor.MergeParagraphs(0, 9));
   EXPECT_EQ(Dump(*document), "{h1}ab↵cd¶[t: x ]ef");
   EXPECT_EQ(editor.GetTextLength(), length);
+  EXPECT_EQ(editor.GetText(0, -1), text);  // a paragraph end becomes a line break: the same 13
   EXPECT_TRUE(editor.UnmergeParagraphs(0, -1));
   EXPECT_EQ(Dump(*document), "{h1}ab¶{h1}cd¶[t: x ]ef");
   EXPECT_FALSE(editor.UnmergeParagraphs(0, -1));
