@@ -303,6 +303,13 @@ sDocTextLocation VDocEditor::LocateForInsertion(sLONG& ioPosition) {
 }
 
 void VDocEditor::ReplaceText(sLONG& ioStart, sLONG& ioEnd, const VString& text, const VTreeTextStyle* styles) {
+  if (!styles && text.FindUniChar(u'\n') >= 0) {
+    // Plain text from elsewhere ends its lines with LF or CR LF: each becomes a paragraph end.
+    VString normalized = text;
+    normalized.ConvertCarriageReturns(VString::FromUniChar(kParagraphEnd));
+    ReplaceText(ioStart, ioEnd, normalized, nullptr);
+    return;
+  }
   ClampRange(ioStart, ioEnd);
   const sLONG oldLength = GetTextLength();
   const sLONG start = ioStart, end = ioEnd;

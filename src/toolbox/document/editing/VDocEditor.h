@@ -70,6 +70,7 @@ class VDocEditor {
   // the class and properties of the one it splits. Deleting across paragraphs joins them;
   // across cells it only empties their text; a row or table goes only when the range covers
   // it whole. Bookmarks move. Answers the range of the new text.
+  // Plain text (without runs) may end its lines with LF or CR LF; each becomes a paragraph end.
   void ReplaceText(sLONG& ioStart, sLONG& ioEnd, const VString& text, const VTreeTextStyle* styles = nullptr);
   // Replaces [start, end) by a copy of a fragment's content: its paragraphs with their
   // classes and properties, its tables and runs, and the class styles it uses that this

@@ -114,6 +114,16 @@ TEST(VDocEditorTest, BreaksSplitAndMarkTheFirstPart) {
   ExpectInvariants(*document);
 }
 
+TEST(VDocEditorTest, PlainTextLineEndsStartParagraphs) {
+  auto document = Doc("xy");
+  VDocEditor editor(document.Get());
+  sLONG start = 1, end = 1;
+  editor.ReplaceText(start, end, VString("a\r\nb\nc"));
+  EXPECT_EQ(Dump(*document), "xa¶b¶cy");
+  EXPECT_EQ(end, 6);
+  ExpectInvariants(*document);
+}
+
 TEST(VDocEditorTest, MergeAndUnmergeKeepTheText) {
   auto document = Doc("{h1}ab¶cd¶[t: x ]ef");
   VDocEditor editor(document.Get());
