@@ -115,8 +115,9 @@ GReal ComputeTabWidth(const ParagraphSettings& settings, GReal x, GReal followin
   } else {
     // Default stops every interval past the last stop of the paragraph's own.
     GReal interval = settings.defaultTab.offset;
+    GReal from = settings.tabs.empty() ? x : std::max(x, settings.tabs.back().offset);
     outStop = settings.defaultTab;
-    outStop.offset = interval > 0 ? (std::floor((x + kFitTolerance) / interval) + 1) * interval : x;
+    outStop.offset = interval > 0 ? (std::floor((from + kFitTolerance) / interval) + 1) * interval : x;
   }
   GReal width = outStop.offset - x;
   switch (outStop.type) {
@@ -174,7 +175,8 @@ std::vector<LineDraft> BreakLines(const ShownText& shown, std::vector<Segment>& 
           end = s + 1;
           break;
         }
-        if (s > next) {
+        // Between two segments that hold one word, only where a grapheme ends.
+        if (s > next && GraphemeBoundaries(shown.text, segments[s - 1].start, segment.end).count(segment.start)) {
           end = s;
           break;
         }

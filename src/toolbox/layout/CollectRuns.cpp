@@ -306,7 +306,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     if (info.smallCap && font) font = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio,
                                                 font->GetFace());
     bool mark = u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK;
-    if (mark && at > 0 && charFonts[at - 1] && charFonts[at - 1]->HasGlyph(c)) font = charFonts[at - 1];
+    // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
+    if (mark && at > 0 && charFonts[at - 1]) font = charFonts[at - 1];
     else if (!NeedsNoGlyph(c)) font = fonts.Covering(font, c);
     for (sLONG k = at; k < i; ++k) {
       charFonts[k] = font;
