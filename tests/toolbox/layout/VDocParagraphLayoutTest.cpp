@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
-#include "../core/TempFolder.h"
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
-#include "toolbox/graphics/VGraphicContext.h"
 
 namespace nubo {
 namespace {
