@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolbox/core/Types.h"
+#include "toolbox/graphics/FontWeights.h"
 
 namespace nubo {
 
@@ -100,8 +101,6 @@ enum eFontStyle : sLONG {
   kFontStyleOblique = 2,
 };
 
-constexpr sLONG kFontWeightNormal = 400;
-constexpr sLONG kFontWeightBold = 700;
 constexpr sLONG kFontWeightMin = 1;
 constexpr sLONG kFontWeightMax = 1000;
 

@@ -17,6 +17,7 @@
 
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
+#include "toolbox/graphics/FontWeights.h"
 #include "toolbox/graphics/VGeometry.h"
 
 namespace nubo {
@@ -42,9 +43,6 @@ enum VFontNameKind : sLONG {
 constexpr GReal kFontDefaultSize = 12.0;
 constexpr GReal kFontDefaultDpi = 72.0;
 constexpr GReal kPointsPerInch = 72.0;
-// The CSS weights of the plain and the bold face.
-constexpr sLONG kFontWeightNormal = 400;
-constexpr sLONG kFontWeightBold = 700;
 // Sizes outside this range are refused.
 constexpr GReal kFontMinSize = 0.01;
 constexpr GReal kFontMaxSize = 10000.0;

@@ -1,0 +1,357 @@
+// First stage: the paragraph's characters as they show, mapped to text positions both ways,
+// cut into items of one font, size, script and direction.
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/edits.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+
+#include <hb.h>
+
+#include <map>
+#include <tuple>
+
+#include "toolbox/document/DocEnums.h"
+#include "toolbox/document/TextStyleTypes.h"
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/graphics/VColor.h"
+#include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/layout/ParagraphStages.h"
+
+namespace nubo::layoutimpl {
+
+namespace {
+
+// The family that draws when a run names a font the system does not have.
+constexpr const char* kFallbackFontName = "Times New Roman";
+
+GReal ToPoints(const VDimensionCSS& length) { return ICSSUtil::TWIPSToPoint(length.GetNumberTWIPS()); }
+
+}  // namespace
+
+VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph) {
+  VTextStyle base;
+  base.SetFontName(paragraph.GetFontFullName());
+  base.SetFontSize(ToPoints(paragraph.GetFontSize()));
+  base.SetHasForeColor(true);
+  base.SetColor(paragraph.GetColor());
+  uLONG back = paragraph.GetTextBackgroundColor();
+  base.SetHasBackColor(back != 0);
+  base.SetBackGroundColor(back);
+  base.SetBold(paragraph.GetFontWeight() >= kFontWeightBold);
+  base.SetItalic(paragraph.GetFontStyle() != kFontStyleNormal);
+  sLONG decoration = paragraph.GetTextDecoration();
+  base.SetUnderline((decoration & kTextDecorationUnderline) != 0);
+  base.SetStrikeout((decoration & kTextDecorationLineThrough) != 0);
+  VTextStyleExt* ext = base.GetStylesExtAndCreate();
+  ext->SetUnderlineStyle(paragraph.GetTextUnderlineStyle());
+  ext->SetUnderlineColor(paragraph.GetTextUnderlineColor());
+  ext->SetLineThroughStyle(paragraph.GetTextLineThroughStyle());
+  ext->SetLineThroughColor(paragraph.GetTextLineThroughColor());
+  ext->SetVerticalAlign(paragraph.GetTextCharVerticalAlign());
+  ext->SetTextTransform(paragraph.GetTextTransform());
+  return base;
+}
+
+namespace {
+
+// Fonts by (name, size, face), made once per collection.
+class FontTable {
+ public:
+  VRefPtr<VFont> Get(const VString& name, GReal size, uLONG face) {
+    auto key = std::make_tuple(name, size, face);
+    auto found = fFonts.find(key);
+    if (found != fFonts.end()) return found->second;
+    VRefPtr<VFont> font;
+    if (VFont::FontExists(name, face, size)) font = VFont::RetainFontFromFullName(name, size, kFontDefaultDpi, face);
+    if (!font && VFont::FontExists(kFallbackFontName, face, size))
+      font = VFont::RetainFontFromFullName(kFallbackFontName, size, kFontDefaultDpi, face);
+    fFonts.emplace(key, font);
+    return font;
+  }
+  // A font that draws the code point at the size of `font`, or `font` when none does.
+  VRefPtr<VFont> Covering(const VRefPtr<VFont>& font, char32_t codePoint) {
+    if (!font || font->HasGlyph(codePoint)) return font;
+    auto key = std::make_pair(font.Get(), codePoint);
+    auto found = fFallbacks.find(key);
+    if (found != fFallbacks.end()) return found->second;
+    VRefPtr<VFont> fallback = font->RetainFallbackFont(codePoint);
+    if (!fallback) fallback = font;
+    fFallbacks.emplace(key, fallback);
+    return fallback;
+  }
+
+ private:
+  std::map<std::tuple<VString, GReal, uLONG>, VRefPtr<VFont>> fFonts;
+  std::map<std::pair<const VFont*, char32_t>, VRefPtr<VFont>> fFallbacks;
+};
+
+sLONG InternStyle(std::vector<VLayoutRunStyle>& styles, const VLayoutRunStyle& style) {
+  for (size_t i = 0; i < styles.size(); ++i)
+    if (styles[i] == style) return static_cast<sLONG>(i);
+  styles.push_back(style);
+  return static_cast<sLONG>(styles.size() - 1);
+}
+
+VLayoutRunStyle DrawingStyle(const VTextStyle& run) {
+  VLayoutRunStyle style;
+  style.color = run.GetHasForeColor() ? run.GetColor() : VColor::kBlackRGBA;
+  style.backColor = run.GetHasBackColor() ? run.GetBackGroundColor() : 0;
+  const VTextStyleExt* ext = run.GetStylesExt();
+  style.underline = run.GetUnderline() == 1;
+  style.lineThrough = run.GetStrikeout() == 1;
+  style.underlineStyle = ext && ext->GetUnderlineStyle() != kStyleUnset ? ext->GetUnderlineStyle() : kLineStyleSolid;
+  style.lineThroughStyle =
+      ext && ext->GetLineThroughStyle() != kStyleUnset ? ext->GetLineThroughStyle() : kLineStyleSolid;
+  style.underlineColor = ext ? ext->GetUnderlineColor() : kUnsetColor;
+  style.lineThroughColor = ext ? ext->GetLineThroughColor() : kUnsetColor;
+  return style;
+}
+
+// Per shown character, before items are made.
+struct ShownChar {
+  sLONG run = 0;
+  bool smallCap = false;
+  sLONG box = -1;
+};
+
+struct Collector {
+  ShownText& shown;
+  std::vector<ShownChar> chars;
+
+  void Append(const UniChar* text, sLONG length, sLONG textPosition, const ShownChar& info) {
+    shown.text.append(text, static_cast<size_t>(length));
+    for (sLONG i = 0; i < length; ++i) {
+      shown.shownToText.push_back(textPosition);
+      chars.push_back(info);
+    }
+  }
+
+  // The run's characters through its text transform; each piece of the output maps to the
+  // text it came from, which ICU's edits record.
+  void AppendTransformed(const std::u16string_view source, sLONG textStart, sLONG run, sLONG transform) {
+    ShownChar info{run, false, -1};
+    if (transform == kTextTransformNone || source.empty()) {
+      Append(source.data(), static_cast<sLONG>(source.size()), textStart, info);
+      for (size_t i = 0; i < source.size(); ++i) shown.shownToText[shown.shownToText.size() - source.size() + i] += i;
+      return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Edits edits;
+    std::u16string out(source.size() * 3 + 8, u'\0');
+    auto src = reinterpret_cast<const UChar*>(source.data());
+    auto dest = reinterpret_cast<UChar*>(out.data());
+    auto srcLength = static_cast<int32_t>(source.size()), destCapacity = static_cast<int32_t>(out.size());
+    int32_t length = 0;
+    switch (transform) {
+      case kTextTransformLowercase:
+        length = icu::CaseMap::toLower("", 0, src, srcLength, dest, destCapacity, &edits, status);
+        break;
+      case kTextTransformCapitalize:
+        // Each word's first letter; the others stay as they are.
+        length = icu::CaseMap::toTitle("", U_TITLECASE_NO_LOWERCASE, nullptr, src, srcLength, dest, destCapacity,
+                                       &edits, status);
+        break;
+      default:
+        length = icu::CaseMap::toUpper("", 0, src, srcLength, dest, destCapacity, &edits, status);
+        break;
+    }
+    if (U_FAILURE(status)) {
+      AppendTransformed(source, textStart, run, kTextTransformNone);
+      return;
+    }
+    out.resize(static_cast<size_t>(length));
+    for (auto it = edits.getFineIterator(); it.next(status);) {
+      sLONG srcIndex = it.sourceIndex(), destIndex = it.destinationIndex();
+      for (sLONG i = 0; i < it.newLength(); ++i) {
+        // Unchanged spans map one to one; a changed piece maps to the start of its source.
+        sLONG position = textStart + srcIndex + (it.hasChange() ? 0 : i);
+        info.smallCap = transform == kTextTransformSmallCaps && it.hasChange();
+        Append(&out[static_cast<size_t>(destIndex + i)], 1, position, info);
+      }
+    }
+  }
+};
+
+bool ShowsPicture(const VSpanTextRef& ref, InlinePicture& outBox) {
+  auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
+  if (!image) return false;
+  VRefPtr<VPictureData> data = image->RetainCachedPictureData();
+  VDimensionCSS width = image->GetWidth(), height = image->GetHeight();
+  GReal w = data ? data->GetWidth() * kPicturePointsPerPixel : 0;
+  GReal h = data ? data->GetHeight() * kPicturePointsPerPixel : 0;
+  if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
+  if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
+  if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
+  outBox = {w, h, data};
+  return true;
+}
+
+// What a reference shows when it is not a picture: its value, or a picture's alternative text.
+VString ShownValue(const VSpanTextRef& ref) {
+  if (auto* image = dynamic_cast<const VDocImage*>(ref.GetImage())) {
+    VString alt = image->GetAltText();
+    if (!alt.IsEmpty()) return alt;
+  }
+  return ref.GetDisplayValue(true);
+}
+
+hb_script_t ScriptOf(UChar32 codePoint) {
+  UErrorCode status = U_ZERO_ERROR;
+  UScriptCode code = uscript_getScript(codePoint, &status);
+  if (U_FAILURE(status) || code == USCRIPT_COMMON || code == USCRIPT_INHERITED || code == USCRIPT_UNKNOWN)
+    return HB_SCRIPT_COMMON;
+  return hb_script_from_string(uscript_getShortName(code), -1);
+}
+
+bool NeedsNoGlyph(UChar32 c) {
+  return c < kSpace || c == kSoftHyphen || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+}  // namespace
+
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings) {
+  ShownText shown;
+  const VString& text = paragraph.GetText();
+  const sLONG length = text.GetLength();
+  VTextStyle base = ParagraphBaseStyle(paragraph);
+  std::vector<VTextStyle> runs;
+  if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
+    styles->BuildSequentialStylesFromCascadingStyles(runs, &base, SequentialStylesOptions{});
+  }
+  if (runs.empty()) {
+    runs.push_back(base);
+    runs.back().SetRange(0, length);
+  }
+
+  FontTable fonts;
+  auto fontOf = [&](const VTextStyle& style, GReal size) {
+    uLONG face = kFontFacePlain;
+    if (style.GetBold() == 1) face |= kFontFaceBold;
+    if (style.GetItalic() == 1) face |= kFontFaceItalic;
+    return fonts.Get(style.HasFontName() ? style.GetFontName() : VString(kFallbackFontName), size, face);
+  };
+  GReal baseSize = base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize;
+  shown.paragraphFont = fontOf(base, baseSize);
+
+  // Resolved runs and the shown text.
+  std::vector<ResolvedRun> resolved;
+  Collector collector{shown, {}};
+  for (const VTextStyle& run : runs) {
+    sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
+    if (start >= end) continue;
+    ResolvedRun info;
+    info.fontSize = run.GetFontSize() > 0 ? run.GetFontSize() : baseSize;
+    const VTextStyleExt* ext = run.GetStylesExt();
+    info.verticalAlign = ext && ext->GetVerticalAlign() != kStyleUnset ? ext->GetVerticalAlign() : 0;
+    info.transform = ext && ext->GetTextTransform() != kStyleUnset ? ext->GetTextTransform() : 0;
+    bool script = info.verticalAlign == kCharVerticalAlignSuperscript ||
+                  info.verticalAlign == kCharVerticalAlignSubscript;
+    info.font = fontOf(run, script ? info.fontSize * kScriptSizeRatio : info.fontSize);
+    info.style = InternStyle(shown.styles, DrawingStyle(run));
+    resolved.push_back(info);
+    sLONG runIndex = static_cast<sLONG>(resolved.size() - 1);
+
+    if (const VSpanTextRef* ref = run.GetSpanRef()) {
+      InlinePicture box;
+      if (ShowsPicture(*ref, box)) {
+        shown.boxes.push_back(box);
+        collector.Append(&kObjectReplacementChar, 1, start,
+                         {runIndex, false, static_cast<sLONG>(shown.boxes.size() - 1)});
+      } else {
+        VString value = ShownValue(*ref);
+        collector.Append(value.GetCPointer(), value.GetLength(), start, {runIndex, false, -1});
+      }
+      for (sLONG p = start + 1; p < end; ++p) collector.Append(u"", 0, p, {});
+      continue;
+    }
+    collector.AppendTransformed(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+                                start, runIndex, info.transform);
+  }
+
+  // Text to shown: the first shown character of each position; a position that shows nothing
+  // takes the next one that does.
+  const sLONG shownLength = static_cast<sLONG>(shown.text.size());
+  shown.textToShown.assign(static_cast<size_t>(length) + 1, shownLength);
+  for (sLONG i = shownLength - 1; i >= 0; --i) shown.textToShown[static_cast<size_t>(shown.shownToText[i])] = i;
+  for (sLONG p = length - 1; p >= 0; --p)
+    shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
+
+  if (shownLength == 0) return shown;
+
+  // Bidi levels.
+  std::vector<UBiDiLevel> levels(static_cast<size_t>(shownLength), settings.rightToLeft ? 1 : 0);
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi* bidi = ubidi_openSized(shownLength, 0, &status);
+  if (U_SUCCESS(status)) {
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(shown.text.data()), shownLength,
+                  settings.rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
+    const UBiDiLevel* computed = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+    if (computed && U_SUCCESS(status)) levels.assign(computed, computed + shownLength);
+  }
+  if (bidi) ubidi_close(bidi);
+
+  // Scripts: common characters (spaces, punctuation) take the script around them.
+  std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
+  std::vector<VRefPtr<VFont>> charFonts(static_cast<size_t>(shownLength));
+  for (sLONG i = 0; i < shownLength;) {
+    UChar32 c;
+    sLONG at = i;
+    U16_NEXT(shown.text.data(), i, shownLength, c);
+    const ShownChar& info = collector.chars[static_cast<size_t>(at)];
+    const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
+    VRefPtr<VFont> font = run.font;
+    if (info.smallCap && font) font = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio,
+                                                font->GetFace());
+    bool mark = u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK;
+    // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
+    if (mark && at > 0 && charFonts[at - 1]) font = charFonts[at - 1];
+    else if (!NeedsNoGlyph(c)) font = fonts.Covering(font, c);
+    for (sLONG k = at; k < i; ++k) {
+      charFonts[k] = font;
+      scripts[k] = ScriptOf(c);
+    }
+  }
+  hb_script_t carried = HB_SCRIPT_COMMON;
+  for (sLONG i = 0; i < shownLength; ++i)
+    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
+    else carried = scripts[i];
+  carried = HB_SCRIPT_COMMON;
+  for (sLONG i = shownLength - 1; i >= 0; --i)
+    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
+    else carried = scripts[i];
+
+  // Items.
+  for (sLONG i = 0; i < shownLength; ++i) {
+    const ShownChar& info = collector.chars[static_cast<size_t>(i)];
+    const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
+    GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
+                  : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
+                                                                     : 0;
+    bool extend = !shown.items.empty() && info.box < 0 && shown.items.back().box < 0;
+    if (extend) {
+      const Item& last = shown.items.back();
+      extend = last.font == charFonts[i] && last.level == levels[i] && last.script == scripts[i] &&
+               last.style == run.style && last.baselineShift == shift;
+    }
+    if (extend) {
+      shown.items.back().end = i + 1;
+      continue;
+    }
+    Item item;
+    item.start = i;
+    item.end = i + 1;
+    item.font = charFonts[i];
+    item.level = levels[i];
+    item.script = scripts[i];
+    item.baselineShift = shift;
+    item.style = run.style;
+    item.box = info.box;
+    shown.items.push_back(item);
+  }
+  return shown;
+}
+
+}  // namespace nubo::layoutimpl

@@ -1,0 +1,339 @@
+// Fourth stage: each line's pieces in visual order, aligned and justified, with their glyph
+// runs, boxes and clusters; the line's height and baseline; the list marker.
+//
+// A line's height is the tallest ascent plus the deepest descent and line gap of what it
+// holds; a percentage line height multiplies that, an absolute one replaces it. The text
+// rests on the bottom of its line: what a line height adds goes above it.
+#include <unicode/ubidi.h>
+
+#include <cmath>
+
+#include "toolbox/document/DocEnums.h"
+#include "toolbox/layout/ParagraphStages.h"
+
+namespace nubo::layoutimpl {
+
+namespace {
+
+// One segment, or a line-end hyphen, on a line.
+struct Piece {
+  const Segment* segment = nullptr;  // null for the hyphen
+  const Item* item = nullptr;
+  uint8_t level = 0;
+  GReal width = 0;
+  GReal stretchPerSpace = 0;
+};
+
+sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
+  return shownIndex < static_cast<sLONG>(shown.shownToText.size()) ? shown.shownToText[static_cast<size_t>(shownIndex)]
+                                                                  : textLength;
+}
+
+struct VerticalMetrics {
+  GReal ascent = 0;
+  GReal descent = 0;
+  GReal gap = 0;
+  void Add(const VFont* font, GReal shift) {
+    if (!font) return;
+    ascent = std::max(ascent, font->GetAscent() - shift);
+    descent = std::max(descent, font->GetDescent() + shift);
+    gap = std::max(gap, font->GetMetrics().lineGap);
+  }
+};
+
+// Spaces that justification may stretch: those after the line's last tab, before its
+// trailing spaces.
+sLONG CountStretchableSpaces(const ShownText& shown, const std::vector<Piece>& pieces, sLONG hangFrom) {
+  size_t first = 0;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].segment && pieces[i].segment->kind == SegmentKind::kTab) first = i + 1;
+  sLONG count = 0;
+  for (size_t i = first; i < pieces.size(); ++i) {
+    if (!pieces[i].segment || pieces[i].segment->kind != SegmentKind::kText) continue;
+    for (const ShapedGlyph& glyph : pieces[i].segment->glyphs)
+      if (glyph.cluster < hangFrom && IsTrailingSpace(shown.text[static_cast<size_t>(glyph.cluster)])) ++count;
+  }
+  return count;
+}
+
+class LinePlacer {
+ public:
+  LinePlacer(const ShownText& shown, const ParagraphSettings& settings, sLONG textLength)
+      : fShown(shown), fSettings(settings), fTextLength(textLength) {}
+
+  VLayoutLine Place(const std::vector<Segment>& segments, const LineDraft& draft, GReal top) {
+    VLayoutLine line;
+    line.textStart = TextPosition(fShown, draft.shownStart, fTextLength);
+    line.textEnd = TextPosition(fShown, draft.shownEnd, fTextLength);
+    line.top = top;
+    line.hyphenated = draft.hyphenated;
+
+    std::vector<Piece> pieces;
+    for (sLONG s = draft.firstSegment; s < draft.endSegment; ++s) {
+      const Segment& segment = segments[static_cast<size_t>(s)];
+      const Item& item = fShown.items[static_cast<size_t>(segment.item)];
+      pieces.push_back({&segment, &item, item.level, segment.width, 0});
+    }
+    GReal hang = pieces.empty() ? 0 : pieces.back().segment->trailingWidth;
+    sLONG hangFrom = draft.shownEnd;
+    if (!pieces.empty()) {
+      const Segment& last = *pieces.back().segment;
+      hangFrom = last.end;
+      while (hangFrom > last.start && IsTrailingSpace(fShown.text[static_cast<size_t>(hangFrom - 1)])) --hangFrom;
+    }
+    if (draft.hyphenated && !pieces.empty()) {
+      const Piece& last = pieces.back();
+      pieces.push_back({nullptr, last.item, last.level, last.segment->hyphenWidth, 0});
+      hang = 0;  // the hyphen stands after the soft hyphen, which has no trailing spaces
+    }
+
+    GReal contentWidth = -hang;
+    for (const Piece& piece : pieces) contentWidth += piece.width;
+    contentWidth = std::max<GReal>(0, contentWidth);
+
+    // Alignment. Natural alignment is the start side of the paragraph's direction.
+    sLONG align = fSettings.align;
+    bool justify = align == kStyleJustJustify && !draft.endsParagraph && !draft.hardBreak;
+    GReal stretch = 0;
+    if (justify) {
+      sLONG spaces = CountStretchableSpaces(fShown, pieces, hangFrom);
+      GReal extra = draft.available - contentWidth;
+      if (spaces > 0 && extra > 0) stretch = extra / spaces;
+      contentWidth += stretch * spaces;
+    }
+    const bool rtl = fSettings.rightToLeft;
+    GReal boxLeft = rtl ? fSettings.width - draft.start - draft.available : draft.start;
+    GReal slack = draft.available - contentWidth;
+    GReal offset = 0;
+    if (align == kStyleJustRight || ((align == kStyleJustNone || align == kStyleJustJustify) && rtl)) offset = slack;
+    else if (align == kStyleJustCenter) offset = slack / 2;
+    if (align == kStyleJustJustify && justify) offset = 0;
+    if (slack < 0 && !rtl) offset = 0;
+    line.left = boxLeft + offset;
+    line.width = contentWidth;
+
+    // Visual order.
+    std::vector<UBiDiLevel> levels;
+    for (const Piece& piece : pieces) levels.push_back(piece.level);
+    std::vector<int32_t> order(pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    if (!pieces.empty()) ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+
+    VerticalMetrics metrics;
+    GReal x = line.left;
+    // Trailing spaces of a right-aligned line hang past its right edge: they start after the
+    // visible content, wherever they are in visual order.
+    for (int32_t index : order) {
+      Piece& piece = pieces[static_cast<size_t>(index)];
+      if (justify && piece.segment && piece.segment->kind == SegmentKind::kText) piece.stretchPerSpace = stretch;
+      x = PlacePiece(line, piece, x, hangFrom, metrics);
+    }
+    if (line.clusters.empty() && line.boxes.empty()) {
+      const Item* item = ItemAt(draft.shownStart);
+      metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
+    }
+    if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get(), 0);
+
+    GReal natural = metrics.ascent + metrics.descent + metrics.gap;
+    line.height = fSettings.lineHeightIsPercent ? natural * fSettings.lineHeight / 100 : fSettings.lineHeight;
+    line.ascent = metrics.ascent;
+    line.descent = metrics.descent;
+    line.baseline = top + line.height - metrics.descent;
+    for (VLayoutInlineBox& box : line.boxes)
+      box.bounds = VRect(box.bounds.GetX(), line.baseline - box.bounds.GetHeight(), box.bounds.GetWidth(),
+                         box.bounds.GetHeight());
+    for (const TabStop& stop : fSettings.tabs)
+      if (stop.type == kTabBar && stop.offset <= fSettings.width)
+        line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
+    return line;
+  }
+
+ private:
+  const Item* ItemAt(sLONG shownIndex) const {
+    for (const Item& item : fShown.items)
+      if (shownIndex >= item.start && shownIndex < item.end) return &item;
+    return fShown.items.empty() ? nullptr : &fShown.items.back();
+  }
+
+  void AddCluster(VLayoutLine& line, sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
+                  bool isBreak = false) {
+    sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
+    if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
+    // Shown characters of one text position (a reference showing several) are one cluster.
+    if (!line.clusters.empty() && line.clusters.back().textStart == start && start == end) {
+      line.clusters.back().left = std::min(line.clusters.back().left, left);
+      line.clusters.back().right = std::max(line.clusters.back().right, right);
+      return;
+    }
+    if (start == end) {
+      for (VLayoutCluster& cluster : line.clusters)
+        if (cluster.textStart == start) {
+          cluster.left = std::min(cluster.left, left);
+          cluster.right = std::max(cluster.right, right);
+          return;
+        }
+      end = start + 1;
+    }
+    line.clusters.push_back({start, end, left, right, rtl, isBreak});
+  }
+
+  GReal PlacePiece(VLayoutLine& line, const Piece& piece, GReal x, sLONG hangFrom, VerticalMetrics& metrics) {
+    const Item& item = *piece.item;
+    const bool rtl = (piece.level & 1) != 0;
+    if (!piece.segment) {  // the hyphen of a soft hyphen
+      VLayoutGlyphRun run;
+      run.glyphs = ShapeLabel(item.font, VString::FromUniChar(kHyphenMinus));
+      run.x = x;
+      run.baselineShift = item.baselineShift;
+      run.style = item.style;
+      run.isDecoration = true;
+      line.runs.push_back(std::move(run));
+      metrics.Add(item.font.Get(), item.baselineShift);
+      return x + piece.width;
+    }
+    const Segment& segment = *piece.segment;
+    switch (segment.kind) {
+      case SegmentKind::kBox: {
+        const InlinePicture& picture = fShown.boxes[static_cast<size_t>(item.box)];
+        line.boxes.push_back({VRect(x, 0, picture.width, picture.height),
+                              TextPosition(fShown, segment.start, fTextLength), picture.picture});
+        AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
+        metrics.ascent = std::max(metrics.ascent, picture.height);
+        return x + picture.width;
+      }
+      case SegmentKind::kHardBreak:
+        AddCluster(line, segment.start, segment.end, x, x, rtl, true);
+        metrics.Add(item.font.Get(), item.baselineShift);
+        return x;
+      case SegmentKind::kTab:
+        AddCluster(line, segment.start, segment.end, x, x + segment.width, rtl);
+        metrics.Add(item.font.Get(), item.baselineShift);
+        if (segment.leader) PlaceLeader(line, item, segment.leader, x, x + segment.width);
+        return x + segment.width;
+      case SegmentKind::kText:
+        break;
+    }
+    VLayoutGlyphRun run;
+    run.glyphs.font = item.font;
+    run.x = x;
+    run.baselineShift = item.baselineShift;
+    run.textStart = TextPosition(fShown, segment.start, fTextLength);
+    run.textEnd = segment.end >= item.end && segment.end >= static_cast<sLONG>(fShown.text.size())
+                      ? fTextLength
+                      : TextPosition(fShown, segment.end, fTextLength);
+    run.rightToLeft = rtl;
+    run.style = item.style;
+    metrics.Add(item.font.Get(), item.baselineShift);
+    GReal pen = 0;
+    sLONG coreEnd = segment.end;
+    while (coreEnd > segment.start && IsTrailingSpace(fShown.text[static_cast<size_t>(coreEnd - 1)])) --coreEnd;
+    const auto& glyphs = segment.glyphs;
+    const size_t count = glyphs.size();
+    // Clusters of consecutive glyphs, in visual order.
+    sLONG clusterStart = -1;
+    GReal clusterLeft = 0;
+    auto clusterEnd = [&](sLONG cluster) {
+      // The logical end of a cluster: the next cluster's start, or the segment's end.
+      sLONG end = segment.end;
+      for (const ShapedGlyph& glyph : glyphs)
+        if (glyph.cluster > cluster && glyph.cluster < end) end = glyph.cluster;
+      return end;
+    };
+    for (size_t k = 0; k < count; ++k) {
+      const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
+      if (glyph.cluster != clusterStart) {
+        if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+        clusterStart = glyph.cluster;
+        clusterLeft = pen;
+      }
+      run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(pen + glyph.offsetX, -glyph.offsetY)});
+      GReal before = pen;
+      pen += glyph.advance;
+      if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&
+          IsTrailingSpace(fShown.text[static_cast<size_t>(glyph.cluster)]))
+        pen += piece.stretchPerSpace;
+      if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
+    }
+    if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+    run.glyphs.advance = pen;
+    line.runs.push_back(std::move(run));
+    return x + pen;
+  }
+
+  // Leader characters fill a tab, each on a multiple of its own width from the paragraph's
+  // left, so that leaders of several lines line up.
+  void PlaceLeader(VLayoutLine& line, const Item& item, UniChar leader, GReal from, GReal to) {
+    VGlyphRun one = ShapeLabel(item.font, VString::FromUniChar(leader));
+    if (one.glyphs.empty() || one.advance <= 0) return;
+    VLayoutGlyphRun run;
+    run.glyphs.font = item.font;
+    run.x = 0;
+    run.baselineShift = item.baselineShift;
+    run.style = item.style;
+    run.isDecoration = true;
+    for (GReal at = std::ceil(from / one.advance) * one.advance; at + one.advance <= to + 1e-6; at += one.advance)
+      for (const VGlyph& glyph : one.glyphs)
+        run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(at + glyph.position.GetX(), glyph.position.GetY())});
+    if (run.glyphs.glyphs.empty()) return;
+    run.glyphs.advance = to;
+    line.runs.push_back(std::move(run));
+  }
+
+  const ShownText& fShown;
+  const ParagraphSettings& fSettings;
+  sLONG fTextLength;
+};
+
+void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,
+                 const VLayoutLine& first, VLayoutListMarker& marker) {
+  if (settings.listStyleType == kListStyleNone) return;
+  GReal start = 0, available = 0;
+  GetLineBox(settings, true, start, available);
+  // The marker's far edge stands kListMarkerGap before where the first line's text starts.
+  GReal edge = settings.rightToLeft ? settings.width - start + kListMarkerGap : start - kListMarkerGap;
+  VRefPtr<VFont> textFont = shown.items.empty() ? shown.paragraphFont : shown.items.front().font;
+  if (!settings.listImage.IsEmpty() && options.pictureResolver) {
+    if (VRefPtr<VPictureData> picture = options.pictureResolver(settings.listImage);
+        picture && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
+      GReal height = settings.listImageHeight > 0 ? settings.listImageHeight : (textFont ? textFont->GetAscent() : 0);
+      GReal width = height * picture->GetWidth() / picture->GetHeight();
+      GReal left = settings.rightToLeft ? edge : edge - width;
+      marker.box = {VRect(left, first.baseline - height, width, height), -1, picture};
+      marker.present = true;
+      return;
+    }
+  }
+  marker.text = settings.listStyleType == kListStyleCustom ? settings.listFormat
+                                                            : FormatListMarker(settings.listStyleType, settings.listNumber);
+  if (marker.text.IsEmpty()) return;
+  VRefPtr<VFont> font = textFont;
+  if (!settings.listFontName.IsEmpty() && textFont && VFont::FontExists(settings.listFontName, textFont->GetFace())) {
+    font = VFont::RetainFontFromFullName(settings.listFontName, textFont->GetSize(), kFontDefaultDpi,
+                                         textFont->GetFace());
+  }
+  marker.run.glyphs = ShapeLabel(font, marker.text);
+  marker.run.x = settings.rightToLeft ? edge : edge - marker.run.glyphs.advance;
+  marker.run.style = shown.items.empty() ? 0 : shown.items.front().style;
+  marker.run.isDecoration = true;
+  marker.present = true;
+}
+
+}  // namespace
+
+PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& segments,
+                           const std::vector<LineDraft>& drafts, const ParagraphSettings& settings,
+                           const VParagraphLayoutOptions& options) {
+  PlacedParagraph placed;
+  sLONG textLength = shown.textToShown.empty() ? 0 : static_cast<sLONG>(shown.textToShown.size()) - 1;
+  LinePlacer placer(shown, settings, textLength);
+  GReal top = 0;
+  for (const LineDraft& draft : drafts) {
+    placed.lines.push_back(placer.Place(segments, draft, top));
+    top += placed.lines.back().height;
+  }
+  placed.height = top;
+  if (!placed.lines.empty()) PlaceMarker(shown, settings, options, placed.lines.front(), placed.marker);
+  return placed;
+}
+
+}  // namespace nubo::layoutimpl

@@ -1,0 +1,193 @@
+// Second stage: the shown text cut at its break opportunities into segments, each shaped.
+//
+// A segment is a word with its trailing spaces. Fonts kern against spaces, so a word is
+// shaped with what surrounds it: the character before it, its trailing spaces, and, when it
+// has none, the character after it. The last trailing space kerns against the next word, so
+// its glyph is the one the next word's shaping gives its leading space. Shaped that way the
+// words of an item are as wide as the item shaped whole (which ShapeItemWhole does, for
+// checks), and every shaped word can be cached whatever its place.
+#include <unicode/brkiter.h>
+#include <unicode/utf16.h>
+
+#include <memory>
+
+#include "toolbox/graphics/FontInternals.h"
+#include "toolbox/layout/ParagraphStages.h"
+#include "toolbox/layout/ShapedWordCache.h"
+
+namespace nubo::layoutimpl {
+
+namespace {
+
+// ICU's rule status for a mandatory break.
+constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
+constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
+
+
+struct Opportunity {
+  bool allowed = false;
+  bool mandatory = false;
+};
+
+std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
+  std::vector<Opportunity> breaks(text.size() + 1);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !iterator) return breaks;
+  icu::UnicodeString ustring(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
+  iterator->setText(ustring);
+  for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
+    int32_t status = iterator->getRuleStatus();
+    breaks[static_cast<size_t>(at)] = {true, status >= kLineBreakHardFirst && status < kLineBreakHardLimit};
+  }
+  return breaks;
+}
+
+GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
+
+void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
+                  sLONG from, sLONG to, GReal scale) {
+  for (const UnitGlyph& glyph : glyphs) {
+    sLONG cluster = textOrigin + glyph.cluster;
+    if (cluster < from || cluster >= to) continue;
+    out.push_back({glyph.glyphID, cluster, glyph.advance * scale, glyph.offsetX * scale, glyph.offsetY * scale});
+  }
+}
+
+// The request that shapes [start, end) of an item with its context; `outOrigin` is the shown
+// index of the request's first character.
+ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, sLONG end, sLONG& outOrigin) {
+  const UniChar* text = shown.text.data();
+  sLONG from = start, to = end;
+  if (from > item.start) {
+    U16_BACK_1(text, item.start, from);
+  }
+  if (to < item.end && !IsTrailingSpace(text[to - 1])) {
+    U16_FWD_1(text, to, item.end);
+  }
+  outOrigin = from;
+  ShapeRequest request;
+  request.font = item.font;
+  request.text.assign(shown.text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  request.rightToLeft = (item.level & 1) != 0;
+  request.script = item.script;
+  return request;
+}
+
+// Shapes the text segments of one item, word by word, through the cache.
+void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
+                      size_t last) {
+  const GReal scale = PointsPerUnit(item);
+  Segment* previousSegment = nullptr;
+  for (size_t s = first; s < last; ++s) {
+    Segment& segment = segments[s];
+    if (segment.kind != SegmentKind::kText) {
+      previousSegment = nullptr;
+      continue;
+    }
+    sLONG origin = 0;
+    auto glyphs = ShapeCached(MakeRequest(shown, item, segment.start, segment.end, origin));
+    AppendGlyphs(segment.glyphs, *glyphs, origin, segment.start, segment.end, scale);
+    // The previous word's last space, as it kerns against this word.
+    if (previousSegment && previousSegment->end == segment.start && origin < segment.start &&
+        IsTrailingSpace(shown.text[static_cast<size_t>(segment.start - 1)])) {
+      auto& before = previousSegment->glyphs;
+      before.erase(std::remove_if(before.begin(), before.end(),
+                                  [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
+                   before.end());
+      AppendGlyphs(before, *glyphs, origin, origin, segment.start, scale);
+      MeasureSegment(shown, *previousSegment);
+    }
+    MeasureSegment(shown, segment);
+    previousSegment = &segment;
+  }
+}
+
+// Shapes one item at once and hands each segment its glyphs: the plain path.
+void ShapeItemWhole(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
+                    size_t last) {
+  ShapeRequest request;
+  request.font = item.font;
+  request.text.assign(shown.text, static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
+  request.rightToLeft = (item.level & 1) != 0;
+  request.script = item.script;
+  std::vector<UnitGlyph> glyphs = ShapeUncached(request);
+  for (size_t s = first; s < last; ++s) {
+    Segment& segment = segments[s];
+    if (segment.kind != SegmentKind::kText) continue;
+    AppendGlyphs(segment.glyphs, glyphs, item.start, segment.start, segment.end, PointsPerUnit(item));
+    MeasureSegment(shown, segment);
+  }
+}
+
+}  // namespace
+
+void MeasureSegment(const ShownText& shown, Segment& segment) {
+  segment.width = 0;
+  segment.trailingWidth = 0;
+  sLONG coreEnd = segment.end;
+  while (coreEnd > segment.start && IsTrailingSpace(shown.text[static_cast<size_t>(coreEnd - 1)])) --coreEnd;
+  for (ShapedGlyph& glyph : segment.glyphs) {
+    if (shown.text[static_cast<size_t>(glyph.cluster)] == kSoftHyphen) glyph.advance = 0;
+    segment.width += glyph.advance;
+    if (glyph.cluster >= coreEnd) segment.trailingWidth += glyph.advance;
+  }
+  segment.softHyphen = coreEnd > segment.start && shown.text[static_cast<size_t>(coreEnd - 1)] == kSoftHyphen;
+}
+
+VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return fontimpl::ShapeText(font, text); }
+
+std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
+  std::vector<Segment> segments;
+  std::vector<Opportunity> breaks = FindBreakOpportunities(shown.text);
+  for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
+    const Item& item = shown.items[itemIndex];
+    const size_t first = segments.size();
+    auto add = [&](sLONG start, sLONG end, SegmentKind kind) {
+      Segment segment;
+      segment.start = start;
+      segment.end = end;
+      segment.item = static_cast<sLONG>(itemIndex);
+      segment.kind = kind;
+      segment.breakAfter = breaks[static_cast<size_t>(end)].allowed;
+      segment.mandatoryBreak = breaks[static_cast<size_t>(end)].mandatory || kind == SegmentKind::kHardBreak;
+      segments.push_back(std::move(segment));
+    };
+    if (item.box >= 0) {
+      add(item.start, item.end, SegmentKind::kBox);
+      segments.back().width = shown.boxes[static_cast<size_t>(item.box)].width;
+      continue;
+    }
+    sLONG start = item.start;
+    for (sLONG i = item.start; i < item.end; ++i) {
+      UniChar c = shown.text[static_cast<size_t>(i)];
+      bool special = c == kTab || IsHardBreak(c);
+      if (special) {
+        if (start < i) add(start, i, SegmentKind::kText);
+        // A CR LF pair is one hard break.
+        sLONG end = i + 1;
+        if (c == kParagraphEnd && end < item.end && shown.text[static_cast<size_t>(end)] == kLineFeed) ++end;
+        add(i, end, c == kTab ? SegmentKind::kTab : SegmentKind::kHardBreak);
+        i = end - 1;
+        start = end;
+      } else if (i + 1 < item.end && breaks[static_cast<size_t>(i + 1)].allowed) {
+        add(start, i + 1, SegmentKind::kText);
+        start = i + 1;
+      }
+    }
+    if (start < item.end) add(start, item.end, SegmentKind::kText);
+    if (withoutCache) ShapeItemWhole(shown, item, segments, first, segments.size());
+    else ShapeItemByWords(shown, item, segments, first, segments.size());
+    if (item.font) {
+      GReal hyphen = -1;
+      for (size_t s = first; s < segments.size(); ++s) {
+        if (!segments[s].softHyphen) continue;
+        if (hyphen < 0) hyphen = ShapeLabel(item.font, VString::FromUniChar(kHyphenMinus)).advance;
+        segments[s].hyphenWidth = hyphen;
+      }
+    }
+  }
+  return segments;
+}
+
+}  // namespace nubo::layoutimpl

@@ -1,0 +1,51 @@
+// Shaped words, shared by every layout of the process.
+//
+// A word is shaped together with the characters beside it (its neighbouring spaces), because
+// fonts kern against spaces: the key is the whole text that was shaped, so an entry never
+// depends on where the word stands. Glyphs are kept in the font's design units, which makes
+// one entry serve every size of the face. Safe for every thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolbox/graphics/VFont.h"
+
+namespace nubo::layoutimpl {
+
+// A glyph in design units; `cluster` indexes the shaped text.
+struct UnitGlyph {
+  uint32_t glyphID = 0;
+  int32_t cluster = 0;
+  int32_t advance = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+};
+
+struct ShapeRequest {
+  VRefPtr<VFont> font;
+  std::u16string text;  // the word with the characters around it
+  bool rightToLeft = false;
+  uint32_t script = 0;  // HarfBuzz script tag
+};
+
+// The cache holds at most this many words; past it, it starts again empty.
+constexpr size_t kShapedWordCacheCapacity = 200000;
+
+struct ShapedWordCacheStats {
+  uint64_t hits = 0;
+  uint64_t misses = 0;
+  size_t entries = 0;
+};
+
+// Glyphs of the request in logical order, from the cache or shaped now.
+std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& request);
+// Shapes without the cache.
+std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request);
+
+ShapedWordCacheStats GetShapedWordCacheStats();
+void ClearShapedWordCache();
+
+}  // namespace nubo::layoutimpl

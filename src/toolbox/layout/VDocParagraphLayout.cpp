@@ -1,0 +1,230 @@
+// The paragraph layout: runs the stages, keeps their result while its inputs hold, and
+// answers positions, carets and dumps from the lines.
+#include "toolbox/layout/VDocParagraphLayout.h"
+
+#include <unicode/brkiter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "toolbox/layout/ParagraphStages.h"
+
+namespace nubo {
+
+using namespace layoutimpl;
+
+// What the lines were made from, and the lines.
+struct VDocParagraphLayout::State {
+  bool valid = false;
+  VString text;
+  VRefPtr<VTreeTextStyle> runs;
+  VTextStyle base;
+  ParagraphSettings settings;
+  bool withoutCache = false;
+  ShownText shown;
+  PlacedParagraph placed;
+};
+
+namespace {
+
+bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
+  if (!a || !b) return a == b;
+  return a->IsSameAs(*b);
+}
+
+// Grapheme boundaries of the text in [start, end), start and end included.
+std::vector<sLONG> Graphemes(const VString& text, sLONG start, sLONG end) {
+  std::vector<sLONG> bounds{start};
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> iterator(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_SUCCESS(status) && iterator && end - start > 1) {
+    icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.GetCPointer() + start), end - start);
+    iterator->setText(piece);
+    for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next())
+      if (start + at < end) bounds.push_back(start + at);
+  }
+  bounds.push_back(end);
+  return bounds;
+}
+
+void AppendNumber(std::string& out, GReal value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", std::abs(value) < 0.05 ? 0.0 : value);
+  out += buffer;
+}
+
+void AppendShown(std::string& out, std::u16string_view text) {
+  VString piece;
+  for (UniChar c : text) {
+    if (c == kTab) piece.AppendCString("\\t");
+    else if (IsHardBreak(c)) piece.AppendCString("\\n");
+    else if (c == kSoftHyphen) continue;
+    else if (c == kObjectReplacementChar) piece.AppendCString("[box]");
+    else piece.AppendUniChar(c);
+  }
+  out += piece.ToUTF8();
+}
+
+}  // namespace
+
+VDocParagraphLayout::VDocParagraphLayout(const VDocParagraph* paragraph)
+    : fParagraph(paragraph), fState(std::make_unique<State>()) {}
+
+VDocParagraphLayout::~VDocParagraphLayout() = default;
+
+void VDocParagraphLayout::Invalidate() { fState->valid = false; }
+
+bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
+  if (!fParagraph) return false;
+  const VDocParagraph& paragraph = *fParagraph;
+  State& state = *fState;
+  ParagraphSettings settings = ResolveParagraphSettings(paragraph, options);
+  VTextStyle base = ParagraphBaseStyle(paragraph);
+  if (state.valid && state.settings == settings && state.withoutCache == options.shapeWithoutCache &&
+      state.text == paragraph.GetText() && state.base.IsSameFormat(base) &&
+      SameRuns(state.runs.Get(), paragraph.GetStyles()))
+    return false;
+
+  state.text = paragraph.GetText();
+  state.runs = paragraph.GetStyles() ? VRefPtr<VTreeTextStyle>::Adopt(new VTreeTextStyle(*paragraph.GetStyles()))
+                                     : VRefPtr<VTreeTextStyle>();
+  state.base = base;
+  state.settings = settings;
+  state.withoutCache = options.shapeWithoutCache;
+  state.shown = CollectRuns(paragraph, settings);
+  std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
+  std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
+  state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
+  state.valid = true;
+  return true;
+}
+
+const std::vector<VLayoutLine>& VDocParagraphLayout::GetLines() const { return fState->placed.lines; }
+const std::vector<VLayoutRunStyle>& VDocParagraphLayout::GetRunStyles() const { return fState->shown.styles; }
+const VLayoutListMarker& VDocParagraphLayout::GetListMarker() const { return fState->placed.marker; }
+GReal VDocParagraphLayout::GetHeight() const { return fState->placed.height; }
+
+sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
+  const auto& lines = fState->placed.lines;
+  if (lines.empty()) return 0;
+  size_t index = 0;
+  while (index + 1 < lines.size() && point.GetY() >= lines[index].top + lines[index].height) ++index;
+  const VLayoutLine& line = lines[index];
+  if (line.clusters.empty()) return line.textStart;
+  // The cluster under the point, or the nearest one.
+  const VLayoutCluster* hit = &line.clusters.front();
+  for (const VLayoutCluster& cluster : line.clusters) {
+    hit = &cluster;
+    if (point.GetX() < cluster.right) break;
+  }
+  if (hit->isBreak) return hit->textStart;
+  std::vector<sLONG> bounds = Graphemes(fState->text, hit->textStart, hit->textEnd);
+  const auto pieces = static_cast<GReal>(bounds.size() - 1);
+  GReal width = hit->right - hit->left;
+  GReal fraction = width > 0 ? std::clamp((point.GetX() - hit->left) / width, 0.0, 1.0) : 0;
+  if (hit->rightToLeft) fraction = 1 - fraction;
+  auto k = static_cast<size_t>(std::lround(fraction * pieces));
+  sLONG position = bounds[k];
+  // After the last character of a line that wraps, the caret belongs to this line's end.
+  return std::clamp(position, line.textStart, std::max(line.textStart, line.textEnd));
+}
+
+VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) const {
+  VCaretMetrics caret;
+  const auto& lines = fState->placed.lines;
+  if (lines.empty()) return caret;
+  size_t index = 0;
+  while (index + 1 < lines.size() && position >= lines[index].textEnd) ++index;
+  const VLayoutLine& line = lines[index];
+  caret.line = static_cast<sLONG>(index);
+  caret.top = line.baseline - line.ascent;
+  caret.bottom = line.baseline + line.descent;
+  caret.x = fState->settings.rightToLeft ? line.left + line.width : line.left;
+  const VLayoutCluster* after = nullptr;  // the cluster that ends at the position
+  for (const VLayoutCluster& cluster : line.clusters) {
+    if (position >= cluster.textStart && position < cluster.textEnd) {
+      std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.textEnd);
+      size_t k = 0;
+      while (k + 1 < bounds.size() && bounds[k + 1] <= position) ++k;
+      GReal fraction = static_cast<GReal>(k) / static_cast<GReal>(bounds.size() - 1);
+      if (cluster.rightToLeft) fraction = 1 - fraction;
+      caret.x = cluster.left + fraction * (cluster.right - cluster.left);
+      return caret;
+    }
+    if (cluster.textEnd == position) after = &cluster;
+  }
+  if (after) caret.x = after->rightToLeft ? after->left : after->right;
+  return caret;
+}
+
+VString VDocParagraphLayout::Dump(bool withRuns) const {
+  const State& state = *fState;
+  std::string out;
+  const VLayoutListMarker& marker = state.placed.marker;
+  if (marker.present) {
+    out += "marker \"" + marker.text.ToUTF8() + "\" x=";
+    AppendNumber(out, marker.text.IsEmpty() ? marker.box.bounds.GetX() : marker.run.x);
+    out += " w=";
+    AppendNumber(out, marker.text.IsEmpty() ? marker.box.bounds.GetWidth() : marker.run.glyphs.advance);
+    out += "\n";
+  }
+  for (size_t i = 0; i < state.placed.lines.size(); ++i) {
+    const VLayoutLine& line = state.placed.lines[i];
+    out += "line " + std::to_string(i) + " [" + std::to_string(line.textStart) + "," + std::to_string(line.textEnd) +
+           ") y=";
+    AppendNumber(out, line.baseline);
+    out += " h=";
+    AppendNumber(out, line.height);
+    out += " x=";
+    AppendNumber(out, line.left);
+    out += " w=";
+    AppendNumber(out, line.width);
+    out += " \"";
+    sLONG from = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textStart)];
+    sLONG to = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textEnd)];
+    if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
+    AppendShown(out, std::u16string_view(state.shown.text).substr(static_cast<size_t>(from),
+                                                                  static_cast<size_t>(std::max(0, to - from))));
+    out += line.hyphenated ? "-\"" : "\"";
+    out += "\n";
+    if (!withRuns) continue;
+    for (const VLayoutGlyphRun& run : line.runs) {
+      out += run.isDecoration ? "  deco" : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
+      out += " x=";
+      AppendNumber(out, run.x);
+      out += " w=";
+      AppendNumber(out, run.glyphs.advance);
+      if (run.glyphs.font) {
+        out += " \"" + run.glyphs.font->GetActualFamilyName().ToUTF8() + "\" ";
+        AppendNumber(out, run.glyphs.font->GetSize());
+      }
+      if (run.baselineShift != 0) {
+        out += " shift=";
+        AppendNumber(out, run.baselineShift);
+      }
+      if (run.rightToLeft) out += " rtl";
+      out += " glyphs=" + std::to_string(run.glyphs.glyphs.size()) + "\n";
+    }
+    for (const VLayoutInlineBox& box : line.boxes) {
+      out += "  box @" + std::to_string(box.textPosition) + " x=";
+      AppendNumber(out, box.bounds.GetX());
+      out += " y=";
+      AppendNumber(out, box.bounds.GetY());
+      out += " w=";
+      AppendNumber(out, box.bounds.GetWidth());
+      out += " h=";
+      AppendNumber(out, box.bounds.GetHeight());
+      out += "\n";
+    }
+    for (GReal bar : line.barTabs) {
+      out += "  bar x=";
+      AppendNumber(out, bar);
+      out += "\n";
+    }
+  }
+  return VString(out);
+}
+
+}  // namespace nubo

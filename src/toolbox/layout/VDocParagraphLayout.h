@@ -1,0 +1,176 @@
+// The lines of one paragraph.
+//
+// A paragraph is laid out in four stages, a file each: its runs are collected into the text
+// as shown (CollectRuns.cpp), the words are shaped (ShapeWords.cpp), the lines are broken
+// (BreakLines.cpp) and placed (PlaceLines.cpp). Everything is in points with unhinted metrics,
+// so zoom and resolution never move a line break. Positions are the paragraph's own: 0 is its
+// first character.
+//
+// A layout keeps its lines until the paragraph's text, runs or properties, or the width,
+// change; Layout then does the work again. Shaped words are cached for every paragraph of the
+// process, so laying out a paragraph again costs mostly the words it has never seen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolbox/core/VObject.h"
+#include "toolbox/core/VString.h"
+#include "toolbox/graphics/VFont.h"
+#include "toolbox/graphics/VGeometry.h"
+#include "toolbox/graphics/VPictureData.h"
+
+namespace nubo {
+
+class VDocParagraph;
+class VGraphicContext;
+
+// A list marker stands this far before the start of the text, in points (80 twips).
+constexpr GReal kListMarkerGap = 4.0;
+// Superscript and subscript are drawn at this fraction of the run's size, their baseline
+// raised or lowered by these fractions of it.
+constexpr GReal kScriptSizeRatio = 2.0 / 3.0;
+constexpr GReal kSuperscriptRiseRatio = 1.0 / 3.0;
+constexpr GReal kSubscriptDropRatio = 1.0 / 6.0;
+// Small capitals are capitals at this fraction of the run's size.
+constexpr GReal kSmallCapsSizeRatio = 0.7;
+// A picture drawn at the screen's resolution: its pixels are this many points each.
+constexpr GReal kPicturePointsPerPixel = 72.0 / 96.0;
+
+// How one run of characters is drawn: what the layout resolved from the paragraph and its
+// runs. Colours are 0xAARRGGBB; a transparent background draws nothing.
+struct VLayoutRunStyle {
+  uLONG color = 0xFF000000;
+  uLONG backColor = 0;
+  bool underline = false;
+  sLONG underlineStyle = 0;  // kLineStyle...
+  uLONG underlineColor = 0;  // kUnsetColor: the text's colour
+  bool lineThrough = false;
+  sLONG lineThroughStyle = 0;
+  uLONG lineThroughColor = 0;
+  bool operator==(const VLayoutRunStyle&) const = default;
+};
+
+// Glyphs of one font on a line. Glyph positions are relative to (x, the line's baseline +
+// baselineShift); `glyphs.advance` is the run's width.
+struct VLayoutGlyphRun {
+  VGlyphRun glyphs;
+  GReal x = 0;
+  GReal baselineShift = 0;  // below the baseline when positive (subscript), above when negative
+  sLONG textStart = 0;      // the characters the glyphs come from
+  sLONG textEnd = 0;
+  bool rightToLeft = false;
+  GReal spaceWidth = 0;      // of its trailing spaces, which a word underline leaves out
+  sLONG style = 0;           // index into VDocParagraphLayout::GetRunStyles
+  bool isDecoration = false; // a tab leader or a line-end hyphen: no characters of its own
+};
+
+// A box inside a line: a picture in the text or a picture bullet. Bounds are relative to the
+// paragraph's top left.
+struct VLayoutInlineBox {
+  VRect bounds;
+  sLONG textPosition = -1;  // the character it stands for; -1 for a list marker
+  VRefPtr<VPictureData> picture;
+};
+
+// The horizontal extent of one cluster of characters, for hit testing and carets. Visual
+// order, left to right.
+struct VLayoutCluster {
+  sLONG textStart = 0;
+  sLONG textEnd = 0;
+  GReal left = 0;
+  GReal right = 0;
+  bool rightToLeft = false;
+  bool isBreak = false; // a line break: the caret stands before it, never after
+};
+
+struct VLayoutLine {
+  sLONG textStart = 0;  // [textStart, textEnd): the characters of the line, its end mark
+  sLONG textEnd = 0;    // or trailing spaces included
+  GReal top = 0;        // from the paragraph's top
+  GReal height = 0;
+  GReal baseline = 0;   // from the paragraph's top
+  GReal ascent = 0;
+  GReal descent = 0;
+  GReal left = 0;       // where the first cluster starts
+  GReal width = 0;      // from `left` to the end of the last visible cluster (trailing spaces hang)
+  bool hyphenated = false;  // ends at a soft hyphen, which shows as a hyphen
+  std::vector<VLayoutGlyphRun> runs;
+  std::vector<VLayoutInlineBox> boxes;
+  std::vector<VLayoutCluster> clusters;
+  std::vector<GReal> barTabs;  // x of the vertical lines that bar tabs draw
+};
+
+// A paragraph's marker when it is in a list: its text or picture, where it lies.
+struct VLayoutListMarker {
+  VString text;
+  VLayoutGlyphRun run;  // the marker's glyphs, x from the paragraph's left, on the first line
+  VLayoutInlineBox box; // a picture bullet
+  bool present = false;
+};
+
+struct VParagraphLayoutOptions {
+  GReal width = 0;        // available width in points
+  sLONG listNumber = 1;   // the number a numbered list marker shows
+  // Gives the picture of a picture bullet (the list style image's URL); null when none.
+  std::function<VRefPtr<VPictureData>(const VString& url)> pictureResolver;
+  // Shapes every item whole, without the shaped-word cache: the plain path that the cached
+  // one is checked against.
+  bool shapeWithoutCache = false;
+};
+
+struct VCaretMetrics {
+  GReal x = 0;
+  GReal top = 0;
+  GReal bottom = 0;
+  sLONG line = 0;
+};
+
+class VDocParagraphLayout {
+ public:
+  // The layout keeps a reference to the paragraph.
+  explicit VDocParagraphLayout(const VDocParagraph* paragraph);
+  ~VDocParagraphLayout();
+  VDocParagraphLayout(const VDocParagraphLayout&) = delete;
+  VDocParagraphLayout& operator=(const VDocParagraphLayout&) = delete;
+
+  // Lays the paragraph out, unless nothing it depends on changed since the last time. True
+  // when the lines were made anew.
+  bool Layout(const VParagraphLayoutOptions& options);
+  // Forgets the lines: the next Layout makes them anew.
+  void Invalidate();
+
+  const std::vector<VLayoutLine>& GetLines() const;
+  const std::vector<VLayoutRunStyle>& GetRunStyles() const;
+  const VLayoutListMarker& GetListMarker() const;
+  GReal GetHeight() const;
+
+  // The text position nearest to a point (relative to the paragraph's top left), never inside
+  // a grapheme.
+  sLONG GetCharIndexFromPos(const VPoint& point) const;
+  // Where the caret stands before the character at a position.
+  VCaretMetrics GetCaretMetricsFromCharIndex(sLONG position) const;
+
+  // A readable account of the lines, one per line and one per run, for tests:
+  //   line 0 [0,12) y=10.7 h=13.8 x=0 w=55.3 "Hello world "
+  //     run [0,12) x=0 font="Liberation Serif" 12 glyphs=12
+  // With `withRuns` false only the line rows are written.
+  VString Dump(bool withRuns = false) const;
+
+  // Draws backgrounds, glyphs, pictures and lines with the paragraph's top left at `origin`.
+  void Draw(VGraphicContext& context, const VPoint& origin) const;
+
+  struct State;
+
+ private:
+  VRefPtr<const VDocParagraph> fParagraph;
+  std::unique_ptr<State> fState;
+};
+
+// The marker text of a list item: `number` in the list style's numbering, or its bullet.
+// Numbers outside what a numbering can write (below 1 for letters and roman numerals, for
+// instance) are written in decimal.
+VString FormatListMarker(sLONG listStyleType, sLONG number);
+
+}  // namespace nubo
