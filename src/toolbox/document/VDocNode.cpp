@@ -59,13 +59,12 @@ void VDocNode::InsertChild(VDocNode* child, sLONG index) {
 
 void VDocNode::AttachChild(VDocNode* child, sLONG index) {
   // In a text space the last paragraph has no end mark: appending changes the old last one.
-  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->InvalidateUpward();
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
   fChildren.insert(fChildren.begin() + index, VRefPtr<VDocNode>(child));
   child->fParent = this;
   RenumberChildrenFrom(index);
   child->fTextLength = -1;
-  InvalidateChildStartsFrom(index);
-  InvalidateUpward();
+  ChildrenChanged();
 }
 
 VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
@@ -74,10 +73,10 @@ VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
   fChildren.erase(fChildren.begin() + index);
   child->fParent = nullptr;
   child->fTextLength = -1;
+  child->fStaleInParent = false;
   RenumberChildrenFrom(index);
-  InvalidateChildStartsFrom(index);
-  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->InvalidateUpward();
-  InvalidateUpward();
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
+  ChildrenChanged();
   return child;
 }
 
@@ -99,21 +98,53 @@ void VDocNode::CloneChildrenFrom(const VDocNode& source) {
     copy->fIndexInParent = static_cast<sLONG>(fChildren.size());
     fChildren.push_back(std::move(copy));
   }
-  fTextLength = -1;
-  fValidChildEnds = 0;
+  ChildrenChanged();
 }
 
 void VDocNode::RenumberChildrenFrom(sLONG index) {
   for (sLONG i = index; i < GetChildCount(); ++i) fChildren[static_cast<size_t>(i)]->fIndexInParent = i;
 }
 
-void VDocNode::InvalidateChildStartsFrom(sLONG index) const { fValidChildEnds = std::min(fValidChildEnds, index); }
+void VDocNode::ChildLengthChanged(VDocNode& child) {
+  if (fLengthIndexBuilt && !child.fStaleInParent) {
+    child.fStaleInParent = true;
+    fStaleChildren.push_back(&child);
+  }
+}
+
+void VDocNode::ChildrenChanged() {
+  for (VDocNode* stale : fStaleChildren) stale->fStaleInParent = false;
+  fStaleChildren.clear();
+  fLengthIndexBuilt = false;
+  InvalidateUpward();
+}
 
 void VDocNode::InvalidateUpward() {
   for (VDocNode* node = this; node; node = node->fParent) {
     node->fTextLength = -1;
-    if (node->fParent) node->fParent->InvalidateChildStartsFrom(node->fIndexInParent);
+    if (node->fParent) node->fParent->ChildLengthChanged(*node);
   }
+}
+
+const VChildLengthIndex& VDocNode::GetLengthIndex() const {
+  if (!fLengthIndexBuilt) {
+    std::vector<sLONG> lengths;
+    lengths.reserve(fChildren.size());
+    for (const auto& child : fChildren) {
+      child->fStaleInParent = false;
+      lengths.push_back(child->GetTextLength());
+    }
+    fLengthIndex.Build(lengths);
+    fStaleChildren.clear();
+    fLengthIndexBuilt = true;
+  } else if (!fStaleChildren.empty()) {
+    for (VDocNode* child : fStaleChildren) {
+      child->fStaleInParent = false;
+      if (child->fParent == this) fLengthIndex.Set(static_cast<size_t>(child->fIndexInParent), child->GetTextLength());
+    }
+    fStaleChildren.clear();
+  }
+  return fLengthIndex;
 }
 
 void VDocNode::TextLengthChanged() { InvalidateUpward(); }
@@ -122,14 +153,7 @@ sLONG VDocNode::ComputeOwnTextLength() const { return 0; }
 
 sLONG VDocNode::GetChildStart(sLONG index) const {
   if (index <= 0) return 0;
-  index = std::min(index, GetChildCount());
-  if (static_cast<sLONG>(fChildEnds.size()) < GetChildCount()) fChildEnds.resize(fChildren.size());
-  for (sLONG i = fValidChildEnds; i < index; ++i) {
-    sLONG start = i == 0 ? 0 : fChildEnds[static_cast<size_t>(i - 1)];
-    fChildEnds[static_cast<size_t>(i)] = start + fChildren[static_cast<size_t>(i)]->GetTextLength();
-  }
-  fValidChildEnds = std::max(fValidChildEnds, index);
-  return fChildEnds[static_cast<size_t>(index - 1)];
+  return GetLengthIndex().PrefixSum(static_cast<size_t>(std::min(index, GetChildCount())));
 }
 
 sLONG VDocNode::GetTextLength() const {
@@ -165,11 +189,8 @@ sLONG VDocNode::GetTextStart() const {
 
 sLONG VDocNode::FindChildAt(sLONG localPosition) const {
   if (fChildren.empty()) return -1;
-  GetChildStart(GetChildCount());
-  auto end = fChildEnds.begin() + GetChildCount();
-  auto it = std::upper_bound(fChildEnds.begin(), end, localPosition);
-  if (it == end) return GetChildCount() - 1;
-  return static_cast<sLONG>(it - fChildEnds.begin());
+  size_t index = GetLengthIndex().FindIndex(localPosition);
+  return static_cast<sLONG>(std::min(index, fChildren.size() - 1));
 }
 
 namespace {

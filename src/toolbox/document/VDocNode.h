@@ -13,6 +13,7 @@
 #include "toolbox/core/VString.h"
 #include "toolbox/document/DocPropertyAccessors.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/document/VChildLengthIndex.h"
 #include "toolbox/document/VDocProperty.h"
 
 namespace nubo {
@@ -147,7 +148,9 @@ class VDocNode : public IRefCountable {
  private:
   void AttachChild(VDocNode* child, sLONG index);
   void RenumberChildrenFrom(sLONG index);
-  void InvalidateChildStartsFrom(sLONG index) const;
+  void ChildLengthChanged(VDocNode& child);
+  void ChildrenChanged();
+  const VChildLengthIndex& GetLengthIndex() const;
   void InvalidateUpward();
   // The class style that styles this node, or null.
   virtual const VDocNode* GetClassStyleNode() const;
@@ -160,10 +163,14 @@ class VDocNode : public IRefCountable {
   sLONG fIndexInParent = 0;
   std::vector<VRefPtr<VDocNode>> fChildren;
 
-  // Cached lengths: fTextLength < 0 when stale; fChildEnds[i] is valid for i < fValidChildEnds.
+  // Cached lengths: fTextLength < 0 when stale. The children's lengths are indexed; after a
+  // change of the children the index is built again, after a change of a child's length only
+  // that child is read again (fStaleChildren, each flagged fStaleInParent).
   mutable sLONG fTextLength = -1;
-  mutable std::vector<sLONG> fChildEnds;
-  mutable sLONG fValidChildEnds = 0;
+  mutable VChildLengthIndex fLengthIndex;
+  mutable bool fLengthIndexBuilt = false;
+  mutable std::vector<VDocNode*> fStaleChildren;
+  mutable bool fStaleInParent = false;
 };
 
 }  // namespace nubo
