@@ -2,8 +2,11 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace nubo::html {
 
@@ -28,8 +31,6 @@ std::string HTMLNode::GetTextContent() const {
 namespace {
 
 constexpr char32_t kReplacementChar = 0xFFFD;
-// Bytes handed to libxml2 per push.
-constexpr size_t kParseChunk = 64 * 1024;
 
 void AppendUTF8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -134,17 +135,49 @@ std::string ToParserUTF8(const VString& text) {
   return out;
 }
 
-std::string LimitAttributesPerTag(std::string_view in, size_t maxAttributes) {
+namespace {
+
+bool IsVoidElement(std::string_view name) {
+  static constexpr std::string_view kVoid[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                               "link", "meta", "param", "source", "track", "wbr"};
+  return std::find(std::begin(kVoid), std::end(kVoid), name) != std::end(kVoid);
+}
+
+std::string LowerName(std::string_view in, size_t start) {
+  std::string name;
+  for (size_t i = start; i < in.size() && (IsASCIILetter(in[i]) || (in[i] >= '0' && in[i] <= '9') || in[i] == '-' || in[i] == ':');
+       ++i)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(in[i])));
+  return name;
+}
+
+}  // namespace
+
+std::string PrefilterTags(std::string_view in, size_t maxAttributes) {
   std::string out;
   out.reserve(in.size());
+  std::unordered_map<std::string, size_t> open;  // start tags not yet ended, by name
   size_t i = 0;
   while (i < in.size()) {
     char c = in[i];
+    if (c == '<' && i + 2 < in.size() && in[i + 1] == '/' && IsASCIILetter(in[i + 2])) {
+      // An end tag that no start tag opened: libxml2 searches its whole stack for it.
+      std::string name = LowerName(in, i + 2);
+      auto known = open.find(name);
+      if (known == open.end() || known->second == 0) {
+        size_t end = in.find('>', i);
+        i = end == std::string_view::npos ? in.size() : end + 1;
+        continue;
+      }
+      --known->second;
+    }
     if (c != '<' || i + 1 >= in.size() || !IsASCIILetter(in[i + 1])) {
       out += c;
       ++i;
       continue;
     }
+    std::string name = LowerName(in, i + 1);
+    if (!IsVoidElement(name)) ++open[name];
     // A start tag: copy its name, then its attributes up to the limit.
     size_t attributes = 0;
     char quote = 0;
@@ -188,7 +221,7 @@ std::string LimitAttributesPerTag(std::string_view in, size_t maxAttributes) {
 
 VError ReadHTMLTree(const VString& html, std::unique_ptr<HTMLNode>& outRoot) {
   if (html.GetLength() > kHTMLMaxInputLength) return kToolboxErrorLimit;
-  const std::string utf8 = LimitAttributesPerTag(ToParserUTF8(html), kHTMLMaxAttributes);
+  const std::string utf8 = PrefilterTags(ToParserUTF8(html), kHTMLMaxAttributes);
 
   htmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -201,20 +234,21 @@ VError ReadHTMLTree(const VString& html, std::unique_ptr<HTMLNode>& outRoot) {
   sax.error = OnSilent;
   sax.fatalError = OnSilent;
 
+  if (utf8.size() > static_cast<size_t>(INT32_MAX)) return kToolboxErrorLimit;
   TreeBuilder builder;
-  htmlParserCtxtPtr parser = htmlCreatePushParserCtxt(&sax, &builder, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+  htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
   if (!parser) return kToolboxErrorMemory;
+  // Our handlers replace the tree builder of libxml2: it reports, we build.
+  *parser->sax = sax;
+  parser->userData = &builder;
+  xmlSwitchEncoding(parser, XML_CHAR_ENCODING_UTF8);
   // No network, no entity loading, no encoding switch on a meta tag (the text is already
   // decoded), and no depth cut-off: our own limits apply instead.
   htmlCtxtUseOptions(parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC |
                                  HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE);
   parser->loadsubset = 0;
   parser->replaceEntities = 0;
-  for (size_t offset = 0; offset < utf8.size(); offset += kParseChunk) {
-    size_t count = std::min(kParseChunk, utf8.size() - offset);
-    htmlParseChunk(parser, utf8.data() + offset, static_cast<int>(count), 0);
-  }
-  htmlParseChunk(parser, nullptr, 0, 1);
+  htmlParseDocument(parser);
   htmlFreeParserCtxt(parser);
   outRoot = builder.TakeRoot();
   return VE_OK;

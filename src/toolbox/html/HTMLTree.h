@@ -43,9 +43,10 @@ struct HTMLNode {
 // the parser cannot be made.
 VError ReadHTMLTree(const VString& html, std::unique_ptr<HTMLNode>& outRoot);
 
-// Drops the attributes of each tag after kHTMLMaxAttributes; everything else is kept byte for
-// byte. Exposed for tests.
-std::string LimitAttributesPerTag(std::string_view utf8, size_t maxAttributes);
+// What libxml2 would spend quadratic time on, taken out before it sees the text: attributes of
+// a tag past `maxAttributes`, and end tags that no start tag opened (it searches its whole
+// stack of open elements for each). Everything else is kept byte for byte. Exposed for tests.
+std::string PrefilterTags(std::string_view utf8, size_t maxAttributes);
 
 // UTF-8 of the text for libxml2: lone surrogates and U+0000 become U+FFFD.
 std::string ToParserUTF8(const VString& text);
