@@ -65,7 +65,8 @@ class DialectReader {
 VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
   fDocument = VRefPtr<VDocText>::Adopt(new VDocText());
   if (fOptions.baseFolder) fDocument->SetBaseFolder(*fOptions.baseFolder);
-  if (const HTMLNode* head = FindElement(root, "head")) {
+  const HTMLNode* head = fOptions.readHead ? FindElement(root, "head") : nullptr;
+  if (head) {
     for (const auto& child : head->children)
       if (child->IsElement("style")) StyleSheet(FromUTF8(child->GetTextContent()));
   }

@@ -221,7 +221,7 @@ class ForeignReader {
 VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
   fDocument = VRefPtr<VDocText>::Adopt(new VDocText());
   if (fOptions.baseFolder) fDocument->SetBaseFolder(*fOptions.baseFolder);
-  ReadHead(root);
+  if (fOptions.readHead) ReadHead(root);
   Flow flow;
   flow.container = fDocument.Get();
   Computed computed;
