@@ -120,6 +120,13 @@ TEST(HTMLForeign, TitlePageRuleAndCharacterSets) {
   EXPECT_EQ(VDocHTMLParserSerializer::DecodeHTMLBytes("\xEF\xBB\xBFok").u16(), u"ok");
 }
 
+// Sanitizers slow everything down several times; the budget is for optimised builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kHostileBudgetMs = 5000;
+#else
+constexpr long kHostileBudgetMs = 1000;
+#endif
+
 // Hostile inputs give a document (or a clear error) quickly, keep their text, fetch nothing.
 TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
   std::string deep;
@@ -155,7 +162,7 @@ TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
     VError error = VE_OK;
     VRefPtr<VDocText> document = ReadForeign(html, &error);
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, kHostileBudgetMs);
     ASSERT_TRUE(document);
     std::string dump = testing::DumpDocument(*document, false);
     EXPECT_NE(dump.find(kept), std::string::npos) << kept;
