@@ -1,0 +1,97 @@
+#include "toolbox/html/HTMLReaderCommon.h"
+
+#include <cmath>
+
+#include "toolbox/core/VURL.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/html/HTMLProperties.h"
+#include "toolbox/html/HTMLStyleSheet.h"
+
+namespace nubo::html {
+
+void ParagraphBuilder::Append(const VString& text, const VTextStyle& style) {
+  if (text.IsEmpty()) return;
+  VIndex start = fText.GetLength();
+  fText.AppendString(text);
+  if (style.IsUndefined(true, false)) return;
+  VTextStyle run = style;
+  run.SetSpanRef(nullptr);
+  run.SetRange(start, fText.GetLength());
+  fRuns.push_back(std::move(run));
+}
+
+void ParagraphBuilder::AppendReference(std::unique_ptr<VSpanTextRef> reference, const VTextStyle& style, uLONG mode) {
+  if (mode != 0) reference->ShowRef(mode);
+  VIndex start = fText.GetLength();
+  fText.AppendUniChar(reference->GetStandInChar());
+  VTextStyle run = style;
+  run.SetSpanRef(std::move(reference));
+  run.SetRange(start, start + 1);
+  fRuns.push_back(std::move(run));
+}
+
+void ParagraphBuilder::TruncateTo(VIndex length) {
+  if (length >= fText.GetLength()) return;
+  fText.Truncate(length);
+  while (!fRuns.empty() && fRuns.back().GetStart() >= length) fRuns.pop_back();
+  if (!fRuns.empty() && fRuns.back().GetEnd() > length) fRuns.back().SetRange(fRuns.back().GetStart(), length);
+}
+
+void ParagraphBuilder::Finish(VDocParagraph& paragraph) {
+  if (fRuns.empty()) {
+    paragraph.SetText(fText);
+  } else {
+    VTreeTextStyle styles(fText.GetLength());
+    styles.BuildCascadingStylesFromSequentialStyles(fRuns, true);
+    paragraph.SetText(fText, &styles);
+  }
+  fText.Clear();
+  fRuns.clear();
+}
+
+std::optional<VString> ReadCSSString(const VString& text) {
+  VString trimmed = text;
+  trimmed.TrimSpaces();
+  if (trimmed.IsEmpty() || (trimmed[0] != u'"' && trimmed[0] != u'\'')) return trimmed;
+  UniChar quote = trimmed[0];
+  if (trimmed.GetLength() < 2 || trimmed[trimmed.GetLength() - 1] != quote) return std::nullopt;
+  VString inner = trimmed.SubString(1, trimmed.GetLength() - 2);
+  // Escapes of strings are those of identifiers.
+  return UnescapeCSSIdentifier(inner);
+}
+
+sLONG ClampToLong(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<sLONG>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+VString FromUTF8(const std::string& text) { return VString(std::string_view(text)); }
+
+const HTMLNode* FindElement(const HTMLNode& root, std::string_view name) {
+  std::vector<const HTMLNode*> pending{&root};
+  while (!pending.empty()) {
+    const HTMLNode* node = pending.back();
+    pending.pop_back();
+    if (node->IsElement(name)) return node;
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) pending.push_back(child->get());
+  }
+  return nullptr;
+}
+
+VString ResolvePictureSource(const VString& src, const ReadOptions& options) {
+  if (IsScriptURL(src)) return VString();
+  if (options.pictureNames && options.pictures) {
+    const std::vector<VString>& names = *options.pictureNames;
+    const VString decoded = VURL::Decode(src);
+    for (size_t i = 0; i < names.size() && i < options.pictures->size(); ++i) {
+      const VPicture* picture = (*options.pictures)[i];
+      if (!picture || (names[i] != src && VURL::Decode(names[i]) != decoded)) continue;
+      VRefPtr<VPictureData> data = VPicture::CreatePictData(*picture, true);
+      if (!data) break;
+      return VDocImagePictureDataManager::Get()->CreateUrlIDFromPictureData(data);
+    }
+  }
+  return src;
+}
+
+}  // namespace nubo::html

@@ -1,0 +1,225 @@
+#include "toolbox/html/HTMLStyleSheet.h"
+
+#include "toolbox/document/css/VCSSUtil.h"
+
+namespace nubo::html {
+
+namespace {
+
+constexpr uLONG kSpecificityId = 1 << 20;
+constexpr uLONG kSpecificityClass = 1 << 10;
+constexpr uLONG kSpecificityElement = 1;
+
+// The end of the block that opens at `open` ("{"), past strings and nested blocks; the text's
+// length when it never closes.
+size_t BlockEnd(std::u16string_view text, size_t open) {
+  int depth = 0;
+  UniChar quote = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    UniChar c = text[i];
+    if (quote) {
+      if (c == u'\\') ++i;
+      else if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'{') {
+      ++depth;
+    } else if (c == u'}' && --depth == 0) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+std::u16string StripComments(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+      size_t end = text.find(u"*/", i + 2);
+      if (end == std::u16string_view::npos) break;
+      i = end + 1;
+      out += u' ';
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string Lower(const VString& text) {
+  std::string out = text.ToUTF8();
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
+  std::vector<CSSRule> rules;
+  const std::u16string text = StripComments(sheet.view());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find(u'{', i);
+    size_t semicolon = text.find(u';', i);
+    // A statement at-rule (@import, @charset) ends at its semicolon.
+    if (text[i] == u'@' && semicolon != std::u16string::npos && (open == std::u16string::npos || semicolon < open)) {
+      i = semicolon + 1;
+      continue;
+    }
+    if (open == std::u16string::npos) break;
+    size_t close = BlockEnd(text, open);
+    VString prelude(std::u16string_view(text).substr(i, open - i));
+    prelude.TrimSpaces();
+    VString body(std::u16string_view(text).substr(open + 1, close > open ? close - open - 1 : 0));
+    CSSRule rule;
+    if (prelude.BeginsWith(VString("@"))) {
+      VIndex blank = 1;
+      while (blank < prelude.GetLength() && VCSSUtil::isName(prelude[blank])) ++blank;
+      rule.atRule = prelude.SubString(1, blank - 1).Lowered();
+      rule.selector = prelude.SubString(blank);
+      rule.selector.TrimSpaces();
+      if (rule.atRule == VString("page")) {
+        ParseCSSDeclarations(body, rule.declarations);
+        rules.push_back(std::move(rule));
+      }
+    } else {
+      rule.selector = prelude;
+      ParseCSSDeclarations(body, rule.declarations);
+      rules.push_back(std::move(rule));
+    }
+    i = close + 1;
+  }
+  return rules;
+}
+
+VString UnescapeCSSIdentifier(const VString& text) {
+  VString out;
+  const std::u16string& units = text.u16();
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (units[i] != u'\\' || i + 1 >= units.size()) {
+      out.AppendUniChar(units[i]);
+      continue;
+    }
+    ++i;
+    uLONG code = 0;
+    size_t digits = 0;
+    while (i < units.size() && digits < 6 && units[i] < 128 && std::isxdigit(static_cast<int>(units[i]))) {
+      code = code * 16 + static_cast<uLONG>(units[i] <= u'9' ? units[i] - u'0' : (units[i] | 0x20) - u'a' + 10);
+      ++i;
+      ++digits;
+    }
+    if (digits == 0) {
+      out.AppendUniChar(units[i]);
+      continue;
+    }
+    if (!(i < units.size() && VCSSUtil::isWhitespace(units[i]))) --i;
+    out.AppendUniChar(static_cast<UniChar>(code > 0xFFFF || code == 0 ? 0xFFFD : code));
+  }
+  return out;
+}
+
+std::vector<CSSSelector> ParseSelectorGroup(const VString& group) {
+  std::vector<CSSSelector> selectors;
+  for (const VString& part : group.Split(u',', false)) {
+    CSSSelector selector;
+    bool valid = true, child = false;
+    std::u16string_view text = part.view();
+    size_t i = 0;
+    while (i < text.size() && valid) {
+      while (i < text.size() && VCSSUtil::isWhitespace(text[i])) ++i;
+      if (i >= text.size()) break;
+      if (text[i] == u'>') {
+        child = true;
+        ++i;
+        continue;
+      }
+      CSSSelector::Compound compound;
+      compound.childOfPrevious = child && !selector.parts.empty();
+      child = false;
+      while (i < text.size() && !VCSSUtil::isWhitespace(text[i]) && text[i] != u'>') {
+        UniChar kind = text[i];
+        if (kind == u'.' || kind == u'#') ++i;
+        size_t start = i;
+        while (i < text.size() && (VCSSUtil::isName(text[i]) || text[i] == u'\\' || text[i] == u'*')) {
+          if (text[i] == u'\\') ++i;
+          ++i;
+        }
+        if (i == start) {
+          valid = false;  // attributes, pseudo-classes, sibling combinators
+          break;
+        }
+        std::string name = Lower(UnescapeCSSIdentifier(VString(text.substr(start, i - start))));
+        if (kind == u'.') {
+          compound.classes.push_back(UnescapeCSSIdentifier(VString(text.substr(start, i - start))).ToUTF8());
+          selector.specificity += kSpecificityClass;
+        } else if (kind == u'#') {
+          compound.id = UnescapeCSSIdentifier(VString(text.substr(start, i - start))).ToUTF8();
+          selector.specificity += kSpecificityId;
+        } else {
+          compound.element = name;
+          if (name != "*") selector.specificity += kSpecificityElement;
+        }
+      }
+      selector.parts.push_back(std::move(compound));
+    }
+    if (valid && !selector.parts.empty()) selectors.push_back(std::move(selector));
+  }
+  return selectors;
+}
+
+namespace {
+
+bool MatchesCompound(const CSSSelector::Compound& compound, const HTMLNode& element) {
+  if (element.IsText()) return false;
+  if (!compound.element.empty() && compound.element != "*" && compound.element != element.name) return false;
+  if (!compound.id.empty()) {
+    const std::string* id = element.FindAttribute("id");
+    if (!id || *id != compound.id) return false;
+  }
+  if (!compound.classes.empty()) {
+    const std::string* classes = element.FindAttribute("class");
+    if (!classes) return false;
+    for (const std::string& wanted : compound.classes) {
+      bool found = false;
+      size_t start = 0;
+      while (start <= classes->size() && !found) {
+        size_t end = classes->find_first_of(" \t\n\r\f", start);
+        if (end == std::string::npos) end = classes->size();
+        found = classes->compare(start, end - start, wanted) == 0 && end - start == wanted.size();
+        start = end + 1;
+      }
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
+// Right to left, each part on the nearest ancestor that matches it. Nearest is always right
+// for descendant combinators and keeps the cost linear in the depth; it may miss a match that
+// only a farther ancestor gives a child combinator.
+bool MatchesGreedy(const CSSSelector& selector, const HTMLNode& element) {
+  size_t index = selector.parts.size() - 1;
+  if (!MatchesCompound(selector.parts[index], element)) return false;
+  const HTMLNode* at = &element;
+  while (index > 0) {
+    const bool child = selector.parts[index].childOfPrevious;
+    --index;
+    const HTMLNode* ancestor = at->parent;
+    while (ancestor && !MatchesCompound(selector.parts[index], *ancestor)) {
+      if (child) return false;
+      ancestor = ancestor->parent;
+    }
+    if (!ancestor) return false;
+    at = ancestor;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Matches(const CSSSelector& selector, const HTMLNode& element) {
+  return !selector.parts.empty() && MatchesGreedy(selector, element);
+}
+
+}  // namespace nubo::html
