@@ -56,6 +56,7 @@ VTreeTextStyle::VTreeTextStyle(const VTreeTextStyle& other, bool deep)
 }
 
 VTreeTextStyle& VTreeTextStyle::operator=(const VTreeTextStyle& other) {
+  if (this == &other) return *this;
   fRoot = other.fRoot;
   fRuns = other.fRuns;
   fClassStyleManager = other.fClassStyleManager;
@@ -353,7 +354,8 @@ bool VTreeTextStyle::GetURLLink(VString& outURL, sLONG start, sLONG end, bool wh
     linkStart = first->GetStart();
     linkEnd = last->GetEnd();
   }
-  const VString url = found != fRuns->end() ? *linkOf(*found) : *rootLink;
+  // One of the two is there: without either the query answered above.
+  const VString url = found != fRuns->end() ? *linkOf(*found) : *rootLink;  // NOLINT(clang-analyzer-core.NonNullParamChecker)
   if (wholeRange && (linkStart > start || linkEnd < end)) return false;
   outURL = url;
   if (outStart) *outStart = linkStart;

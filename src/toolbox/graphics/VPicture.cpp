@@ -63,7 +63,7 @@ VError ReadPicture(VStream& stream, VPicture& picture) {
 
 }  // namespace
 
-VPicture::VPicture(VRefPtr<VPictureData> data) { AppendPictData(data); }
+VPicture::VPicture(const VRefPtr<VPictureData>& data) { AppendPictData(data); }
 
 void VPicture::Clear() { *this = VPicture(); }
 

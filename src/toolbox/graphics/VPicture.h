@@ -44,7 +44,7 @@ class VPictureDrawSettings {
 class VPicture : public VObject {
  public:
   VPicture() = default;
-  explicit VPicture(VRefPtr<VPictureData> data);
+  explicit VPicture(const VRefPtr<VPictureData>& data);
 
   // A picture from stored bytes: our own format, or the bytes of one representation in a
   // format recognised from the bytes. An empty picture, with the error on the stack, when

@@ -134,9 +134,9 @@ VError EncodeJPEG(cairo_surface_t* surface, std::string& out) {
     for (int x = 0; x < width; ++x) {
       uint32_t pixel = in[x], a = pixel >> 24;
       auto overWhite = [a](uint32_t premultiplied) { return static_cast<guchar>(premultiplied + 255 - a); };
-      row[3 * x] = overWhite((pixel >> 16) & 0xFF);
-      row[3 * x + 1] = overWhite((pixel >> 8) & 0xFF);
-      row[3 * x + 2] = overWhite(pixel & 0xFF);
+      row[size_t(3) * x] = overWhite((pixel >> 16) & 0xFF);
+      row[size_t(3) * x + 1] = overWhite((pixel >> 8) & 0xFF);
+      row[size_t(3) * x + 2] = overWhite(pixel & 0xFF);
     }
   }
   gchar* buffer = nullptr;

@@ -209,11 +209,9 @@ std::string PrefilterTags(std::string_view in, size_t maxAttributes) {
         afterSpace = false;
       }
       if (!IsTagSpace(c)) previous = c;
-      if (!dropping) {
-        out += c;
-      } else if (c == '/' && i + 1 < in.size() && in[i + 1] == '>') {
-        out += c;  // keep a self-closing mark
-      }
+      // Past the limit only a self-closing mark is kept.
+      bool selfClosing = c == '/' && i + 1 < in.size() && in[i + 1] == '>';
+      if (!dropping || selfClosing) out += c;
     }
   }
   return out;

@@ -169,7 +169,7 @@ struct Collector {
         // Unchanged spans map one to one; a changed piece maps to the start of its source.
         sLONG position = textStart + srcIndex + (it.hasChange() ? 0 : i);
         info.smallCap = transform == kTextTransformSmallCaps && it.hasChange();
-        Append(&out[static_cast<size_t>(destIndex + i)], 1, position, info);
+        Append(&out[static_cast<size_t>(destIndex) + static_cast<size_t>(i)], 1, position, info);
       }
     }
   }

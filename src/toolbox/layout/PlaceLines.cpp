@@ -114,6 +114,7 @@ class LinePlacer {
 
     // Visual order.
     std::vector<UBiDiLevel> levels;
+    levels.reserve(pieces.size());
     for (const Piece& piece : pieces) levels.push_back(piece.level);
     std::vector<int32_t> order(pieces.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);

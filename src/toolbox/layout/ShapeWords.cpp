@@ -170,7 +170,7 @@ std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
         add(i, end, c == kTab ? SegmentKind::kTab : SegmentKind::kHardBreak);
         i = end - 1;
         start = end;
-      } else if (i + 1 < item.end && breaks[static_cast<size_t>(i + 1)].allowed) {
+      } else if (i + 1 < item.end && breaks[static_cast<size_t>(i) + 1].allowed) {
         add(start, i + 1, SegmentKind::kText);
         start = i + 1;
       }

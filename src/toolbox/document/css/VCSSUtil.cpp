@@ -135,20 +135,23 @@ bool RGBFunction(const std::vector<sColorArgument>& arguments, bool commas, RGBA
 // A hue in degrees from a number or an angle.
 bool HueDegrees(const sColorArgument& argument, Real& out) {
   constexpr Real kDegreesPerTurn = 360.0, kGradiansPerTurn = 400.0, kPi = 3.14159265358979323846;
-  if (argument.fToken == kCSSTokenNumber)
-    out = argument.fNumber;
-  else if (argument.fToken != kCSSTokenDimension)
-    return false;
-  else if (argument.fUnit == "deg")
-    out = argument.fNumber;
-  else if (argument.fUnit == "grad")
-    out = argument.fNumber * kDegreesPerTurn / kGradiansPerTurn;
-  else if (argument.fUnit == "rad")
-    out = argument.fNumber * 180.0 / kPi;
-  else if (argument.fUnit == "turn")
-    out = argument.fNumber * kDegreesPerTurn;
-  else
-    return false;
+  // A bare number is in degrees; a dimension says its unit.
+  Real degreesPerUnit = 0;
+  if (argument.fToken == kCSSTokenNumber) {
+    degreesPerUnit = 1;
+  } else if (argument.fToken == kCSSTokenDimension) {
+    if (argument.fUnit == "deg") {
+      degreesPerUnit = 1;
+    } else if (argument.fUnit == "grad") {
+      degreesPerUnit = kDegreesPerTurn / kGradiansPerTurn;
+    } else if (argument.fUnit == "rad") {
+      degreesPerUnit = 180.0 / kPi;
+    } else if (argument.fUnit == "turn") {
+      degreesPerUnit = kDegreesPerTurn;
+    }
+  }
+  if (degreesPerUnit == 0) return false;
+  out = argument.fNumber * degreesPerUnit;
   out = std::fmod(out, kDegreesPerTurn);
   if (out < 0.0) out += kDegreesPerTurn;
   return std::isfinite(out);
