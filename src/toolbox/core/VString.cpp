@@ -45,9 +45,66 @@ bool ToAscii(std::u16string_view text, std::string& out) {
 
 }  // namespace
 
+// UTF-8 decoding: ASCII is copied as it is; every ill-formed sequence (its maximal valid
+// prefix) becomes one U+FFFD, as ICU and browsers decode.
 VString::VString(std::string_view utf8) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-  fText.assign(s.getBuffer(), static_cast<size_t>(s.length()));
+  constexpr UniChar kReplacement = 0xFFFD;
+  fText.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+  const uint8_t* end = p + utf8.size();
+  while (p < end) {
+    uint8_t lead = *p;
+    if (lead < 0x80) {
+      fText.push_back(lead);
+      ++p;
+      continue;
+    }
+    // The length, the first code point of that length, and the valid range of the second byte.
+    int length = 0;
+    uint32_t code = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+      fText.push_back(kReplacement);
+      ++p;
+      continue;
+    }
+    const uint8_t* q = p + 1;
+    bool valid = true;
+    for (int k = 1; k < length; ++k, ++q) {
+      uint8_t lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+      if (q >= end || *q < lo || *q > hi) {
+        valid = false;
+        break;
+      }
+      code = (code << 6) | (*q & 0x3F);
+    }
+    if (!valid) {
+      fText.push_back(kReplacement);
+      p = q;  // the maximal valid prefix is one replacement
+      continue;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      fText.push_back(static_cast<UniChar>(0xD800 + (code >> 10)));
+      fText.push_back(static_cast<UniChar>(0xDC00 + (code & 0x3FF)));
+    } else {
+      fText.push_back(static_cast<UniChar>(code));
+    }
+    p = q;
+  }
 }
 
 VString VString::FromLatin1(std::string_view bytes) {
@@ -97,9 +154,33 @@ VString VString::FromHexLong(uLONG8 value, int minDigits) {
   return VString(digits);
 }
 
+// UTF-8 encoding; a lone half of a surrogate pair becomes U+FFFD.
 std::string VString::ToUTF8() const {
   std::string out;
-  icu::UnicodeString(false, fText.data(), static_cast<int32_t>(fText.size())).toUTF8String(out);
+  out.reserve(fText.size());
+  for (size_t i = 0; i < fText.size(); ++i) {
+    uint32_t c = fText[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (IsHighSurrogate(static_cast<UniChar>(c)) && i + 1 < fText.size() && IsLowSurrogate(fText[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (fText[++i] - 0xDC00);
+    } else if (IsHighSurrogate(static_cast<UniChar>(c)) || IsLowSurrogate(static_cast<UniChar>(c))) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
   return out;
 }
 

@@ -13,6 +13,24 @@ TEST(VString, RoundTripsUTF8OutsideTheBasicPlane) {
   EXPECT_EQ(text.ToUTF8(), "a\xC3\xA9\xF0\x9F\x98\x80z");
 }
 
+TEST(VString, DecodesIllFormedUTF8AsBrowsersDo) {
+  struct Case {
+    const char* bytes;
+    std::u16string text;
+  } cases[] = {
+      {"a\x80z", u"a\uFFFDz"},              // a stray continuation byte
+      {"a\xE2\x82z", u"a\uFFFDz"},          // a cut sequence is one replacement
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},        // an overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xE2\x82\xAC", u"\u20AC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VString::FromUTF8(c.bytes).u16(), c.text) << c.bytes;
+  // A lone half of a pair leaves as U+FFFD.
+  EXPECT_EQ(VString(u"x\xD800y").ToUTF8(), "x\xEF\xBF\xBDy");
+}
+
 TEST(VString, FoldsCaseWithUnicodeRules) {
   EXPECT_TRUE(VString("STRASSE").EqualToString(VString::FromUTF8("stra\xC3\x9F" "e")));
   EXPECT_FALSE(VString("Abc").EqualToString("abc", true));
