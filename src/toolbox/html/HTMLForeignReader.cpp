@@ -649,6 +649,9 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
     computed.heading = element.name;
     computed.headingChars = computed.chars;
   }
+  // A browser gives a link its own colour over the inherited one, unless the link's own
+  // style names a colour: without one the run takes the look of links.
+  if (element.IsElement("a") && Attribute(element, "href")) computed.chars.SetHasForeColor(false);
   ElementStyle style = Cascade(element, computed);
   if (!computed.heading.empty() && computed.heading == element.name) {
     // The heading's class style holds what the browser's style sheet gives headings.

@@ -225,7 +225,12 @@ std::optional<VString> WriteCSSUnchecked(eDocProperty id, const VDocProperty& va
       return table.empty() ? std::nullopt : Keyword(table, number);
     }
     case ePropValueType::kColor: return VCSSUtil::ColorToValueCSS(value.GetULONG());
-    case ePropValueType::kDimension: return LengthText(value.GetDimension());
+    case ePropValueType::kDimension:
+      // A percentage line height multiplies each font's own size, as a plain number does in
+      // CSS; a CSS percentage would take the paragraph's size for every run.
+      if (id == kDOC_PROP_LINE_HEIGHT && value.GetDimension().IsPercent())
+        return VCSSUtil::NumberToCSS(value.GetDimension().GetNumber() / 100);
+      return LengthText(value.GetDimension());
     case ePropValueType::kRectDimension: {
       VString text;
       for (eCSSSide side : kCSSSideOrder) {

@@ -111,6 +111,14 @@ void CollectProperties(const VDocNode& node, bool characterContext, Attributes& 
       out.AddCSS(VString("font-family"), CSSString(value.GetString()));
     if (id == kDOC_PROP_LIST_STYLE_TYPE && value.GetSLONG() != kListStyleNone && elementType == kDOC_NODE_TYPE_PARAGRAPH)
       out.AddCSS(VString("display"), VString("list-item"));
+    // A browser numbers all list items of a parent as one list: a list that starts again
+    // sets its first item's number.
+    if (id == kDOC_PROP_LIST_START && value.GetSLONG() != kListStartContinue &&
+        elementType == kDOC_NODE_TYPE_PARAGRAPH) {
+      VString number("list-item ");
+      number.AppendLong(value.GetSLONG());
+      out.AddCSS(VString("counter-set"), number);
+    }
   }
 }
 

@@ -316,3 +316,27 @@ TEST(HTMLDialect, ScriptURLsAreNeverWritten) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// What a browser needs to show the dialect as we lay it out.
+TEST(HTMLDialect, BrowsersNumberListsAndSpaceLinesAsWeDo) {
+  auto document = MakeRef<VDocText>();
+  for (sLONG start : {sLONG(1), kListStartContinue, sLONG(1)}) {
+    auto item = MakeRef<VDocParagraph>(VString("item"));
+    item->SetListStyleType(kListStyleDecimal);
+    item->SetListStart(start);
+    item->SetLineHeight(VDimensionCSS(115, kCSSUnitPercent));
+    document->AddChild(item.Get());
+  }
+  std::string html = Write(*document).ToUTF8();
+  size_t first = html.find("counter-set:list-item 1;");
+  ASSERT_NE(first, std::string::npos) << html;
+  EXPECT_NE(html.find("counter-set:list-item 1;", first + 1), std::string::npos);  // the list that starts again
+  EXPECT_NE(html.find("line-height:1.15;"), std::string::npos);  // a multiplier of each run's font
+  EXPECT_EQ(html.find("%"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nubo

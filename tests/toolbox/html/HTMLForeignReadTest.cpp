@@ -38,14 +38,14 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
       {"inline formatting becomes runs",
        "<p>a<b>b<i>c</i></b><u>d</u><s>e</s><sub>f</sub><span style='color:red;font-size:2em'>g</span></p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"abcdefg\" [1,2 b] [2,3 bi] [3,4 u] [4,5 s] [5,6  valign=8] [6,7  size=24pt color=#FFFF0000]\n"},
-      {"headings are class styles",
-       "<h1>Title</h1><h3>Sub <em>part</em></h3>",
-       "style 2.h1 {font=... wait}\n"},
       {"br is a line break, pre keeps blanks",
        "<p>a<br>b</p><pre>\n x  y\nz</pre>",
        "body\n  p \"a\\rb\"\n  p {margin=0pt 12pt 0pt 12pt} \" x  y\\rz\" [0,7  font=Courier New]\n"},
       {"links", "<p><a href='https://x.org/'>x</a> <a href='javascript:alert(1)'>y</a></p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"x y\" [0,1  link=https://x.org/]\n"},
+      {"links look like links, not like the text around them",
+       "<p style='color:#555555'>a<a href='https://x.org/'>x</a><a style='color:red' href='https://y.org/'>y</a></p>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"axy\" [0,1  color=#FF555555] [1,2  link=https://x.org/] [2,3  color=#FFFF0000 link=https://y.org/]\n"},
       {"scripts, styles and comments are dropped",
        "<script>var a = '<p>no</p>';</script><style>p{}</style><!-- c --><p>yes<script>no()</script></p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"yes\"\n"},
@@ -62,15 +62,14 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string dump = Dump(c.html);
-    if (std::string(c.dump).find("wait") != std::string::npos) {
-      EXPECT_NE(dump.find("style 2.h1 {"), std::string::npos) << dump;
-      EXPECT_NE(dump.find("p.h1 "), std::string::npos) << dump;
-      EXPECT_NE(dump.find("\"Sub part\" [4,8 i]"), std::string::npos) << dump;
-      continue;
-    }
-    EXPECT_EQ(dump, c.dump);
+    EXPECT_EQ(Dump(c.html), c.dump);
   }
+  // Headings become paragraphs of class styles named after them; the styles' details are the
+  // browser's defaults, so only their presence is checked.
+  std::string headings = Dump("<h1>Title</h1><h3>Sub <em>part</em></h3>");
+  EXPECT_NE(headings.find("style 2.h1 {"), std::string::npos) << headings;
+  EXPECT_NE(headings.find("p.h1 "), std::string::npos) << headings;
+  EXPECT_NE(headings.find("\"Sub part\" [4,8 i]"), std::string::npos) << headings;
 }
 
 TEST(HTMLForeign, TableSpansArePaddedAndEveryCellHasAWidth) {

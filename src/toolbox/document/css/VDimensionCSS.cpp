@@ -10,6 +10,9 @@ namespace nubo {
 
 namespace {
 
+// Percentages made from multipliers keep nine decimals.
+constexpr Real kPercentPrecision = 1e9;
+
 struct sUnitName {
   const char* fName;
   eCSSUnit fUnit;
@@ -199,7 +202,8 @@ bool VDimensionCSS::FromStringCSS(const VString& text, Real dpi, bool strict, sL
     if (number == 0.0)
       ok = result.SetNumber(0.0, kCSSUnitPoint);
     else if (lineHeight)
-      ok = result.SetNumber(number * 100.0, kCSSUnitPercent);
+      // A multiplier read as a percentage: 1.15 is 115 %, not 114.99999999999999 %.
+      ok = result.SetNumber(std::round(number * 100.0 * kPercentPrecision) / kPercentPrecision, kCSSUnitPercent);
     else if (!strict)
       ok = result.SetNumber(number, kCSSUnitPixel, dpi);
   } else if (unitText == u"%") {
