@@ -234,7 +234,26 @@ bool VString::EqualToString(const VString& other, bool caseSensitive) const {
 }
 
 bool VString::EqualToUSASCIICString(const char* ascii, bool caseSensitive) const {
-  return EqualToString(VString(ascii), caseSensitive);
+  // Compared in place: only a text beyond ASCII needs Unicode's case folding.
+  std::string_view other(ascii ? ascii : "");
+  if (static_cast<size_t>(GetLength()) == other.size()) {
+    bool plain = true;
+    for (size_t i = 0; i < other.size() && plain; ++i) {
+      UniChar a = fText[i];
+      auto b = static_cast<unsigned char>(other[i]);
+      if (a > 0x7F || b > 0x7F) {
+        plain = false;
+      } else if (a != b) {
+        if (caseSensitive) return false;
+        auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        if (lower(a) != lower(b)) return false;
+      }
+    }
+    if (plain) return true;
+  } else if (caseSensitive) {
+    return false;
+  }
+  return EqualToString(VString(other), caseSensitive);
 }
 
 int VString::CompareToString(const VString& other, bool caseSensitive) const {

@@ -1,3 +1,4 @@
+#include <unordered_map>
 #include "toolbox/html/HTMLProperties.h"
 
 #include <array>
@@ -535,20 +536,48 @@ VString QzName(eDocProperty id) {
   return VString(info->qzName.empty() ? info->cssName : info->qzName);
 }
 
-const DocPropertyInfo* FindPropertyByCSSName(const VString& cssName, bool characterContext) {
-  const DocPropertyInfo* found = nullptr;
-  for (const DocPropertyInfo& info : kDocPropertyTable) {
-    if (info.cssName.empty() || !cssName.EqualToUSASCIICString(std::string(info.cssName).c_str(), true)) continue;
-    // A shared name (background-color, vertical-align) is the character one on runs.
-    if (!found || IsCharacterProperty(info.id) == characterContext) found = &info;
+namespace {
+
+// The table's names, looked up by hash: the readers ask for every declaration they meet.
+struct PropertyNames {
+  // A CSS name that node and character properties share (background-color, vertical-align)
+  // has an entry for each.
+  std::unordered_map<std::u16string, std::pair<const DocPropertyInfo*, const DocPropertyInfo*>> byCSSName;
+  std::unordered_map<std::u16string, const DocPropertyInfo*> byQzName;
+
+  PropertyNames() {
+    for (const DocPropertyInfo& info : kDocPropertyTable) {
+      if (!info.cssName.empty()) {
+        auto& [node, character] = byCSSName[VString(info.cssName).u16()];
+        (IsCharacterProperty(info.id) ? character : node) = &info;
+      }
+      VString qz = QzName(info.id);
+      if (!qz.IsEmpty()) byQzName.emplace(qz.u16(), &info);
+    }
   }
-  return found;
+};
+
+const PropertyNames& Names() {
+  static const PropertyNames names;
+  return names;
+}
+
+}  // namespace
+
+const DocPropertyInfo* FindPropertyByCSSName(const VString& cssName, bool characterContext) {
+  const auto& byName = Names().byCSSName;
+  auto it = byName.find(cssName.u16());
+  if (it == byName.end()) return nullptr;
+  const auto& [node, character] = it->second;
+  // A shared name is the character one on runs, the node one elsewhere.
+  if (characterContext) return character ? character : node;
+  return node ? node : character;
 }
 
 const DocPropertyInfo* FindPropertyByQzName(const VString& qzName) {
-  for (const DocPropertyInfo& info : kDocPropertyTable)
-    if (QzName(info.id) == qzName && !qzName.IsEmpty()) return &info;
-  return nullptr;
+  const auto& byName = Names().byQzName;
+  auto it = byName.find(qzName.u16());
+  return it == byName.end() ? nullptr : it->second;
 }
 
 }  // namespace nubo::html
