@@ -91,6 +91,22 @@ const char* UserAgentStyle(std::string_view name) {
   return "";
 }
 
+// The browser's declarations for an element, read once.
+const std::vector<sCSSDeclaration>& UserAgentDeclarations(std::string_view name) {
+  using Parsed = std::map<std::string, std::vector<sCSSDeclaration>, std::less<>>;
+  static const Parsed parsed = [] {
+    Parsed byName;
+    for (const char* element : {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "figure", "ul", "ol", "dl",
+                                "dd", "pre", "center", "address", "b", "strong", "i", "em", "cite", "var", "dfn", "u",
+                                "ins", "s", "strike", "del", "sub", "sup", "small", "big", "th"})
+      ParseCSSDeclarations(VString(UserAgentStyle(element)), byName[element]);
+    return byName;
+  }();
+  static const std::vector<sCSSDeclaration> kNone;
+  auto it = parsed.find(name);
+  return it == parsed.end() ? kNone : it->second;
+}
+
 bool IsMonospace(std::string_view name) {
   return name == "code" || name == "tt" || name == "kbd" || name == "samp" || name == "pre" || name == "listing" ||
          name == "xmp" || name == "plaintext";
@@ -451,8 +467,7 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   if (element.IsElement("table")) style.display = eDisplay::kTable;
   if (IsSkippedElement(element.name)) style.display = eDisplay::kNone;
 
-  std::vector<sCSSDeclaration> declarations;
-  ParseCSSDeclarations(VString(UserAgentStyle(element.name)), declarations);
+  std::vector<sCSSDeclaration> declarations = UserAgentDeclarations(element.name);
   // Presentational attributes come before the author's style sheets.
   auto presentational = [&](const char* attribute, const char* property) {
     if (const std::string* value = Attribute(element, attribute))
@@ -495,10 +510,11 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   }
   declarations.insert(declarations.end(), important.begin(), important.end());
   // Font size first: em lengths of the same element are taken of it.
+  static const VString kFontSize("font-size");
   for (const sCSSDeclaration& declaration : declarations)
-    if (declaration.fProperty == VString("font-size")) ApplyDeclaration(declaration, computed, style);
+    if (declaration.fProperty == kFontSize) ApplyDeclaration(declaration, computed, style);
   for (const sCSSDeclaration& declaration : declarations)
-    if (declaration.fProperty != VString("font-size")) ApplyDeclaration(declaration, computed, style);
+    if (declaration.fProperty != kFontSize) ApplyDeclaration(declaration, computed, style);
   return style;
 }
 
