@@ -1,0 +1,245 @@
+// Paragraph blocks and containers: boxes stacked from top to bottom.
+#include <algorithm>
+
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/VDocBlockLayout.h"
+
+namespace nubo {
+
+namespace {
+
+// Widow and orphan control keeps this many lines together at either end of a paragraph.
+constexpr size_t kWidowOrphanLines = 2;
+constexpr sLONG kPageBreakInsideAvoid = 0;
+
+}  // namespace
+
+std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
+  switch (node.GetType()) {
+    case kDOC_NODE_TYPE_PARAGRAPH:
+      return std::make_unique<VDocParagraphBlock>(static_cast<const VDocParagraph&>(node));
+    case kDOC_NODE_TYPE_TABLE:
+      return std::make_unique<VDocTableLayout>(node);
+    default:
+      return std::make_unique<VDocContainerLayout>(node);
+  }
+}
+
+bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
+  if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin)
+    return false;
+  fBox = VBoxModel::FromNode(*fNode, options.width);
+  if (options.dropTopMargin) fBox.margin.top = 0;
+  DoLayout(options);
+  fLastOptions = options;
+  fValid = true;
+  return true;
+}
+
+VRect VDocBlockLayout::GetBorderBox() const {
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
+               fHeight - fBox.margin.Vertical());
+}
+
+void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {
+  const VRect box = GetBorderBox();
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += kind;
+  out += " [" + FormatLength(box.GetLeft()) + "," + FormatLength(box.GetTop()) + " " + FormatLength(box.GetWidth()) +
+         "x" + FormatLength(box.GetHeight()) + "]";
+  if (fBox.margin.top != 0 || fBox.margin.bottom != 0)
+    out += " margin " + FormatLength(fBox.margin.top) + "/" + FormatLength(fBox.margin.bottom);
+  if (fBox.border.Horizontal() + fBox.border.Vertical() > 0)
+    out += " border " + FormatLength(fBox.border.left) + "," + FormatLength(fBox.border.top) + "," +
+           FormatLength(fBox.border.right) + "," + FormatLength(fBox.border.bottom);
+  if (fBox.padding.Horizontal() + fBox.padding.Vertical() > 0)
+    out += " padding " + FormatLength(fBox.padding.left) + "," + FormatLength(fBox.padding.top) + "," +
+           FormatLength(fBox.padding.right) + "," + FormatLength(fBox.padding.bottom);
+}
+
+// --- Paragraphs ---------------------------------------------------------------------------
+
+VDocParagraphBlock::VDocParagraphBlock(const VDocParagraph& paragraph)
+    : VDocBlockLayout(&paragraph), fLayout(&paragraph) {}
+
+void VDocParagraphBlock::Invalidate() {
+  VDocBlockLayout::Invalidate();
+  fLayout.Invalidate();
+}
+
+void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
+  fWidth = options.width;
+  const GReal explicitWidth = LengthToPoints(fNode->GetWidth(), options.width);
+  if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
+  VParagraphLayoutOptions paragraphOptions;
+  paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
+  fLayout.Layout(paragraphOptions);
+  GReal content = fLayout.GetHeight();
+  content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
+  fHeight = content + fBox.InsetVertical();
+}
+
+void VDocParagraphBlock::CollectBreakOffsets(std::vector<GReal>& offsets) const {
+  const auto& lines = fLayout.GetLines();
+  const bool keepTogether = fNode->GetPageBreakInside() == kPageBreakInsideAvoid;
+  const size_t held = fNode->GetWidowsAndOrphans() != 0 ? kWidowOrphanLines : 1;
+  // A page may end after line i when at least `held` lines stand before and after the break.
+  if (!keepTogether && lines.size() >= 2 * held) {
+    for (size_t i = held - 1; i + held < lines.size(); ++i)
+      offsets.push_back(fBox.ContentTop() + lines[i].top + lines[i].height);
+  }
+  offsets.push_back(fHeight);
+}
+
+void VDocParagraphBlock::Draw(VGraphicContext& gc, const VPoint& origin) const {
+  VRect box = GetBorderBox();
+  box.SetPosBy(origin.GetX(), origin.GetY());
+  DrawBoxBackground(gc, box, fBox.background, fBox.radius);
+  DrawBoxBorders(gc, box, fBox.border, fBox.borderStyle, fBox.borderColor, fBox.radius);
+  const VPoint text = GetTextOrigin();
+  fLayout.Draw(gc, VPoint(origin.GetX() + text.GetX(), origin.GetY() + text.GetY()));
+}
+
+sLONG VDocParagraphBlock::GetCharIndexFromPos(const VPoint& point) const {
+  const VPoint text = GetTextOrigin();
+  return fNode->GetTextStart() +
+         fLayout.GetCharIndexFromPos(VPoint(point.GetX() - text.GetX(), point.GetY() - text.GetY()));
+}
+
+VRect VDocParagraphBlock::GetCaretRect(sLONG position) const {
+  const VCaretMetrics caret = fLayout.GetCaretMetricsFromCharIndex(position - fNode->GetTextStart());
+  const VPoint text = GetTextOrigin();
+  return VRect(text.GetX() + caret.x, text.GetY() + caret.top, 0, caret.bottom - caret.top);
+}
+
+void VDocParagraphBlock::Dump(std::string& out, int depth) const {
+  DumpHeader(out, depth, "paragraph");
+  out += " lines " + std::to_string(fLayout.GetLines().size()) + "\n";
+  const std::string indent(static_cast<size_t>(depth + 1) * 2, ' ');
+  const std::string lines = fLayout.Dump().ToUTF8();
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    out += indent + lines.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+}
+
+// --- Containers ---------------------------------------------------------------------------
+
+void VDocContainerLayout::Invalidate() {
+  VDocBlockLayout::Invalidate();
+  fContentWidth = -1;
+  for (auto& child : fChildren) child->Invalidate();
+}
+
+void VDocContainerLayout::SyncChildren() {
+  // Keeps the layouts of children that are still there, in the node's order.
+  std::vector<std::unique_ptr<VDocBlockLayout>> children;
+  children.reserve(static_cast<size_t>(fNode->GetChildCount()));
+  for (sLONG i = 0; i < fNode->GetChildCount(); ++i) {
+    const VDocNode* node = fNode->GetChild(i);
+    auto found = std::find_if(fChildren.begin(), fChildren.end(),
+                              [node](const auto& layout) { return layout && layout->GetNode() == node; });
+    if (found != fChildren.end())
+      children.push_back(std::move(*found));
+    else
+      children.push_back(Create(*node));
+  }
+  fChildren = std::move(children);
+}
+
+void VDocContainerLayout::LayoutContent(GReal contentWidth) {
+  SyncChildren();
+  fContentWidth = contentWidth;
+  fChildTops.clear();
+  GReal y = 0;
+  for (size_t i = 0; i < fChildren.size(); ++i) {
+    VBlockLayoutOptions options;
+    options.width = contentWidth;
+    options.dropTopMargin = i == 0;
+    fChildren[i]->Layout(options);
+    fChildTops.push_back(y);
+    y += fChildren[i]->GetHeight();
+  }
+  fContentHeight = y;
+}
+
+void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
+  fWidth = options.width;
+  const GReal explicitWidth = LengthToPoints(fNode->GetWidth(), options.width);
+  if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
+  const GReal content = std::max(fContentHeight, LengthToPoints(fNode->GetMinHeight(), options.width));
+  fHeight = content + fBox.InsetVertical();
+}
+
+void VDocContainerLayout::CollectBreakOffsets(std::vector<GReal>& offsets) const {
+  const GReal top = fBox.ContentTop();
+  for (size_t i = 0; i + 1 < fChildren.size(); ++i) {
+    std::vector<GReal> inner;
+    fChildren[i]->CollectBreakOffsets(inner);
+    for (GReal offset : inner) offsets.push_back(top + fChildTops[i] + offset);
+  }
+  offsets.push_back(fHeight);
+}
+
+void VDocContainerLayout::DrawContent(VGraphicContext& gc, const VPoint& contentOrigin) const {
+  for (size_t i = 0; i < fChildren.size(); ++i)
+    fChildren[i]->Draw(gc, VPoint(contentOrigin.GetX(), contentOrigin.GetY() + fChildTops[i]));
+}
+
+void VDocContainerLayout::Draw(VGraphicContext& gc, const VPoint& origin) const {
+  VRect box = GetBorderBox();
+  box.SetPosBy(origin.GetX(), origin.GetY());
+  DrawBoxBackground(gc, box, fBox.background, fBox.radius);
+  DrawBoxBorders(gc, box, fBox.border, fBox.borderStyle, fBox.borderColor, fBox.radius);
+  DrawContent(gc, VPoint(origin.GetX() + fBox.ContentLeft(), origin.GetY() + fBox.ContentTop()));
+}
+
+sLONG VDocContainerLayout::GetContentCharIndexFromPos(const VPoint& point) const {
+  if (fChildren.empty()) return fNode->GetTextStart();
+  // The child whose band holds the point's height; above the first or below the last, those.
+  size_t index = 0;
+  while (index + 1 < fChildren.size() && point.GetY() >= fChildTops[index + 1]) ++index;
+  return fChildren[index]->GetCharIndexFromPos(VPoint(point.GetX(), point.GetY() - fChildTops[index]));
+}
+
+VRect VDocContainerLayout::GetContentCaretRect(sLONG position) const {
+  if (fChildren.empty()) return VRect();
+  const sLONG child = std::max<sLONG>(0, fNode->FindChildAt(position - fNode->GetTextStart()));
+  const size_t index = std::min(static_cast<size_t>(child), fChildren.size() - 1);
+  VRect caret = fChildren[index]->GetCaretRect(position);
+  caret.SetPosBy(0, fChildTops[index]);
+  return caret;
+}
+
+sLONG VDocContainerLayout::GetCharIndexFromPos(const VPoint& point) const {
+  return GetContentCharIndexFromPos(VPoint(point.GetX() - fBox.ContentLeft(), point.GetY() - fBox.ContentTop()));
+}
+
+VRect VDocContainerLayout::GetCaretRect(sLONG position) const {
+  VRect caret = GetContentCaretRect(position);
+  caret.SetPosBy(fBox.ContentLeft(), fBox.ContentTop());
+  return caret;
+}
+
+void VDocContainerLayout::DumpContent(std::string& out, int depth) const {
+  for (size_t i = 0; i < fChildren.size(); ++i) {
+    std::string child;
+    fChildren[i]->Dump(child, depth);
+    // Children dump relative to themselves; their place in the container leads the block.
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += "@" + FormatLength(fChildTops[i]) + "\n" + child;
+  }
+}
+
+void VDocContainerLayout::Dump(std::string& out, int depth) const {
+  DumpHeader(out, depth, "container");
+  out += "\n";
+  DumpContent(out, depth + 1);
+}
+
+}  // namespace nubo

@@ -1,0 +1,167 @@
+// Questions about pages (where a position lies, what a point hits), drawing and dumps.
+#include <algorithm>
+
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+namespace nubo {
+
+namespace {
+
+constexpr uLONG kPaperColor = 0xFFFFFFFF;
+constexpr size_t kDumpTextLength = 20;
+
+const char* PageKindName(ePageSection kind) {
+  switch (kind) {
+    case kPAGE_SECTION_FIRST:
+      return "first";
+    case kPAGE_SECTION_LEFT:
+      return "left";
+    case kPAGE_SECTION_RIGHT:
+      return "right";
+    default:
+      return "all";
+  }
+}
+
+std::string RectText(const VRect& r) {
+  return "[" + FormatLength(r.GetLeft()) + "," + FormatLength(r.GetTop()) + " " + FormatLength(r.GetWidth()) + "x" +
+         FormatLength(r.GetHeight()) + "]";
+}
+
+}  // namespace
+
+sLONG VDocTextLayout::FindBlock(sLONG position) const {
+  if (fBlocks.empty()) return -1;
+  const sLONG child = std::max<sLONG>(0, fDocument->FindChildAt(position));
+  return std::min<sLONG>(child, static_cast<sLONG>(fBlocks.size()) - 1);
+}
+
+VPageCaret VDocTextLayout::GetCaret(sLONG position) const {
+  VPageCaret caret;
+  const sLONG block = FindBlock(position);
+  if (block < 0) return caret;
+  const VDocBlockLayout* layout = fBlocks[static_cast<size_t>(block)].layout.get();
+  const VRect local = layout->GetCaretRect(position);
+  for (size_t p = 0; p < fPages.size(); ++p)
+    for (const VPageSlice& slice : fPages[p].slices) {
+      if (slice.block.get() != layout) continue;
+      const bool last = slice.to >= layout->GetHeight();
+      if (local.GetTop() >= slice.from && (local.GetTop() < slice.to || last)) {
+        caret.page = static_cast<sLONG>(p);
+        caret.rect = local;
+        caret.rect.SetPosBy(slice.at.GetX(), slice.at.GetY() - slice.from);
+        return caret;
+      }
+    }
+  return caret;
+}
+
+sLONG VDocTextLayout::GetPageOfPosition(sLONG position) const { return GetCaret(position).page; }
+
+sLONG VDocTextLayout::GetCharIndexFromPoint(sLONG page, const VPoint& point) const {
+  if (page < 0 || page >= GetPageCount()) return 0;
+  const VPageLayout& layout = fPages[static_cast<size_t>(page)];
+  if (layout.slices.empty()) return 0;
+  // The slice of the point's column whose band holds it, else the nearest one.
+  const VPageSlice* best = nullptr;
+  GReal bestDistance = 0;
+  for (const VPageSlice& slice : layout.slices) {
+    const GReal top = slice.at.GetY();
+    const GReal bottom = top + slice.to - slice.from;
+    const GReal dy = point.GetY() < top ? top - point.GetY() : (point.GetY() >= bottom ? point.GetY() - bottom : 0);
+    const GReal left = slice.at.GetX();
+    const GReal right = left + slice.block->GetWidth();
+    const GReal dx = point.GetX() < left ? left - point.GetX() : (point.GetX() > right ? point.GetX() - right : 0);
+    const GReal distance = dx + dy;
+    if (!best || distance < bestDistance) {
+      best = &slice;
+      bestDistance = distance;
+    }
+  }
+  const GReal y = std::clamp(point.GetY() - best->at.GetY() + best->from, best->from, best->to);
+  return best->block->GetCharIndexFromPos(VPoint(point.GetX() - best->at.GetX(), y));
+}
+
+void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale) const {
+  if (page < 0 || page >= GetPageCount()) return;
+  const VPageLayout& layout = fPages[static_cast<size_t>(page)];
+  const VAffineTransform saved = gc.GetTransform();
+  gc.Translate(origin.GetX(), origin.GetY());
+  gc.Scale(scale, scale);
+  gc.SetFillColor(VColor(kPaperColor));
+  gc.FillRect(layout.paper);
+  auto drawFloats = [&](bool inFront) {
+    for (const VPageFloat& f : layout.floats) {
+      if (f.inFront != inFront || f.node->GetType() != kDOC_NODE_TYPE_IMAGE) continue;
+      const auto picture = static_cast<const VDocImage&>(*f.node).RetainCachedPictureData();
+      if (picture) gc.DrawPictureData(*picture, f.bounds);
+    }
+  };
+  drawFloats(false);
+  if (layout.header) layout.header->Draw(gc, layout.headerAt);
+  for (const VPageSlice& slice : layout.slices) {
+    gc.SaveClip();
+    // Only the slice's band of the block shows; sideways borders may hang into the margins.
+    gc.ClipRect(VRect(layout.paper.GetLeft(), slice.at.GetY(), layout.paper.GetWidth(), slice.to - slice.from));
+    slice.block->Draw(gc, VPoint(slice.at.GetX(), slice.at.GetY() - slice.from));
+    gc.RestoreClip();
+  }
+  if (layout.footer) layout.footer->Draw(gc, layout.footerAt);
+  drawFloats(true);
+  gc.SetTransform(saved);
+}
+
+std::string VDocTextLayout::Dump() const {
+  std::string out;
+  for (size_t p = 0; p < fPages.size(); ++p) {
+    const VPageLayout& page = fPages[p];
+    out += "page " + std::to_string(p + 1) + " (" + FormatLength(page.paper.GetWidth()) + "x" +
+           FormatLength(page.paper.GetHeight()) + ") section " + std::to_string(page.section) + " " +
+           PageKindName(page.kind) + " body " + RectText(page.body) + "\n";
+    if (page.header) {
+      out += "  header at " + FormatLength(page.headerAt.GetX()) + "," + FormatLength(page.headerAt.GetY()) + "\n";
+      page.header->Dump(out, 2);
+    }
+    for (const VPageSlice& slice : page.slices) {
+      const VDocBlockLayout& block = *slice.block;
+      out += "  ";
+      if (block.GetKind() == eBlockKind::kParagraph) {
+        const auto& paragraph = static_cast<const VDocParagraphBlock&>(block);
+        std::string text = static_cast<const VDocParagraph&>(*block.GetNode()).GetText().ToUTF8();
+        if (text.size() > kDumpTextLength) text = text.substr(0, kDumpTextLength);
+        out += "paragraph \"" + text + "\"";
+        // The lines whose top lies in the slice.
+        const auto& lines = paragraph.GetParagraphLayout().GetLines();
+        const GReal top = paragraph.GetTextOrigin().GetY();
+        sLONG first = -1, last = -1;
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const GReal y = top + lines[i].top;
+          if (y + 1e-6 >= slice.from && y < slice.to - 1e-6) {
+            if (first < 0) first = static_cast<sLONG>(i);
+            last = static_cast<sLONG>(i);
+          }
+        }
+        out += " [" + FormatLength(slice.from) + "," + FormatLength(slice.to) + ") at " +
+               FormatLength(slice.at.GetX()) + "," + FormatLength(slice.at.GetY());
+        if (first >= 0) out += " lines " + std::to_string(first) + "-" + std::to_string(last);
+        out += "\n";
+      } else {
+        out += block.GetKind() == eBlockKind::kTable ? "table" : "container";
+        out += " [" + FormatLength(slice.from) + "," + FormatLength(slice.to) + ") at " +
+               FormatLength(slice.at.GetX()) + "," + FormatLength(slice.at.GetY()) + "\n";
+      }
+    }
+    if (page.footer) {
+      out += "  footer at " + FormatLength(page.footerAt.GetX()) + "," + FormatLength(page.footerAt.GetY()) + "\n";
+      page.footer->Dump(out, 2);
+    }
+    for (const VPageFloat& f : page.floats)
+      out += std::string("  float ") + (f.inFront ? "front " : "behind ") + RectText(f.bounds) + "\n";
+  }
+  return out;
+}
+
+}  // namespace nubo

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../core/TempFolder.h"
+#include "LayoutTestSupport.h"
+#include "toolbox/document/DocEnums.h"
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/document/editing/VDocEditor.h"
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+namespace nubo {
+namespace {
+
+using testing::MakeParagraph;
+
+VRefPtr<VDocText> MakeDocument(std::initializer_list<const char*> paragraphs) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (const char* text : paragraphs) doc->AddChild(MakeParagraph(text).Get());
+  return doc;
+}
+
+VDimensionCSS Pt(double value) { return VDimensionCSS(value, kCSSUnitPoint); }
+
+std::string FirstLines(const std::string& text, size_t count) {
+  size_t end = 0;
+  for (size_t i = 0; i < count && end != std::string::npos; ++i) end = text.find('\n', end + 1);
+  return text.substr(0, end);
+}
+
+TEST(DocTextLayout, BoxModelAddsMarginsAndDropsTheFirstTopMargin) {
+  auto doc = MakeDocument({"One", "Two"});
+  for (sLONG i = 0; i < 2; ++i) {
+    doc->GetChild(i)->SetMargin(sRectDimensionCSS{Pt(0), Pt(10), Pt(0), Pt(6)});
+  }
+  doc->GetChild(1)->SetBorderStyle(sRectCSS::All(kBorderStyleSolid));
+  doc->GetChild(1)->SetPadding(sRectDimensionCSS::All(Pt(3)));
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  const std::string dump = layout.Dump();
+  // A4 with 2.5 cm margins; the first paragraph has no top margin, and the second's 10 pt add
+  // to the first's 6 pt instead of collapsing into them.
+  EXPECT_EQ(FirstLines(dump, 3),
+            "page 1 (595.3x841.9) section 1 first body [70.9,70.9 453.5x700.2]\n"
+            "  paragraph \"One\" [0.0,19.8) at 70.9,70.9 lines 0-0\n"
+            "  paragraph \"Two\" [0.0,39.8) at 70.9,90.7 lines 0-0")
+      << dump;
+}
+
+TEST(DocTextLayout, TableColumnsAndCollapsedBorders) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  for (int r = 0; r < 2; ++r) {
+    auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+    for (int c = 0; c < (r == 0 ? 2 : 1); ++c) {  // the second row is short
+      auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+      cell->AddChild(MakeParagraph("cell").Get());
+      cell->SetBorderStyle(sRectCSS::All(kBorderStyleSolid));
+      cell->SetBorderWidth(sRectDimensionCSS::All(Pt(c == 0 ? 1 : 4)));
+      cell->SetPadding(sRectDimensionCSS::All(Pt(2)));
+      if (c == 0) cell->SetWidth(Pt(100));
+      row->AddChild(cell.Get());
+    }
+    table->AddChild(row.Get());
+  }
+  doc->AddChild(table.Get());
+  VDocTableLayout tableLayout(*table);
+  tableLayout.Layout({400, true});
+  std::string dump;
+  tableLayout.Dump(dump, 0);
+  // Column 0: 100 pt plus 4 pt of padding; column 1 takes the rest. The edge both cells of
+  // the first row share is the wider one's 4 pt.
+  EXPECT_NE(dump.find("columns 104.0 296.0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("cell 0 [0.0,2.0 104.0x"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("border 1.0,1.0,4.0,1.0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("row 1"), std::string::npos) << dump;
+}
+
+TEST(DocTextLayout, PageBreaksSectionsAndWidows) {
+  auto doc = MakeDocument({"First", "Second", "Third"});
+  doc->GetChild(0)->SetPageBreakAfter(1);
+  doc->GetChild(1)->SetSectionBreakAfter(1);
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  EXPECT_EQ(layout.GetPageCount(), 3);
+  EXPECT_EQ(layout.GetPageOfPosition(0), 0);
+  EXPECT_EQ(layout.GetPageOfPosition(7), 1);
+  EXPECT_EQ(layout.GetPage(2).section, 2);
+  EXPECT_EQ(layout.GetPage(2).kind, kPAGE_SECTION_FIRST);
+  EXPECT_EQ(layout.GetPage(1).kind, kPAGE_SECTION_LEFT);
+}
+
+TEST(DocTextLayout, WidowControlMovesTwoLines) {
+  // Lines of 13.8 pt; the body holds 50 of them. 49 lines and a paragraph of 3 lines: the
+  // break after its first line would leave an orphan, so the whole paragraph moves on.
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 49; ++i) doc->AddChild(MakeParagraph("line").Get());
+  doc->AddChild(MakeParagraph("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp "
+                              "qqqq rrrr ssss tttt uuuu vvvv wwww xxxx yyyy zzzz aaaa bbbb cccc dddd eeee ffff "
+                              "gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp qqqq rrrr ssss tttt uuuu vvvv")
+                    .Get());
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 2) << layout.Dump();
+  EXPECT_NE(layout.Dump().find("page 2"), std::string::npos);
+  const std::string dump = layout.Dump();
+  EXPECT_NE(dump.substr(dump.find("page 2")).find("lines 0-"), std::string::npos) << dump;
+  doc->GetChild(49)->SetWidowsAndOrphans(0);
+  layout.InvalidateParagraph(doc->GetChild(49));
+  layout.Layout();
+  EXPECT_NE(layout.Dump().find("lines 0-0\npage 2"), std::string::npos) << layout.Dump();
+}
+
+TEST(DocTextLayout, HeadersSitAboveTheBodyAndPushItWhenTall) {
+  auto doc = MakeDocument({"Body"});
+  auto header = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  header->AddChild(MakeParagraph("Header").Get());
+  header->SetMinHeight(Pt(100));
+  doc->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, header.Get());
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  EXPECT_EQ(FirstLines(layout.Dump(), 2),
+            "page 1 (595.3x841.9) section 1 first body [70.9,100.0 453.5x671.0]\n  header at 70.9,0.0");
+}
+
+TEST(DocTextLayout, IncrementalEqualsFreshAfterRandomEdits) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 120; ++i) doc->AddChild(MakeParagraph("Some words that fill a line or two of text here").Get());
+  VDocTextLayout incremental(doc.Get());
+  incremental.Layout();
+  std::mt19937 random(7);
+  VDocEditor editor(doc.Get());
+  for (int step = 0; step < 30; ++step) {
+    sLONG start = static_cast<sLONG>(random() % static_cast<unsigned>(doc->GetTextLength()));
+    sLONG end = start + static_cast<sLONG>(random() % 3);
+    const char* texts[] = {"x", "more words and more words and more", "\r", ""};
+    editor.ReplaceText(start, end, VString(texts[random() % 4]));
+    incremental.InvalidateRange(start, end);
+    incremental.Layout();
+    VDocTextLayout fresh(doc.Get());
+    fresh.Layout();
+    ASSERT_EQ(incremental.Dump(), fresh.Dump()) << "step " << step;
+  }
+  EXPECT_LT(incremental.GetLastPaginatedCount(), incremental.GetPageCount());
+}
+
+TEST(DocTextLayout, DrawsAPageToPixels) {
+  auto doc = MakeDocument({"Shaded"});
+  doc->GetChild(0)->SetBackgroundColor(0xFF0000FF);
+  doc->GetChild(0)->SetMinHeight(Pt(50));
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  auto gc = VGraphicContext::CreateBitmapGraphicContext(300, 421);
+  layout.DrawPage(*gc, 0, VPoint(0, 0), 0.5);
+  testing::TempFolder folder;
+  ASSERT_EQ(gc->SaveAsPNG(VString(folder.File("page.png").c_str())), VE_OK);
+  EXPECT_EQ(gc->GetPixel(10, 10).GetRGBAColor(), 0xFFFFFFFFu);    // paper
+  EXPECT_EQ(gc->GetPixel(200, 50).GetRGBAColor(), 0xFF0000FFu);  // the paragraph's background
+  EXPECT_EQ(layout.GetCharIndexFromPoint(0, VPoint(71, 80)), 0);
+}
+
+}  // namespace
+}  // namespace nubo
