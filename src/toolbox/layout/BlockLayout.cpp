@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
@@ -27,7 +28,8 @@ std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
 }
 
 bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
-  if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin)
+  if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin &&
+      options.listNumber == fLastOptions.listNumber)
     return false;
   fBox = VBoxModel::FromNode(*fNode, options.width);
   if (options.dropTopMargin) fBox.margin.top = 0;
@@ -74,6 +76,7 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
   VParagraphLayoutOptions paragraphOptions;
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
+  paragraphOptions.listNumber = options.listNumber;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
   content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
@@ -156,10 +159,12 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth) {
   fContentWidth = contentWidth;
   fChildTops.clear();
   GReal y = 0;
+  VListCounter lists;
   for (size_t i = 0; i < fChildren.size(); ++i) {
     VBlockLayoutOptions options;
     options.width = contentWidth;
     options.dropTopMargin = i == 0;
+    options.listNumber = lists.Next(*fChildren[i]->GetNode());
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
     y += fChildren[i]->GetHeight();

@@ -219,7 +219,14 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   VTextStyle base = ParagraphBaseStyle(paragraph);
   std::vector<VTextStyle> runs;
   if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
-    styles->BuildSequentialStylesFromCascadingStyles(runs, &base, SequentialStylesOptions{});
+    styles->BuildSequentialStylesFromCascadingStyles(runs, nullptr, SequentialStylesOptions{});
+    for (VTextStyle& run : runs) {
+      // A link looks like a link where its run does not say otherwise; then the paragraph's
+      // formatting fills what is left.
+      const VTextStyleExt* ext = run.GetStylesExt();
+      if (ext && ext->HasURLLink() && !ext->HasURLLinkEmpty()) run.AppendStyle(VTextStyleExt::GetURLLinkStyle(), true, false);
+      run.AppendStyle(base, true, false);
+    }
   }
   if (runs.empty()) {
     runs.push_back(base);

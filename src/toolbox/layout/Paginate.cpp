@@ -4,6 +4,7 @@
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -92,6 +93,7 @@ void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
   for (size_t i = 0; i < fBlocks.size(); ++i) previous[fBlocks[i].layout->GetNode()] = i;
   std::vector<bool> kept(fBlocks.size(), false);
   sLONG section = 1;
+  VListCounter lists;
   for (sLONG i = 0; i < body.GetChildCount(); ++i) {
     const VDocNode* node = body.GetChild(i);
     BlockInfo info;
@@ -108,6 +110,7 @@ void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
     VBlockLayoutOptions options;
     options.width = g.ColumnWidth();
     options.dropTopMargin = i == 0;
+    options.listNumber = lists.Next(*node);
     info.dirty = info.layout->Layout(options) || found == previous.end();
     if (info.dirty) {
       info.breaks.clear();

@@ -72,6 +72,7 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 struct VBlockLayoutOptions {
   GReal width = 0;           // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
+  sLONG listNumber = 1;        // the number a list item shows
 };
 
 class VDocBlockLayout {
