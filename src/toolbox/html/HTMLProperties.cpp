@@ -113,37 +113,19 @@ std::optional<VString> UnquoteCSSString(const VString& text) {
   if (trimmed.IsEmpty()) return VString();
   UniChar quote = trimmed[0];
   if (quote != u'"' && quote != u'\'') return trimmed;
-  VString out;
-  const std::u16string& units = trimmed.u16();
+  std::u16string out;
+  std::u16string_view units = trimmed.view();
   size_t i = 1;
-  for (; i < units.size() && units[i] != quote; ++i) {
-    if (units[i] != u'\\' || i + 1 >= units.size()) {
-      out.AppendUniChar(units[i]);
-      continue;
-    }
-    ++i;
-    uLONG code = 0;
-    size_t digits = 0;
-    while (i < units.size() && digits < 6 && std::isxdigit(units[i] < 128 ? static_cast<int>(units[i]) : 0)) {
-      code = code * 16 + static_cast<uLONG>(units[i] <= u'9' ? units[i] - u'0' : (units[i] | 0x20) - u'a' + 10);
+  while (i < units.size() && units[i] != quote) {
+    if (units[i] == u'\\' && i + 1 < units.size()) {
       ++i;
-      ++digits;
-    }
-    if (digits == 0) {
-      out.AppendUniChar(units[i]);
-      continue;
-    }
-    if (i < units.size() && VCSSUtil::isWhitespace(units[i])) ++i;
-    --i;
-    if (code > 0xFFFF) {
-      code -= 0x10000;
-      out.AppendUniChar(static_cast<UniChar>(0xD800 + (code >> 10))).AppendUniChar(static_cast<UniChar>(0xDC00 + (code & 0x3FF)));
+      VCSSUtil::ReadEscape(units, i, out);
     } else {
-      out.AppendUniChar(static_cast<UniChar>(code == 0 ? 0xFFFD : code));
+      out.push_back(units[i++]);
     }
   }
   if (i >= units.size()) return std::nullopt;  // unterminated
-  return out;
+  return VString(std::move(out));
 }
 
 std::optional<VString> ReadURL(const VString& text) {

@@ -94,29 +94,17 @@ std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
 }
 
 VString UnescapeCSSIdentifier(const VString& text) {
-  VString out;
-  const std::u16string& units = text.u16();
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (units[i] != u'\\' || i + 1 >= units.size()) {
-      out.AppendUniChar(units[i]);
-      continue;
-    }
-    ++i;
-    uLONG code = 0;
-    size_t digits = 0;
-    while (i < units.size() && digits < 6 && units[i] < 128 && std::isxdigit(static_cast<int>(units[i]))) {
-      code = code * 16 + static_cast<uLONG>(units[i] <= u'9' ? units[i] - u'0' : (units[i] | 0x20) - u'a' + 10);
+  std::u16string out;
+  std::u16string_view units = text.view();
+  for (size_t i = 0; i < units.size();) {
+    if (units[i] == u'\\' && i + 1 < units.size()) {
       ++i;
-      ++digits;
+      VCSSUtil::ReadEscape(units, i, out);
+    } else {
+      out.push_back(units[i++]);
     }
-    if (digits == 0) {
-      out.AppendUniChar(units[i]);
-      continue;
-    }
-    if (!(i < units.size() && VCSSUtil::isWhitespace(units[i]))) --i;
-    out.AppendUniChar(static_cast<UniChar>(code > 0xFFFF || code == 0 ? 0xFFFD : code));
   }
-  return out;
+  return VString(std::move(out));
 }
 
 std::vector<CSSSelector> ParseSelectorGroup(const VString& group) {

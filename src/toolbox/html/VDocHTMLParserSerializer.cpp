@@ -131,22 +131,7 @@ VError VDocHTMLParserSerializer::ParseCSSValue(eDocProperty property, const VStr
 }
 
 VString VDocHTMLParserSerializer::Escape(const VString& text, bool forAttribute) const {
-  VString out;
-  for (UniChar c : text.u16()) {
-    switch (c) {
-      case u'&': out.AppendCString("&amp;"); break;
-      case u'<': out.AppendCString("&lt;"); break;
-      case u'>': out.AppendCString("&gt;"); break;
-      case u'"':
-        if (forAttribute) {
-          out.AppendCString("&quot;");
-          break;
-        }
-        [[fallthrough]];
-      default: out.AppendUniChar(c);
-    }
-  }
-  return out;
+  return html::EscapeMarkup(text, forAttribute);
 }
 
 }  // namespace nubo

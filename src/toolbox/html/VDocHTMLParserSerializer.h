@@ -81,7 +81,8 @@ class IDocHTMLParserSerializer {
   virtual VError ParseCSSValue(eDocProperty property, const VString& cssText, VDocNode& ioNode) const = 0;
 
   // A copy of the text with markup characters replaced by entity references: &, <, > and,
-  // for attribute values, the double quote.
+  // for attribute values, the double quote and the blanks that readers would normalise
+  // (tab, line feed, carriage return).
   virtual VString Escape(const VString& text, bool forAttribute) const = 0;
 };
 

@@ -7,17 +7,8 @@ namespace nubo {
 namespace {
 
 constexpr UniChar kReplacementCharacter = 0xFFFD;
-constexpr uLONG kMaxCodePoint = 0x10FFFF;
-constexpr int kMaxEscapeHexDigits = 6;
 
 bool IsNewline(UniChar c) { return c == u'\n' || c == u'\r' || c == u'\f'; }
-
-int HexValue(UniChar c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // Code points that end an unquoted URL as malformed.
 bool IsNonPrintable(UniChar c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
@@ -106,32 +97,7 @@ void VCSSLexParser::AppendCodePoint(std::u16string& out) {
   }
 }
 
-void VCSSLexParser::AppendEscape(std::u16string& out) {
-  if (AtEnd()) {
-    out.push_back(kReplacementCharacter);
-    return;
-  }
-  if (HexValue(At(0)) < 0) {
-    AppendCodePoint(out);
-    return;
-  }
-  uLONG codePoint = 0;
-  for (int digits = 0; digits < kMaxEscapeHexDigits && !AtEnd() && HexValue(At(0)) >= 0; ++digits)
-    codePoint = codePoint * 16 + static_cast<uLONG>(HexValue(fText[fPos++]));
-  if (At(0) == u'\r' && At(1) == u'\n')
-    fPos += 2;
-  else if (!AtEnd() && VCSSUtil::isWhitespace(At(0)))
-    ++fPos;
-  if (codePoint == 0 || codePoint > kMaxCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    out.push_back(kReplacementCharacter);
-  } else if (codePoint >= 0x10000) {
-    codePoint -= 0x10000;
-    out.push_back(static_cast<UniChar>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<UniChar>(0xDC00 + (codePoint & 0x3FF)));
-  } else {
-    out.push_back(static_cast<UniChar>(codePoint));
-  }
-}
+void VCSSLexParser::AppendEscape(std::u16string& out) { VCSSUtil::ReadEscape(fText, fPos, out); }
 
 void VCSSLexParser::ConsumeName(std::u16string& out) {
   for (;;) {

@@ -319,4 +319,46 @@ bool VCSSUtil::EqualsASCIIIgnoringCase(std::u16string_view text, std::string_vie
   return true;
 }
 
+void VCSSUtil::ReadEscape(std::u16string_view text, size_t& position, std::u16string& out) {
+  constexpr UniChar kReplacement = 0xFFFD;
+  constexpr uLONG kMaxCodePoint = 0x10FFFF;
+  constexpr int kMaxHexDigits = 6;
+  auto hex = [](UniChar c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
+  if (position >= text.size()) {
+    out.push_back(kReplacement);
+    return;
+  }
+  if (hex(text[position]) < 0) {
+    UniChar c = text[position++];
+    if (IsHighSurrogate(c) && position < text.size() && IsLowSurrogate(text[position])) {
+      out.push_back(c);
+      out.push_back(text[position++]);
+    } else {
+      out.push_back(c == 0 || IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c);
+    }
+    return;
+  }
+  uLONG code = 0;
+  for (int digits = 0; digits < kMaxHexDigits && position < text.size() && hex(text[position]) >= 0; ++digits)
+    code = code * 16 + static_cast<uLONG>(hex(text[position++]));
+  if (position + 1 < text.size() && text[position] == u'\r' && text[position + 1] == u'\n')
+    position += 2;
+  else if (position < text.size() && isWhitespace(text[position]))
+    ++position;
+  if (code == 0 || code > kMaxCodePoint || (code >= 0xD800 && code <= 0xDFFF)) {
+    out.push_back(kReplacement);
+  } else if (code >= 0x10000) {
+    code -= 0x10000;
+    out.push_back(static_cast<UniChar>(0xD800 + (code >> 10)));
+    out.push_back(static_cast<UniChar>(0xDC00 + (code & 0x3FF)));
+  } else {
+    out.push_back(static_cast<UniChar>(code));
+  }
+}
+
 }  // namespace nubo

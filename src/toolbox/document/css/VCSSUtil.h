@@ -28,6 +28,10 @@ class VCSSUtil {
   static bool isName(UniChar c);
   static bool isDigit(UniChar c) { return c >= u'0' && c <= u'9'; }
   static bool isWhitespace(UniChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+  // Reads the escape that follows a backslash at `position` (hex digits with one blank after
+  // them, or one code point), appends what it stands for and moves past it. At the end of the
+  // text, and for NUL, surrogates and what lies past Unicode, it appends U+FFFD.
+  static void ReadEscape(std::u16string_view text, size_t& position, std::u16string& out);
   // True when the text is the ASCII word, ASCII letters compared without case (as CSS
   // compares keywords and function names).
   static bool EqualsASCIIIgnoringCase(std::u16string_view text, std::string_view ascii);
