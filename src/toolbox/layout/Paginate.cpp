@@ -75,7 +75,9 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
   g.height = LengthToPoints(doc.GetPageSectionProperty(kDOC_PROP_PAGE_HEIGHT, section, kind).GetDimension());
   const bool landscape =
       doc.GetPageSectionProperty(kDOC_PROP_PAGE_ORIENTATION, section, kind).GetSLONG() == kOrientationLandscape;
-  if (landscape != (g.width > g.height)) std::swap(g.width, g.height);
+  // A landscape section whose sizes are a portrait page's turns them; sizes that are set for
+  // a landscape page stand as they are.
+  if (landscape && g.width < g.height) std::swap(g.width, g.height);
   const sRectDimensionCSS margin = doc.GetPageSectionProperty(kDOC_PROP_PAGE_MARGIN, section, kind).GetRectDimension();
   g.margin = {LengthToPoints(margin.left, g.width), LengthToPoints(margin.top, g.width),
               LengthToPoints(margin.right, g.width), LengthToPoints(margin.bottom, g.width)};
@@ -215,7 +217,7 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
     for (ePageSection k : {kind, kPAGE_SECTION_ALL})
       if (!node) node = doc.GetHeaderFooter(which, s, k);
   if (!node) return nullptr;
-  auto& layout = fHeadersFooters[node];
+  auto& layout = fHeadersFooters[{node, width}];
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;

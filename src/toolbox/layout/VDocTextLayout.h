@@ -123,7 +123,8 @@ class VDocTextLayout {
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
-  std::map<const VDocNode*, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
+  // One layout of a header or footer for each width it is shown at: sections may differ.
+  std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
   sLONG fLastPaginated = 0;
 };

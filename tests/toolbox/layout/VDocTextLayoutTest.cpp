@@ -162,3 +162,34 @@ TEST(DocTextLayout, DrawsAPageToPixels) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// Each section takes its own page size and margins; footers sit in the bottom margin.
+TEST(DocTextLayout, SectionsTakeTheirOwnPageSettingsAndFooters) {
+  auto doc = MakeDocument({"Portrait", "Landscape"});
+  doc->GetChild(0)->SetSectionBreakAfter(1);
+  auto second = doc->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section2", true);
+  second->SetPageWidth(VDimensionCSS(29.7, kCSSUnitCentimeter));
+  second->SetPageHeight(VDimensionCSS(21, kCSSUnitCentimeter));
+  second->SetPageMargin(sRectDimensionCSS::All(Pt(36)));
+  auto footer = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  footer->AddChild(MakeParagraph("Footer").Get());
+  doc->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, footer.Get());
+
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 2);
+  const std::string dump = layout.Dump();
+  EXPECT_NE(dump.find("page 1 (595.3x841.9) section 1"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("page 2 (841.9x595.3) section 2"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("body [36.0,36.0 769.9x523.3]"), std::string::npos) << dump;
+  // The one footer is as wide as each page's body.
+  EXPECT_NE(dump.find("footer at 70.9,771.0\n    container [0.0,0.0 453.5x13.8]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("container [0.0,0.0 769.9x13.8]"), std::string::npos) << dump;
+  EXPECT_EQ(layout.GetPageOfPosition(doc->GetChild(1)->GetTextStart()), 1);
+}
+
+}  // namespace
+}  // namespace nubo
