@@ -193,3 +193,45 @@ TEST(DocTextLayout, SectionsTakeTheirOwnPageSettingsAndFooters) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// Floating pictures take their place from their anchors and never move the text; columns
+// share the body's width.
+TEST(DocTextLayout, FloatsFollowTheirAnchorsAndColumnsShareTheBody) {
+  auto doc = MakeDocument({"Text under a picture"});
+  auto picture = VRefPtr<VDocImage>::Adopt(new VDocImage());
+  picture->SetWidth(Pt(100));
+  picture->SetHeight(Pt(50));
+  picture->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  picture->SetAnchorOrigin(3);  // the page
+  picture->SetAnchorHOffset(Pt(20));
+  picture->SetAnchorVOffset(Pt(30));
+  doc->RegisterFixedNode(picture.Get());
+  auto behind = VRefPtr<VDocImage>::Adopt(new VDocImage());
+  behind->SetWidth(Pt(10));
+  behind->SetHeight(Pt(10));
+  behind->SetAnchorLayout(kAnchorLayoutBehindText);
+  behind->SetAnchorOrigin(3);
+  behind->SetAnchorHAlign(kStyleJustRight);
+  behind->SetAnchorVAlign(kStyleJustBottom);
+  doc->RegisterFixedNode(behind.Get());
+  doc->SetColumnCount(2);
+  doc->SetColumnSpacing(Pt(13.5));
+
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  const std::string dump = layout.Dump();
+  EXPECT_NE(dump.find("float front [20.0,30.0 100.0x50.0]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("float behind [585.3,831.9 10.0x10.0]"), std::string::npos) << dump;
+  // The text starts where it would without the pictures.
+  EXPECT_NE(dump.find("paragraph \"Text under a picture\" [0.0,13.8) at 70.9,70.9"), std::string::npos) << dump;
+  const VPageLayout& page = layout.GetPage(0);
+  ASSERT_EQ(page.columns.size(), 2u);
+  EXPECT_NEAR(page.columns[1].GetLeft() - page.columns[0].GetRight(), 13.5, 1e-6);
+  EXPECT_NEAR(page.columns[0].GetWidth(), (453.5 - 13.5) / 2, 0.1);
+}
+
+}  // namespace
+}  // namespace nubo
