@@ -235,3 +235,51 @@ TEST(DocTextLayout, FloatsFollowTheirAnchorsAndColumnsShareTheBody) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// A cell's content sits at the top, middle or bottom of its row; a nested table lies inside
+// its cell.
+TEST(DocTextLayout, CellsAlignTheirContentAndHoldTables) {
+  auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+  table->AddChild(row.Get());
+  auto tall = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+  tall->SetMinHeight(Pt(100));
+  tall->AddChild(MakeParagraph("tall").Get());
+  row->AddChild(tall.Get());
+  for (sLONG align : {kStyleJustTop, kStyleJustMiddle, kStyleJustBottom}) {
+    auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+    cell->SetVerticalAlign(align);
+    cell->AddChild(MakeParagraph("x").Get());
+    row->AddChild(cell.Get());
+  }
+  auto inner = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  auto innerRow = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+  auto innerCell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+  innerCell->AddChild(MakeParagraph("inner").Get());
+  innerRow->AddChild(innerCell.Get());
+  inner->AddChild(innerRow.Get());
+  static_cast<VDocNode*>(row->GetChild(1))->AddChild(inner.Get());
+
+  VDocTableLayout layout(*table);
+  layout.Layout({400, true});
+  std::string dump;
+  layout.Dump(dump, 0);
+  ASSERT_NE(dump.find("row 0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("table"), dump.rfind("table")) << "the nested table is laid out: " << dump;
+  // Caret heights tell where each cell's text sits: top, middle, bottom of a 100 pt row.
+  const sLONG topCellText = row->GetChild(1)->GetTextStart();
+  const sLONG middleCellText = row->GetChild(2)->GetTextStart();
+  const sLONG bottomCellText = row->GetChild(3)->GetTextStart();
+  GReal top = layout.GetCaretRect(topCellText).GetTop();
+  GReal middle = layout.GetCaretRect(middleCellText).GetTop();
+  GReal bottom = layout.GetCaretRect(bottomCellText).GetTop();
+  EXPECT_LT(top, middle) << dump;
+  EXPECT_LT(middle, bottom) << dump;
+  EXPECT_GT(bottom, 80);
+}
+
+}  // namespace
+}  // namespace nubo
