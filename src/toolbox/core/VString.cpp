@@ -192,10 +192,6 @@ VString& VString::AppendString(const VString& other) {
   fText += other.fText;
   return *this;
 }
-VString& VString::AppendUniChar(UniChar c) {
-  fText.push_back(c);
-  return *this;
-}
 VString& VString::AppendUniChars(const UniChar* chars, VIndex count) {
   if (chars && count > 0) fText.append(chars, static_cast<size_t>(count));
   return *this;

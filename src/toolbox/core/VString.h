@@ -45,7 +45,11 @@ class VString {
   UniChar GetUniChar(VIndex index) const;  // 0 outside the text
 
   VString& AppendString(const VString& other);
-  VString& AppendUniChar(UniChar c);
+  VString& AppendUniChar(UniChar c) {
+    fText.push_back(c);
+    return *this;
+  }
+  void Reserve(VIndex capacity) { fText.reserve(static_cast<size_t>(capacity > 0 ? capacity : 0)); }
   VString& AppendUniChars(const UniChar* chars, VIndex count);
   VString& AppendCString(const char* utf8);
   VString& AppendLong(sLONG8 value);

@@ -590,6 +590,7 @@ void ForeignReader::Text(const std::string& utf8, const Computed& computed, Flow
   VString text = FromUTF8(utf8);
   if (!computed.pre) {
     VString collapsed;
+    collapsed.Reserve(text.GetLength());
     bool space = flow.open ? flow.lastSpace : true;
     for (UniChar c : text.u16()) {
       if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
@@ -603,7 +604,7 @@ void ForeignReader::Text(const std::string& utf8, const Computed& computed, Flow
     if (collapsed.IsEmpty()) return;
     OpenParagraph(computed, flow);
     flow.lastSpace = space;
-    text = collapsed;
+    text = std::move(collapsed);
   } else {
     if (flow.skipLeadingNewline && text.BeginsWith(VString("\n"))) text.Remove(0, 1);
     flow.skipLeadingNewline = false;
