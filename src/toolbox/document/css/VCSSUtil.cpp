@@ -32,15 +32,6 @@ int HexDigit(UniChar c) {
   return -1;
 }
 
-bool LowerASCII(std::u16string_view text, std::string& out) {
-  out.clear();
-  for (UniChar c : text) {
-    if (c >= 0x80) return false;
-    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
-  }
-  return true;
-}
-
 // #rgb, #rgba, #rrggbb and #rrggbbaa.
 bool HexColor(std::u16string_view digits, RGBAColor& out) {
   uLONG nibbles[8];
@@ -80,7 +71,7 @@ bool ReadColorArguments(VCSSLexParser& lexer, std::vector<sColorArgument>& outAr
       Real number = lexer.GetCurTokenValueNumber();
       if (!std::isfinite(number) || outArguments.size() >= 4) return false;
       std::string unit;
-      if (token == kCSSTokenDimension && !LowerASCII(lexer.GetCurTokenValueIdent().view(), unit)) return false;
+      if (token == kCSSTokenDimension && !VCSSUtil::LowerASCII(lexer.GetCurTokenValueIdent().view(), unit)) return false;
       outArguments.push_back({token, number, unit});
       expectValue = false;
     } else if (token == kCSSTokenComma) {
@@ -254,7 +245,7 @@ eCSSColor VCSSUtil::ValueCSSToColor(const VString& text, RGBAColor& outColor) {
   std::string name;
   switch (lexer.Next(true)) {
     case kCSSTokenIdent:
-      if (!LowerASCII(lexer.GetCurTokenValueIdent().view(), name)) return eCSSColor::kInvalid;
+      if (!VCSSUtil::LowerASCII(lexer.GetCurTokenValueIdent().view(), name)) return eCSSColor::kInvalid;
       if (name == "currentcolor")
         kind = eCSSColor::kCurrentColor;
       else if (name != "transparent" && !NamedColor(name, color))
@@ -264,7 +255,7 @@ eCSSColor VCSSUtil::ValueCSSToColor(const VString& text, RGBAColor& outColor) {
       if (!HexColor(lexer.GetCurTokenValueIdent().view(), color)) return eCSSColor::kInvalid;
       break;
     case kCSSTokenFunction: {
-      if (!LowerASCII(lexer.GetCurTokenValueIdent().view(), name)) return eCSSColor::kInvalid;
+      if (!VCSSUtil::LowerASCII(lexer.GetCurTokenValueIdent().view(), name)) return eCSSColor::kInvalid;
       std::vector<sColorArgument> arguments;
       bool commas = false;
       if (!ReadColorArguments(lexer, arguments, commas)) return eCSSColor::kInvalid;
@@ -323,17 +314,11 @@ void VCSSUtil::ReadEscape(std::u16string_view text, size_t& position, std::u16st
   constexpr UniChar kReplacement = 0xFFFD;
   constexpr uLONG kMaxCodePoint = 0x10FFFF;
   constexpr int kMaxHexDigits = 6;
-  auto hex = [](UniChar c) -> int {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-  };
   if (position >= text.size()) {
     out.push_back(kReplacement);
     return;
   }
-  if (hex(text[position]) < 0) {
+  if (HexDigit(text[position]) < 0) {
     UniChar c = text[position++];
     if (IsHighSurrogate(c) && position < text.size() && IsLowSurrogate(text[position])) {
       out.push_back(c);
@@ -344,8 +329,8 @@ void VCSSUtil::ReadEscape(std::u16string_view text, size_t& position, std::u16st
     return;
   }
   uLONG code = 0;
-  for (int digits = 0; digits < kMaxHexDigits && position < text.size() && hex(text[position]) >= 0; ++digits)
-    code = code * 16 + static_cast<uLONG>(hex(text[position++]));
+  for (int digits = 0; digits < kMaxHexDigits && position < text.size() && HexDigit(text[position]) >= 0; ++digits)
+    code = code * 16 + static_cast<uLONG>(HexDigit(text[position++]));
   if (position + 1 < text.size() && text[position] == u'\r' && text[position + 1] == u'\n')
     position += 2;
   else if (position < text.size() && isWhitespace(text[position]))
@@ -359,6 +344,15 @@ void VCSSUtil::ReadEscape(std::u16string_view text, size_t& position, std::u16st
   } else {
     out.push_back(static_cast<UniChar>(code));
   }
+}
+
+bool VCSSUtil::LowerASCII(std::u16string_view text, std::string& out) {
+  out.clear();
+  for (UniChar c : text) {
+    if (c >= 0x80) return false;
+    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
+  }
+  return true;
 }
 
 }  // namespace nubo

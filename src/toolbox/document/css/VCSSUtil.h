@@ -1,6 +1,7 @@
 // Character classes, numbers and colours of CSS text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "toolbox/core/VString.h"
@@ -32,6 +33,8 @@ class VCSSUtil {
   // them, or one code point), appends what it stands for and moves past it. At the end of the
   // text, and for NUL, surrogates and what lies past Unicode, it appends U+FFFD.
   static void ReadEscape(std::u16string_view text, size_t& position, std::u16string& out);
+  // The text in lower-case ASCII; false when it holds anything beyond ASCII.
+  static bool LowerASCII(std::u16string_view text, std::string& out);
   // True when the text is the ASCII word, ASCII letters compared without case (as CSS
   // compares keywords and function names).
   static bool EqualsASCIIIgnoringCase(std::u16string_view text, std::string_view ascii);

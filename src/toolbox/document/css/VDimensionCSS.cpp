@@ -60,16 +60,6 @@ const char* UnitName(eCSSUnit unit) {
   return "";
 }
 
-// Lower-case ASCII of `text`, or false when it holds anything else.
-bool LowerASCII(std::u16string_view text, std::string& out) {
-  out.clear();
-  for (UniChar c : text) {
-    if (c >= 0x80) return false;
-    out.push_back(static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c));
-  }
-  return true;
-}
-
 // The length of the identifier at the start of `text` (0 when none starts there).
 size_t IdentifierLength(std::u16string_view text) {
   size_t i = 0;
@@ -175,7 +165,7 @@ bool VDimensionCSS::FromStringCSS(const VString& text, Real dpi, bool strict, sL
 
   std::string word;
   if (IdentifierLength(value) == value.size()) {
-    if (!LowerASCII(value, word)) return false;
+    if (!VCSSUtil::LowerASCII(value, word)) return false;
     if (word == "auto" && allowAuto) return accept(VDimensionCSS());
     if (fontSize) {
       for (const sFontSizeScale& keyword : kFontSizeKeywords)
@@ -209,7 +199,7 @@ bool VDimensionCSS::FromStringCSS(const VString& text, Real dpi, bool strict, sL
   } else if (unitText == u"%") {
     ok = fontSize ? result.SetNumber(referencePoints * number / 100.0, kCSSUnitPoint)
                   : result.SetNumber(number, kCSSUnitPercent);
-  } else if (IdentifierLength(unitText) == unitText.size() && LowerASCII(unitText, word)) {
+  } else if (IdentifierLength(unitText) == unitText.size() && VCSSUtil::LowerASCII(unitText, word)) {
     for (const sUnitName& entry : kUnitNames)
       if (word == entry.fName) ok = result.SetNumber(number, entry.fUnit, dpi);
     for (const sUnitAlias& alias : kUnitAliases)
