@@ -49,6 +49,16 @@ namespace {
 
 bool IsParagraph(const VDocNode* node) { return node && node->GetType() == kDOC_NODE_TYPE_PARAGRAPH; }
 
+// The first and last children of `container` that [start, end) (relative to it) overlaps;
+// first is -1 for a container without children.
+std::pair<sLONG, sLONG> OverlappingChildren(const VDocNode& container, sLONG start, sLONG end) {
+  sLONG first = container.FindChildAt(start);
+  if (first < 0) return {-1, -1};
+  sLONG last = first;
+  while (last + 1 < container.GetChildCount() && container.GetChildStart(last + 1) < end) ++last;
+  return {first, last};
+}
+
 // Calls `visit(node)` for each node under `container` that [start, end) (relative to it)
 // overlaps, parents before children; an empty range visits the nodes holding the position.
 template <class Visit>
@@ -75,10 +85,8 @@ void VisitOverlapping(VDocNode& container, sLONG start, sLONG end, const Visit& 
 void DeleteInContainer(VDocNode& container, sLONG start, sLONG end);
 
 void DeleteInTable(VDocNode& table, sLONG start, sLONG end) {
-  sLONG first = table.FindChildAt(start);
+  auto [first, last] = OverlappingChildren(table, start, end);
   if (first < 0) return;
-  sLONG last = first;
-  while (last + 1 < table.GetChildCount() && table.GetChildStart(last + 1) < end) ++last;
   for (sLONG r = last; r >= first; --r) {
     VDocNode* row = table.GetChild(r);
     sLONG rowStart = table.GetChildStart(r);
@@ -101,10 +109,8 @@ void DeleteInTable(VDocNode& table, sLONG start, sLONG end) {
 }
 
 void DeleteInContainer(VDocNode& container, sLONG start, sLONG end) {
-  sLONG first = container.FindChildAt(start);
+  auto [first, last] = OverlappingChildren(container, start, end);
   if (first < 0 || start >= end) return;
-  sLONG last = first;
-  while (last + 1 < container.GetChildCount() && container.GetChildStart(last + 1) < end) ++last;
   struct MarkDeleted {
     VDocParagraph* paragraph;
     bool whole;  // the paragraph from its start
