@@ -250,11 +250,19 @@ inline constexpr DocPropertyInfo kDocPropertyTable[] = {
     {kDOC_PROP_TEXT_TRANSFORM, ePropValueType::kInteger, ePropInheritance::kInherited, "text-transform", ""},
 };
 
+// The table's position of each property number, -1 for a number that names none: every
+// property read goes through it, so it is an index, not a search.
+inline constexpr auto kDocPropertyIndex = [] {
+  std::array<int16_t, kDOC_PROP_COUNT> index{};
+  index.fill(-1);
+  for (size_t i = 0; i < std::size(kDocPropertyTable); ++i) index[kDocPropertyTable[i].id] = static_cast<int16_t>(i);
+  return index;
+}();
+
 // The entry of a property, or null for a number that names no property.
 constexpr const DocPropertyInfo* FindDocPropertyInfo(uLONG id) {
-  for (const DocPropertyInfo& info : kDocPropertyTable)
-    if (info.id == id) return &info;
-  return nullptr;
+  if (id >= kDOC_PROP_COUNT || kDocPropertyIndex[id] < 0) return nullptr;
+  return &kDocPropertyTable[static_cast<size_t>(kDocPropertyIndex[id])];
 }
 
 constexpr bool IsCharacterProperty(uLONG id) { return id >= kFirstCharacterProperty && id <= kLastCharacterProperty; }
