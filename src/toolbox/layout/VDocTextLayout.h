@@ -63,12 +63,21 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
-class VDocTextLayout {
+class IDocText;
+
+// Counted: the document interface hands it out retained.
+class VDocTextLayout : public IRefCountable {
  public:
   explicit VDocTextLayout(const VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
   ~VDocTextLayout();
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
+
+  // The document interface of the body, and of a header, footer or text box of the document
+  // (null when the container is not one of this document's). The layout owns them; they live
+  // as long as it does.
+  IDocText* GetDocumentInterface();
+  IDocText* GetDocumentInterface(VDocNode* container);
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
