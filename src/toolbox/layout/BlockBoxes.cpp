@@ -20,6 +20,10 @@ constexpr GReal kDoubleLineRatio = 1.0 / 3.0;
 // fraction.
 constexpr GReal kShadeRatio = 0.5;
 constexpr uLONG kOpaqueAlpha = 0xFF000000;
+// Frames: a hairline of grey dots.
+constexpr uLONG kFrameColor = 0xFF9A9A9A;
+constexpr GReal kFrameWidth = 0.5;
+constexpr GReal kFrameDot = 1.5;
 
 VBoxEdges EdgesFrom(const sRectDimensionCSS& rect, GReal reference) {
   return {LengthToPoints(rect.left, reference), LengthToPoints(rect.top, reference),
@@ -157,6 +161,17 @@ void DrawBoxBorders(VGraphicContext& gc, const VRect& borderBox, const VBoxEdges
     if (!IsVisibleStyle(styles[side]) || sideWidths[s] <= 0) continue;
     DrawSide(gc, borderBox, side, sideWidths[s], styles[side], static_cast<uLONG>(colors[side]));
   }
+}
+
+void DrawBoxFrame(VGraphicContext& gc, const VRect& box) {
+  if (box.IsEmpty()) return;
+  gc.SetLineColor(VColor(kFrameColor));
+  gc.SetLineWidth(kFrameWidth);
+  gc.SetLineDashPattern({kFrameDot, kFrameDot});
+  VRect frame = box;
+  frame.Inset(kFrameWidth / 2, kFrameWidth / 2);
+  gc.FrameRect(frame);
+  gc.SetLineDashPattern({});
 }
 
 }  // namespace nubo

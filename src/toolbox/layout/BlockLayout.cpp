@@ -14,6 +14,31 @@ namespace {
 constexpr size_t kWidowOrphanLines = 2;
 constexpr sLONG kPageBreakInsideAvoid = 0;
 
+// A break after a paragraph shows, with hidden characters, as a line under its last line:
+// dotted for a page break, dashed for a column break, double for a section break.
+constexpr uLONG kBreakMarkColor = 0xFF5B7FC4;
+constexpr GReal kBreakMarkWidth = 0.75;
+constexpr GReal kBreakMarkDash = 3;
+constexpr GReal kBreakMarkDoubleGap = 1.5;
+
+void DrawBreakMark(VGraphicContext& gc, const VDocNode& node, GReal left, GReal right, GReal y) {
+  const bool section = node.GetSectionBreakAfter() != 0;
+  const bool page = node.GetPageBreakAfter() != 0;
+  const bool column = node.GetColumnBreakAfter() != 0;
+  if (!section && !page && !column) return;
+  gc.SetLineColor(VColor(kBreakMarkColor));
+  gc.SetLineWidth(kBreakMarkWidth);
+  if (section) {
+    gc.DrawLine(VPoint(left, y - kBreakMarkDoubleGap), VPoint(right, y - kBreakMarkDoubleGap));
+    gc.DrawLine(VPoint(left, y), VPoint(right, y));
+    return;
+  }
+  gc.SetLineDashPattern(page ? std::vector<GReal>{kBreakMarkWidth, kBreakMarkWidth * 2}
+                             : std::vector<GReal>{kBreakMarkDash, kBreakMarkDash});
+  gc.DrawLine(VPoint(left, y), VPoint(right, y));
+  gc.SetLineDashPattern({});
+}
+
 }  // namespace
 
 std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
@@ -32,6 +57,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
       options.listNumber == fLastOptions.listNumber)
     return false;
   fBox = VBoxModel::FromNode(*fNode, options.width);
+  fBox.ResolveBackgroundPicture(*fNode);
   if (options.dropTopMargin) fBox.margin.top = 0;
   DoLayout(options);
   fLastOptions = options;
@@ -95,13 +121,19 @@ void VDocParagraphBlock::CollectBreakOffsets(std::vector<GReal>& offsets) const 
   offsets.push_back(fHeight);
 }
 
-void VDocParagraphBlock::Draw(VGraphicContext& gc, const VPoint& origin) const {
+void VDocParagraphBlock::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
   VRect box = GetBorderBox();
   box.SetPosBy(origin.GetX(), origin.GetY());
-  DrawBoxBackground(gc, box, fBox.background, fBox.radius);
+  DrawBoxBackgrounds(gc, fBox, box);
   DrawBoxBorders(gc, box, fBox.border, fBox.borderStyle, fBox.borderColor, fBox.radius);
   const VPoint text = GetTextOrigin();
-  fLayout.Draw(gc, VPoint(origin.GetX() + text.GetX(), origin.GetY() + text.GetY()));
+  fLayout.Draw(gc, VPoint(origin.GetX() + text.GetX(), origin.GetY() + text.GetY()), options);
+  const auto& lines = fLayout.GetLines();
+  if (options.hiddenCharacters && !lines.empty()) {
+    const GReal y = origin.GetY() + text.GetY() + lines.back().top + lines.back().height - kBreakMarkWidth;
+    DrawBreakMark(gc, *fNode, origin.GetX() + text.GetX(),
+                  origin.GetX() + fWidth - fBox.margin.right - fBox.border.right - fBox.padding.right, y);
+  }
 }
 
 sLONG VDocParagraphBlock::GetCharIndexFromPos(const VPoint& point) const {
@@ -191,17 +223,19 @@ void VDocContainerLayout::CollectBreakOffsets(std::vector<GReal>& offsets) const
   offsets.push_back(fHeight);
 }
 
-void VDocContainerLayout::DrawContent(VGraphicContext& gc, const VPoint& contentOrigin) const {
+void VDocContainerLayout::DrawContent(VGraphicContext& gc, const VPoint& contentOrigin,
+                                      const VDrawOptions& options) const {
   for (size_t i = 0; i < fChildren.size(); ++i)
-    fChildren[i]->Draw(gc, VPoint(contentOrigin.GetX(), contentOrigin.GetY() + fChildTops[i]));
+    fChildren[i]->Draw(gc, VPoint(contentOrigin.GetX(), contentOrigin.GetY() + fChildTops[i]), options);
 }
 
-void VDocContainerLayout::Draw(VGraphicContext& gc, const VPoint& origin) const {
+void VDocContainerLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
   VRect box = GetBorderBox();
   box.SetPosBy(origin.GetX(), origin.GetY());
-  DrawBoxBackground(gc, box, fBox.background, fBox.radius);
+  DrawBoxBackgrounds(gc, fBox, box);
   DrawBoxBorders(gc, box, fBox.border, fBox.borderStyle, fBox.borderColor, fBox.radius);
-  DrawContent(gc, VPoint(origin.GetX() + fBox.ContentLeft(), origin.GetY() + fBox.ContentTop()));
+  if (options.frames) DrawBoxFrame(gc, box);
+  DrawContent(gc, VPoint(origin.GetX() + fBox.ContentLeft(), origin.GetY() + fBox.ContentTop()), options);
 }
 
 sLONG VDocContainerLayout::GetContentCharIndexFromPos(const VPoint& point) const {

@@ -52,6 +52,9 @@ VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph) {
   ext->SetLineThroughColor(paragraph.GetTextLineThroughColor());
   ext->SetVerticalAlign(paragraph.GetTextCharVerticalAlign());
   ext->SetTextTransform(paragraph.GetTextTransform());
+  const std::vector<VDimensionCSS> shadow = paragraph.GetTextShadowOffset();
+  ext->SetShadow(paragraph.GetTextShadowColor(), shadow.size() > 0 ? shadow[0].GetNumber(kCSSUnitPoint) : 0,
+                 shadow.size() > 1 ? shadow[1].GetNumber(kCSSUnitPoint) : 0);
   return base;
 }
 
@@ -107,6 +110,11 @@ VLayoutRunStyle DrawingStyle(const VTextStyle& run) {
       ext && ext->GetLineThroughStyle() != kStyleUnset ? ext->GetLineThroughStyle() : kLineStyleSolid;
   style.underlineColor = ext ? ext->GetUnderlineColor() : kUnsetColor;
   style.lineThroughColor = ext ? ext->GetLineThroughColor() : kUnsetColor;
+  if (ext && ext->GetShadowColor() != kUnsetColor) {
+    style.shadowColor = ext->GetShadowColor();
+    style.shadowX = ext->GetShadowDecalH() != kShadowOffsetUnset ? ext->GetShadowDecalH() : 0;
+    style.shadowY = ext->GetShadowDecalV() != kShadowOffsetUnset ? ext->GetShadowDecalV() : 0;
+  }
   return style;
 }
 

@@ -1,10 +1,12 @@
-// Drawing a laid-out paragraph: text backgrounds, then glyphs and pictures, then underlines
-// and line-throughs (one function for both), bar tabs and the list marker.
+// Drawing a laid-out paragraph: text backgrounds, then shadows, glyphs and pictures, then
+// underlines and line-throughs (one function for both), bar tabs and the list marker; last,
+// when they are shown, the symbols of hidden characters and the frames of pictures.
 #include <algorithm>
 
 #include "toolbox/document/TextStyleTypes.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/ParagraphStages.h"
+#include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
 
@@ -17,6 +19,25 @@ constexpr GReal kDoubleLineSpacing = 2.0;
 // The thinnest line drawn, in points.
 constexpr GReal kMinLineThickness = 0.5;
 constexpr GReal kBarTabThickness = 0.5;
+
+// Hidden characters are drawn in this colour, each with its own symbol.
+constexpr uLONG kHiddenCharacterColor = 0xFF5B7FC4;
+constexpr char16_t kPilcrow = 0x00B6;       // a paragraph's end
+constexpr char16_t kReturnArrow = 0x21B5;   // a line break
+constexpr char16_t kRightArrow = 0x2192;    // a tab
+constexpr char16_t kMiddleDot = 0x00B7;     // a space
+constexpr char16_t kDegreeSign = 0x00B0;    // a no-break space
+
+// The symbol that shows a character of the text, or 0 for one that shows itself.
+char16_t HiddenSymbol(UniChar c, bool endsParagraph) {
+  using namespace layoutimpl;
+  if (c == kParagraphEnd && endsParagraph) return kPilcrow;
+  if (IsHardBreak(c)) return kReturnArrow;
+  if (c == kTab) return kRightArrow;
+  if (c == kNoBreakSpace) return kDegreeSign;
+  if (IsSpace(c)) return kMiddleDot;
+  return 0;
+}
 
 struct Decoration {
   bool on;
@@ -81,9 +102,44 @@ void DrawRunDecorations(VGraphicContext& gc, const VLayoutGlyphRun& run, const V
                  metrics.strikeoutThickness);
 }
 
+// The font that draws a symbol like the text around it: the run's font, or one that has the
+// symbol at its size.
+VRefPtr<VFont> SymbolFont(const VLayoutLine& line, sLONG position, const VRefPtr<VFont>& paragraphFont,
+                          char16_t symbol) {
+  VRefPtr<VFont> font = paragraphFont;
+  for (const VLayoutGlyphRun& run : line.runs)
+    if (!run.isDecoration && run.glyphs.font && position >= run.textStart && position < run.textEnd)
+      font = run.glyphs.font;
+  if (font && !font->HasGlyph(symbol)) {
+    VRefPtr<VFont> fallback = font->RetainFallbackFont(symbol);
+    if (fallback) font = fallback;
+  }
+  return font;
+}
+
+void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& lines, const VString& text,
+                          const VRefPtr<VFont>& paragraphFont, const VPoint& origin) {
+  gc.SetTextColor(VColor(kHiddenCharacterColor));
+  const sLONG length = text.GetLength();
+  for (const VLayoutLine& line : lines)
+    for (const VLayoutCluster& cluster : line.clusters) {
+      if (cluster.textStart < 0 || cluster.textStart >= length) continue;
+      const char16_t symbol = HiddenSymbol(text[cluster.textStart], cluster.textStart == length - 1);
+      if (symbol == 0) continue;
+      VRefPtr<VFont> font = SymbolFont(line, cluster.textStart, paragraphFont, symbol);
+      if (!font) continue;
+      const VGlyphRun run = layoutimpl::ShapeLabel(font, VString::FromUniChar(symbol));
+      // Marks of breaks stand after the text; the others in the middle of what they stand for.
+      const bool isBreak = symbol == kPilcrow || symbol == kReturnArrow;
+      const GReal x = isBreak ? (cluster.rightToLeft ? cluster.right - run.advance : cluster.left)
+                              : (cluster.left + cluster.right - run.advance) / 2;
+      gc.DrawGlyphRun(run, VPoint(origin.GetX() + x, origin.GetY() + line.baseline));
+    }
+}
+
 }  // namespace
 
-void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const {
+void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
   const auto& lines = GetLines();
   const auto& styles = GetRunStyles();
   auto styleOf = [&](sLONG index) {
@@ -97,6 +153,14 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const 
       gc.SetFillColor(VColor(style.backColor));
       gc.FillRect(VRect(origin.GetX() + run.x, origin.GetY() + line.top, run.glyphs.advance, line.height));
     }
+    // Shadows lie under every glyph of the line, as they would under a browser's text.
+    for (const VLayoutGlyphRun& run : line.runs) {
+      VLayoutRunStyle style = styleOf(run.style);
+      if (VColor(style.shadowColor).IsTransparent()) continue;
+      gc.SetTextColor(VColor(style.shadowColor));
+      gc.DrawGlyphRun(run.glyphs, VPoint(origin.GetX() + run.x + style.shadowX,
+                                         origin.GetY() + line.baseline + run.baselineShift + style.shadowY));
+    }
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
       gc.SetTextColor(VColor(style.color));
@@ -104,10 +168,10 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const 
       if (!run.isDecoration) DrawRunDecorations(gc, run, style, line, origin);
     }
     for (const VLayoutInlineBox& box : line.boxes) {
-      if (!box.picture) continue;
-      VRect bounds = box.bounds;
-      gc.DrawPictureData(*box.picture, VRect(origin.GetX() + bounds.GetX(), origin.GetY() + bounds.GetY(),
-                                             bounds.GetWidth(), bounds.GetHeight()));
+      const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(), box.bounds.GetWidth(),
+                         box.bounds.GetHeight());
+      if (box.picture) gc.DrawPictureData(*box.picture, bounds);
+      if (options.frames) DrawBoxFrame(gc, bounds);
     }
     for (GReal bar : line.barTabs) {
       gc.SetLineColor(VColor(VColor::kBlackRGBA));
@@ -127,6 +191,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const 
       gc.DrawGlyphRun(marker.run.glyphs, VPoint(origin.GetX() + marker.run.x, origin.GetY() + lines.front().baseline));
     }
   }
+  if (options.hiddenCharacters && fParagraph)
+    DrawHiddenCharacters(gc, lines, fParagraph->GetText(), GetParagraphFont(), origin);
 }
 
 }  // namespace nubo

@@ -242,8 +242,8 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
     // Headers stand above the body, in the top margin, and footers below it; with auto-fit a
     // taller one pushes the body's edge.
     const bool autoFit = doc.GetHeaderFooterAutoFit() != 0;
-    page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth());
-    page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth());
+    if (fShowHeader) page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth());
+    if (fShowFooter) page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth());
     if (page.header) {
       const GReal height = page.header->GetHeight();
       page.headerAt = VPoint(g.margin.left, std::max<GReal>(0, g.margin.top - height));
@@ -305,6 +305,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
     page.columns = {page.body};
   }
   PlaceFloats(page, pageIndex);
+  for (VPageFloat& node : page.floats) LayoutTextBox(node, page.body.GetWidth());
   return pageEnded;
 }
 

@@ -96,6 +96,7 @@ void VDocTableLayout::CollapseBorders() {
       }
       cell.border = {widths[kCSSSideLeft], widths[kCSSSideTop], widths[kCSSSideRight], widths[kCSSSideBottom]};
       cell.background = own.background;
+      cell.backgroundPicture = VBackgroundPicture::FromNode(*cell.content->GetNode());
     }
   }
 }
@@ -111,6 +112,8 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
     const VDocNode* rowNode = fNode->GetChild(r);
     Row row;
     row.node = rowNode;
+    row.background = rowNode->GetBackgroundColor();
+    row.backgroundPicture = VBackgroundPicture::FromNode(*rowNode);
     auto previous = std::find_if(fRows.begin(), fRows.end(), [rowNode](const Row& old) { return old.node == rowNode; });
     for (sLONG c = 0; c < rowNode->GetChildCount(); ++c) {
       const VDocNode* cellNode = rowNode->GetChild(c);
@@ -200,15 +203,35 @@ void VDocTableLayout::CollectBreakOffsets(std::vector<GReal>& offsets) const {
   offsets.push_back(fHeight);
 }
 
-void VDocTableLayout::Draw(VGraphicContext& gc, const VPoint& origin) const {
+void VDocTableLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
+  // Backgrounds from the bottom up: the table's, each row's, each cell's.
+  VRect grid = GetBorderBox();
+  grid.SetPosBy(origin.GetX(), origin.GetY());
+  DrawBoxBackgrounds(gc, fBox, grid);
+  for (const Row& row : fRows) {
+    if (row.cells.empty()) continue;
+    const VRect band(origin.GetX() + fTableLeft, origin.GetY() + row.top, fWidth - fBox.margin.Horizontal(),
+                     row.height);
+    DrawBoxBackground(gc, band, row.background, 0);
+    DrawBackgroundPicture(gc, row.backgroundPicture, {band, band, band, band});
+  }
   for (const Row& row : fRows)
     for (const Cell& cell : row.cells) {
       if (!cell.content) continue;
       VRect box = cell.box;
       box.SetPosBy(origin.GetX(), origin.GetY());
       DrawBoxBackground(gc, box, cell.background, 0);
+      VBackgroundBoxes boxes{box, box, box, box};
+      boxes.padding = VRect::FromEdges(box.GetLeft() + cell.border.left / 2, box.GetTop() + cell.border.top / 2,
+                                       box.GetRight() - cell.border.right / 2, box.GetBottom() - cell.border.bottom / 2);
+      boxes.content = VRect::FromEdges(boxes.padding.GetLeft() + cell.padding.left,
+                                       boxes.padding.GetTop() + cell.padding.top,
+                                       boxes.padding.GetRight() - cell.padding.right,
+                                       boxes.padding.GetBottom() - cell.padding.bottom);
+      DrawBackgroundPicture(gc, cell.backgroundPicture, boxes);
       const GReal left = box.GetLeft() + cell.border.left / 2 + cell.padding.left;
-      cell.content->DrawContent(gc, VPoint(left, box.GetTop() + cell.contentTop));
+      cell.content->DrawContent(gc, VPoint(left, box.GetTop() + cell.contentTop), options);
+      if (options.frames) DrawBoxFrame(gc, box);
     }
   // Borders last, so that a neighbour's background never covers a shared edge. Each lies
   // centred on its grid line: the box is grown by half the side's width.

@@ -93,23 +93,22 @@ void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& ori
   gc.Scale(scale, scale);
   gc.SetFillColor(VColor(kPaperColor));
   gc.FillRect(layout.paper);
+  if (fShowBackground) DrawPageBackground(gc, layout);
   auto drawFloats = [&](bool inFront) {
-    for (const VPageFloat& f : layout.floats) {
-      if (f.inFront != inFront || f.node->GetType() != kDOC_NODE_TYPE_IMAGE) continue;
-      const auto picture = static_cast<const VDocImage&>(*f.node).RetainCachedPictureData();
-      if (picture) gc.DrawPictureData(*picture, f.bounds);
-    }
+    for (const VPageFloat& f : layout.floats)
+      if (f.inFront == inFront) DrawFloat(gc, f);
   };
   drawFloats(false);
-  if (layout.header) layout.header->Draw(gc, layout.headerAt);
+  if (layout.header) layout.header->Draw(gc, layout.headerAt, fShow);
   for (const VPageSlice& slice : layout.slices) {
     gc.SaveClip();
     // Only the slice's band of the block shows; sideways borders may hang into the margins.
     gc.ClipRect(VRect(layout.paper.GetLeft(), slice.at.GetY(), layout.paper.GetWidth(), slice.to - slice.from));
-    slice.block->Draw(gc, VPoint(slice.at.GetX(), slice.at.GetY() - slice.from));
+    slice.block->Draw(gc, VPoint(slice.at.GetX(), slice.at.GetY() - slice.from), fShow);
     gc.RestoreClip();
   }
-  if (layout.footer) layout.footer->Draw(gc, layout.footerAt);
+  DrawColumnRules(gc, layout);
+  if (layout.footer) layout.footer->Draw(gc, layout.footerAt, fShow);
   drawFloats(true);
   gc.SetTransform(saved);
 }

@@ -11,13 +11,17 @@
 // invalidated or the width changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "toolbox/core/VFile.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocNode.h"
 #include "toolbox/document/css/CSSRect.h"
 #include "toolbox/graphics/VGeometry.h"
+#include "toolbox/graphics/VPictureData.h"
 #include "toolbox/layout/VDocParagraphLayout.h"
 
 namespace nubo {
@@ -35,6 +39,35 @@ struct VBoxEdges {
   bool operator==(const VBoxEdges&) const = default;
 };
 
+// A background picture and how it lies over its box, as CSS lays one: tiled from its position
+// in the origin box, sized, and clipped to the clip box. Position and boxes are eStyleJust and
+// eBackgroundBox values; an empty size length is auto.
+struct VBackgroundPicture {
+  VRefPtr<VPictureData> picture;  // null: none, or one that cannot be had, which draws nothing
+  sLONG repeat = kBackgroundRepeat;
+  sLONG hAlign = kStyleJustLeft;
+  sLONG vAlign = kStyleJustTop;
+  std::vector<VDimensionCSS> size;
+  sLONG origin = kBackgroundBoxPadding;
+  sLONG clip = kBackgroundBoxBorder;
+
+  // The node's background picture, its URL read under the document's base folder.
+  static VBackgroundPicture FromNode(const VDocNode& node);
+  // The same from a property reader, for pages whose properties come from their section.
+  static VBackgroundPicture FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
+                                           const VFilePath* folder);
+};
+
+// The boxes a background may be positioned in or clipped to. Blocks have no paper: theirs is
+// their border box.
+struct VBackgroundBoxes {
+  VRect border;
+  VRect padding;
+  VRect content;
+  VRect paper;
+  const VRect& Get(sLONG box) const;
+};
+
 // What a node's properties say about its box. Border widths count only for sides with a
 // visible style; percentages are taken of the width the box is laid out in.
 struct VBoxModel {
@@ -45,8 +78,13 @@ struct VBoxModel {
   sRectCSS borderColor = sRectCSS::All(0);
   GReal radius = 0;
   uLONG background = 0;  // 0xAARRGGBB; transparent draws nothing
+  VBackgroundPicture backgroundPicture;  // made by ResolveBackgroundPicture only
 
   static VBoxModel FromNode(const VDocNode& node, GReal referenceWidth);
+  // Reads the node's background picture, which FromNode leaves out: it may read a file.
+  void ResolveBackgroundPicture(const VDocNode& node) { backgroundPicture = VBackgroundPicture::FromNode(node); }
+  // The boxes of a border box placed at `borderBox`.
+  VBackgroundBoxes BackgroundBoxes(const VRect& borderBox) const;
   // From the margin box's left to the content's: margin, border and padding.
   GReal ContentLeft() const { return margin.left + border.left + padding.left; }
   GReal ContentTop() const { return margin.top + border.top + padding.top; }
@@ -63,8 +101,15 @@ GReal LengthToPoints(const VDimensionCSS& length, GReal reference = 0);
 // Draws a background and the four sides of a border inside `borderBox`, for every border
 // style (solid, dotted, dashed, double, groove, ridge, inset, outset) and a corner radius.
 void DrawBoxBackground(VGraphicContext& gc, const VRect& borderBox, uLONG color, GReal radius);
+// Draws a background picture over its boxes; a picture that is missing or has no pixels draws
+// nothing. Tiles are drawn only where they meet the clip box and the context's clip.
+void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& background, const VBackgroundBoxes& boxes);
+// A box's colour, then its picture.
+void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox);
 void DrawBoxBorders(VGraphicContext& gc, const VRect& borderBox, const VBoxEdges& widths, const sRectCSS& styles,
                     const sRectCSS& colors, GReal radius);
+// The frame that shows where a box lies when frames are shown: a thin dotted grey outline.
+void DrawBoxFrame(VGraphicContext& gc, const VRect& box);
 
 enum class eBlockKind { kParagraph, kContainer, kTable };
 
@@ -104,8 +149,8 @@ class VDocBlockLayout {
   // together by widow and orphan control or keep-together, a table's rows).
   virtual void CollectBreakOffsets(std::vector<GReal>& offsets) const = 0;
 
-  // Draws the block with its top left at `origin`.
-  virtual void Draw(VGraphicContext& gc, const VPoint& origin) const = 0;
+  // Draws the block with its top left at `origin`, and what the options show.
+  virtual void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const = 0;
   // The text position (in the block's text space) nearest to a point relative to the block.
   virtual sLONG GetCharIndexFromPos(const VPoint& point) const = 0;
   // The caret before a text position of the block's text space, relative to the block.
@@ -143,7 +188,7 @@ class VDocParagraphBlock final : public VDocBlockLayout {
   VPoint GetTextOrigin() const { return VPoint(fBox.ContentLeft(), fBox.ContentTop()); }
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
-  void Draw(VGraphicContext& gc, const VPoint& origin) const override;
+  void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   void Dump(std::string& out, int depth) const override;
@@ -164,13 +209,13 @@ class VDocContainerLayout final : public VDocBlockLayout {
   // container's own box: a cell's box is its table's to give.
   void LayoutContent(GReal contentWidth);
   GReal GetContentHeight() const { return fContentHeight; }
-  void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin) const;
+  void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin, const VDrawOptions& options) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
   VRect GetContentCaretRect(sLONG position) const;
   void DumpContent(std::string& out, int depth) const;
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
-  void Draw(VGraphicContext& gc, const VPoint& origin) const override;
+  void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   void Dump(std::string& out, int depth) const override;
@@ -197,7 +242,7 @@ class VDocTableLayout final : public VDocBlockLayout {
   const std::vector<GReal>& GetColumnWidths() const { return fColumnWidths; }
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
-  void Draw(VGraphicContext& gc, const VPoint& origin) const override;
+  void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   void Dump(std::string& out, int depth) const override;
@@ -212,9 +257,12 @@ class VDocTableLayout final : public VDocBlockLayout {
     VBoxEdges padding;
     GReal contentTop = 0;  // from the box's top, vertical alignment applied
     uLONG background = 0;
+    VBackgroundPicture backgroundPicture;
   };
   struct Row {
     const VDocNode* node = nullptr;
+    uLONG background = 0;
+    VBackgroundPicture backgroundPicture;
     std::vector<Cell> cells;  // a missing cell has no content
     GReal top = 0;
     GReal height = 0;

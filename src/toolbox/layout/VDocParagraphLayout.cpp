@@ -105,6 +105,7 @@ const std::vector<VLayoutLine>& VDocParagraphLayout::GetLines() const { return f
 const std::vector<VLayoutRunStyle>& VDocParagraphLayout::GetRunStyles() const { return fState->shown.styles; }
 const VLayoutListMarker& VDocParagraphLayout::GetListMarker() const { return fState->placed.marker; }
 GReal VDocParagraphLayout::GetHeight() const { return fState->placed.height; }
+VRefPtr<VFont> VDocParagraphLayout::GetParagraphFont() const { return fState->shown.paragraphFont; }
 
 sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
   const auto& lines = fState->placed.lines;

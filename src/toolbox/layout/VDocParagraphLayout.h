@@ -43,6 +43,9 @@ constexpr GReal kPicturePointsPerPixel = 72.0 / 96.0;
 struct VLayoutRunStyle {
   uLONG color = 0xFF000000;
   uLONG backColor = 0;
+  uLONG shadowColor = 0;  // transparent: no shadow
+  GReal shadowX = 0;      // the shadow's offset in points, right and down
+  GReal shadowY = 0;
   bool underline = false;
   sLONG underlineStyle = 0;  // kLineStyle...
   uLONG underlineColor = 0;  // kUnsetColor: the text's colour
@@ -120,6 +123,14 @@ struct VParagraphLayoutOptions {
   bool shapeWithoutCache = false;
 };
 
+// What drawing shows besides the document itself.
+struct VDrawOptions {
+  // Paragraph marks, line breaks, tabs, spaces and page, column and section breaks as symbols.
+  bool hiddenCharacters = false;
+  // The outlines of containers, cells and pictures, which have none of their own.
+  bool frames = false;
+};
+
 struct VCaretMetrics {
   GReal x = 0;
   GReal top = 0;
@@ -145,6 +156,8 @@ class VDocParagraphLayout {
   const std::vector<VLayoutRunStyle>& GetRunStyles() const;
   const VLayoutListMarker& GetListMarker() const;
   GReal GetHeight() const;
+  // The paragraph's own font, which empty lines and list markers use; null before Layout.
+  VRefPtr<VFont> GetParagraphFont() const;
 
   // The text position nearest to a point (relative to the paragraph's top left), never inside
   // a grapheme.
@@ -158,8 +171,9 @@ class VDocParagraphLayout {
   // With `withRuns` false only the line rows are written.
   VString Dump(bool withRuns = false) const;
 
-  // Draws backgrounds, glyphs, pictures and lines with the paragraph's top left at `origin`.
-  void Draw(VGraphicContext& context, const VPoint& origin) const;
+  // Draws backgrounds, shadows, glyphs, pictures and lines with the paragraph's top left at
+  // `origin`, and what the options show.
+  void Draw(VGraphicContext& context, const VPoint& origin, const VDrawOptions& options = {}) const;
 
   struct State;
 

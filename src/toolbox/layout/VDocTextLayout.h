@@ -38,6 +38,7 @@ struct VPageFloat {
   VRefPtr<const VDocNode> node;
   VRect bounds;
   bool inFront = false;
+  VDocContainerLayout* textBox = nullptr;  // a text box's layout, owned by the text layout
 };
 
 struct VPageLayout {
@@ -102,9 +103,24 @@ class VDocTextLayout : public IRefCountable {
   // The text position nearest to a point of a page.
   sLONG GetCharIndexFromPoint(sLONG page, const VPoint& point) const;
 
-  // Draws one page: paper, floating nodes behind the text, header, body, footer and floating
-  // nodes in front, its top left at `origin`, scaled.
+  // Draws one page: paper and its background, floating nodes behind the text, header, body
+  // and its column rules, footer and floating nodes in front, its top left at `origin`, scaled.
   void DrawPage(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale = 1) const;
+
+  // What the layout shows besides the document. Hidden characters (paragraph marks, line
+  // breaks, tabs, spaces and breaks as symbols) and frames (the outlines of containers, cells
+  // and pictures) are off at first; headers, footers and the page background are on. Hiding
+  // a header or footer gives its room back to the body at the next Layout.
+  bool ShouldShowHiddenCharacters() const { return fShow.hiddenCharacters; }
+  void ShouldShowHiddenCharacters(bool show) { fShow.hiddenCharacters = show; }
+  bool ShouldShowFrames() const { return fShow.frames; }
+  void ShouldShowFrames(bool show) { fShow.frames = show; }
+  bool ShouldShowHeader() const { return fShowHeader; }
+  void ShouldShowHeader(bool show);
+  bool ShouldShowFooter() const { return fShowFooter; }
+  void ShouldShowFooter(bool show);
+  bool ShouldShowBackground() const { return fShowBackground; }
+  void ShouldShowBackground(bool show) { fShowBackground = show; }
 
   // A readable account of every page and what it shows:
   //   page 1 (595.3x841.9) section 1 right body [70.9,70.9 453.5x700.2]
@@ -126,6 +142,14 @@ class VDocTextLayout : public IRefCountable {
   Geometry GetGeometry(sLONG section, ePageSection kind) const;
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
+  // The page's background, from its section or else the document, over the paper.
+  void DrawPageBackground(VGraphicContext& gc, const VPageLayout& page) const;
+  // The lines between the columns of the page's section.
+  void DrawColumnRules(VGraphicContext& gc, const VPageLayout& page) const;
+  void DrawFloat(VGraphicContext& gc, const VPageFloat& node) const;
+  // Lays out a floating text box at its width (`autoWidth` when it sets none); an auto height
+  // becomes its content's.
+  void LayoutTextBox(VPageFloat& node, GReal autoWidth);
   sLONG FindBlock(sLONG position) const;
 
   VRefPtr<const VDocText> fDocument;
@@ -136,6 +160,10 @@ class VDocTextLayout : public IRefCountable {
   std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
   sLONG fLastPaginated = 0;
+  VDrawOptions fShow;
+  bool fShowHeader = true;
+  bool fShowFooter = true;
+  bool fShowBackground = true;
 };
 
 }  // namespace nubo
