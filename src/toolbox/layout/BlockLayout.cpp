@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
-#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -14,18 +14,19 @@ namespace {
 constexpr size_t kWidowOrphanLines = 2;
 constexpr sLONG kPageBreakInsideAvoid = 0;
 
-// A break after a paragraph shows, with hidden characters, as a line under its last line:
+// A break after a paragraph shows, with hidden characters, as a line after its last line:
 // dotted for a page break, dashed for a column break, double for a section break.
 constexpr uLONG kBreakMarkColor = 0xFF5B7FC4;
 constexpr GReal kBreakMarkWidth = 0.75;
 constexpr GReal kBreakMarkDash = 3;
 constexpr GReal kBreakMarkDoubleGap = 1.5;
+constexpr GReal kBreakMarkIndent = 10;  // room for the paragraph mark
 
 void DrawBreakMark(VGraphicContext& gc, const VDocNode& node, GReal left, GReal right, GReal y) {
   const bool section = node.GetSectionBreakAfter() != 0;
   const bool page = node.GetPageBreakAfter() != 0;
   const bool column = node.GetColumnBreakAfter() != 0;
-  if (!section && !page && !column) return;
+  if ((!section && !page && !column) || right <= left) return;
   gc.SetLineColor(VColor(kBreakMarkColor));
   gc.SetLineWidth(kBreakMarkWidth);
   if (section) {
@@ -66,8 +67,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
 }
 
 VRect VDocBlockLayout::GetBorderBox() const {
-  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
-               fHeight - fBox.margin.Vertical());
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(), fHeight - fBox.margin.Vertical());
 }
 
 void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {
@@ -103,6 +103,8 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   VParagraphLayoutOptions paragraphOptions;
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
   paragraphOptions.listNumber = options.listNumber;
+  const VDocText* document = fNode->GetDocumentNode();
+  paragraphOptions.pictureResolver = [document](const VString& url) { return RetainPictureAt(url, document); };
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
   content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
@@ -130,8 +132,10 @@ void VDocParagraphBlock::Draw(VGraphicContext& gc, const VPoint& origin, const V
   fLayout.Draw(gc, VPoint(origin.GetX() + text.GetX(), origin.GetY() + text.GetY()), options);
   const auto& lines = fLayout.GetLines();
   if (options.hiddenCharacters && !lines.empty()) {
-    const GReal y = origin.GetY() + text.GetY() + lines.back().top + lines.back().height - kBreakMarkWidth;
-    DrawBreakMark(gc, *fNode, origin.GetX() + text.GetX(),
+    // The mark runs from after the paragraph mark to the right edge, halfway up the letters.
+    const VLayoutLine& last = lines.back();
+    const GReal y = origin.GetY() + text.GetY() + last.baseline - last.ascent / 3;
+    DrawBreakMark(gc, *fNode, origin.GetX() + text.GetX() + last.left + last.width + kBreakMarkIndent,
                   origin.GetX() + fWidth - fBox.margin.right - fBox.border.right - fBox.padding.right, y);
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -108,6 +109,16 @@ VRefPtr<VPictureData> MakeTileOfCopies(const VPictureData& picture, sLONG across
 
 }  // namespace
 
+VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document) {
+  const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
+  return image.RetainCachedPictureData(folder);
+}
+
+VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* document) {
+  const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
+  return VDocImagePictureDataManager::Get()->Retain(url, folder);
+}
+
 VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node) {
   VFilePath folder;
   if (const VDocText* document = node.GetDocumentNode()) folder = document->GetBaseFolder();
@@ -180,8 +191,8 @@ void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& backgr
   gc.ClipRect(clip);
   for (sLONG row = 0; row < down.count; ++row)
     for (sLONG column = 0; column < across.count; ++column)
-      gc.DrawPictureData(*picture, VRect(across.first + column * tileWidth, down.first + row * tileHeight, tileWidth,
-                                         tileHeight));
+      gc.DrawPictureData(
+          *picture, VRect(across.first + column * tileWidth, down.first + row * tileHeight, tileWidth, tileHeight));
   gc.RestoreClip();
 }
 

@@ -22,13 +22,15 @@ constexpr GReal kBarTabThickness = 0.5;
 
 // Hidden characters are drawn in this colour, each with its own symbol.
 constexpr uLONG kHiddenCharacterColor = 0xFF5B7FC4;
-constexpr char16_t kPilcrow = 0x00B6;       // a paragraph's end
-constexpr char16_t kReturnArrow = 0x21B5;   // a line break
-constexpr char16_t kRightArrow = 0x2192;    // a tab
-constexpr char16_t kMiddleDot = 0x00B7;     // a space
-constexpr char16_t kDegreeSign = 0x00B0;    // a no-break space
+constexpr char16_t kPilcrow = 0x00B6;      // a paragraph's end
+constexpr char16_t kReturnArrow = 0x21B5;  // a line break
+constexpr char16_t kRightArrow = 0x2192;   // a tab
+constexpr char16_t kMiddleDot = 0x00B7;    // a space
+constexpr char16_t kDegreeSign = 0x00B0;   // a no-break space
 
 // The symbol that shows a character of the text, or 0 for one that shows itself.
+using layoutimpl::IsHardBreak;
+
 char16_t HiddenSymbol(UniChar c, bool endsParagraph) {
   using namespace layoutimpl;
   if (c == kParagraphEnd && endsParagraph) return kPilcrow;
@@ -135,6 +137,25 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
                               : (cluster.left + cluster.right - run.advance) / 2;
       gc.DrawGlyphRun(run, VPoint(origin.GetX() + x, origin.GetY() + line.baseline));
     }
+  // The paragraph's end mark is not part of its text: its symbol follows the last line, on
+  // the side where the line ends.
+  if (lines.empty()) return;
+  const VLayoutLine& last = lines.back();
+  if (!last.clusters.empty() && last.clusters.back().isBreak && last.clusters.back().textStart < length &&
+      IsHardBreak(text[last.clusters.back().textStart]))
+    return;
+  VRefPtr<VFont> font = SymbolFont(last, length - 1, paragraphFont, kPilcrow);
+  if (!font) return;
+  const VGlyphRun run = layoutimpl::ShapeLabel(font, VString::FromUniChar(kPilcrow));
+  GReal x = last.left;
+  const VLayoutCluster* logicalLast = nullptr;
+  for (const VLayoutCluster& cluster : last.clusters)
+    if (!logicalLast || cluster.textStart > logicalLast->textStart) logicalLast = &cluster;
+  const bool rightToLeft = logicalLast && logicalLast->rightToLeft;
+  for (const VLayoutCluster& cluster : last.clusters)
+    x = rightToLeft ? std::min(x, cluster.left) : std::max(x, cluster.right);
+  if (rightToLeft) x -= run.advance;
+  gc.DrawGlyphRun(run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
 }
 
 }  // namespace

@@ -8,15 +8,20 @@
 namespace nubo {
 
 // A paragraph with a list style takes the next number of its level (its left margin); one
-// that gives a start number starts there. Other paragraphs leave the count alone, and a
-// level's count ends where a shallower item follows.
+// that gives a start number starts there. Other paragraphs leave the count alone, a level's
+// count ends where a shallower item follows, and an item of another list style than the one
+// before it at its level starts a new count.
 class VListCounter {
  public:
   // The number the node shows; 1 for a node that is no list item.
   sLONG Next(const VDocNode& node);
 
  private:
-  std::map<sLONG, sLONG> fCounts;  // by left margin in twips
+  struct Count {
+    sLONG value = 0;
+    sLONG type = 0;  // eListStyleType
+  };
+  std::map<sLONG, Count> fCounts;  // by left margin in twips
 };
 
 }  // namespace nubo

@@ -72,8 +72,15 @@ void VDocTextLayout::LayoutTextBox(VPageFloat& node, GReal autoWidth) {
   options.width = width;
   layout->Layout(options);
   node.textBox = layout.get();
-  if (node.bounds.GetHeight() <= 0)
-    node.bounds = VRect(node.bounds.GetLeft(), node.bounds.GetTop(), width, layout->GetHeight());
+  // The box was placed by the size its properties give; its border and padding, and an auto
+  // height, make it larger. It grows away from the side it is aligned to.
+  const GReal height = node.bounds.GetHeight() > 0 ? node.bounds.GetHeight() : layout->GetHeight();
+  auto grow = [](sLONG align, GReal delta) {
+    return align == kStyleJustRight ? delta : (align == kStyleJustCenter ? delta / 2 : 0);
+  };
+  const GReal dx = grow(node.node->GetAnchorHAlign(), layout->GetWidth() - node.bounds.GetWidth());
+  const GReal dy = grow(node.node->GetAnchorVAlign(), height - node.bounds.GetHeight());
+  node.bounds = VRect(node.bounds.GetLeft() - dx, node.bounds.GetTop() - dy, layout->GetWidth(), height);
 }
 
 void VDocTextLayout::DrawFloat(VGraphicContext& gc, const VPageFloat& node) const {
@@ -83,7 +90,7 @@ void VDocTextLayout::DrawFloat(VGraphicContext& gc, const VPageFloat& node) cons
     node.textBox->Draw(gc, node.bounds.GetTopLeft(), fShow);
     gc.RestoreClip();
   } else if (node.node->GetType() == kDOC_NODE_TYPE_IMAGE) {
-    const auto picture = static_cast<const VDocImage&>(*node.node).RetainCachedPictureData();
+    const auto picture = RetainImagePicture(static_cast<const VDocImage&>(*node.node), fDocument.Get());
     if (picture) gc.DrawPictureData(*picture, node.bounds);
   }
   if (fShow.frames) DrawBoxFrame(gc, node.bounds);

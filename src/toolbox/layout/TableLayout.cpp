@@ -88,7 +88,8 @@ void VDocTableLayout::CollapseBorders() {
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other) side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other)
+          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -222,12 +223,12 @@ void VDocTableLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDra
       box.SetPosBy(origin.GetX(), origin.GetY());
       DrawBoxBackground(gc, box, cell.background, 0);
       VBackgroundBoxes boxes{box, box, box, box};
-      boxes.padding = VRect::FromEdges(box.GetLeft() + cell.border.left / 2, box.GetTop() + cell.border.top / 2,
-                                       box.GetRight() - cell.border.right / 2, box.GetBottom() - cell.border.bottom / 2);
-      boxes.content = VRect::FromEdges(boxes.padding.GetLeft() + cell.padding.left,
-                                       boxes.padding.GetTop() + cell.padding.top,
-                                       boxes.padding.GetRight() - cell.padding.right,
-                                       boxes.padding.GetBottom() - cell.padding.bottom);
+      boxes.padding =
+          VRect::FromEdges(box.GetLeft() + cell.border.left / 2, box.GetTop() + cell.border.top / 2,
+                           box.GetRight() - cell.border.right / 2, box.GetBottom() - cell.border.bottom / 2);
+      boxes.content = VRect::FromEdges(
+          boxes.padding.GetLeft() + cell.padding.left, boxes.padding.GetTop() + cell.padding.top,
+          boxes.padding.GetRight() - cell.padding.right, boxes.padding.GetBottom() - cell.padding.bottom);
       DrawBackgroundPicture(gc, cell.backgroundPicture, boxes);
       const GReal left = box.GetLeft() + cell.border.left / 2 + cell.padding.left;
       cell.content->DrawContent(gc, VPoint(left, box.GetTop() + cell.contentTop), options);
@@ -277,7 +278,8 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   const Cell* cell = FindCell(position);
   if (!cell) return VRect(fTableLeft, fBox.margin.top, 0, 0);
   VRect caret = cell->content->GetContentCaretRect(position);
-  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left, cell->box.GetTop() + cell->contentTop);
+  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                 cell->box.GetTop() + cell->contentTop);
   return caret;
 }
 

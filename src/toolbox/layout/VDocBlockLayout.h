@@ -26,6 +26,8 @@
 
 namespace nubo {
 
+class VDocImage;
+class VDocText;
 class VGraphicContext;
 
 // Four lengths in points.
@@ -68,6 +70,12 @@ struct VBackgroundBoxes {
   const VRect& Get(sLONG box) const;
 };
 
+// The picture an image node shows, its file read under the document's base folder (a picture
+// that a reference holds has no parent to find its document by).
+VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document);
+// The picture at a URL (a list bullet, a background) read under the document's base folder.
+VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* document);
+
 // What a node's properties say about its box. Border widths count only for sides with a
 // visible style; percentages are taken of the width the box is laid out in.
 struct VBoxModel {
@@ -77,7 +85,7 @@ struct VBoxModel {
   sRectCSS borderStyle = sRectCSS::All(0);
   sRectCSS borderColor = sRectCSS::All(0);
   GReal radius = 0;
-  uLONG background = 0;  // 0xAARRGGBB; transparent draws nothing
+  uLONG background = 0;                  // 0xAARRGGBB; transparent draws nothing
   VBackgroundPicture backgroundPicture;  // made by ResolveBackgroundPicture only
 
   static VBoxModel FromNode(const VDocNode& node, GReal referenceWidth);
@@ -115,7 +123,7 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 
 // Placement options a parent gives a child.
 struct VBlockLayoutOptions {
-  GReal width = 0;           // available width, margins included
+  GReal width = 0;             // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
 };
@@ -250,8 +258,8 @@ class VDocTableLayout final : public VDocBlockLayout {
  private:
   struct Cell {
     std::unique_ptr<VDocContainerLayout> content;
-    VRect box;           // the grid cell, relative to the table block
-    VBoxEdges border;    // collapsed widths of its four sides
+    VRect box;         // the grid cell, relative to the table block
+    VBoxEdges border;  // collapsed widths of its four sides
     sRectCSS styles = sRectCSS::All(0);
     sRectCSS colors = sRectCSS::All(0);
     VBoxEdges padding;

@@ -1,0 +1,74 @@
+// nubo_draw_pages: lays out an HTML document and draws each of its pages to a PNG file, so that
+// what the layout makes can be looked at.
+//
+//   nubo_draw_pages FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]
+//
+// writes OUTPUT-PREFIX-1.png, OUTPUT-PREFIX-2.png, ... and prints the page count. Pictures
+// the document links are read from the HTML file's folder.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+using namespace nubo;
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]\n", argv[0]);
+    return 2;
+  }
+  double dpi = 96;
+  bool hidden = false, frames = false;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hidden") == 0)
+      hidden = true;
+    else if (std::strcmp(argv[i], "--frames") == 0)
+      frames = true;
+    else
+      dpi = std::stod(argv[i]);
+  }
+  std::ifstream input(argv[1], std::ios::binary);
+  if (!input) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::stringstream bytes;
+  bytes << input.rdbuf();
+  const std::string path(argv[1]);
+  const size_t slash = path.rfind('/');
+  const VFilePath folder = VFilePath::Folder(VString(slash == std::string::npos ? "./" : path.substr(0, slash + 1)));
+
+  VError error = VE_OK;
+  VRefPtr<VDocText> document =
+      VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument,
+                                             96, 0, true, &folder, kHTMLParseDocument, nullptr, nullptr, &error);
+  if (!document) {
+    std::fprintf(stderr, "cannot parse %s\n", argv[1]);
+    return 1;
+  }
+  document->SetBaseFolder(folder);
+  auto layout = VRefPtr<VDocTextLayout>::Adopt(new VDocTextLayout(document.Get()));
+  layout->ShouldShowHiddenCharacters(hidden);
+  layout->ShouldShowFrames(frames);
+  layout->Layout();
+  const GReal scale = dpi / 72;
+  for (sLONG p = 0; p < layout->GetPageCount(); ++p) {
+    const VRect paper = layout->GetPage(p).paper;
+    auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * scale + 0.5),
+                                                          static_cast<sLONG>(paper.GetHeight() * scale + 0.5), scale);
+    if (!gc) return 1;
+    layout->DrawPage(*gc, p, VPoint(0, 0));
+    const std::string name = std::string(argv[2]) + "-" + std::to_string(p + 1) + ".png";
+    if (gc->SaveAsPNG(VString(name)) != VE_OK) {
+      std::fprintf(stderr, "cannot write %s\n", name.c_str());
+      return 1;
+    }
+  }
+  std::printf("%d pages\n", static_cast<int>(layout->GetPageCount()));
+  return 0;
+}
