@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
-#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/ListNumbering.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -67,7 +67,8 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
 }
 
 VRect VDocBlockLayout::GetBorderBox() const {
-  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(), fHeight - fBox.margin.Vertical());
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
+               fHeight - fBox.margin.Vertical());
 }
 
 void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {

@@ -54,7 +54,8 @@ std::set<sLONG> GraphemeBoundaries(const std::u16string& text, sLONG start, sLON
   if (U_FAILURE(status) || !iterator) return bounds;
   icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.data() + start), end - start);
   iterator->setText(piece);
-  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next()) bounds.insert(start + at);
+  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next())
+    bounds.insert(start + at);
   return bounds;
 }
 

@@ -26,7 +26,7 @@ struct Piece {
 
 sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
   return shownIndex < static_cast<sLONG>(shown.shownToText.size()) ? shown.shownToText[static_cast<size_t>(shownIndex)]
-                                                                   : textLength;
+                                                                  : textLength;
 }
 
 struct VerticalMetrics {
@@ -105,10 +105,8 @@ class LinePlacer {
     GReal boxLeft = rtl ? fSettings.width - draft.start - draft.available : draft.start;
     GReal slack = draft.available - contentWidth;
     GReal offset = 0;
-    if (align == kStyleJustRight || ((align == kStyleJustNone || align == kStyleJustJustify) && rtl))
-      offset = slack;
-    else if (align == kStyleJustCenter)
-      offset = slack / 2;
+    if (align == kStyleJustRight || ((align == kStyleJustNone || align == kStyleJustJustify) && rtl)) offset = slack;
+    else if (align == kStyleJustCenter) offset = slack / 2;
     if (align == kStyleJustJustify && justify) offset = 0;
     if (slack < 0 && !rtl) offset = 0;
     line.left = boxLeft + offset;
@@ -306,14 +304,13 @@ void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, cons
       return;
     }
   }
-  marker.text = settings.listStyleType == kListStyleCustom
-                    ? settings.listFormat
-                    : FormatListMarker(settings.listStyleType, settings.listNumber);
+  marker.text = settings.listStyleType == kListStyleCustom ? settings.listFormat
+                                                            : FormatListMarker(settings.listStyleType, settings.listNumber);
   if (marker.text.IsEmpty()) return;
   VRefPtr<VFont> font = textFont;
   if (!settings.listFontName.IsEmpty() && textFont && VFont::FontExists(settings.listFontName, textFont->GetFace())) {
-    font =
-        VFont::RetainFontFromFullName(settings.listFontName, textFont->GetSize(), kFontDefaultDpi, textFont->GetFace());
+    font = VFont::RetainFontFromFullName(settings.listFontName, textFont->GetSize(), kFontDefaultDpi,
+                                         textFont->GetFace());
   }
   marker.run.glyphs = ShapeLabel(font, marker.text);
   marker.run.x = settings.rightToLeft ? edge : edge - marker.run.glyphs.advance;

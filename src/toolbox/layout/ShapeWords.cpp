@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
+
 struct Opportunity {
   bool allowed = false;
   bool mandatory = false;
@@ -44,8 +45,8 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
-void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin, sLONG from,
-                  sLONG to, GReal scale) {
+void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
+                  sLONG from, sLONG to, GReal scale) {
   for (const UnitGlyph& glyph : glyphs) {
     sLONG cluster = textOrigin + glyph.cluster;
     if (cluster < from || cluster >= to) continue;
@@ -91,9 +92,9 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
     if (previousSegment && previousSegment->end == segment.start && origin < segment.start &&
         IsTrailingSpace(shown.text[static_cast<size_t>(segment.start - 1)])) {
       auto& before = previousSegment->glyphs;
-      before.erase(
-          std::remove_if(before.begin(), before.end(), [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
-          before.end());
+      before.erase(std::remove_if(before.begin(), before.end(),
+                                  [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
+                   before.end());
       AppendGlyphs(before, *glyphs, origin, origin, segment.start, scale);
       MeasureSegment(shown, *previousSegment);
     }
@@ -175,10 +176,8 @@ std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
       }
     }
     if (start < item.end) add(start, item.end, SegmentKind::kText);
-    if (withoutCache)
-      ShapeItemWhole(shown, item, segments, first, segments.size());
-    else
-      ShapeItemByWords(shown, item, segments, first, segments.size());
+    if (withoutCache) ShapeItemWhole(shown, item, segments, first, segments.size());
+    else ShapeItemByWords(shown, item, segments, first, segments.size());
     if (item.font) {
       GReal hyphen = -1;
       for (size_t s = first; s < segments.size(); ++s) {

@@ -88,8 +88,7 @@ void VDocTableLayout::CollapseBorders() {
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other)
-          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other) side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -278,8 +277,7 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   const Cell* cell = FindCell(position);
   if (!cell) return VRect(fTableLeft, fBox.margin.top, 0, 0);
   VRect caret = cell->content->GetContentCaretRect(position);
-  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
-                 cell->box.GetTop() + cell->contentTop);
+  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left, cell->box.GetTop() + cell->contentTop);
   return caret;
 }
 

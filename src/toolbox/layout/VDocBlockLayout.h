@@ -123,7 +123,7 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 
 // Placement options a parent gives a child.
 struct VBlockLayoutOptions {
-  GReal width = 0;             // available width, margins included
+  GReal width = 0;           // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
 };
@@ -258,8 +258,8 @@ class VDocTableLayout final : public VDocBlockLayout {
  private:
   struct Cell {
     std::unique_ptr<VDocContainerLayout> content;
-    VRect box;         // the grid cell, relative to the table block
-    VBoxEdges border;  // collapsed widths of its four sides
+    VRect box;           // the grid cell, relative to the table block
+    VBoxEdges border;    // collapsed widths of its four sides
     sRectCSS styles = sRectCSS::All(0);
     sRectCSS colors = sRectCSS::All(0);
     VBoxEdges padding;

@@ -58,16 +58,11 @@ void AppendNumber(std::string& out, GReal value) {
 void AppendShown(std::string& out, std::u16string_view text) {
   VString piece;
   for (UniChar c : text) {
-    if (c == kTab)
-      piece.AppendCString("\\t");
-    else if (IsHardBreak(c))
-      piece.AppendCString("\\n");
-    else if (c == kSoftHyphen)
-      continue;
-    else if (c == kObjectReplacementChar)
-      piece.AppendCString("[box]");
-    else
-      piece.AppendUniChar(c);
+    if (c == kTab) piece.AppendCString("\\t");
+    else if (IsHardBreak(c)) piece.AppendCString("\\n");
+    else if (c == kSoftHyphen) continue;
+    else if (c == kObjectReplacementChar) piece.AppendCString("[box]");
+    else piece.AppendUniChar(c);
   }
   out += piece.ToUTF8();
 }
@@ -191,14 +186,13 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     sLONG from = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textStart)];
     sLONG to = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textEnd)];
     if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
-    AppendShown(out, std::u16string_view(state.shown.text)
-                         .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
+    AppendShown(out, std::u16string_view(state.shown.text).substr(static_cast<size_t>(from),
+                                                                  static_cast<size_t>(std::max(0, to - from))));
     out += line.hyphenated ? "-\"" : "\"";
     out += "\n";
     if (!withRuns) continue;
     for (const VLayoutGlyphRun& run : line.runs) {
-      out += run.isDecoration ? "  deco"
-                              : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
+      out += run.isDecoration ? "  deco" : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
       out += " x=";
       AppendNumber(out, run.x);
       out += " w=";
