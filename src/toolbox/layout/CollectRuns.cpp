@@ -16,8 +16,8 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
 #include "toolbox/document/VDocImage.h"
-#include "toolbox/graphics/VColor.h"
 #include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/graphics/VColor.h"
 #include "toolbox/layout/ParagraphStages.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 

@@ -142,8 +142,20 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
 
   GReal tableWidth = 0;
   for (GReal width : fColumnWidths) tableWidth += width;
+  // A table narrower than its room stands where its horizontal alignment puts it.
+  const GReal room = std::max<GReal>(0, options.width - fBox.margin.Horizontal() - tableWidth);
   fTableLeft = fBox.margin.left;
-  fWidth = tableWidth + fBox.margin.Horizontal();
+  switch (fNode->GetAlign()) {
+    case kStyleJustCenter:
+      fTableLeft += room / 2;
+      break;
+    case kStyleJustRight:
+      fTableLeft += room;
+      break;
+    default:
+      break;
+  }
+  fWidth = fTableLeft + tableWidth + fBox.margin.right;
 
   // Half of the first row's top border and of the last row's bottom border lie outside the
   // rows; the table's height makes room for them.
@@ -206,12 +218,13 @@ void VDocTableLayout::CollectBreakOffsets(std::vector<GReal>& offsets) const {
 void VDocTableLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
   // Backgrounds from the bottom up: the table's, each row's, each cell's.
   VRect grid = GetBorderBox();
+  grid = VRect::FromEdges(grid.GetLeft() + fTableLeft - fBox.margin.left, grid.GetTop(), grid.GetRight(),
+                          grid.GetBottom());
   grid.SetPosBy(origin.GetX(), origin.GetY());
   DrawBoxBackgrounds(gc, fBox, grid);
   for (const Row& row : fRows) {
     if (row.cells.empty()) continue;
-    const VRect band(origin.GetX() + fTableLeft, origin.GetY() + row.top, fWidth - fBox.margin.Horizontal(),
-                     row.height);
+    const VRect band(origin.GetX() + fTableLeft, origin.GetY() + row.top, grid.GetWidth(), row.height);
     DrawBoxBackground(gc, band, row.background, 0);
     DrawBackgroundPicture(gc, row.backgroundPicture, {band, band, band, band});
   }
