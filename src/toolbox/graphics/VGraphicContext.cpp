@@ -183,6 +183,10 @@ void VGraphicContext::ClipRect(const VRect& rect) {
   cairo_rectangle(fState->cr, rect.GetLeft(), rect.GetTop(), rect.GetWidth(), rect.GetHeight());
   cairo_clip(fState->cr);
 }
+void VGraphicContext::ClipPath(const VGraphicPath& path) {
+  AppendPath(fState->cr, path);
+  cairo_clip(fState->cr);
+}
 VRect VGraphicContext::GetClipBounds() const {
   double x1, y1, x2, y2;
   cairo_clip_extents(fState->cr, &x1, &y1, &x2, &y2);

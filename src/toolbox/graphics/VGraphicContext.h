@@ -96,6 +96,8 @@ class VGraphicContext : public VObject, public IRefCountable {
   void SaveClip();
   void RestoreClip();
   void ClipRect(const VRect& rect);
+  // Narrows the clip to the inside of a path.
+  void ClipPath(const VGraphicPath& path);
   VRect GetClipBounds() const;
 
   // Shapes: Fill paints the inside with the fill colour, Frame strokes the outline with the line colour.

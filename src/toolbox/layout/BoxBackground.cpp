@@ -107,6 +107,27 @@ VRefPtr<VPictureData> MakeTileOfCopies(const VPictureData& picture, sLONG across
   return gc->CreatePictureData();
 }
 
+// A rectangle with quarter-ellipse corners of the radius, as cubic curves.
+VGraphicPath RoundedRectPath(const VRect& r, GReal radius) {
+  // How far a cubic's control points lie along the tangents to draw a quarter circle.
+  constexpr GReal kQuarterCircleControl = 0.5523;
+  const GReal rx = std::min(radius, r.GetWidth() / 2), ry = std::min(radius, r.GetHeight() / 2);
+  const GReal cx = rx * kQuarterCircleControl, cy = ry * kQuarterCircleControl;
+  const GReal left = r.GetLeft(), top = r.GetTop(), right = r.GetRight(), bottom = r.GetBottom();
+  VGraphicPath path;
+  path.BeginSubPathAt(VPoint(left + rx, top));
+  path.AddLineTo(VPoint(right - rx, top));
+  path.AddBezierTo(VPoint(right - rx + cx, top), VPoint(right, top + ry - cy), VPoint(right, top + ry));
+  path.AddLineTo(VPoint(right, bottom - ry));
+  path.AddBezierTo(VPoint(right, bottom - ry + cy), VPoint(right - rx + cx, bottom), VPoint(right - rx, bottom));
+  path.AddLineTo(VPoint(left + rx, bottom));
+  path.AddBezierTo(VPoint(left + rx - cx, bottom), VPoint(left, bottom - ry + cy), VPoint(left, bottom - ry));
+  path.AddLineTo(VPoint(left, top + ry));
+  path.AddBezierTo(VPoint(left, top + ry - cy), VPoint(left + rx - cx, top), VPoint(left + rx, top));
+  path.CloseSubPath();
+  return path;
+}
+
 }  // namespace
 
 VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document) {
@@ -198,7 +219,16 @@ void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& backgr
 
 void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox) {
   DrawBoxBackground(gc, borderBox, box.background, box.radius);
+  if (!box.backgroundPicture.picture) return;
+  if (box.radius <= 0) {
+    DrawBackgroundPicture(gc, box.backgroundPicture, box.BackgroundBoxes(borderBox));
+    return;
+  }
+  // Rounded corners cut the picture as they cut the colour.
+  gc.SaveClip();
+  gc.ClipPath(RoundedRectPath(borderBox, box.radius));
   DrawBackgroundPicture(gc, box.backgroundPicture, box.BackgroundBoxes(borderBox));
+  gc.RestoreClip();
 }
 
 }  // namespace nubo

@@ -85,6 +85,13 @@ TEST(BackgroundPicture, RepeatPositionSizeOriginAndClipPlaceTheTiles) {
        {{5, 5}, {95, 55}}},
       {"contain", size({VDimensionCSS::Contain()}), {{55, 55}}, {{65, 5}}},
       {"cover", size({VDimensionCSS::Cover()}), {{95, 55}}, {}},
+      {"cut by rounded corners",
+       [](VDocParagraph& p) {
+         p.SetBackgroundImageRepeat(kBackgroundRepeat);
+         p.SetBorderRadius(Pt(20));
+       },
+       {{50, 30}, {1, 30}},
+       {{1, 1}, {98, 58}}},
       {"half the width, auto height",
        size({VDimensionCSS(50, kCSSUnitPercent), VDimensionCSS()}),
        {{45, 45}},
