@@ -40,6 +40,12 @@ void DrawBreakMark(VGraphicContext& gc, const VDocNode& node, GReal left, GReal 
   gc.SetLineDashPattern({});
 }
 
+// The width a node sets for its content, no less than its minimum width; 0 for auto.
+GReal ExplicitWidth(const VDocNode& node, GReal reference) {
+  const GReal width = LengthToPoints(node.GetWidth(), reference);
+  return width > 0 ? std::max(width, LengthToPoints(node.GetMinWidth(), reference)) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
@@ -99,7 +105,7 @@ void VDocParagraphBlock::Invalidate() {
 
 void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const GReal explicitWidth = LengthToPoints(fNode->GetWidth(), options.width);
+  const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
   VParagraphLayoutOptions paragraphOptions;
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
@@ -211,7 +217,7 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth) {
 
 void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const GReal explicitWidth = LengthToPoints(fNode->GetWidth(), options.width);
+  const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
   LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
   const GReal content = std::max(fContentHeight, LengthToPoints(fNode->GetMinHeight(), options.width));

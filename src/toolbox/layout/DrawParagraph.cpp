@@ -87,21 +87,18 @@ void DrawRunDecorations(VGraphicContext& gc, const VLayoutGlyphRun& run, const V
     GReal lineRight = origin.GetX() + line.left + line.width;
     right = std::min(right, std::max(left, lineRight));
   }
-  Decoration under{style.underline, style.underlineStyle, style.underlineColor};
-  Decoration through{style.lineThrough, style.lineThroughStyle, style.lineThroughColor};
-  if (under.on && under.style == kLineStyleWord) {
-    // A run is one word with its trailing spaces: the line leaves the spaces out.
-    under.style = kLineStyleSolid;
-    GReal wordLeft = run.rightToLeft ? left + run.spaceWidth : left;
-    GReal wordRight = run.rightToLeft ? right : std::min(right, left + run.glyphs.advance - run.spaceWidth);
-    DrawDecoration(gc, under, style.color, wordLeft, wordRight, baseline + metrics.underlinePosition,
-                   metrics.underlineThickness);
-  } else {
-    DrawDecoration(gc, under, style.color, left, right, baseline + metrics.underlinePosition,
-                   metrics.underlineThickness);
-  }
-  DrawDecoration(gc, through, style.color, left, right, baseline - metrics.strikeoutPosition,
-                 metrics.strikeoutThickness);
+  // A run is one word with its trailing spaces: a word line leaves the spaces out.
+  const GReal wordLeft = run.rightToLeft ? left + run.spaceWidth : left;
+  const GReal wordRight = run.rightToLeft ? right : std::min(right, left + run.glyphs.advance - run.spaceWidth);
+  auto draw = [&](Decoration decoration, GReal y, GReal thickness) {
+    const bool word = decoration.style == kLineStyleWord;
+    if (word) decoration.style = kLineStyleSolid;
+    DrawDecoration(gc, decoration, style.color, word ? wordLeft : left, word ? wordRight : right, y, thickness);
+  };
+  draw({style.underline, style.underlineStyle, style.underlineColor}, baseline + metrics.underlinePosition,
+       metrics.underlineThickness);
+  draw({style.lineThrough, style.lineThroughStyle, style.lineThroughColor}, baseline - metrics.strikeoutPosition,
+       metrics.strikeoutThickness);
 }
 
 // The font that draws a symbol like the text around it: the run's font, or one that has the
@@ -179,8 +176,13 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
       VLayoutRunStyle style = styleOf(run.style);
       if (VColor(style.shadowColor).IsTransparent()) continue;
       gc.SetTextColor(VColor(style.shadowColor));
-      gc.DrawGlyphRun(run.glyphs, VPoint(origin.GetX() + run.x + style.shadowX,
-                                         origin.GetY() + line.baseline + run.baselineShift + style.shadowY));
+      const VPoint shifted(origin.GetX() + style.shadowX, origin.GetY() + style.shadowY);
+      gc.DrawGlyphRun(run.glyphs, VPoint(shifted.GetX() + run.x, shifted.GetY() + line.baseline + run.baselineShift));
+      if (run.isDecoration) continue;
+      // Underlines and line-throughs cast the shadow too, in its colour.
+      VLayoutRunStyle shadow = style;
+      shadow.color = shadow.underlineColor = shadow.lineThroughColor = style.shadowColor;
+      DrawRunDecorations(gc, run, shadow, line, shifted);
     }
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
