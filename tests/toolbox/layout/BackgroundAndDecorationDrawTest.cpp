@@ -156,6 +156,39 @@ TEST(TextDecorations, AShadowLiesUnderTheTextAtItsOffset) {
   EXPECT_TRUE(AnyPixel(*gc, isRed));
 }
 
+TEST(TextDecorations, WordLinesLeaveTheSpacesBetweenWordsBare) {
+  for (bool underline : {true, false}) {
+    SCOPED_TRACE(underline ? "underline" : "line-through");
+    for (sLONG lineStyle : {kLineStyleSolid, kLineStyleWord}) {
+      auto paragraph = MakeParagraph("ab    cd", "Liberation Sans", 24);
+      VTextStyle style;
+      style.SetRange(0, 8);
+      VTextStyleExt* ext = style.GetStylesExtAndCreate();
+      if (underline) {
+        style.SetUnderline(1);
+        ext->SetUnderlineStyle(lineStyle);
+      } else {
+        style.SetStrikeout(1);
+        ext->SetLineThroughStyle(lineStyle);
+      }
+      paragraph->ApplyStyle(style);
+      VDocParagraphLayout layout(paragraph.Get());
+      VParagraphLayoutOptions options;
+      options.width = 200;
+      layout.Layout(options);
+      auto gc = WhiteBitmap(200, 40);
+      layout.Draw(*gc, VPoint(0, 0));
+      const VLayoutLine& line = layout.GetLines().front();
+      const VLayoutGlyphRun& first = line.runs.front();
+      const VFontMetrics& metrics = first.glyphs.font->GetMetrics();
+      const GReal y = line.baseline + (underline ? metrics.underlinePosition : -metrics.strikeoutPosition);
+      const GReal spaceMiddle = first.x + first.glyphs.advance - first.spaceWidth / 2;
+      const bool crossed = gc->GetPixel(sLONG(spaceMiddle), sLONG(y)).GetRed() < 128;
+      EXPECT_EQ(crossed, lineStyle == kLineStyleSolid);
+    }
+  }
+}
+
 TEST(HiddenCharacters, SymbolsAndFramesShowOnlyWhenAsked) {
   // Hidden characters are blue; frames grey; the text itself black.
   auto isBlue = [](const VColor& c) { return c.GetBlue() > 150 && c.GetBlue() > c.GetRed() + 60; };
