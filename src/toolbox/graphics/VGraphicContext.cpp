@@ -277,6 +277,36 @@ void VGraphicContext::FramePath(const VGraphicPath& path) {
   PaintPath(false);
 }
 
+VError VGraphicContext::DrawPictureDataTiled(const VPictureData& data, const VRect& tile, const VRect& area,
+                                             bool across, bool down, VInterpolationMode mode) {
+  VRect shown = area;
+  if (!across) shown = shown.Intersection(VRect(tile.GetLeft(), shown.GetTop(), tile.GetWidth(), shown.GetHeight()));
+  if (!down) shown = shown.Intersection(VRect(shown.GetLeft(), tile.GetTop(), shown.GetWidth(), tile.GetHeight()));
+  if (tile.IsEmpty() || shown.IsEmpty()) return VE_OK;
+  VError error = VE_OK;
+  cairo_surface_t* source = picimpl::Access::RetainSurface(data, &error);
+  if (!source) return error;
+  cairo_t* cr = fState->cr;
+  const int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+  // From user space to the picture's pixels: the tile's corner is the picture's origin.
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, width / tile.GetWidth(), height / tile.GetHeight());
+  cairo_matrix_translate(&matrix, -tile.GetLeft(), -tile.GetTop());
+  cairo_pattern_set_matrix(pattern, &matrix);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, FilterFor(mode));
+  cairo_save(cr);
+  cairo_rectangle(cr, shown.GetLeft(), shown.GetTop(), shown.GetWidth(), shown.GetHeight());
+  cairo_clip(cr);
+  cairo_set_source(cr, pattern);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(source);
+  return VE_OK;
+}
+
 VError VGraphicContext::DrawPictureData(const VPictureData& data, const VRect& rect, VInterpolationMode mode) {
   if (rect.IsEmpty()) return VE_OK;
   VError error = VE_OK;

@@ -115,6 +115,11 @@ class VGraphicContext : public VObject, public IRefCountable {
   VError DrawPictureData(const VPictureData& data, const VRect& rect,
                          VInterpolationMode mode = kInterpolationModeDefault);
   VError DrawPicture(const VPicture& picture, const VRect& rect);
+  // The picture repeated inside `area`: one copy fills `tile`, the others lie edge to edge
+  // beside it, across when `across` and down when `down` (a side that does not repeat keeps
+  // the tile's one row or column). However many copies show, it is one drawing operation.
+  VError DrawPictureDataTiled(const VPictureData& data, const VRect& tile, const VRect& area, bool across, bool down,
+                              VInterpolationMode mode = kInterpolationModeDefault);
 
   // Shaped glyphs in the text colour, the run's origin on the baseline at `origin`.
   void DrawGlyphRun(const VGlyphRun& run, const VPoint& origin);

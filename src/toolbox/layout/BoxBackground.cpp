@@ -2,10 +2,9 @@
 //
 // A picture is sized (its own size, a length or percentage of the origin box for each side,
 // cover or contain), placed at its position in the origin box, repeated across and down as
-// its repeat says, and clipped to the clip box. A picture of many small tiles is drawn as
-// fewer, larger ones: tiles made of several copies of the picture.
+// its repeat says, and clipped to the clip box. However many tiles show, they are drawn in
+// one operation.
 #include <algorithm>
-#include <cmath>
 
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
@@ -18,8 +17,6 @@ namespace nubo {
 namespace {
 
 constexpr GReal kPercent = 100.0;
-// At most this many tiles are drawn for one background.
-constexpr GReal kMaxTiles = 2048;
 // Tiles narrower or lower than this (in points) are not drawn.
 constexpr GReal kMinTileSide = 0.01;
 
@@ -80,31 +77,6 @@ GReal Place(sLONG align, GReal start, GReal room, GReal size) {
     default:
       return start;
   }
-}
-
-// One axis of the tiling: the first tile's start and how many tiles cover [from, to).
-struct Span {
-  GReal first = 0;
-  sLONG count = 1;
-};
-
-Span Cover(GReal at, GReal tile, bool repeats, GReal from, GReal to) {
-  if (!repeats) return {at, at < to && at + tile > from ? 1 : 0};
-  const GReal first = at - std::ceil((at - from) / tile) * tile;
-  return {first, static_cast<sLONG>(std::max<GReal>(0, std::ceil((to - first) / tile)))};
-}
-
-// The picture repeated `across` by `down` times in one bitmap, at its own pixel size; null
-// when that would be too large.
-VRefPtr<VPictureData> MakeTileOfCopies(const VPictureData& picture, sLONG across, sLONG down) {
-  const sLONG8 width = sLONG8(picture.GetWidth()) * across, height = sLONG8(picture.GetHeight()) * down;
-  if (!IsPictureSizeAllowed(width, height)) return nullptr;
-  auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(width), static_cast<sLONG>(height));
-  if (!gc) return nullptr;
-  const GReal w = picture.GetWidth(), h = picture.GetHeight();
-  for (sLONG y = 0; y < down; ++y)
-    for (sLONG x = 0; x < across; ++x) gc->DrawPictureData(picture, VRect(x * w, y * h, w, h));
-  return gc->CreatePictureData();
 }
 
 // A rectangle with quarter-ellipse corners of the radius, as cubic curves.
@@ -179,9 +151,7 @@ VBackgroundBoxes VBoxModel::BackgroundBoxes(const VRect& borderBox) const {
 void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& background, const VBackgroundBoxes& boxes) {
   if (!background.picture) return;
   const VRect& area = boxes.Get(background.origin);
-  VRect clip = boxes.Get(background.clip);
-  const VRect visible = gc.GetClipBounds();
-  if (!visible.IsEmpty()) clip = clip.Intersection(visible);
+  const VRect& clip = boxes.Get(background.clip);
   if (clip.IsEmpty()) return;
   const Extent tile = TileSize(background, area);
   if (!(tile.width >= kMinTileSide && tile.height >= kMinTileSide)) return;
@@ -189,31 +159,13 @@ void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& backgr
   const bool downRepeats = background.repeat == kBackgroundRepeat || background.repeat == kBackgroundRepeatY;
   const GReal x = Place(background.hAlign, area.GetLeft(), area.GetWidth(), tile.width);
   const GReal y = Place(background.vAlign, area.GetTop(), area.GetHeight(), tile.height);
-
-  VRefPtr<VPictureData> picture = background.picture;
-  GReal tileWidth = tile.width, tileHeight = tile.height;
-  Span across = Cover(x, tileWidth, acrossRepeats, clip.GetLeft(), clip.GetRight());
-  Span down = Cover(y, tileHeight, downRepeats, clip.GetTop(), clip.GetBottom());
-  const GReal tiles = static_cast<GReal>(across.count) * static_cast<GReal>(down.count);
-  if (tiles > kMaxTiles) {
-    // Copies side by side make a larger tile; the tiling keeps its phase, since each larger
-    // tile starts where one of the small ones did.
-    const GReal factor = std::ceil(acrossRepeats && downRepeats ? std::sqrt(tiles / kMaxTiles) : tiles / kMaxTiles);
-    const sLONG copiesAcross = acrossRepeats ? static_cast<sLONG>(factor) : 1;
-    const sLONG copiesDown = downRepeats ? static_cast<sLONG>(factor) : 1;
-    picture = MakeTileOfCopies(*background.picture, copiesAcross, copiesDown);
-    if (!picture) return;
-    tileWidth *= copiesAcross;
-    tileHeight *= copiesDown;
-    across = Cover(across.first, tileWidth, acrossRepeats, clip.GetLeft(), clip.GetRight());
-    down = Cover(down.first, tileHeight, downRepeats, clip.GetTop(), clip.GetBottom());
-  }
+  const VRect first(x, y, tile.width, tile.height);
   gc.SaveClip();
   gc.ClipRect(clip);
-  for (sLONG row = 0; row < down.count; ++row)
-    for (sLONG column = 0; column < across.count; ++column)
-      gc.DrawPictureData(
-          *picture, VRect(across.first + column * tileWidth, down.first + row * tileHeight, tileWidth, tileHeight));
+  if (acrossRepeats || downRepeats)
+    gc.DrawPictureDataTiled(*background.picture, first, clip, acrossRepeats, downRepeats);
+  else
+    gc.DrawPictureData(*background.picture, first);
   gc.RestoreClip();
 }
 

@@ -2,6 +2,7 @@
 // underlines and line-throughs (one function for both), bar tabs and the list marker; last,
 // when they are shown, the symbols of hidden characters and the frames of pictures.
 #include <algorithm>
+#include <map>
 
 #include "toolbox/document/TextStyleTypes.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -101,38 +102,51 @@ void DrawRunDecorations(VGraphicContext& gc, const VLayoutGlyphRun& run, const V
        metrics.strikeoutThickness);
 }
 
-// The font that draws a symbol like the text around it: the run's font, or one that has the
-// symbol at its size.
-VRefPtr<VFont> SymbolFont(const VLayoutLine& line, sLONG position, const VRefPtr<VFont>& paragraphFont,
-                          char16_t symbol) {
-  VRefPtr<VFont> font = paragraphFont;
+// The font of the text at a position of the line: its run's, else the paragraph's.
+VRefPtr<VFont> FontAt(const VLayoutLine& line, sLONG position, const VRefPtr<VFont>& paragraphFont) {
   for (const VLayoutGlyphRun& run : line.runs)
     if (!run.isDecoration && run.glyphs.font && position >= run.textStart && position < run.textEnd)
-      font = run.glyphs.font;
-  if (font && !font->HasGlyph(symbol)) {
-    VRefPtr<VFont> fallback = font->RetainFallbackFont(symbol);
-    if (fallback) font = fallback;
-  }
-  return font;
+      return run.glyphs.font;
+  return paragraphFont;
 }
+
+// Symbols shaped once for each font of a paragraph, in that font or, when it lacks them, in
+// one of its size that has them.
+class SymbolShaper {
+ public:
+  const VGlyphRun* Get(const VRefPtr<VFont>& font, char16_t symbol) {
+    if (!font) return nullptr;
+    auto [entry, fresh] = fRuns.try_emplace({font.Get(), symbol});
+    if (fresh) {
+      VRefPtr<VFont> drawing = font;
+      if (!font->HasGlyph(symbol))
+        if (VRefPtr<VFont> fallback = font->RetainFallbackFont(symbol)) drawing = fallback;
+      entry->second = layoutimpl::ShapeLabel(drawing, VString::FromUniChar(symbol));
+    }
+    return &entry->second;
+  }
+
+ private:
+  std::map<std::pair<const VFont*, char16_t>, VGlyphRun> fRuns;
+};
 
 void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& lines, const VString& text,
                           const VRefPtr<VFont>& paragraphFont, const VPoint& origin) {
   gc.SetTextColor(VColor(kHiddenCharacterColor));
+  SymbolShaper shaper;
   const sLONG length = text.GetLength();
   for (const VLayoutLine& line : lines)
     for (const VLayoutCluster& cluster : line.clusters) {
       if (cluster.textStart < 0 || cluster.textStart >= length) continue;
       const char16_t symbol = HiddenSymbol(text[cluster.textStart], cluster.textStart == length - 1);
       if (symbol == 0) continue;
-      VRefPtr<VFont> font = SymbolFont(line, cluster.textStart, paragraphFont, symbol);
-      if (!font) continue;
-      const VGlyphRun run = layoutimpl::ShapeLabel(font, VString::FromUniChar(symbol));
+      const VGlyphRun* run = shaper.Get(FontAt(line, cluster.textStart, paragraphFont), symbol);
+      if (!run) continue;
       // Marks of breaks stand after the text; the others in the middle of what they stand for.
       const bool isBreak = symbol == kPilcrow || symbol == kReturnArrow;
-      const GReal x = isBreak ? (cluster.rightToLeft ? cluster.right - run.advance : cluster.left)
-                              : (cluster.left + cluster.right - run.advance) / 2;
-      gc.DrawGlyphRun(run, VPoint(origin.GetX() + x, origin.GetY() + line.baseline));
+      const GReal x = isBreak ? (cluster.rightToLeft ? cluster.right - run->advance : cluster.left)
+                              : (cluster.left + cluster.right - run->advance) / 2;
+      gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + line.baseline));
     }
   // The paragraph's end mark is not part of its text: its symbol follows the last line, on
   // the side where the line ends.
@@ -141,9 +155,8 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   if (!last.clusters.empty() && last.clusters.back().isBreak && last.clusters.back().textStart < length &&
       IsHardBreak(text[last.clusters.back().textStart]))
     return;
-  VRefPtr<VFont> font = SymbolFont(last, length - 1, paragraphFont, kPilcrow);
-  if (!font) return;
-  const VGlyphRun run = layoutimpl::ShapeLabel(font, VString::FromUniChar(kPilcrow));
+  const VGlyphRun* run = shaper.Get(FontAt(last, length - 1, paragraphFont), kPilcrow);
+  if (!run) return;
   GReal x = last.left;
   const VLayoutCluster* logicalLast = nullptr;
   for (const VLayoutCluster& cluster : last.clusters)
@@ -151,8 +164,8 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   const bool rightToLeft = logicalLast && logicalLast->rightToLeft;
   for (const VLayoutCluster& cluster : last.clusters)
     x = rightToLeft ? std::min(x, cluster.left) : std::max(x, cluster.right);
-  if (rightToLeft) x -= run.advance;
-  gc.DrawGlyphRun(run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
+  if (rightToLeft) x -= run->advance;
+  gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
 }
 
 }  // namespace
