@@ -49,6 +49,8 @@ void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
 
 void VDocTextLayout::InvalidateAll() {
   fAllStale = true;
+  // Pages point into the header and footer layouts: they go with them, until the next Layout.
+  fPages.clear();
   fHeadersFooters.clear();
   for (BlockInfo& block : fBlocks) block.layout->Invalidate();
 }
