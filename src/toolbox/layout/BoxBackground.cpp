@@ -22,6 +22,7 @@ constexpr GReal kMinTileSide = 0.01;
 
 VBackgroundPicture Resolve(const std::function<VDocProperty(eDocProperty)>& property, const VFilePath* folder) {
   VBackgroundPicture background;
+  background.clip = PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_CLIP));
   const VString url = PropertyAs<VString>(property(kDOC_PROP_BACKGROUND_IMAGE));
   if (url.IsEmpty()) return background;
   background.picture = VDocImagePictureDataManager::Get()->Retain(url, folder);
@@ -35,7 +36,6 @@ VBackgroundPicture Resolve(const std::function<VDocProperty(eDocProperty)>& prop
   }
   background.size = PropertyAs<std::vector<VDimensionCSS>>(property(kDOC_PROP_BACKGROUND_SIZE));
   background.origin = PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_ORIGIN));
-  background.clip = PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_CLIP));
   return background;
 }
 
@@ -100,22 +100,23 @@ VGraphicPath RoundedRectPath(const VRect& r, GReal radius) {
   return path;
 }
 
+// The folder a document's linked pictures are read from; null for none.
+const VFilePath* PictureFolder(const VDocText* document) {
+  return document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
+}
+
 }  // namespace
 
 VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document) {
-  const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
-  return image.RetainCachedPictureData(folder);
+  return image.RetainCachedPictureData(PictureFolder(document));
 }
 
 VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* document) {
-  const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
-  return VDocImagePictureDataManager::Get()->Retain(url, folder);
+  return VDocImagePictureDataManager::Get()->Retain(url, PictureFolder(document));
 }
 
 VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node) {
-  VFilePath folder;
-  if (const VDocText* document = node.GetDocumentNode()) folder = document->GetBaseFolder();
-  return Resolve([&node](eDocProperty id) { return node.GetPropertyValue(id); }, folder.IsEmpty() ? nullptr : &folder);
+  return Resolve([&node](eDocProperty id) { return node.GetPropertyValue(id); }, PictureFolder(node.GetDocumentNode()));
 }
 
 VBackgroundPicture VBackgroundPicture::FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
@@ -170,7 +171,12 @@ void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& backgr
 }
 
 void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox) {
-  DrawBoxBackground(gc, borderBox, box.background, box.radius);
+  // The colour fills the clip box too; only the border box has the rounded corners.
+  const sLONG clip = box.backgroundPicture.clip;
+  if (clip == kBackgroundBoxBorder || clip == kBackgroundBoxPaper)
+    DrawBoxBackground(gc, borderBox, box.background, box.radius);
+  else
+    DrawBoxBackground(gc, box.BackgroundBoxes(borderBox).Get(clip), box.background, 0);
   if (!box.backgroundPicture.picture) return;
   if (box.radius <= 0) {
     DrawBackgroundPicture(gc, box.backgroundPicture, box.BackgroundBoxes(borderBox));

@@ -85,8 +85,9 @@ struct VBoxModel {
   sRectCSS borderStyle = sRectCSS::All(0);
   sRectCSS borderColor = sRectCSS::All(0);
   GReal radius = 0;
-  uLONG background = 0;                  // 0xAARRGGBB; transparent draws nothing
-  VBackgroundPicture backgroundPicture;  // made by ResolveBackgroundPicture only
+  uLONG background = 0;  // 0xAARRGGBB; transparent draws nothing
+  // Made by ResolveBackgroundPicture only. Its clip is the colour's too.
+  VBackgroundPicture backgroundPicture;
 
   static VBoxModel FromNode(const VDocNode& node, GReal referenceWidth);
   // Reads the node's background picture, which FromNode leaves out: it may read a file.
@@ -112,7 +113,7 @@ void DrawBoxBackground(VGraphicContext& gc, const VRect& borderBox, uLONG color,
 // Draws a background picture over its boxes; a picture that is missing or has no pixels draws
 // nothing. Tiles are drawn only where they meet the clip box and the context's clip.
 void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& background, const VBackgroundBoxes& boxes);
-// A box's colour, then its picture.
+// A box's colour, then its picture, each clipped to the box's background clip.
 void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox);
 void DrawBoxBorders(VGraphicContext& gc, const VRect& borderBox, const VBoxEdges& widths, const sRectCSS& styles,
                     const sRectCSS& colors, GReal radius);

@@ -114,7 +114,7 @@ TEST(BackgroundPicture, RepeatPositionSizeOriginAndClipPlaceTheTiles) {
   }
 }
 
-TEST(BackgroundPicture, AMissingPictureDrawsNothingAndTinyTilesStillCoverTheBox) {
+TEST(BackgroundPicture, AMissingPictureDrawsNothingTheColourKeepsToTheClipAndTinyTilesCoverTheBox) {
   auto missing = MakeParagraph("");
   missing->SetMinHeight(Pt(60));
   missing->SetBackgroundColor(0xFF00FF00);
@@ -122,6 +122,14 @@ TEST(BackgroundPicture, AMissingPictureDrawsNothingAndTinyTilesStillCoverTheBox)
   auto gc = WhiteBitmap(100, 60);
   DrawBlock(*missing, *gc, 100);
   EXPECT_EQ(gc->GetPixel(50, 30).GetRGBAColor(), 0xFF00FF00u) << "the colour stays, the picture is left out";
+
+  // The colour keeps to the clip box too.
+  missing->SetPadding(sRectDimensionCSS::All(Pt(10)));
+  missing->SetBackgroundClip(kBackgroundBoxContent);
+  gc = WhiteBitmap(100, 80);
+  DrawBlock(*missing, *gc, 100);
+  EXPECT_EQ(gc->GetPixel(5, 5).GetRGBAColor(), kWhite);
+  EXPECT_EQ(gc->GetPixel(50, 30).GetRGBAColor(), 0xFF00FF00u);
 
   // One pixel repeated over the box: ten thousand tiles, drawn as fewer larger ones.
   auto tiny = MakeParagraph("");
