@@ -202,6 +202,9 @@ TEST(TourDocument, LaysOutItsPagesSectionsAndFloats) {
   EXPECT_FALSE(layout.GetPage(0).floats[0].inFront);
   ASSERT_EQ(layout.GetPage(1).floats.size(), 1u);
   EXPECT_TRUE(layout.GetPage(1).floats[0].textBox);
+  // The logo belongs to the landscape section alone.
+  EXPECT_EQ(layout.GetPage(2).floats.size(), 0u);
+  EXPECT_EQ(layout.GetPage(3).floats.size(), 1u);
 }
 
 }  // namespace
