@@ -220,7 +220,15 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
   LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
-  const GReal content = std::max(fContentHeight, LengthToPoints(fNode->GetMinHeight(), options.width));
+  // A height is a least height, as a row's is; content shorter than the box lies where the
+  // box's vertical alignment puts it.
+  const GReal least =
+      std::max(LengthToPoints(fNode->GetMinHeight(), options.width), LengthToPoints(fNode->GetHeight(), options.width));
+  const GReal content = std::max(fContentHeight, least);
+  const GReal room = content - fContentHeight;
+  const sLONG align = fNode->GetVerticalAlign();
+  const GReal shift = align == kStyleJustMiddle ? room / 2 : (align == kStyleJustBottom ? room : 0);
+  for (GReal& top : fChildTops) top += shift;
   fHeight = content + fBox.InsetVertical();
 }
 

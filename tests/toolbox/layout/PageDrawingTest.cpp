@@ -154,6 +154,28 @@ TEST(TableLayoutAlignment, ANarrowTableStandsWhereItsAlignmentPutsIt) {
   }
 }
 
+TEST(ContainerLayout, AHeightHoldsAndVerticalAlignmentPlacesTheContent) {
+  // One line of Liberation Serif 12 pt is 13.8 points high, in a box 100 points high.
+  const struct {
+    sLONG align;
+    const char* top;
+  } cases[] = {{kStyleJustTop, "@0.0"}, {kStyleJustMiddle, "@43.1"}, {kStyleJustBottom, "@86.2"}};
+  for (const auto& c : cases) {
+    auto box = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+    box->AddChild(MakeParagraph("Boxed").Get());
+    box->SetHeight(Pt(100));
+    box->SetVerticalAlign(c.align);
+    auto layout = VDocBlockLayout::Create(*box);
+    VBlockLayoutOptions options;
+    options.width = 200;
+    layout->Layout(options);
+    EXPECT_EQ(layout->GetHeight(), 100);
+    std::string dump;
+    layout->Dump(dump, 0);
+    EXPECT_EQ(Line(dump, "@"), c.top) << dump;
+  }
+}
+
 TEST(ListNumbering, AListOfAnotherStyleStartsItsOwnCount) {
   auto container = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
   const sLONG styles[] = {kListStyleDisc, kListStyleDisc, kListStyleDecimal, kListStyleDecimal};
