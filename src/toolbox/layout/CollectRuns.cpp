@@ -194,7 +194,7 @@ bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePictu
   if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
   if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
   if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
-  outBox = {w, h, data};
+  outBox = {w, h, data, image->GetVerticalAlign(), nullptr};
   return true;
 }
 
@@ -273,6 +273,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     if (const VSpanTextRef* ref = run.GetSpanRef()) {
       InlinePicture box;
       if (ShowsPicture(*ref, paragraph.GetDocumentNode(), box)) {
+        box.textFont = info.font;
         shown.boxes.push_back(box);
         collector.Append(&kObjectReplacementChar, 1, start,
                          {runIndex, false, static_cast<sLONG>(shown.boxes.size() - 1)});

@@ -77,6 +77,8 @@ struct InlinePicture {
   GReal width = 0;
   GReal height = 0;
   VRefPtr<VPictureData> picture;
+  sLONG verticalAlign = 0;  // eStyleJust against the text around it: baseline, top, middle or bottom
+  VRefPtr<VFont> textFont;  // the font of the text around it
 };
 
 // The paragraph's characters as they show: references replaced by what they show, text

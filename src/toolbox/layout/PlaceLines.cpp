@@ -41,6 +41,23 @@ struct VerticalMetrics {
   }
 };
 
+// How far below the baseline an inline picture's bottom lies: on the baseline, or with its
+// top at the text's top, its middle at the middle of the text's lower case, or its bottom at
+// the text's bottom.
+GReal PictureDrop(const InlinePicture& picture, const VFont* font) {
+  if (!font) return 0;
+  switch (picture.verticalAlign) {
+    case kStyleJustTop:
+      return picture.height - font->GetAscent();
+    case kStyleJustMiddle:
+      return (picture.height - font->GetMetrics().xHeight) / 2;
+    case kStyleJustBottom:
+      return font->GetDescent();
+    default:
+      return 0;
+  }
+}
+
 // Spaces that justification may stretch: those after the line's last tab, before its
 // trailing spaces.
 sLONG CountStretchableSpaces(const ShownText& shown, const std::vector<Piece>& pieces, sLONG hangFrom) {
@@ -141,8 +158,8 @@ class LinePlacer {
     line.descent = metrics.descent;
     line.baseline = top + line.height - metrics.descent;
     for (VLayoutInlineBox& box : line.boxes)
-      box.bounds = VRect(box.bounds.GetX(), line.baseline - box.bounds.GetHeight(), box.bounds.GetWidth(),
-                         box.bounds.GetHeight());
+      box.bounds = VRect(box.bounds.GetX(), line.baseline + box.bounds.GetY() - box.bounds.GetHeight(),
+                         box.bounds.GetWidth(), box.bounds.GetHeight());
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
@@ -196,10 +213,13 @@ class LinePlacer {
     switch (segment.kind) {
       case SegmentKind::kBox: {
         const InlinePicture& picture = fShown.boxes[static_cast<size_t>(item.box)];
-        line.boxes.push_back({VRect(x, 0, picture.width, picture.height),
+        // Until the baseline is known, a box's top holds how far its bottom lies below it.
+        const GReal drop = PictureDrop(picture, picture.textFont ? picture.textFont.Get() : item.font.Get());
+        line.boxes.push_back({VRect(x, drop, picture.width, picture.height),
                               TextPosition(fShown, segment.start, fTextLength), picture.picture});
         AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
-        metrics.ascent = std::max(metrics.ascent, picture.height);
+        metrics.ascent = std::max(metrics.ascent, picture.height - drop);
+        metrics.descent = std::max(metrics.descent, drop);
         return x + picture.width;
       }
       case SegmentKind::kHardBreak:

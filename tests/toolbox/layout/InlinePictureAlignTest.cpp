@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "LayoutTestSupport.h"
+#include "toolbox/document/DocEnums.h"
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/document/VTreeTextStyle.h"
+
+namespace nubo {
+namespace {
+
+// A picture in the text lies on the baseline, or lines up its top, middle or bottom with the
+// text around it; the line grows to hold it.
+TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
+  for (sLONG align : {kStyleJustNone, kStyleJustTop, kStyleJustMiddle, kStyleJustBottom}) {
+    SCOPED_TRACE(align);
+    auto image = VRefPtr<VDocImage>::Adopt(new VDocImage());
+    image->SetWidth(VDimensionCSS(20, kCSSUnitPoint));
+    image->SetHeight(VDimensionCSS(30, kCSSUnitPoint));
+    image->SetVerticalAlign(align);
+    VTextStyle reference;
+    reference.SetRange(1, 2);
+    reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
+    std::vector<VTextStyle> sequence;
+    sequence.push_back(std::move(reference));
+    VTreeTextStyle runs(3);
+    runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
+    auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+    paragraph->SetFontFullName(VString("Liberation Serif"));
+    VDocParagraphLayout layout(paragraph.Get());
+    VParagraphLayoutOptions options;
+    options.width = 200;
+    layout.Layout(options);
+    const VLayoutLine& line = layout.GetLines().front();
+    ASSERT_EQ(line.boxes.size(), 1u);
+    const VRect& box = line.boxes.front().bounds;
+    const VFontMetrics& text = layout.GetParagraphFont()->GetMetrics();
+    switch (align) {
+      case kStyleJustTop:
+        EXPECT_NEAR(box.GetTop(), line.baseline - text.ascent, 1e-6);
+        break;
+      case kStyleJustMiddle:
+        EXPECT_NEAR((box.GetTop() + box.GetBottom()) / 2, line.baseline - text.xHeight / 2, 1e-6);
+        break;
+      case kStyleJustBottom:
+        EXPECT_NEAR(box.GetBottom(), line.baseline + text.descent, 1e-6);
+        break;
+      default:
+        EXPECT_NEAR(box.GetBottom(), line.baseline, 1e-6);
+        break;
+    }
+    EXPECT_GE(box.GetTop(), line.top - 1e-6);
+    EXPECT_LE(box.GetBottom(), line.top + line.height + 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace nubo
