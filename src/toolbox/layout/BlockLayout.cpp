@@ -63,8 +63,9 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
   if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin &&
       options.listNumber == fLastOptions.listNumber)
     return false;
+  fDocument = options.document ? options.document : fNode->GetDocumentNode();
   fBox = VBoxModel::FromNode(*fNode, options.width);
-  fBox.ResolveBackgroundPicture(*fNode);
+  fBox.ResolveBackgroundPicture(*fNode, fDocument);
   if (options.dropTopMargin) fBox.margin.top = 0;
   DoLayout(options);
   fLastOptions = options;
@@ -110,8 +111,9 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   VParagraphLayoutOptions paragraphOptions;
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
   paragraphOptions.listNumber = options.listNumber;
-  const VDocText* document = fNode->GetDocumentNode();
+  const VDocText* document = fDocument;
   paragraphOptions.pictureResolver = [document](const VString& url) { return RetainPictureAt(url, document); };
+  paragraphOptions.document = document;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
   content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
@@ -197,7 +199,7 @@ void VDocContainerLayout::SyncChildren() {
   fChildren = std::move(children);
 }
 
-void VDocContainerLayout::LayoutContent(GReal contentWidth) {
+void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* document) {
   SyncChildren();
   fContentWidth = contentWidth;
   fChildTops.clear();
@@ -208,6 +210,7 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth) {
     options.width = contentWidth;
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*fChildren[i]->GetNode());
+    options.document = document;
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
     y += fChildren[i]->GetHeight();
@@ -219,7 +222,7 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
   const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), fDocument);
   // A height is a least height, as a row's is; content shorter than the box lies where the
   // box's vertical alignment puts it.
   const GReal least =

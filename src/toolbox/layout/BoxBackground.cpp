@@ -115,8 +115,9 @@ VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* docume
   return VDocImagePictureDataManager::Get()->Retain(url, PictureFolder(document));
 }
 
-VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node) {
-  return Resolve([&node](eDocProperty id) { return node.GetPropertyValue(id); }, PictureFolder(node.GetDocumentNode()));
+VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node, const VDocText* document) {
+  return Resolve([&node](eDocProperty id) { return node.GetPropertyValue(id); },
+                 PictureFolder(document ? document : node.GetDocumentNode()));
 }
 
 VBackgroundPicture VBackgroundPicture::FromProperties(const std::function<VDocProperty(eDocProperty)>& property,

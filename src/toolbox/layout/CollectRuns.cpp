@@ -221,7 +221,7 @@ bool NeedsNoGlyph(UChar32 c) {
 
 }  // namespace
 
-ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings) {
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VDocText* document) {
   ShownText shown;
   const VString& text = paragraph.GetText();
   const sLONG length = text.GetLength();
@@ -272,7 +272,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
     if (const VSpanTextRef* ref = run.GetSpanRef()) {
       InlinePicture box;
-      if (ShowsPicture(*ref, paragraph.GetDocumentNode(), box)) {
+      if (ShowsPicture(*ref, document ? document : paragraph.GetDocumentNode(), box)) {
         box.textFont = info.font;
         shown.boxes.push_back(box);
         collector.Append(&kObjectReplacementChar, 1, start,

@@ -115,6 +115,7 @@ void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
     options.width = g.ColumnWidth();
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
+    options.document = fDocument.Get();
     info.dirty = info.layout->Layout(options) || found == previous.end();
     if (info.dirty) {
       info.breaks.clear();
@@ -223,6 +224,7 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;
+  options.document = fDocument.Get();
   layout->Layout(options);
   return layout.get();
 }

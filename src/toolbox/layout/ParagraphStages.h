@@ -95,7 +95,8 @@ struct ShownText {
 };
 // The paragraph's own character formatting, which its runs refine.
 VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph);
-ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings);
+// Pictures in the text are read under the base folder of `document`, else of the paragraph's.
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VDocText* document);
 
 // ---- Shape ----
 

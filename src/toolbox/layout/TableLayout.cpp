@@ -96,7 +96,7 @@ void VDocTableLayout::CollapseBorders() {
       }
       cell.border = {widths[kCSSSideLeft], widths[kCSSSideTop], widths[kCSSSideRight], widths[kCSSSideBottom]};
       cell.background = own.background;
-      cell.backgroundPicture = VBackgroundPicture::FromNode(*cell.content->GetNode());
+      cell.backgroundPicture = VBackgroundPicture::FromNode(*cell.content->GetNode(), fDocument);
     }
   }
 }
@@ -113,7 +113,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
     Row row;
     row.node = rowNode;
     row.background = rowNode->GetBackgroundColor();
-    row.backgroundPicture = VBackgroundPicture::FromNode(*rowNode);
+    row.backgroundPicture = VBackgroundPicture::FromNode(*rowNode, fDocument);
     auto previous = std::find_if(fRows.begin(), fRows.end(), [rowNode](const Row& old) { return old.node == rowNode; });
     for (sLONG c = 0; c < rowNode->GetChildCount(); ++c) {
       const VDocNode* cellNode = rowNode->GetChild(c);
@@ -176,7 +176,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
       if (cell.content) {
         const GReal insetLeft = cell.border.left / 2 + cell.padding.left;
         const GReal insetRight = cell.border.right / 2 + cell.padding.right;
-        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight));
+        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), fDocument);
         const GReal cellMin = LengthToPoints(cell.content->GetNode()->GetMinHeight());
         const GReal needed = std::max(cell.content->GetContentHeight(), cellMin) + cell.border.top / 2 +
                              cell.padding.Vertical() + cell.border.bottom / 2;

@@ -53,8 +53,9 @@ struct VBackgroundPicture {
   sLONG origin = kBackgroundBoxPadding;
   sLONG clip = kBackgroundBoxBorder;
 
-  // The node's background picture, its URL read under the document's base folder.
-  static VBackgroundPicture FromNode(const VDocNode& node);
+  // The node's background picture, its URL read under the base folder of `document`, else
+  // of the node's own document.
+  static VBackgroundPicture FromNode(const VDocNode& node, const VDocText* document = nullptr);
   // The same from a property reader, for pages whose properties come from their section.
   static VBackgroundPicture FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
                                            const VFilePath* folder);
@@ -91,7 +92,9 @@ struct VBoxModel {
 
   static VBoxModel FromNode(const VDocNode& node, GReal referenceWidth);
   // Reads the node's background picture, which FromNode leaves out: it may read a file.
-  void ResolveBackgroundPicture(const VDocNode& node) { backgroundPicture = VBackgroundPicture::FromNode(node); }
+  void ResolveBackgroundPicture(const VDocNode& node, const VDocText* document) {
+    backgroundPicture = VBackgroundPicture::FromNode(node, document);
+  }
   // The boxes of a border box placed at `borderBox`.
   VBackgroundBoxes BackgroundBoxes(const VRect& borderBox) const;
   // From the margin box's left to the content's: margin, border and padding.
@@ -127,6 +130,9 @@ struct VBlockLayoutOptions {
   GReal width = 0;           // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
+  // The document whose folder linked pictures are read from: a header, footer or text box
+  // has no parent to find it by. Null: the node's own document.
+  const VDocText* document = nullptr;
 };
 
 class VDocBlockLayout {
@@ -177,6 +183,7 @@ class VDocBlockLayout {
   void DumpHeader(std::string& out, int depth, const char* kind) const;
 
   VRefPtr<const VDocNode> fNode;
+  const VDocText* fDocument = nullptr;  // where linked pictures are read from
   VBoxModel fBox;
   GReal fWidth = 0;
   GReal fHeight = 0;
@@ -216,7 +223,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
 
   // Lays the children out in a content box of `contentWidth` and stacks them, without the
   // container's own box: a cell's box is its table's to give.
-  void LayoutContent(GReal contentWidth);
+  void LayoutContent(GReal contentWidth, const VDocText* document);
   GReal GetContentHeight() const { return fContentHeight; }
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin, const VDrawOptions& options) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;

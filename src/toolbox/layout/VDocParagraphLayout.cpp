@@ -93,7 +93,7 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   state.base = base;
   state.settings = settings;
   state.withoutCache = options.shapeWithoutCache;
-  state.shown = CollectRuns(paragraph, settings);
+  state.shown = CollectRuns(paragraph, settings, options.document);
   std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);

@@ -24,6 +24,7 @@
 namespace nubo {
 
 class VDocParagraph;
+class VDocText;
 class VGraphicContext;
 
 // A list marker stands this far before the start of the text, in points (80 twips).
@@ -121,6 +122,8 @@ struct VParagraphLayoutOptions {
   // Shapes every item whole, without the shaped-word cache: the plain path that the cached
   // one is checked against.
   bool shapeWithoutCache = false;
+  // The document whose folder the pictures in the text are read from; null: the paragraph's.
+  const VDocText* document = nullptr;
 };
 
 // What drawing shows besides the document itself.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../core/TempFolder.h"
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
@@ -65,6 +66,28 @@ TEST(PageBackground, TheSectionsColourAndPictureCoverThePaperUnlessHidden) {
   page = DrawFirstPage(layout);
   EXPECT_EQ(page->GetPixel(2, 2).GetRGBAColor(), 0xFFFFFFFFu);
   EXPECT_EQ(page->GetPixel(178, 78).GetRGBAColor(), 0xFFFFFFFFu);
+}
+
+// Headers, footers and text boxes have no parent: the layout tells them whose folder their
+// pictures come from.
+TEST(PageBackground, AHeadersPictureIsReadFromTheDocumentsFolder) {
+  testing::TempFolder folder;
+  auto tile = VGraphicContext::CreateBitmapGraphicContext(8, 8);
+  tile->SetFillColor(VColor(0xFF0000FF));
+  tile->FillRect(VRect(0, 0, 8, 8));
+  ASSERT_EQ(tile->SaveAsPNG(VString(folder.File("tile.png"))), VE_OK);
+  auto doc = SmallPages({"Body"});
+  doc->SetBaseFolder(VFilePath::Folder(VString(folder.Path() + "/")));
+  auto header = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  auto paragraph = MakeParagraph("Header");
+  paragraph->SetBackgroundImage(VString("tile.png"));
+  header->AddChild(paragraph.Get());
+  doc->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, header.Get());
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_TRUE(layout.GetPage(0).header);
+  const VPoint at = layout.GetPage(0).headerAt;
+  EXPECT_EQ(DrawFirstPage(layout)->GetPixel(sLONG(at.GetX()) + 2, sLONG(at.GetY()) + 2).GetRGBAColor(), 0xFF0000FFu);
 }
 
 TEST(PageColumns, ARuleStandsBetweenColumnsThatHoldText) {
