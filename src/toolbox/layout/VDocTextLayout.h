@@ -156,7 +156,7 @@ class VDocTextLayout : public IRefCountable {
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
-  // One layout of a header or footer for each width it is shown at: sections may differ.
+  // One layout of a header, footer or text box for each width it is shown at: sections may differ.
   std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
   sLONG fLastPaginated = 0;
