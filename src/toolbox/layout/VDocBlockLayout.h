@@ -113,8 +113,8 @@ GReal LengthToPoints(const VDimensionCSS& length, GReal reference = 0);
 // Draws a background and the four sides of a border inside `borderBox`, for every border
 // style (solid, dotted, dashed, double, groove, ridge, inset, outset) and a corner radius.
 void DrawBoxBackground(VGraphicContext& gc, const VRect& borderBox, uLONG color, GReal radius);
-// Draws a background picture over its boxes; a picture that is missing or has no pixels draws
-// nothing. Tiles are drawn only where they meet the clip box and the context's clip.
+// Draws a background picture over its boxes, clipped to its clip box; a picture that is
+// missing or has no pixels draws nothing.
 void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& background, const VBackgroundBoxes& boxes);
 // A box's colour, then its picture, each clipped to the box's background clip.
 void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox);
