@@ -25,6 +25,8 @@ namespace nubo::layoutimpl {
 
 namespace {
 
+// The shade behind references that a view highlights.
+constexpr uLONG kReferenceHighlightColor = 0xFFE2E6EE;
 // The family that draws when a run names a font the system does not have.
 constexpr const char* kFallbackFontName = "Times New Roman";
 
@@ -266,7 +268,13 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     bool script = info.verticalAlign == kCharVerticalAlignSuperscript ||
                   info.verticalAlign == kCharVerticalAlignSubscript;
     info.font = fontOf(run, script ? info.fontSize * kScriptSizeRatio : info.fontSize);
-    info.style = InternStyle(shown.styles, DrawingStyle(run));
+    VLayoutRunStyle drawing = DrawingStyle(run);
+    // A view may ask for its references to stand out: they are shaded unless their run sets
+    // a background of its own.
+    if (run.GetSpanRef() && (run.GetSpanRef()->GetShowRef() & kSpanRefShowHighlight) != 0 &&
+        VColor(drawing.backColor).IsTransparent())
+      drawing.backColor = kReferenceHighlightColor;
+    info.style = InternStyle(shown.styles, drawing);
     resolved.push_back(info);
     sLONG runIndex = static_cast<sLONG>(resolved.size() - 1);
 

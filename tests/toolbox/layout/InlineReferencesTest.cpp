@@ -1,3 +1,4 @@
+// References in the text: pictures that line up with the text, and references a view highlights.
 #include <gtest/gtest.h>
 
 #include "LayoutTestSupport.h"
@@ -51,6 +52,33 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
     }
     EXPECT_GE(box.GetTop(), line.top - 1e-6);
     EXPECT_LE(box.GetBottom(), line.top + line.height + 1e-6);
+  }
+}
+
+// A view may ask for references to stand out: they are shaded, the text around them is not.
+TEST(SpanReferences, AHighlightedReferenceIsShaded) {
+  for (uLONG mode : {kSpanRefShowValue, kSpanRefShowValue | kSpanRefShowHighlight}) {
+    auto expression = std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("x"), VString("value"));
+    expression->ShowRef(mode);
+    VTextStyle reference;
+    reference.SetRange(1, 2);
+    reference.SetSpanRef(std::move(expression));
+    std::vector<VTextStyle> sequence;
+    sequence.push_back(std::move(reference));
+    VTreeTextStyle runs(3);
+    runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
+    auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+    VDocParagraphLayout layout(paragraph.Get());
+    VParagraphLayoutOptions options;
+    options.width = 200;
+    layout.Layout(options);
+    bool shaded = false, plainShaded = false;
+    for (const VLayoutGlyphRun& run : layout.GetLines().front().runs) {
+      const bool back = layout.GetRunStyles()[static_cast<size_t>(run.style)].backColor != 0;
+      (run.textStart == 1 ? shaded : plainShaded) |= back;
+    }
+    EXPECT_EQ(shaded, (mode & kSpanRefShowHighlight) != 0);
+    EXPECT_FALSE(plainShaded);
   }
 }
 
