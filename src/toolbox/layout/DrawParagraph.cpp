@@ -223,8 +223,14 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
       gc.DrawPictureData(*marker.box.picture,
                          VRect(origin.GetX() + b.GetX(), origin.GetY() + b.GetY(), b.GetWidth(), b.GetHeight()));
     } else {
-      gc.SetTextColor(VColor(styleOf(marker.run.style).color));
-      gc.DrawGlyphRun(marker.run.glyphs, VPoint(origin.GetX() + marker.run.x, origin.GetY() + lines.front().baseline));
+      const VLayoutRunStyle style = styleOf(marker.run.style);
+      const VPoint at(origin.GetX() + marker.run.x, origin.GetY() + lines.front().baseline);
+      if (!VColor(style.shadowColor).IsTransparent()) {
+        gc.SetTextColor(VColor(style.shadowColor));
+        gc.DrawGlyphRun(marker.run.glyphs, VPoint(at.GetX() + style.shadowX, at.GetY() + style.shadowY));
+      }
+      gc.SetTextColor(VColor(style.color));
+      gc.DrawGlyphRun(marker.run.glyphs, at);
     }
   }
   if (options.hiddenCharacters && fParagraph)

@@ -155,13 +155,20 @@ TEST(TextDecorations, AShadowLiesUnderTheTextAtItsOffset) {
     DrawBlock(*paragraph, *gc, 120);
     EXPECT_EQ(AnyPixel(*gc, isRed), shadow);
   }
-  // The paragraph's own shadow reaches runs that set none.
+  // The paragraph's own shadow reaches runs that set none, and its list marker, which stands
+  // in the margin left of x = 40.
   auto paragraph = MakeParagraph("Shadow", "Liberation Sans", 24);
   paragraph->SetTextShadowColor(kRed);
   paragraph->SetTextShadowOffset({Pt(2), Pt(2)});
-  auto gc = WhiteBitmap(120, 40);
-  DrawBlock(*paragraph, *gc, 120);
+  paragraph->SetListStyleType(kListStyleDecimal);
+  paragraph->SetMargin(sRectDimensionCSS{Pt(40), Pt(0), Pt(0), Pt(0)});
+  auto gc = WhiteBitmap(160, 40);
+  DrawBlock(*paragraph, *gc, 160);
   EXPECT_TRUE(AnyPixel(*gc, isRed));
+  bool markerShadow = false;
+  for (sLONG y = 0; y < 40; ++y)
+    for (sLONG x = 0; x < 38; ++x) markerShadow |= isRed(gc->GetPixel(x, y));
+  EXPECT_TRUE(markerShadow);
 }
 
 TEST(TextDecorations, WordLinesLeaveTheSpacesBetweenWordsBare) {
