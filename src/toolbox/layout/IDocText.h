@@ -28,6 +28,7 @@ class VDocNode;
 class VDocParagraph;
 class VDocText;
 class VDocTextLayout;
+class VJSONValue;
 class VSpanTextRef;
 class VTextStyle;
 class VTreeTextStyle;
@@ -174,6 +175,10 @@ class IDocText {
 
   // A link that calls a host method rather than opening an address.
   static bool IsURLScriptMethodOstrel(const VString& url);
+  // The link that calls a host method with a parameter; false, with outURL empty, for a method
+  // name that is empty or holds a character that names cannot (controls, '/', '?', '#').
+  static bool MethodOstrelToURL(const VString& method, VString& outURL, const VJSONValue& parameter);
+  static constexpr const char* kScriptMethodScheme = "qzmethod:";
 };
 
 }  // namespace nubo
