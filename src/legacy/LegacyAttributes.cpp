@@ -361,8 +361,8 @@ void ApplyParagraph(VDocNode& node, sLONG number, sLONG value, uLONG color, uLON
     case kAttrTopBorder2:
     case kAttrBottomBorder2: {
       sRectCSS styles = OwnBorderStyles(node);
-      const eCSSSide side = number == kAttrLeftBorder    ? kCSSSideLeft
-                            : number == kAttrRightBorder ? kCSSSideRight
+      const eCSSSide side = number == kAttrLeftBorder                                 ? kCSSSideLeft
+                            : number == kAttrRightBorder                              ? kCSSSideRight
                             : (number == kAttrTopBorder || number == kAttrTopBorder2) ? kCSSSideTop
                                                                                       : kCSSSideBottom;
       styles[side] = value == 1 ? kBorderStyleSolid : kBorderStyleNone;
@@ -412,11 +412,11 @@ UniChar VTeskLegacyImport::SymbolCharToUnicode(uWORD x) {
     UniChar unicode;
   };
   static constexpr Symbol kSymbols[] = {
-      {32, 32},     {37, 9742},   {42, 9755},   {43, 9758},   {72, 9733},   {108, 8226},  {109, 10061}, {110, 9632},
-      {111, 10063}, {115, 9650},  {116, 9660},  {117, 9670},  {118, 10070}, {119, 9687},  {128, u'('},  {130, u'('},
-      {138, u'('},  {129, u')'},  {131, u')'},  {139, u')'},  {132, u'{'},  {136, u'{'},  {140, u'{'},  {133, u'}'},
-      {137, u'}'},  {141, u'}'},  {134, u'<'},  {135, u'>'},  {168, 9827},  {169, 9830},  {170, 9829},  {171, 9824},
-      {213, 8594},  {214, 8596},  {215, 8597},  {240, 9647},  {255, 9647},  {127, 9647},
+      {32, 32},     {37, 9742},  {42, 9755},  {43, 9758},  {72, 9733},   {108, 8226}, {109, 10061}, {110, 9632},
+      {111, 10063}, {115, 9650}, {116, 9660}, {117, 9670}, {118, 10070}, {119, 9687}, {128, u'('},  {130, u'('},
+      {138, u'('},  {129, u')'}, {131, u')'}, {139, u')'}, {132, u'{'},  {136, u'{'}, {140, u'{'},  {133, u'}'},
+      {137, u'}'},  {141, u'}'}, {134, u'<'}, {135, u'>'}, {168, 9827},  {169, 9830}, {170, 9829},  {171, 9824},
+      {213, 8594},  {214, 8596}, {215, 8597}, {240, 9647}, {255, 9647},  {127, 9647},
   };
   constexpr UniChar kUndefinedSymbol = 9647;
   if (x > 255) return x;

@@ -193,7 +193,7 @@ void VTeskLegacyImport::BodyReader::Run() {
 }
 
 void VTeskLegacyImport::BodyReader::HandleTag(uWORD code, sLONG value, uLONG pictureOffset, const uBYTE* payload,
-                                             VSize size, const uBYTE* head) {
+                                              VSize size, const uBYTE* head) {
   if (code <= kLegacyTagLastCharacterAttribute) {
     FlushIfText();
     if (!runStyle) runStyle = std::make_unique<VTextStyle>();
@@ -296,8 +296,8 @@ void VTeskLegacyImport::BodyReader::Expression(const uBYTE* payload, VSize size,
   VRefPtr<VDocImage> image;
   if (pictureOffset < static_cast<uLONG>(size) && size - static_cast<VSize>(pictureOffset) >= kEmbeddedPictureRecord) {
     const uBYTE* record = payload + pictureOffset;
-    const sWORD mode = importer.fEngineVersion > kVersion104 ? ReadField<sWORD>(record + 30, swap)
-                                                             : kDisplayModeOwnSource;
+    const sWORD mode =
+        importer.fEngineVersion > kVersion104 ? ReadField<sWORD>(record + 30, swap) : kDisplayModeOwnSource;
     image = CreateImage(VString(), VString(), ReadField<sLONG>(record + 12, swap), ReadField<sLONG>(record + 16, swap),
                         mode);
   }

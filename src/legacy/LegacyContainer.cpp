@@ -34,9 +34,9 @@ struct ResourceReader {
   eResourceType type;
 };
 constexpr ResourceReader kResourceReaders[] = {
-    {FourCC("PICT"), eResourceType::kPicture},   {FourCC("TExp"), eResourceType::kExpression},
-    {FourCC("tENG"), eResourceType::kSubText},   {FourCC("tFNT"), eResourceType::kFonts},
-    {FourCC("tINF"), eResourceType::kInfo},      {FourCC("tPIX"), eResourceType::kPageImages},
+    {FourCC("PICT"), eResourceType::kPicture},    {FourCC("TExp"), eResourceType::kExpression},
+    {FourCC("tENG"), eResourceType::kSubText},    {FourCC("tFNT"), eResourceType::kFonts},
+    {FourCC("tINF"), eResourceType::kInfo},       {FourCC("tPIX"), eResourceType::kPageImages},
     {FourCC("tPRM"), eResourceType::kPageParams}, {FourCC("tPRT"), eResourceType::kPrint},
     {FourCC("tSTL"), eResourceType::kStyle},
 };
@@ -151,9 +151,9 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
 
   // A landscape page section exchanges its page width and height, once every resource is read.
   if (resourcesError == VE_OK && fClassStyles) {
-    if (VRefPtr<VDocClassStyle> section = std::as_const(*fClassStyles)
-                                              .RetainClassStyle(kDOC_NODE_TYPE_DIV,
-                                                                VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0));
+    if (VRefPtr<VDocClassStyle> section =
+            std::as_const(*fClassStyles)
+                .RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0));
         section && section->GetPageOrientation() == 1) {
       const VDimensionCSS width = section->GetPageWidth(), height = section->GetPageHeight();
       section->SetPageWidth(height);

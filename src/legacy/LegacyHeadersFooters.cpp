@@ -92,8 +92,9 @@ VRefPtr<VDocText> VTeskLegacyImport::CreateDefaultSubDocument() const {
   auto document = MakeRef<VDocText>(fClassStyles);
   VRefPtr<VDocClassStyle> normal;
   if (const VDocClassStyle* style = GetStyleClassStyle(fNormalStyleID)) normal = style->CloneStyle();
-  if (normal) document->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH,
-                                                                        VString(kNormalStyleName), normal.Get());
+  if (normal)
+    document->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString(kNormalStyleName),
+                                                             normal.Get());
   document->SetVersion(2);
   document->UseFontFullNames(true);
   auto paragraph = MakeRef<VDocParagraph>();
@@ -133,8 +134,7 @@ void VTeskLegacyImport::AttachHeadersFooters(VRefPtr<VDocText>& document) {
     if (!std::as_const(manager).RetainClassStyle(kDOC_NODE_TYPE_DIV, leftName)) {
       manager.AddOrReplaceClassStyle(kDOC_NODE_TYPE_DIV, leftName, MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV).Get());
       const VString rightName = VDocNode::GetClassPageSection(kPAGE_SECTION_RIGHT, 1);
-      manager.AddOrReplaceClassStyle(kDOC_NODE_TYPE_DIV, rightName,
-                                     MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV).Get());
+      manager.AddOrReplaceClassStyle(kDOC_NODE_TYPE_DIV, rightName, MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV).Get());
     }
   }
   document->SetVersion(2);

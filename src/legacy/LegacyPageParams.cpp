@@ -36,9 +36,7 @@ struct PageParams {
         firstFooterBottom = 0;
 };
 
-sLONG ClampToLong(sLONG8 value) {
-  return static_cast<sLONG>(std::clamp<sLONG8>(value, -kMaxTWIPS, kMaxTWIPS));
-}
+sLONG ClampToLong(sLONG8 value) { return static_cast<sLONG>(std::clamp<sLONG8>(value, -kMaxTWIPS, kMaxTWIPS)); }
 
 // A distance that cannot be negative, rounded to whole millimetres.
 sLONG NonNegativeRounded(sLONG8 value) {
@@ -185,8 +183,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
   setHeaderFooter(kPAGE_SECTION_ALL, header, footer);
 
   // Left and right pages.
-  const bool ownLeftRight =
-      p.leftRightDifferent || (p.facingPages && (p.inner != p.outer || p.gutter > 0));
+  const bool ownLeftRight = p.leftRightDifferent || (p.facingPages && (p.inner != p.outer || p.gutter > 0));
   VRefPtr<VDocClassStyle> leftSection, rightSection;
   if (!ownLeftRight && !p.facingPages && p.gutter > 0) {
     sRectDimensionCSS bound = page->GetPageMargin();

@@ -61,8 +61,7 @@ void VTeskLegacyImport::ApplyTabStops(VDocNode& node, const VLegacyTabRecords& r
     tabs.leadings = base->GetTabStopLeadings();
   }
   for (size_t i = 0; i < records.offsets.size(); ++i)
-    MergeTabStop(tabs, records.offsets[i].GetNumberTWIPS(), static_cast<sWORD>(records.kinds[i]),
-                 records.leaders[i]);
+    MergeTabStop(tabs, records.offsets[i].GetNumberTWIPS(), static_cast<sWORD>(records.kinds[i]), records.leaders[i]);
   node.SetTabStopTypes(tabs.types);
   node.SetTabStopOffsets(tabs.offsets);
   node.SetTabStopLeadings(tabs.leadings);
@@ -147,7 +146,8 @@ void VTeskLegacyImport::BuildParagraph(VDocText& document, VString& text, sLONG 
   for (uLONG id = kFirstCharacterProperty; id <= kLastCharacterProperty; ++id)
     base->RemovePropA(static_cast<eDocProperty>(id));
   if (baseText.IsUndefined(false, false)) {
-    if (auto found = fStyleTextStyles.find(kBaseStyleID); found != fStyleTextStyles.end() && found->second.HasFontName())
+    if (auto found = fStyleTextStyles.find(kBaseStyleID);
+        found != fStyleTextStyles.end() && found->second.HasFontName())
       baseText.SetFontName(found->second.GetFontName());
   }
   CopyProps(*paragraph, *base);
@@ -169,7 +169,8 @@ void VTeskLegacyImport::BuildParagraph(VDocText& document, VString& text, sLONG 
     if (own.IsOverriden(kDOC_PROP_PADDING)) padding = own.GetPadding().left.GetNumberTWIPS();
     NormalizeParagraphBorders(own, borderStyle, topFlag, bottomFlag);
     if (!own.IsOverriden(kDOC_PROP_BORDER_STYLE)) {
-      for (eDocProperty id : {kDOC_PROP_BORDER_STYLE, kDOC_PROP_BORDER_WIDTH, kDOC_PROP_BORDER_COLOR, kDOC_PROP_PADDING})
+      for (eDocProperty id :
+           {kDOC_PROP_BORDER_STYLE, kDOC_PROP_BORDER_WIDTH, kDOC_PROP_BORDER_COLOR, kDOC_PROP_PADDING})
         paragraph->RemovePropA(id);
     }
     CopyProps(*paragraph, own);

@@ -35,9 +35,8 @@ struct DisplayMode {
   bool contain;
 };
 constexpr DisplayMode kDisplayModes[] = {
-    {1, kBackgroundNoRepeat, false, false}, {2, kBackgroundNoRepeat, true, false},
-    {3, kBackgroundRepeat, false, false},   {4, kBackgroundNoRepeat, false, true},
-    {6, kBackgroundNoRepeat, true, true},
+    {1, kBackgroundNoRepeat, false, false}, {2, kBackgroundNoRepeat, true, false}, {3, kBackgroundRepeat, false, false},
+    {4, kBackgroundNoRepeat, false, true},  {6, kBackgroundNoRepeat, true, true},
 };
 
 // Anchor pages of floating nodes that stand for kinds of page, and the legacy codes.
@@ -49,7 +48,8 @@ constexpr sLONG kOldCodeRightPages = -2;
 constexpr sLONG kNewCodeLeftPages = -2;
 constexpr sLONG kNewCodeRightPages = -1;
 
-constexpr const char* kMissingExpressionMessage = "OstrelTesk: error: could not find Ostrel expression resource with id = ";
+constexpr const char* kMissingExpressionMessage =
+    "OstrelTesk: error: could not find Ostrel expression resource with id = ";
 constexpr const char* kMissingImageMessage = "OstrelTesk: error: could not find image resource with id = ";
 
 sLONG PixelsToTWIPS(sLONG pixels) { return ICSSUtil::CSSDimensionToTWIPS(pixels, kCSSUnitPixel, kCSSDefaultDPI, 0); }

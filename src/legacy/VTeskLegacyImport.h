@@ -263,8 +263,8 @@ class VTeskLegacyImport : public VObject {
   std::map<sLONG, VRefPtr<VDocClassStyle>> fStyleClassStyles;
   std::map<sLONG, bool> fStyleIsParagraph;
   std::map<sLONG, VString> fStyleNames;
-  std::map<sLONG, sLONG> fStyleAttr43;  // top border flag, -1 when the style leaves it
-  std::map<sLONG, sLONG> fStyleAttr44;  // bottom border flag
+  std::map<sLONG, sLONG> fStyleAttr43;   // top border flag, -1 when the style leaves it
+  std::map<sLONG, sLONG> fStyleAttr44;   // bottom border flag
   std::map<sLONG, sLONG> fStylePadding;  // twips; -1 for character styles
   std::map<sLONG, VTextStyle> fStyleTextStyles;
 

@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, LegacyImport, ::testing::Values(Order::kBig
 
 TEST_P(LegacyImport, ParagraphsEndAtCarriageReturnsAndControlsBecomeQuestionMarks) {
   Document doc = NewDocument();
-  doc.body = NewBody().Text(u"abc\nd\x09" u"e").Bytes();
+  doc.body = NewBody()
+                 .Text(
+                     u"abc\nd\x09"
+                     u"e")
+                 .Bytes();
   Imported imported = Import(doc.Build());
   ASSERT_EQ(imported.error, VE_OK);
   EXPECT_EQ(Paragraphs(*imported.document), (std::vector<std::u16string>{u"abc", u"d?e"}));
@@ -245,8 +249,7 @@ TEST_P(LegacyImport, StyleSheetsBecomeParagraphClasses) {
   Document doc = NewDocument();
   doc.Add("tFNT", "", 0, legacytest::FontTable(order(), {u"Arial"}));
   doc.Add("tSTL", "", 1, legacytest::StyleSheet(order(), true, {}));
-  doc.Add("tSTL", "2 Title", 4,
-          legacytest::StyleSheet(order(), true, {{8, 18}, {32, 1}, {43, 1}, {40, 6}}, {36, 0}));
+  doc.Add("tSTL", "2 Title", 4, legacytest::StyleSheet(order(), true, {{8, 18}, {32, 1}, {43, 1}, {40, 6}}, {36, 0}));
   doc.Add("tSTL", "Strong", 5, legacytest::StyleSheet(order(), false, {{0, 1}}));
   doc.body = NewBody().Tag(15, 4).Text(u"Title\n").Tag(15, 5).Tag(15, 99).Text(u"Plain").Bytes();
   Imported imported = Import(doc.Build());
@@ -367,8 +370,9 @@ TEST_P(LegacyImport, MissingPageResourcesAreLoggedNewestFirst) {
   ASSERT_EQ(imported.error, VE_OK);
   EXPECT_EQ(imported.document->GetFixedNodes().size(), 12u);
   const std::u16string log = imported.log.u16();
-  EXPECT_TRUE(log.starts_with(u"\n\nErrors & warnings (English only):\n"
-                              u"OstrelTesk: error: could not find image resource with id = 12\n"));
+  EXPECT_TRUE(
+      log.starts_with(u"\n\nErrors & warnings (English only):\n"
+                      u"OstrelTesk: error: could not find image resource with id = 12\n"));
   EXPECT_EQ(log.find(u"id = 2\n"), std::u16string::npos);
   EXPECT_NE(log.find(u"id = 3\n"), std::u16string::npos);
   // The next import starts clean: no log, no pictures of this one.
@@ -479,9 +483,9 @@ TEST_P(LegacyImport, HyperlinksInBothForms) {
 TEST_P(LegacyImport, BreaksTabsAndParagraphAttributes) {
   Document doc = NewDocument();
   doc.body = NewBody()
-                 .Tag(32, 3)      // justified
-                 .Tag(35, 720)    // left margin
-                 .Tag(36, -360)   // hanging indent
+                 .Tag(32, 3)     // justified
+                 .Tag(35, 720)   // left margin
+                 .Tag(36, -360)  // hanging indent
                  .TabStop(36, 0, 3)
                  .Text(u"a")
                  .LongTag(16000, "")
@@ -542,8 +546,12 @@ TEST_P(LegacyImport, AFixtureWithEveryResourceImportsAlikeInBothOrders) {
     doc.Add("tENG", "", 5, Document::EngineHeader(order, "0107") + header.Bytes());
     Body body(order);
     body.Tag(15, 2).Text(u"Title\n").Tag(15, 1).Text(u"Some ").Tag(1, 1).Text(u"italic").Tag(1, 0);
-    body.Text(u" text").Tag(4, 3).Tag(12, 0xFF00).Text(u"!").LongTag(16000, "").FieldTag(
-        24001, legacytest::ExpressionObject(order, 1, 2, 101, u""));
+    body.Text(u" text")
+        .Tag(4, 3)
+        .Tag(12, 0xFF00)
+        .Text(u"!")
+        .LongTag(16000, "")
+        .FieldTag(24001, legacytest::ExpressionObject(order, 1, 2, 101, u""));
     body.FieldTag(24006, legacytest::HyperlinkBlock(order, 1, u"link", u"http://x.org")).Text(u"\n");
     body.Tag(34, 108).Text(u"item\n").Tag(34, 0).LongTag(24003, "").Text(u"end");
     doc.body = body.Bytes();

@@ -24,8 +24,7 @@ VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
 VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<VDocClassStyleManager>()) {}
 
 VDocText::VDocText(VRefPtr<VDocClassStyleManager> styles)
-    : VDocNode(kDOC_NODE_TYPE_DOCUMENT),
-      fClassStyles(styles ? std::move(styles) : MakeRef<VDocClassStyleManager>()) {}
+    : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(styles ? std::move(styles) : MakeRef<VDocClassStyleManager>()) {}
 
 VDocText::VDocText(const VDocText& other)
     : VDocNode(other),
@@ -68,8 +67,7 @@ std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> VDocText::GetH
 }
 
 void VDocText::RegisterFixedNode(VDocNode* node) {
-  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; }))
-    return;
+  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; })) return;
   fFixedNodes.emplace_back(node);
 }
 

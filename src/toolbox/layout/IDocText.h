@@ -70,8 +70,8 @@ class IDocText {
   virtual sLONG GetTextLength() const = 0;
   // 14. Replaces [start, end) by text (13 starts a paragraph) with the runs of `styles`, or
   // the formatting of the character before. The flags tune the replacement.
-  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end,
-                       bool autoAdjustRange, bool inheritStyle, bool keepParagraphs) = 0;
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool autoAdjustRange,
+                       bool inheritStyle, bool keepParagraphs) = 0;
   // 15, 16.
   virtual void GetText(VString& outText, sLONG start, sLONG end) const = 0;
   virtual UniChar GetUniChar(sLONG position) const = 0;
@@ -115,8 +115,7 @@ class IDocText {
   virtual void AdjustRange(sLONG& ioStart, sLONG& ioEnd) const = 0;
   virtual void AdjustPos(sLONG& ioPosition, bool toEnd) const = 0;
   // 38. Applies a class style's properties to the node with the id.
-  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers,
-                                   bool select) = 0;
+  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select) = 0;
   // 39. Applies a class style's properties to the nodes of a kind over the range.
   virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
                                eDocNodeType type) = 0;
