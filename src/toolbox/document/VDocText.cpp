@@ -67,7 +67,8 @@ std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> VDocText::GetH
 }
 
 void VDocText::RegisterFixedNode(VDocNode* node) {
-  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; })) return;
+  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; }))
+    return;
   fFixedNodes.emplace_back(node);
 }
 
