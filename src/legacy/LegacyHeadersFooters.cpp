@@ -17,9 +17,17 @@ void Install(VDocText& document, eHeaderFooter which, ePageSection kind, const V
   const VString className = which == eHeaderFooter::kHeader ? VDocNode::GetClassPageHeader(kind, kSection)
                                                             : VDocNode::GetClassPageFooter(kind, kSection);
   container->SetClass(className);
+  // The header and footer classes keep the distances from the paper's edges; the layout puts
+  // headers and footers between the page's side margins already, so only the vertical
+  // distances reach the container.
   if (VRefPtr<VDocClassStyle> style =
           std::as_const(*document.GetClassStyleManager()).RetainClassStyle(kDOC_NODE_TYPE_DIV, className)) {
     for (const auto& [id, value] : style->GetProps()) container->SetProperty(id, value);
+    if (style->IsOverriden(kDOC_PROP_MARGIN)) {
+      sRectDimensionCSS margins = style->GetMargin();
+      margins.left = margins.right = VDimensionCSS(0);
+      container->SetMargin(margins);
+    }
   }
   for (sLONG i = 0; i < content.GetChildCount(); ++i) container->AddChild(content.GetChild(i)->Clone().Get());
   for (const auto& node : content.GetFixedNodes()) document.RegisterFixedNode(node->Clone().Get());

@@ -603,3 +603,52 @@ TEST(LegacyImportEntry, NullMemoryKeepsTheLastLog) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+class LegacyImportDetails : public LegacyImport {};
+INSTANTIATE_TEST_SUITE_P(ByteOrders, LegacyImportDetails, ::testing::Values(Order::kBig, Order::kLittle),
+                         [](const auto& info) { return info.param == Order::kBig ? "Big" : "Little"; });
+
+// A name's length byte counts as at most 31 characters; values past the attributes a style
+// sheet holds are read and ignored.
+TEST_P(LegacyImportDetails, LongNamesAndExtraStyleValues) {
+  Document doc = NewDocument();
+  Writer style(order());
+  style.Code("tSTL").Code("0100").Byte(0).Byte(1).Word(0);
+  style.Code("tPRP").Code("0101").Byte(70);
+  for (int i = 0; i < 70; ++i) style.Long(i == 8 ? 14 : 0);
+  style.Byte(0).Code("tSTT").Code("0101").Long(9).Zeros(8).Byte(1);
+  style.Code("tTAB").Code("0100").Long(0).String(u"");
+  doc.Add("tSTL", std::string(40, 'N'), 2, style.Bytes());
+  std::string bytes = doc.Build();
+  bytes[12 + 21 + 4 + 12 + 8] = static_cast<char>(200);  // the name's length byte
+  VTeskLegacyImport importer;
+  VBlobWithPtr blob(bytes.data(), static_cast<VSize>(bytes.size()));
+  VBlobStream stream(&blob);
+  VRefPtr<VDocText> document;
+  ASSERT_EQ(importer.ReadDocument(stream, &document, nullptr, nullptr, false), VE_OK);
+  ASSERT_TRUE(importer.GetStyleNames().contains(2));
+  EXPECT_EQ(importer.GetStyleNames().at(2).u16(), std::u16string(31, u'N'));
+  EXPECT_EQ(importer.GetStyleClassStyle(2)->GetFontSize().GetNumberTWIPS(), 280);
+}
+
+TEST_P(LegacyImportDetails, AFirstPageOfItsOwnGetsTheDefaultHeaderWithoutSubTexts) {
+  legacytest::PageParams params;
+  params.firstDifferent = true;
+  Document doc = NewDocument();
+  doc.Add("tPRM", "", 0, legacytest::PageParamsResource(order(), params));
+  Imported imported = Import(doc.Build());
+  ASSERT_EQ(imported.error, VE_OK);
+  for (ePageSection kind : {kPAGE_SECTION_ALL, kPAGE_SECTION_FIRST}) {
+    const VDocNode* header = imported.document->GetHeader(1, kind);
+    ASSERT_TRUE(header) << kind;
+    ASSERT_EQ(header->GetChildCount(), 1);
+    EXPECT_EQ(header->GetChild(0)->GetClass().u16(), u"Normal");
+  }
+  EXPECT_FALSE(imported.document->GetHeader(1, kPAGE_SECTION_LEFT));
+}
+
+}  // namespace
+}  // namespace nubo

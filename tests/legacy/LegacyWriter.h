@@ -2,6 +2,7 @@
 // byte order asked for, so that each document can be made in both orders.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -150,8 +151,9 @@ class Document {
     for (const Resource& r : resources) {
       block.Long(0x8E8EA1A1).Code(r.type);
       std::string name(32, '\0');
-      name[0] = static_cast<char>(r.name.size());
-      name.replace(1, r.name.size(), r.name);
+      const size_t length = std::min<size_t>(r.name.size(), 31);
+      name[0] = static_cast<char>(length);
+      name.replace(1, length, r.name.substr(0, length));
       block.Raw(name).Long(static_cast<uint32_t>(r.data.size())).Word(static_cast<uint16_t>(r.id)).Word(0);
       block.Raw(r.data).Pad4();
     }
