@@ -652,3 +652,88 @@ TEST_P(LegacyImportDetails, AFirstPageOfItsOwnGetsTheDefaultHeaderWithoutSubText
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST_P(LegacyImportDetails, RecordsThatDoNotFitEndTheText) {
+  struct Case {
+    const char* what;
+    std::function<void(Body&)> write;
+    std::vector<std::u16string> paragraphs;
+  };
+  const std::vector<Case> cases = {
+      {"negative payload",
+       [](Body& b) { b.Text(u"a\nb").W().Word(0).Word(16001).Long(0xFFFFFFFF).Long(0); },
+       {u"a", u"b"}},
+      {"payload past the end", [](Body& b) { b.Text(u"a").W().Word(0).Word(24000).Long(100).Long(0); }, {u"a"}},
+      {"picture offset past the payload",
+       [](Body& b) { b.Text(u"a").LongTag(24001, std::string(20, 'x'), 21).Text(u"b"); },
+       {u"a"}},
+      {"an odd last byte", [](Body& b) { b.Text(u"a").W().Byte(0x41); }, {u"a"}},
+      {"a short tag", [](Body& b) { b.Text(u"a").W().Word(0).Word(5); }, {u"a"}},
+      {"a short payload is skipped", [](Body& b) { b.Text(u"a").LongTag(16001, "xy").Text(u"b"); }, {u"a?b"}},
+  };
+  for (const Case& c : cases) {
+    Document doc = NewDocument();
+    Body body = NewBody();
+    c.write(body);
+    doc.body = body.Bytes();
+    Imported imported = Import(doc.Build());
+    ASSERT_EQ(imported.error, VE_OK) << c.what;
+    EXPECT_EQ(Paragraphs(*imported.document), c.paragraphs) << c.what;
+  }
+}
+
+TEST_P(LegacyImportDetails, MarkersAfterASearchStep) {
+  Document doc = NewDocument();
+  std::string bytes = std::string(65536, '\0') + doc.Build() + std::string(6, '\0');
+  bytes[2] = 1;  // a first word of 0 followed by no marker: the search goes on in steps
+  Imported imported = Import(bytes);
+  ASSERT_EQ(imported.error, VE_OK);
+  EXPECT_EQ(Paragraphs(*imported.document), std::vector<std::u16string>{u""});
+}
+
+TEST_P(LegacyImportDetails, BadPicturesAndCodeWithoutAHost) {
+  VTeskLegacyImport importer;
+  auto read = [this](const std::string& bytes, auto reader) {
+    VPtrStream stream(bytes.data(), static_cast<VSize>(bytes.size()));
+    stream.OpenReading();
+    stream.SetByteOrder(order() == Order::kBig ? VByteOrder::kBigEndian : VByteOrder::kLittleEndian);
+    return reader(stream);
+  };
+  Writer kind2(order());
+  kind2.Long(10).Long(2).Long(4).Raw("abcd");
+  Writer damaged(order());
+  damaged.Long(10).Long(1).Long(4).Raw("abcd");
+  Writer huge(order());
+  huge.Long(10).Long(1).Long(0x7FFFFFFF).Raw("abcd");
+  for (const Writer* picture : {&kind2, &damaged, &huge}) {
+    EXPECT_EQ(read(picture->Bytes(), [&](VStream& s) { return importer.ReadPicture(s, 5); }), kToolboxErrorBadData);
+  }
+  EXPECT_TRUE(importer.GetPictureURLs().empty());
+  const std::string code = legacytest::ExpressionObject(order(), 0, 0, 0, u"", "tokens");
+  EXPECT_EQ(read(code, [&](VStream& s) { return importer.ReadExpression(s, 5, nullptr); }), kToolboxErrorBadData);
+  EXPECT_TRUE(importer.GetExpressions().empty());
+}
+
+TEST_P(LegacyImportDetails, PageParameterVersionsAndHeaderHeights) {
+  legacytest::PageParams params;
+  params.headerTop = params.headerBottom = 500;
+  for (const char* version : {"0100", "0104"}) {
+    Document doc = NewDocument();
+    doc.Add("tPRM", "", 0, legacytest::PageParamsResource(order(), params, version));
+    VTeskLegacyImport importer;
+    std::string bytes = doc.Build();
+    VBlobWithPtr blob(bytes.data(), static_cast<VSize>(bytes.size()));
+    VBlobStream stream(&blob);
+    VRefPtr<VDocText> document;
+    ASSERT_EQ(importer.ReadDocument(stream, &document, nullptr, nullptr, false), VE_OK) << version;
+    EXPECT_FALSE(importer.GetPageFlags().hasHeader) << version;
+    EXPECT_TRUE(importer.GetPageFlags().hasFooter) << version;
+    EXPECT_TRUE(importer.GetPageFlags().firstPageRight) << version;
+  }
+}
+
+}  // namespace
+}  // namespace nubo
