@@ -18,6 +18,7 @@
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/graphics/VColor.h"
 #include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/layout/ImageBackground.h"
 #include "toolbox/layout/ParagraphStages.h"
 
 namespace nubo::layoutimpl {
@@ -185,7 +186,7 @@ bool ShowsPicture(const VSpanTextRef& ref, InlinePicture& outBox) {
   if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
   if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
   if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
-  outBox = {w, h, data};
+  outBox = {w, h, data, VRefPtr<const VDocNode>(image), RetainBackgroundPicture(*image)};
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "toolbox/document/TextStyleTypes.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ImageBackground.h"
 #include "toolbox/layout/ParagraphStages.h"
 
 namespace nubo {
@@ -104,10 +105,10 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const 
       if (!run.isDecoration) DrawRunDecorations(gc, run, style, line, origin);
     }
     for (const VLayoutInlineBox& box : line.boxes) {
-      if (!box.picture) continue;
-      VRect bounds = box.bounds;
-      gc.DrawPictureData(*box.picture, VRect(origin.GetX() + bounds.GetX(), origin.GetY() + bounds.GetY(),
-                                             bounds.GetWidth(), bounds.GetHeight()));
+      const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(),
+                         box.bounds.GetWidth(), box.bounds.GetHeight());
+      if (box.background) DrawBackgroundPicture(gc, *box.node, *box.background, bounds);
+      if (box.picture) gc.DrawPictureData(*box.picture, bounds);
     }
     for (GReal bar : line.barTabs) {
       gc.SetLineColor(VColor(VColor::kBlackRGBA));

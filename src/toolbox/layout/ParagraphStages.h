@@ -77,6 +77,8 @@ struct InlinePicture {
   GReal width = 0;
   GReal height = 0;
   VRefPtr<VPictureData> picture;
+  VRefPtr<const VDocNode> node;          // the picture node, for its background picture
+  VRefPtr<VPictureData> background;
 };
 
 // The paragraph's characters as they show: references replaced by what they show, text

@@ -197,7 +197,8 @@ class LinePlacer {
       case SegmentKind::kBox: {
         const InlinePicture& picture = fShown.boxes[static_cast<size_t>(item.box)];
         line.boxes.push_back({VRect(x, 0, picture.width, picture.height),
-                              TextPosition(fShown, segment.start, fTextLength), picture.picture});
+                              TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.node,
+                              picture.background});
         AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
         metrics.ascent = std::max(metrics.ascent, picture.height);
         return x + picture.width;
@@ -299,7 +300,7 @@ void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, cons
       GReal height = settings.listImageHeight > 0 ? settings.listImageHeight : (textFont ? textFont->GetAscent() : 0);
       GReal width = height * picture->GetWidth() / picture->GetHeight();
       GReal left = settings.rightToLeft ? edge : edge - width;
-      marker.box = {VRect(left, first.baseline - height, width, height), -1, picture};
+      marker.box = {VRect(left, first.baseline - height, width, height), -1, picture, nullptr, nullptr};
       marker.present = true;
       return;
     }

@@ -4,6 +4,7 @@
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ImageBackground.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -96,6 +97,8 @@ void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& ori
   auto drawFloats = [&](bool inFront) {
     for (const VPageFloat& f : layout.floats) {
       if (f.inFront != inFront || f.node->GetType() != kDOC_NODE_TYPE_IMAGE) continue;
+      if (const auto background = RetainBackgroundPicture(*f.node))
+        DrawBackgroundPicture(gc, *f.node, *background, f.bounds);
       const auto picture = static_cast<const VDocImage&>(*f.node).RetainCachedPictureData();
       if (picture) gc.DrawPictureData(*picture, f.bounds);
     }

@@ -23,6 +23,7 @@
 
 namespace nubo {
 
+class VDocNode;
 class VDocParagraph;
 class VGraphicContext;
 
@@ -72,6 +73,8 @@ struct VLayoutInlineBox {
   VRect bounds;
   sLONG textPosition = -1;  // the character it stands for; -1 for a list marker
   VRefPtr<VPictureData> picture;
+  VRefPtr<const VDocNode> node;  // the picture node, for its background picture
+  VRefPtr<VPictureData> background;
 };
 
 // The horizontal extent of one cluster of characters, for hit testing and carets. Visual
