@@ -105,8 +105,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin) const 
       if (!run.isDecoration) DrawRunDecorations(gc, run, style, line, origin);
     }
     for (const VLayoutInlineBox& box : line.boxes) {
-      const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(),
-                         box.bounds.GetWidth(), box.bounds.GetHeight());
+      const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(), box.bounds.GetWidth(),
+                         box.bounds.GetHeight());
       if (box.background) DrawBackgroundPicture(gc, *box.node, *box.background, bounds);
       if (box.picture) gc.DrawPictureData(*box.picture, bounds);
     }
