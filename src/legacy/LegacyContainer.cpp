@@ -161,7 +161,8 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
     }
   }
 
-  VRefPtr<VDocText> document = MakeRef<VDocText>(fClassStyles);
+  // The document, its headers and footers share the style sheets the resources made.
+  VRefPtr<VDocText> document = MakeRef<VDocText>(ClassStyles());
   document->SetVersion(2);
   if (fDocInfoStyle) {
     for (const auto& [id, value] : fDocInfoStyle->GetProps()) document->SetProperty(id, value);
