@@ -181,8 +181,8 @@ void VTeskLegacyImport::BuildPageImages(VDocText& document) {
 
     VRefPtr<VDocImage> image =
         CreateImage(urlID, VString(), record.fDisplayWidth, record.fDisplayHeight, record.fDisplayMode);
-    if (expression.IsEmpty() && !urlID.IsEmpty()) {
-      if (VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(urlID)) {
+    if (expression.IsEmpty()) {
+      if (VRefPtr<VPictureData> data = image->RetainCachedPictureData()) {
         if (VRefPtr<VPictureCodec> decoder = data->RetainDecoder()) image->SetAltText(decoder->GetNthMimeType(0));
       }
     }
