@@ -1,4 +1,4 @@
-// Legacy import of formatted text: 1,000 pages of paragraphs with style sheets, character
+// Legacy import of formatted text: 250 and 1,000 pages of paragraphs with style sheets, character
 // formatting every few words and tab stops, from memory to a document.
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@ namespace {
 
 using namespace legacytest;
 
-constexpr int kPages = 1000;
 constexpr int kParagraphsPerPage = 8;
 constexpr int kWordsPerParagraph = 70;  // about 3,000 characters a page
 
@@ -39,7 +38,7 @@ std::string MakeFormattedDocument(int pages) {
 }
 
 void ImportFormattedText(benchmark::State& state) {
-  const std::string bytes = MakeFormattedDocument(kPages);
+  const std::string bytes = MakeFormattedDocument(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     nubo::VRefPtr<nubo::VDocText> document;
     nubo::VTeskLegacyImport::Get()->ImportFromMemory(bytes.data(), static_cast<nubo::VSize>(bytes.size()), &document,
@@ -48,7 +47,8 @@ void ImportFormattedText(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(ImportFormattedText)->Unit(benchmark::kMillisecond);
+// Pages; the smaller count shows that the time grows with the file's size alone.
+BENCHMARK(ImportFormattedText)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
