@@ -49,8 +49,8 @@ const ResourceReader* FindResourceReader(OsType code) {
 
 // Finds the start and byte-order markers: at the start of the stream, after a prefix whose
 // length its first word gives, or at a later multiple of the search step from there. On
-// success the stream stands after the markers.
-VError FindStart(VStream& stream, bool& outSwapped, VSize& outTrailer) {
+// success the stream stands after the markers and reads in the document's byte order.
+VError FindStart(VStream& stream, VSize& outTrailer) {
   VSize candidate = 0;
   bool firstTry = true;
   outTrailer = 0;
@@ -62,7 +62,6 @@ VError FindStart(VStream& stream, bool& outSwapped, VSize& outTrailer) {
       stream.GetWord(marker);
       if (stream.GetLastError() == VE_OK && marker == kByteOrderMarker) return VE_OK;
       if (stream.GetLastError() == VE_OK && ByteSwap(marker) == kByteOrderMarker) {
-        outSwapped = true;
         stream.SetNeedSwap(!stream.NeedSwap());
         return VE_OK;
       }
@@ -119,9 +118,10 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
     ~SwapRestorer() { stream.SetNeedSwap(swap); }
   } restorer{stream, streamSwap};
 
-  bool swapped = false;
   VSize trailer = 0;
-  if (VError error = FindStart(stream, swapped, trailer); error != VE_OK) return error;
+  if (VError error = FindStart(stream, trailer); error != VE_OK) return error;
+  // Whether the document's values are in the reverse of this machine's order.
+  const bool bodySwap = stream.NeedSwap();
 
   sLONG headerSize = 0;
   stream.GetLong(headerSize);
@@ -179,7 +179,7 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   }
   count = bodyLength;
   if (VError error = stream.GetBytes(body.data(), count); error != VE_OK) return error;
-  if (VError error = ReadBodyText(reinterpret_cast<const uBYTE*>(body.data()), bodyLength, swapped, document, true);
+  if (VError error = ReadBodyText(reinterpret_cast<const uBYTE*>(body.data()), bodyLength, bodySwap, document, true);
       error != VE_OK)
     return error;
 

@@ -737,3 +737,29 @@ TEST_P(LegacyImportDetails, PageParameterVersionsAndHeaderHeights) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// The import finds the byte order itself, whatever order the caller's stream reads in, and
+// leaves the stream's setting as it was.
+TEST_P(LegacyImportDetails, TheCallersStreamOrderDoesNotMatter) {
+  Document doc = NewDocument();
+  doc.Add("tFNT", "", 0, legacytest::FontTable(order(), {u"Arial"}));
+  doc.body = NewBody().Tag(7, 1).Text(u"one\ntwo").Bytes();
+  const std::string bytes = doc.Build();
+  for (bool swap : {false, true}) {
+    VBlobWithPtr blob(bytes.data(), static_cast<VSize>(bytes.size()));
+    VBlobStream stream(&blob);
+    stream.SetNeedSwap(swap);
+    VRefPtr<VDocText> document;
+    ASSERT_EQ(VTeskLegacyImport::Get()->Import(stream, &document, nullptr, nullptr, nullptr, false), VE_OK);
+    EXPECT_EQ(Paragraphs(*document), (std::vector<std::u16string>{u"one", u"two"})) << swap;
+    EXPECT_EQ(ParagraphAt(*document, 1).GetStyles()->GetStyleAt(0).GetFontName().u16(), u"Arial");
+    EXPECT_EQ(stream.NeedSwap(), swap);
+    EXPECT_FALSE(stream.IsReading());
+  }
+}
+
+}  // namespace
+}  // namespace nubo
