@@ -56,6 +56,14 @@ sRectDimensionCSS Rect(sLONG left, sLONG top, sLONG right, sLONG bottom) {
   return {Length(left), Length(top), Length(right), Length(bottom)};
 }
 
+// Lengths read from the file are whole twips: they compare at that precision, so that 210 mm
+// read as twips is the default A4 width.
+bool SameLength(const VDimensionCSS& a, const VDimensionCSS& b) { return a.GetNumberTWIPS() == b.GetNumberTWIPS(); }
+bool SameRect(const sRectDimensionCSS& a, const sRectDimensionCSS& b) {
+  return SameLength(a.left, b.left) && SameLength(a.top, b.top) && SameLength(a.right, b.right) &&
+         SameLength(a.bottom, b.bottom);
+}
+
 void ReadParams(VStream& stream, OsType version, PageParams& p) {
   auto length = [&stream]() {
     sLONG value = 0;
@@ -130,7 +138,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
   bool pageIsNew = false;
   VRefPtr<VDocClassStyle> page = RetainOrMakeClassStyle(pageName, &pageIsNew);
 
-  if (!(Length(p.width) == page->GetPageWidth()) || !(Length(p.height) == page->GetPageHeight())) {
+  if (!SameLength(Length(p.width), page->GetPageWidth()) || !SameLength(Length(p.height), page->GetPageHeight())) {
     page->SetPageWidth(Length(p.width));
     page->SetPageHeight(Length(p.height));
   }
@@ -166,7 +174,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
   const sLONG left = p.firstPageRight ? p.inner : p.outer;
   const sLONG right = p.firstPageRight ? p.outer : p.inner;
   const sRectDimensionCSS margins = Rect(left, p.top, right, p.bottom);
-  if (!(margins == page->GetPageMargin())) page->SetPageMargin(margins);
+  if (!SameRect(margins, page->GetPageMargin())) page->SetPageMargin(margins);
 
   // Header and footer margins from the page edges; their sides follow the page's.
   sRectDimensionCSS header = Rect(left, p.headerTop, right, NonNegativeRounded(sLONG8(p.top) - p.headerBottom));
@@ -189,7 +197,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
     sRectDimensionCSS bound = page->GetPageMargin();
     bound.left = Length(p.firstPageRight ? SumRounded(p.inner, p.gutter) : p.inner);
     bound.right = Length(p.firstPageRight ? p.outer : SumRounded(p.outer, p.gutter));
-    if (!(bound == page->GetPageMargin())) {
+    if (!SameRect(bound, page->GetPageMargin())) {
       header.left = footer.left = bound.left;
       header.right = footer.right = bound.right;
       setHeaderFooter(kPAGE_SECTION_ALL, header, footer);
@@ -205,7 +213,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
     StoreClassStyle(rightName, rightSection.Get());
     const sLONG bound = SumRounded(p.inner, p.gutter);
     auto setSide = [&](ePageSection kind, VDocClassStyle& sectionStyle, const sRectDimensionCSS& sideMargins) {
-      if (sideMargins == page->GetPageMargin()) return;
+      if (SameRect(sideMargins, page->GetPageMargin())) return;
       setHeaderFooter(kind, {sideMargins.left, header.top, sideMargins.right, header.bottom},
                       {sideMargins.left, footer.top, sideMargins.right, footer.bottom});
       sectionStyle.SetPageMargin(sideMargins);
@@ -229,7 +237,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
     sRectDimensionCSS firstMargins = ownMargins ? first->GetPageMargin() : page->GetPageMargin();
     firstMargins.top = Length(p.firstTop);
     firstMargins.bottom = Length(p.firstBottom);
-    if (ownMargins || !(firstMargins == page->GetPageMargin())) first->SetPageMargin(firstMargins);
+    if (ownMargins || !SameRect(firstMargins, page->GetPageMargin())) first->SetPageMargin(firstMargins);
     setHeaderFooter(kPAGE_SECTION_FIRST,
                     {firstMargins.left, Length(p.firstHeaderTop), firstMargins.right,
                      Length(NonNegativeRounded(sLONG8(p.firstTop) - p.firstHeaderBottom))},

@@ -732,6 +732,10 @@ TEST_P(LegacyImportDetails, PageParameterVersionsAndHeaderHeights) {
     EXPECT_FALSE(importer.GetPageFlags().hasHeader) << version;
     EXPECT_TRUE(importer.GetPageFlags().hasFooter) << version;
     EXPECT_TRUE(importer.GetPageFlags().firstPageRight) << version;
+    // Parameters that are the defaults of a new page section leave the page class unstored.
+    EXPECT_FALSE(std::as_const(*document->GetClassStyleManager())
+                     .RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0)))
+        << version;
   }
 }
 
