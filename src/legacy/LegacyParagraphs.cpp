@@ -60,14 +60,22 @@ void VTeskLegacyImport::ApplyTabStops(VDocNode& node, const VLegacyTabRecords& r
     tabs.offsets = base->GetTabStopOffsets();
     tabs.leadings = base->GetTabStopLeadings();
   }
+  // The records ascend, so each is looked for from where the one before it was placed.
+  size_t from = 0;
   for (size_t i = 0; i < records.offsets.size(); ++i)
-    MergeTabStop(tabs, records.offsets[i].GetNumberTWIPS(), static_cast<sWORD>(records.kinds[i]), records.leaders[i]);
+    from = MergeTabStopFrom(tabs, from, records.offsets[i].GetNumberTWIPS(), static_cast<sWORD>(records.kinds[i]),
+                            records.leaders[i]);
   node.SetTabStopTypes(tabs.types);
   node.SetTabStopOffsets(tabs.offsets);
   node.SetTabStopLeadings(tabs.leadings);
 }
 
 void VTeskLegacyImport::MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD legacyKind, sLONG leader) const {
+  MergeTabStopFrom(tabs, 0, offset, legacyKind, leader);
+}
+
+size_t VTeskLegacyImport::MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sLONG offset, sWORD legacyKind,
+                                           sLONG leader) const {
   const bool remove = legacyKind == kLegacyTabRemove;
   const sLONG type = LegacyTabType(legacyKind);
   FitTo(tabs.leadings, tabs.offsets.size());
@@ -78,33 +86,35 @@ void VTeskLegacyImport::MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD l
     tabs.leadings.insert(tabs.leadings.begin() + static_cast<ptrdiff_t>(index), leader);
   };
   // The last entry is the default interval: it is never matched nor replaced.
-  for (size_t i = 0; i + 1 < tabs.offsets.size(); ++i) {
+  for (size_t i = from; i + 1 < tabs.offsets.size(); ++i) {
     const sLONG existing = tabs.offsets[i].GetNumberTWIPS();
     if (offset == existing) {
       if (remove) {
         tabs.offsets.erase(tabs.offsets.begin() + static_cast<ptrdiff_t>(i));
         tabs.types.erase(tabs.types.begin() + static_cast<ptrdiff_t>(i));
         tabs.leadings.erase(tabs.leadings.begin() + static_cast<ptrdiff_t>(i));
-      } else {
-        tabs.types[i] = type;
-        tabs.leadings[i] = leader;
+        return i;
       }
-      return;
+      tabs.types[i] = type;
+      tabs.leadings[i] = leader;
+      return i + 1;
     }
     if (offset < existing) {
-      if (!remove) insertAt(i);
-      return;
+      if (remove) return i;
+      insertAt(i);
+      return i + 1;
     }
   }
-  if (remove) return;
+  if (remove) return from;
   if (tabs.offsets.empty()) {
     insertAt(0);
     tabs.offsets.push_back(VDimensionCSS(fDefaultTabWidth));
     tabs.types.push_back(kTabTypeLeft);
     tabs.leadings.push_back(0);
-  } else {
-    insertAt(tabs.offsets.size() - 1);
+    return 1;
   }
+  insertAt(tabs.offsets.size() - 1);
+  return tabs.offsets.size() - 1;
 }
 
 void VTeskLegacyImport::InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader) {
@@ -118,6 +128,7 @@ void VTeskLegacyImport::InsertTabStop(VLegacyTabRecords& records, sLONG offset, 
     }
     if (offset < existing) break;
   }
+  if (records.offsets.size() >= kMaxParagraphTabStops) return;
   records.offsets.insert(records.offsets.begin() + static_cast<ptrdiff_t>(i), VDimensionCSS(offset));
   records.kinds.insert(records.kinds.begin() + static_cast<ptrdiff_t>(i), kind);
   records.leaders.insert(records.leaders.begin() + static_cast<ptrdiff_t>(i), leader);

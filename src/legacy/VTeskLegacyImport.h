@@ -89,6 +89,9 @@ class VTeskLegacyImport : public VObject {
   static constexpr int kSubTextCount = 6;
   // Style sheets hold the values of attributes 0 to this one.
   static constexpr sLONG kLastStyleAttribute = 64;
+  // The most tab stops the body's tags give one paragraph. Every later paragraph carries them
+  // all, so without a bound a short run of tags would multiply through the whole document.
+  static constexpr size_t kMaxParagraphTabStops = 64;
 
   VTeskLegacyImport();
   ~VTeskLegacyImport() override;
@@ -172,8 +175,12 @@ class VTeskLegacyImport : public VObject {
                             std::unique_ptr<VTextStyle>& runStyle, uLONG shadowColor, bool continueStyle);
   void ApplyTabStops(VDocNode& node, const VLegacyTabRecords& records) const;
   void MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD legacyKind, sLONG leader) const;
+  // Adds or replaces one record; a new offset beyond kMaxParagraphTabStops records is dropped.
   static void InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader);
   static sLONG RoundToMillimetres(sLONG twips);
+  // MergeTabStop for stops that ascend: the entries before `from` are not looked at. Gives the
+  // index to look from for the next, greater, offset.
+  size_t MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sLONG offset, sWORD legacyKind, sLONG leader) const;
   void BuildParagraph(VDocText& document, VString& text, sLONG styleID, VRefPtr<VDocClassStyle>& attributes,
                       std::vector<VTextStyle>& runs, sLONG borderStyle, sLONG topFlag, sLONG bottomFlag,
                       bool continueAttributes);

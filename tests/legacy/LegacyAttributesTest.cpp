@@ -103,6 +103,23 @@ TEST(LegacyParagraphs, TabStopsMerge) {
   VTeskLegacyImport::InsertTabStop(records, 500, 3, 9);
   ASSERT_EQ(records.offsets.size(), 2u);
   EXPECT_EQ(records.kinds[1], 3);
+  // A paragraph's records are bounded; stops it holds are still replaced.
+  for (sLONG offset = 1000; offset < 1000 + 100 * 20; offset += 20)
+    VTeskLegacyImport::InsertTabStop(records, offset, 1, 0);
+  EXPECT_EQ(records.offsets.size(), VTeskLegacyImport::kMaxParagraphTabStops);
+  VTeskLegacyImport::InsertTabStop(records, 200, 4, 0);
+  EXPECT_EQ(records.kinds[0], 4);
+  // A paragraph's records merge in one pass, as one merge after another would.
+  VLegacyTabRecords ascending;
+  for (auto [offset, kind] : {std::pair{360, 1}, {720, 0}, {1080, 3}, {1440, 5}})
+    VTeskLegacyImport::InsertTabStop(ascending, offset, static_cast<sWORD>(kind), 0);
+  VDocClassStyle node;
+  importer.ApplyTabStops(node, ascending);
+  VLegacyTabList oneByOne;
+  for (size_t i = 0; i < ascending.offsets.size(); ++i)
+    importer.MergeTabStop(oneByOne, ascending.offsets[i].GetNumberTWIPS(), static_cast<sWORD>(ascending.kinds[i]), 0);
+  EXPECT_EQ(node.GetTabStopOffsets(), oneByOne.offsets);
+  EXPECT_EQ(node.GetTabStopTypes(), (std::vector<sLONG>{0, 1, 4, 0}));
   EXPECT_EQ(VTeskLegacyImport::RoundToMillimetres(850), VTeskLegacyImport::RoundToMillimetres(851));
   EXPECT_EQ(VTeskLegacyImport::RoundToMillimetres(567), 567);
 }
