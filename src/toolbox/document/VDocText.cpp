@@ -23,11 +23,15 @@ VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
 
 VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<VDocClassStyleManager>()) {}
 
+VDocText::VDocText(VRefPtr<VDocClassStyleManager> styles)
+    : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(styles ? std::move(styles) : MakeRef<VDocClassStyleManager>()) {}
+
 VDocText::VDocText(const VDocText& other)
     : VDocNode(other),
       fBookmarks(other.fBookmarks),
       fClassStyles(other.fClassStyles->Clone()),
-      fBaseFolder(other.fBaseFolder) {
+      fBaseFolder(other.fBaseFolder),
+      fUseFontFullNames(other.fUseFontFullNames) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
     for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
   }

@@ -27,7 +27,16 @@ enum class eHeaderFooter { kHeader, kFooter };
 class VDocText : public VDocNode {
  public:
   VDocText();
+  // A document whose style sheets are those of the manager, shared with whoever else holds it
+  // (null: a new manager).
+  explicit VDocText(VRefPtr<VDocClassStyleManager> styles);
   NUBO_DOC_NODE_CLONE(VDocText)
+
+  // True when the runs name fonts by their full names ("Arial Bold"), as every new document
+  // does; false for a document whose runs still name families, which a conversion brings to
+  // full names.
+  bool UseFontFullNames() const { return fUseFontFullNames; }
+  void UseFontFullNames(bool useFullNames) { fUseFontFullNames = useFullNames; }
 
   // Headers and footers, one per section (from 1; 0 is what every section inherits) and page
   // kind. Setting null removes one.
@@ -99,6 +108,7 @@ class VDocText : public VDocNode {
   VRefPtr<VJSONObject> fUserAttributes;
   VRefPtr<VDocClassStyleManager> fClassStyles;
   VFilePath fBaseFolder;
+  bool fUseFontFullNames = true;
 };
 
 }  // namespace nubo

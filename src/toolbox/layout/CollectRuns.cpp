@@ -196,7 +196,7 @@ bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePictu
   if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
   if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
   if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
-  outBox = {w, h, data, image->GetVerticalAlign(), nullptr};
+  outBox = {w, h, data, image->GetVerticalAlign(), nullptr, VBackgroundPicture::FromNode(*image, document)};
   return true;
 }
 

@@ -206,6 +206,7 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     for (const VLayoutInlineBox& box : line.boxes) {
       const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(), box.bounds.GetWidth(),
                          box.bounds.GetHeight());
+      if (box.background.picture) DrawBackgroundPicture(gc, box.background, VBackgroundBoxes::Uniform(bounds));
       if (box.picture) gc.DrawPictureData(*box.picture, bounds);
       if (options.frames) DrawBoxFrame(gc, bounds);
     }

@@ -28,6 +28,7 @@ class VDocNode;
 class VDocParagraph;
 class VDocText;
 class VDocTextLayout;
+class VJSONValue;
 class VSpanTextRef;
 class VTextStyle;
 class VTreeTextStyle;
@@ -69,8 +70,8 @@ class IDocText {
   virtual sLONG GetTextLength() const = 0;
   // 14. Replaces [start, end) by text (13 starts a paragraph) with the runs of `styles`, or
   // the formatting of the character before. The flags tune the replacement.
-  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end,
-                       bool autoAdjustRange, bool inheritStyle, bool keepParagraphs) = 0;
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool autoAdjustRange,
+                       bool inheritStyle, bool keepParagraphs) = 0;
   // 15, 16.
   virtual void GetText(VString& outText, sLONG start, sLONG end) const = 0;
   virtual UniChar GetUniChar(sLONG position) const = 0;
@@ -114,8 +115,7 @@ class IDocText {
   virtual void AdjustRange(sLONG& ioStart, sLONG& ioEnd) const = 0;
   virtual void AdjustPos(sLONG& ioPosition, bool toEnd) const = 0;
   // 38. Applies a class style's properties to the node with the id.
-  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers,
-                                   bool select) = 0;
+  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select) = 0;
   // 39. Applies a class style's properties to the nodes of a kind over the range.
   virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
                                eDocNodeType type) = 0;
@@ -174,6 +174,10 @@ class IDocText {
 
   // A link that calls a host method rather than opening an address.
   static bool IsURLScriptMethodOstrel(const VString& url);
+  // The link that calls a host method with a parameter; false, with outURL empty, for a method
+  // name that is empty or holds a character that names cannot (controls, '/', '?', '#').
+  static bool MethodOstrelToURL(const VString& method, VString& outURL, const VJSONValue& parameter);
+  static constexpr const char* kScriptMethodScheme = "qzmethod:";
 };
 
 }  // namespace nubo

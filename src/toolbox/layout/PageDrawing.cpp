@@ -91,6 +91,8 @@ void VDocTextLayout::DrawFloat(VGraphicContext& gc, const VPageFloat& node) cons
     node.textBox->Draw(gc, node.bounds.GetTopLeft(), fShow);
     gc.RestoreClip();
   } else if (node.node->GetType() == kDOC_NODE_TYPE_IMAGE) {
+    const VBackgroundPicture background = VBackgroundPicture::FromNode(*node.node, fDocument.Get());
+    if (background.picture) DrawBackgroundPicture(gc, background, VBackgroundBoxes::Uniform(node.bounds));
     const auto picture = RetainImagePicture(static_cast<const VDocImage&>(*node.node), fDocument.Get());
     if (picture) gc.DrawPictureData(*picture, node.bounds);
   }

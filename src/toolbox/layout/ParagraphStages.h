@@ -79,6 +79,7 @@ struct InlinePicture {
   VRefPtr<VPictureData> picture;
   sLONG verticalAlign = 0;  // eStyleJust against the text around it: baseline, top, middle or bottom
   VRefPtr<VFont> textFont;  // the font of the text around it
+  VBackgroundPicture background;  // the picture node's own background
 };
 
 // The paragraph's characters as they show: references replaced by what they show, text

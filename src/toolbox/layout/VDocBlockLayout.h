@@ -22,6 +22,7 @@
 #include "toolbox/document/css/CSSRect.h"
 #include "toolbox/graphics/VGeometry.h"
 #include "toolbox/graphics/VPictureData.h"
+#include "toolbox/layout/BackgroundPicture.h"
 #include "toolbox/layout/VDocParagraphLayout.h"
 
 namespace nubo {
@@ -39,36 +40,6 @@ struct VBoxEdges {
   GReal Horizontal() const { return left + right; }
   GReal Vertical() const { return top + bottom; }
   bool operator==(const VBoxEdges&) const = default;
-};
-
-// A background picture and how it lies over its box, as CSS lays one: tiled from its position
-// in the origin box, sized, and clipped to the clip box. Position and boxes are eStyleJust and
-// eBackgroundBox values; an empty size length is auto.
-struct VBackgroundPicture {
-  VRefPtr<VPictureData> picture;  // null: none, or one that cannot be had, which draws nothing
-  sLONG repeat = kBackgroundRepeat;
-  sLONG hAlign = kStyleJustLeft;
-  sLONG vAlign = kStyleJustTop;
-  std::vector<VDimensionCSS> size;
-  sLONG origin = kBackgroundBoxPadding;
-  sLONG clip = kBackgroundBoxBorder;
-
-  // The node's background picture, its URL read under the base folder of `document`, else
-  // of the node's own document.
-  static VBackgroundPicture FromNode(const VDocNode& node, const VDocText* document = nullptr);
-  // The same from a property reader, for pages whose properties come from their section.
-  static VBackgroundPicture FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
-                                           const VFilePath* folder);
-};
-
-// The boxes a background may be positioned in or clipped to. Blocks have no paper: theirs is
-// their border box.
-struct VBackgroundBoxes {
-  VRect border;
-  VRect padding;
-  VRect content;
-  VRect paper;
-  const VRect& Get(sLONG box) const;
 };
 
 // The picture an image node shows, its file read under the document's base folder (a picture
@@ -113,9 +84,6 @@ GReal LengthToPoints(const VDimensionCSS& length, GReal reference = 0);
 // Draws a background and the four sides of a border inside `borderBox`, for every border
 // style (solid, dotted, dashed, double, groove, ridge, inset, outset) and a corner radius.
 void DrawBoxBackground(VGraphicContext& gc, const VRect& borderBox, uLONG color, GReal radius);
-// Draws a background picture over its boxes, clipped to its clip box; a picture that is
-// missing or has no pixels draws nothing.
-void DrawBackgroundPicture(VGraphicContext& gc, const VBackgroundPicture& background, const VBackgroundBoxes& boxes);
 // A box's colour, then its picture, each clipped to the box's background clip.
 void DrawBoxBackgrounds(VGraphicContext& gc, const VBoxModel& box, const VRect& borderBox);
 void DrawBoxBorders(VGraphicContext& gc, const VRect& borderBox, const VBoxEdges& widths, const sRectCSS& styles,

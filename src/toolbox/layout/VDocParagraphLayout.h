@@ -20,9 +20,11 @@
 #include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGeometry.h"
 #include "toolbox/graphics/VPictureData.h"
+#include "toolbox/layout/BackgroundPicture.h"
 
 namespace nubo {
 
+class VDocNode;
 class VDocParagraph;
 class VDocText;
 class VGraphicContext;
@@ -76,6 +78,7 @@ struct VLayoutInlineBox {
   VRect bounds;
   sLONG textPosition = -1;  // the character it stands for; -1 for a list marker
   VRefPtr<VPictureData> picture;
+  VBackgroundPicture background;  // the picture node's own background
 };
 
 // The horizontal extent of one cluster of characters, for hit testing and carets. Visual

@@ -1,0 +1,63 @@
+// Reading the chunks of legacy documents: four-letter codes in either byte order, versions,
+// and the checks that keep sizes from the file within the bytes that are there.
+#pragma once
+
+#include <initializer_list>
+
+#include "toolbox/core/Types.h"
+#include "toolbox/core/VByteSwap.h"
+#include "toolbox/core/VStream.h"
+
+namespace nubo::legacy {
+
+// Reads a four-letter code. When it reads reversed, the stream's swapping is toggled and the
+// code accepted. kToolboxErrorBadFormat for any other code; a stream error as it comes.
+inline VError ReadCode(VStream& stream, OsType expected) {
+  uLONG code = 0;
+  if (VError error = stream.GetLong(code); error != VE_OK) return error;
+  if (code == expected) return VE_OK;
+  if (ByteSwap(code) == expected) {
+    stream.SetNeedSwap(!stream.NeedSwap());
+    return VE_OK;
+  }
+  return kToolboxErrorBadFormat;
+}
+
+// Reads a four-digit version and checks that it lies in [first, last].
+inline VError ReadVersion(VStream& stream, OsType first, OsType last, OsType* outVersion = nullptr) {
+  uLONG version = 0;
+  if (VError error = stream.GetLong(version); error != VE_OK) return error;
+  if (outVersion) *outVersion = version;
+  return version >= first && version <= last ? VE_OK : kToolboxErrorUnsupportedVersion;
+}
+
+// The bytes between the stream's position and its end.
+inline VSize RemainingBytes(const VStream& stream) {
+  VSize remaining = stream.GetSize() - stream.GetPos();
+  return remaining > 0 ? remaining : 0;
+}
+
+// True when `count` items of `itemSize` bytes can follow in the stream.
+inline bool FitsInStream(const VStream& stream, sLONG8 count, sLONG8 itemSize = 1) {
+  return count >= 0 && itemSize > 0 && count <= RemainingBytes(stream) / itemSize;
+}
+
+inline VError SkipBytes(VStream& stream, VSize count) {
+  if (VError error = stream.GetLastError(); error != VE_OK) return error;
+  if (count > RemainingBytes(stream)) {
+    stream.SetPos(stream.GetSize());
+    uBYTE past = 0;
+    return stream.GetByte(past);  // reading past the end sets the stream's error
+  }
+  return stream.SetPos(stream.GetPos() + count);
+}
+
+// Reading a 16-bit or 32-bit field of a byte buffer, reversed when `swap`.
+template <class T>
+T ReadField(const uBYTE* bytes, bool swap) {
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return swap ? ByteSwap(value) : value;
+}
+
+}  // namespace nubo::legacy
