@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
 
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/VDocImage.h"
@@ -40,20 +41,18 @@ enum class eDisplay { kInline, kBlock, kListItem, kNone, kTable };
 // Element kinds a browser knows; unknown elements are inline and keep their text.
 bool IsBlockElement(std::string_view name) {
   static constexpr std::string_view kBlocks[] = {
-      "address", "article", "aside",   "blockquote", "body",   "center", "dd",      "details", "dialog", "dir",
-      "div",     "dl",      "dt",      "fieldset",   "figcaption", "figure", "footer", "form", "h1",     "h2",
-      "h3",      "h4",      "h5",      "h6",         "header", "hgroup", "html",    "legend",  "main",   "menu",
-      "nav",     "ol",      "p",       "pre",        "section", "summary", "ul",    "caption", "listing", "xmp",
-      "plaintext"};
+      "address", "article", "aside",    "blockquote", "body",    "center",  "dd",   "details",  "dialog", "dir", "div",
+      "dl",      "dt",      "fieldset", "figcaption", "figure",  "footer",  "form", "h1",       "h2",     "h3",  "h4",
+      "h5",      "h6",      "header",   "hgroup",     "html",    "legend",  "main", "menu",     "nav",    "ol",  "p",
+      "pre",     "section", "summary",  "ul",         "caption", "listing", "xmp",  "plaintext"};
   return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
 }
 
 bool IsSkippedElement(std::string_view name) {
-  static constexpr std::string_view kSkipped[] = {"script", "style", "head", "template", "title", "meta",
-                                                  "link",   "base",  "select", "option", "datalist", "input",
-                                                  "iframe", "object", "embed", "applet", "frameset", "frame",
-                                                  "param",  "source", "track", "area", "map", "svg", "math",
-                                                  "canvas", "audio", "video", "noembed", "noframes"};
+  static constexpr std::string_view kSkipped[] = {
+      "script",   "style", "head",   "template", "title", "meta",   "link",     "base",  "select",  "option",
+      "datalist", "input", "iframe", "object",   "embed", "applet", "frameset", "frame", "param",   "source",
+      "track",    "area",  "map",    "svg",      "math",  "canvas", "audio",    "video", "noembed", "noframes"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
 }
 
@@ -76,14 +75,22 @@ const char* UserAgentStyle(std::string_view name) {
       {"pre", "margin-top:1em;margin-bottom:1em"},
       {"center", "text-align:center"},
       {"address", "font-style:italic"},
-      {"b", "font-weight:bold"}, {"strong", "font-weight:bold"},
-      {"i", "font-style:italic"}, {"em", "font-style:italic"}, {"cite", "font-style:italic"},
-      {"var", "font-style:italic"}, {"dfn", "font-style:italic"},
-      {"u", "text-decoration:underline"}, {"ins", "text-decoration:underline"},
-      {"s", "text-decoration:line-through"}, {"strike", "text-decoration:line-through"},
+      {"b", "font-weight:bold"},
+      {"strong", "font-weight:bold"},
+      {"i", "font-style:italic"},
+      {"em", "font-style:italic"},
+      {"cite", "font-style:italic"},
+      {"var", "font-style:italic"},
+      {"dfn", "font-style:italic"},
+      {"u", "text-decoration:underline"},
+      {"ins", "text-decoration:underline"},
+      {"s", "text-decoration:line-through"},
+      {"strike", "text-decoration:line-through"},
       {"del", "text-decoration:line-through"},
-      {"sub", "vertical-align:sub"}, {"sup", "vertical-align:super"},
-      {"small", "font-size:0.83em"}, {"big", "font-size:1.2em"},
+      {"sub", "vertical-align:sub"},
+      {"sup", "vertical-align:super"},
+      {"small", "font-size:0.83em"},
+      {"big", "font-size:1.2em"},
       {"th", "font-weight:bold;text-align:center"},
   };
   for (const auto& [element, style] : kStyles)
@@ -96,9 +103,10 @@ const std::vector<sCSSDeclaration>& UserAgentDeclarations(std::string_view name)
   using Parsed = std::map<std::string, std::vector<sCSSDeclaration>, std::less<>>;
   static const Parsed parsed = [] {
     Parsed byName;
-    for (const char* element : {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "figure", "ul", "ol", "dl",
-                                "dd", "pre", "center", "address", "b", "strong", "i", "em", "cite", "var", "dfn", "u",
-                                "ins", "s", "strike", "del", "sub", "sup", "small", "big", "th"})
+    for (const char* element :
+         {"p",   "h1", "h2",  "h3",     "h4",      "h5",  "h6",     "blockquote", "figure", "ul",   "ol",
+          "dl",  "dd", "pre", "center", "address", "b",   "strong", "i",          "em",     "cite", "var",
+          "dfn", "u",  "ins", "s",      "strike",  "del", "sub",    "sup",        "small",  "big",  "th"})
       ParseCSSDeclarations(VString(UserAgentStyle(element)), byName[element]);
     return byName;
   }();
@@ -114,7 +122,7 @@ bool IsMonospace(std::string_view name) {
 
 // The inherited state of an element.
 struct Computed {
-  VTextStyle chars;                      // character formatting, every field that applies
+  VTextStyle chars;  // character formatting, every field that applies
   sLONG fontTWIPS = kCSSMediumFontSizeTWIPS;
   std::map<eDocProperty, VDocProperty> inherited;  // text-align, line-height, text-indent, direction
   sLONG indentLeft = 0, indentRight = 0;           // from the margins and paddings of blocks around
@@ -122,21 +130,89 @@ struct Computed {
   bool pre = false;
   sLONG listLevel = 0;
   sLONG listType = kListStyleNone;
-  std::string heading;                   // "h1".."h6" inside a heading
-  VTextStyle headingChars;               // what the heading's class style gives
+  std::string heading;      // "h1".."h6" inside a heading
+  VTextStyle headingChars;  // what the heading's class style gives
 };
 
 // The declarations of one element after the cascade, split by what they do.
 struct ElementStyle {
-  std::map<eDocProperty, VDocProperty> box;  // margins, padding, borders, background ... (resolved)
+  std::map<eDocProperty, VDocProperty> box;             // margins, padding, borders, background ... (resolved)
   std::array<std::optional<sLONG>, 4> margin, padding;  // twips by eCSSSide
   eDisplay display = eDisplay::kInline;
   std::optional<bool> pre;
 };
 
-const std::string* Attribute(const HTMLNode& element, const char* name) { return element.FindAttribute(name); }
+// What a declaration's property asks of the reader, found once for each declaration.
+enum class eDeclarationKind : uBYTE {
+  kIgnored,
+  kProperty,  // a property of the table
+  kDisplay,
+  kWhiteSpace,
+  kMargin,
+  kPadding,
+  kMarginSide,
+  kPaddingSide,
+  kFontFamily,
+  kFontSize,
+  kFontWeight,
+  kBackground,
+  kTextDecorationLine,
+  kBorder,  // "border" and "border-<side>": width, style and colour in any order
+};
 
-std::optional<sLONG> ReadPixelsOrPercent(const std::string* text, Real dpi, sLONG reference) {
+struct DeclarationKind {
+  eDeclarationKind kind = eDeclarationKind::kIgnored;
+  eCSSSide side = kCSSSideTop;            // of a margin or padding side
+  std::array<bool, 4> borderSides{};      // of a border, by eCSSSide
+  const DocPropertyInfo* info = nullptr;  // of a property of the table
+};
+
+constexpr std::pair<const char*, eCSSSide> kSideNames[] = {
+    {"top", kCSSSideTop}, {"right", kCSSSideRight}, {"bottom", kCSSSideBottom}, {"left", kCSSSideLeft}};
+
+DeclarationKind ClassifyDeclaration(const VString& name) {
+  static constexpr std::pair<std::string_view, eDeclarationKind> kKinds[] = {
+      {"display", eDeclarationKind::kDisplay},
+      {"white-space", eDeclarationKind::kWhiteSpace},
+      {"margin", eDeclarationKind::kMargin},
+      {"padding", eDeclarationKind::kPadding},
+      {"font-family", eDeclarationKind::kFontFamily},
+      {"font-size", eDeclarationKind::kFontSize},
+      {"font-weight", eDeclarationKind::kFontWeight},
+      {"background", eDeclarationKind::kBackground},
+      {"background-color", eDeclarationKind::kBackground},
+      {"text-decoration-line", eDeclarationKind::kTextDecorationLine},
+  };
+  const std::string key = name.ToUTF8();
+  DeclarationKind kind;
+  for (const auto& [text, which] : kKinds)
+    if (key == text) {
+      kind.kind = which;
+      return kind;
+    }
+  for (const auto& [side, which] : kSideNames) {
+    if (key == std::string("margin-") + side || key == std::string("padding-") + side) {
+      kind.kind = key[0] == 'm' ? eDeclarationKind::kMarginSide : eDeclarationKind::kPaddingSide;
+      kind.side = which;
+      return kind;
+    }
+  }
+  if (key == "border" || key.starts_with("border-top") || key.starts_with("border-right") ||
+      key.starts_with("border-bottom") || key.starts_with("border-left")) {
+    if (key.find('-') != std::string::npos && key.rfind('-') != key.find('-')) return kind;  // border-top-width etc.
+    kind.kind = eDeclarationKind::kBorder;
+    for (const auto& [side, which] : kSideNames)
+      kind.borderSides[which] = key == "border" || key == std::string("border-") + side;
+    return kind;
+  }
+  kind.info = FindPropertyByCSSName(name, false);
+  if (kind.info) kind.kind = eDeclarationKind::kProperty;
+  return kind;
+}
+
+const std::string_view* Attribute(const HTMLNode& element, const char* name) { return element.FindAttribute(name); }
+
+std::optional<sLONG> ReadPixelsOrPercent(const std::string_view* text, Real dpi, sLONG reference) {
   if (!text) return std::nullopt;
   VDimensionCSS length;
   if (!length.FromStringCSS(FromUTF8(*text), dpi, false)) return std::nullopt;
@@ -145,7 +221,7 @@ std::optional<sLONG> ReadPixelsOrPercent(const std::string* text, Real dpi, sLON
   return twips;
 }
 
-sLONG ReadSpan(const std::string* text, sLONG max) {
+sLONG ReadSpan(const std::string_view* text, sLONG max) {
   if (!text) return 1;
   sLONG8 value = 0;
   VString digits = FromUTF8(*text);
@@ -195,7 +271,7 @@ class ForeignReader {
     ParagraphBuilder text;
     bool open = false;
     bool lastSpace = true;
-    Computed block;  // the state of the block the open paragraph belongs to
+    Computed block;                                     // the state of the block the open paragraph belongs to
     std::map<eDocProperty, VDocProperty> paragraphBox;  // the box of the element that is the paragraph
     VString paragraphClass;
     sLONG pendingTop = 0, lastBottom = 0;
@@ -208,12 +284,21 @@ class ForeignReader {
   void ReadHead(const HTMLNode& root);
   void PageRule(const CSSRule& rule);
   ElementStyle Cascade(const HTMLNode& element, Computed& computed);
+  // The declarations of an element in cascade order, important ones last.
+  void CollectDeclarations(const HTMLNode& element, std::vector<const sCSSDeclaration*>& out);
   void ApplyDeclaration(const sCSSDeclaration& declaration, Computed& computed, ElementStyle& style);
-  void SetSides(std::array<std::optional<sLONG>, 4>& sides, const VString& value, const Computed& computed, bool negative);
+  void ApplyProperty(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
+                     ElementStyle& style);
+  std::optional<std::array<sLONG, 4>> ReadSides(const VString& value, const Computed& computed, bool negative) const;
+  // A declaration made by the reader (from an attribute), kept for the whole reading so that
+  // what is read of it is read once.
+  const sCSSDeclaration& KeepDeclaration(std::string_view property, std::string_view value);
+  const std::vector<sCSSDeclaration>& StyleAttribute(std::string_view text);
+  const DeclarationKind& Kind(const sCSSDeclaration& declaration);
   void Walk(const HTMLNode& element, const Computed& computed, Flow& flow);
   void Element(const HTMLNode& element, const Computed& parent, Flow& flow);
   void Block(const HTMLNode& element, Computed& computed, const ElementStyle& style, Flow& flow);
-  void Text(const std::string& utf8, const Computed& computed, Flow& flow);
+  void Text(std::string_view utf8, const Computed& computed, Flow& flow);
   void OpenParagraph(const Computed& computed, Flow& flow);
   void Flush(Flow& flow);
   void EndFlow(Flow& flow);
@@ -231,7 +316,39 @@ class ForeignReader {
   };
   std::vector<CSSRule> fRules;
   std::vector<MatchedRule> fSelectors;
-  std::map<std::string, VTextStyle> fHeadingChars;
+  std::map<std::string, VTextStyle, std::less<>> fHeadingChars;
+
+  // Every declaration applied lives as long as the reader (the browser's, the style sheets',
+  // and those kept here), so what its property means and what its value reads as in a
+  // context are found once.
+  std::unordered_map<std::string, sCSSDeclaration> fKeptDeclarations;
+  std::unordered_map<std::string, std::vector<sCSSDeclaration>> fStyleAttributes;
+  std::string fKeyBuffer;
+  std::unordered_map<const sCSSDeclaration*, DeclarationKind> fKinds;
+  // A value as read in a context: the font size and width that em and percentages take.
+  struct ReadKey {
+    const sCSSDeclaration* declaration;
+    sLONG fontTWIPS, widthTWIPS;
+    bool inlineBox;
+    bool operator==(const ReadKey&) const = default;
+  };
+  struct ReadKeyHash {
+    size_t operator()(const ReadKey& key) const {
+      size_t hash = std::hash<const void*>()(key.declaration);
+      hash = hash * 31 + static_cast<size_t>(key.fontTWIPS);
+      hash = hash * 31 + static_cast<size_t>(key.widthTWIPS);
+      return hash * 2 + key.inlineBox;
+    }
+  };
+  struct ReadValue {
+    std::optional<std::array<sLONG, 4>> sides;  // margin and padding
+    std::optional<sLONG> fontTWIPS;             // font-size
+    VString family;                             // font-family
+    eDocProperty id = kDOC_PROP_VERSION;        // another property, resolved
+    std::optional<VDocProperty> property;
+  };
+  std::unordered_map<ReadKey, ReadValue, ReadKeyHash> fReadValues;
+  VRefPtr<VDocNode> fScratch;  // character properties pass through it into run styles
 };
 
 VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
@@ -248,24 +365,20 @@ VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
 }
 
 void ForeignReader::ReadHead(const HTMLNode& root) {
-  std::vector<const HTMLNode*> pending{&root};
-  while (!pending.empty()) {
-    const HTMLNode* node = pending.back();
-    pending.pop_back();
+  const HTMLNode* node = &root;
+  while (node) {
+    bool skipChildren = node->IsText() || node->IsElement("script");
     if (node->IsElement("style")) {
       std::vector<CSSRule> rules = ParseStyleSheet(FromUTF8(node->GetTextContent()));
       for (CSSRule& rule : rules) fRules.push_back(std::move(rule));
-      continue;
-    }
-    if (node->IsElement("title") && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
+      skipChildren = true;
+    } else if (node->IsElement("title") && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
       VString title = FromUTF8(node->GetTextContent());
       title.TrimSpaces();
       fDocument->SetTitle(title);
-      continue;
+      skipChildren = true;
     }
-    if (node->IsElement("script")) continue;
-    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
-      if (!(*child)->IsText()) pending.push_back(child->get());
+    node = NextInTree(node, &root, skipChildren);
   }
   for (size_t i = 0; i < fRules.size(); ++i) {
     if (fRules[i].atRule == VString("page")) {
@@ -286,9 +399,11 @@ void ForeignReader::PageRule(const CSSRule& rule) {
       if (auto margins = PropertyFromCSS(kDOC_PROP_MARGIN, declaration.fValue, {fOptions.dpi}))
         section->SetProperty(kDOC_PROP_PAGE_MARGIN, *margins);
     } else if (declaration.fProperty == VString("size")) {
-      static constexpr std::pair<const char*, std::pair<Real, Real>> kSizes[] = {
-          {"a4", {210, 297}}, {"a5", {148, 210}}, {"a3", {297, 420}}, {"letter", {215.9, 279.4}},
-          {"legal", {215.9, 355.6}}};
+      static constexpr std::pair<const char*, std::pair<Real, Real>> kSizes[] = {{"a4", {210, 297}},
+                                                                                 {"a5", {148, 210}},
+                                                                                 {"a3", {297, 420}},
+                                                                                 {"letter", {215.9, 279.4}},
+                                                                                 {"legal", {215.9, 355.6}}};
       std::vector<VString> words = declaration.fValue.Split(u' ', false);
       std::optional<VDimensionCSS> width, height;
       bool landscape = false;
@@ -312,10 +427,10 @@ void ForeignReader::PageRule(const CSSRule& rule) {
   }
 }
 
-void ForeignReader::SetSides(std::array<std::optional<sLONG>, 4>& sides, const VString& value, const Computed& computed,
-                             bool negative) {
+std::optional<std::array<sLONG, 4>> ForeignReader::ReadSides(const VString& value, const Computed& computed,
+                                                             bool negative) const {
   std::vector<VString> words = value.Split(u' ', false);
-  if (words.empty() || words.size() > 4) return;
+  if (words.empty() || words.size() > 4) return std::nullopt;
   std::array<sLONG, 4> read{};  // top right bottom left
   for (size_t i = 0; i < words.size(); ++i) {
     VDimensionCSS length;
@@ -325,139 +440,248 @@ void ForeignReader::SetSides(std::array<std::optional<sLONG>, 4>& sides, const V
     }
     if (!length.FromStringCSS(words[i], fOptions.dpi, true, computed.fontTWIPS,
                               negative ? kCSSLengthNegativeAllowed : 0))
-      return;
+      return std::nullopt;
     read[i] = length.GetNumberTWIPS(computed.widthTWIPS);
   }
   if (words.size() < 2) read[1] = read[0];
   if (words.size() < 3) read[2] = read[0];
   if (words.size() < 4) read[3] = read[1];
+  std::array<sLONG, 4> sides{};
   sides[kCSSSideTop] = read[0];
   sides[kCSSSideRight] = read[1];
   sides[kCSSSideBottom] = read[2];
   sides[kCSSSideLeft] = read[3];
+  return sides;
+}
+
+const DeclarationKind& ForeignReader::Kind(const sCSSDeclaration& declaration) {
+  auto known = fKinds.find(&declaration);
+  if (known == fKinds.end()) known = fKinds.emplace(&declaration, ClassifyDeclaration(declaration.fProperty)).first;
+  return known->second;
+}
+
+const sCSSDeclaration& ForeignReader::KeepDeclaration(std::string_view property, std::string_view value) {
+  fKeyBuffer.assign(property).append(1, '\0').append(value);
+  auto known = fKeptDeclarations.find(fKeyBuffer);
+  if (known == fKeptDeclarations.end())
+    known = fKeptDeclarations.emplace(fKeyBuffer, sCSSDeclaration{FromUTF8(property), FromUTF8(value), false}).first;
+  return known->second;
+}
+
+const std::vector<sCSSDeclaration>& ForeignReader::StyleAttribute(std::string_view text) {
+  fKeyBuffer.assign(text);
+  auto known = fStyleAttributes.find(fKeyBuffer);
+  if (known == fStyleAttributes.end()) {
+    std::vector<sCSSDeclaration> declarations;
+    ParseCSSDeclarations(FromUTF8(text), declarations);
+    known = fStyleAttributes.emplace(fKeyBuffer, std::move(declarations)).first;
+  }
+  return known->second;
 }
 
 void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, Computed& computed, ElementStyle& style) {
-  const VString& name = declaration.fProperty;
+  const DeclarationKind& kind = Kind(declaration);
   const VString& value = declaration.fValue;
-  const std::string key = name.ToUTF8();
-  CSSReadContext context{fOptions.dpi, computed.fontTWIPS, true};
-  static constexpr std::pair<const char*, eCSSSide> kSideNames[] = {
-      {"top", kCSSSideTop}, {"right", kCSSSideRight}, {"bottom", kCSSSideBottom}, {"left", kCSSSideLeft}};
-  if (key == "display") {
-    if (value.EqualToUSASCIICString("none")) style.display = eDisplay::kNone;
-    else if (value.EqualToUSASCIICString("block")) style.display = eDisplay::kBlock;
-    else if (value.EqualToUSASCIICString("list-item")) style.display = eDisplay::kListItem;
-    else if (value.EqualToUSASCIICString("inline") || value.EqualToUSASCIICString("inline-block")) style.display = eDisplay::kInline;
-    return;
-  }
-  if (key == "white-space") {
-    style.pre = value.BeginsWith(VString("pre"));
-    return;
-  }
-  if (key == "margin" || key == "padding") {
-    SetSides(key == "margin" ? style.margin : style.padding, value, computed, key == "margin");
-    return;
-  }
-  for (const auto& [side, which] : kSideNames) {
-    if (key == std::string("margin-") + side || key == std::string("padding-") + side) {
-      std::array<std::optional<sLONG>, 4> one;
-      SetSides(one, value, computed, key[0] == 'm');
-      if (one[kCSSSideTop]) (key[0] == 'm' ? style.margin : style.padding)[which] = one[kCSSSideTop];
+  // What reads the same in the same context is read once.
+  auto readValue = [&](bool contextual) -> std::pair<ReadValue&, bool> {
+    ReadKey key{&declaration, contextual ? computed.fontTWIPS : 0, contextual ? computed.widthTWIPS : 0,
+                contextual && style.display == eDisplay::kInline};
+    auto [at, added] = fReadValues.try_emplace(key);
+    return {at->second, added};
+  };
+  switch (kind.kind) {
+    case eDeclarationKind::kIgnored:
+      return;
+    case eDeclarationKind::kProperty:
+      ApplyProperty(declaration, kind, computed, style);
+      return;
+    case eDeclarationKind::kDisplay:
+      if (value.EqualToUSASCIICString("none"))
+        style.display = eDisplay::kNone;
+      else if (value.EqualToUSASCIICString("block"))
+        style.display = eDisplay::kBlock;
+      else if (value.EqualToUSASCIICString("list-item"))
+        style.display = eDisplay::kListItem;
+      else if (value.EqualToUSASCIICString("inline") || value.EqualToUSASCIICString("inline-block"))
+        style.display = eDisplay::kInline;
+      return;
+    case eDeclarationKind::kWhiteSpace:
+      style.pre = value.BeginsWith(VString("pre"));
+      return;
+    case eDeclarationKind::kMargin:
+    case eDeclarationKind::kPadding:
+    case eDeclarationKind::kMarginSide:
+    case eDeclarationKind::kPaddingSide: {
+      const bool margin = kind.kind == eDeclarationKind::kMargin || kind.kind == eDeclarationKind::kMarginSide;
+      auto [read, added] = readValue(true);
+      if (added) read.sides = ReadSides(value, computed, margin);
+      if (!read.sides) return;
+      auto& sides = margin ? style.margin : style.padding;
+      if (kind.kind == eDeclarationKind::kMargin || kind.kind == eDeclarationKind::kPadding) {
+        for (size_t side = 0; side < sides.size(); ++side) sides[side] = (*read.sides)[side];
+      } else {
+        sides[kind.side] = (*read.sides)[kCSSSideTop];
+      }
+      return;
+    }
+    case eDeclarationKind::kFontFamily: {
+      auto [read, added] = readValue(false);
+      if (added) read.family = FirstFontFamily(value);
+      if (!read.family.IsEmpty()) computed.chars.SetFontName(read.family);
+      return;
+    }
+    case eDeclarationKind::kFontSize: {
+      auto [read, added] = readValue(true);
+      if (added) {
+        if (auto size = PropertyFromCSS(kDOC_PROP_FONT_SIZE, value, {fOptions.dpi, computed.fontTWIPS, true})) {
+          sLONG twips = size->GetDimension().GetNumberTWIPS(computed.fontTWIPS);
+          if (twips > 0) read.fontTWIPS = twips;
+        }
+      }
+      if (read.fontTWIPS) {
+        computed.fontTWIPS = *read.fontTWIPS;
+        computed.chars.SetFontSize(ICSSUtil::TWIPSToPoint(*read.fontTWIPS));
+      }
+      return;
+    }
+    case eDeclarationKind::kFontWeight: {
+      sLONG parent = computed.chars.GetBold() == 1 ? kFontWeightBold : kFontWeightNormal, weight = 0;
+      if (FontWeightFromCSS(value, parent, weight)) computed.chars.SetBold(weight >= kFontWeightBold);
+      return;
+    }
+    case eDeclarationKind::kBackground:
+      for (const VString& word : value.Split(u' ', false)) {
+        if (auto color = PropertyFromCSS(kDOC_PROP_BACKGROUND_COLOR, word)) {
+          style.box[kDOC_PROP_BACKGROUND_COLOR] = *color;
+          break;
+        }
+      }
+      return;
+    case eDeclarationKind::kTextDecorationLine:
+      if (auto decoration = PropertyFromCSS(kDOC_PROP_TEXT_DECORATION, value)) {
+        sLONG bits = decoration->GetSLONG();
+        if (bits & kTextDecorationUnderline) computed.chars.SetUnderline(1);
+        if (bits & kTextDecorationLineThrough) computed.chars.SetStrikeout(1);
+        if (bits == 0) computed.chars.SetUnderline(0), computed.chars.SetStrikeout(0);
+      }
+      return;
+    case eDeclarationKind::kBorder: {
+      sRectCSS styles =
+          style.box.count(kDOC_PROP_BORDER_STYLE) ? style.box[kDOC_PROP_BORDER_STYLE].GetRectCSS() : sRectCSS();
+      sRectCSS colors = style.box.count(kDOC_PROP_BORDER_COLOR) ? style.box[kDOC_PROP_BORDER_COLOR].GetRectCSS()
+                                                                : sRectCSS::All(static_cast<sLONG>(kRGBAOpaqueAlpha));
+      sRectDimensionCSS widths = style.box.count(kDOC_PROP_BORDER_WIDTH)
+                                     ? style.box[kDOC_PROP_BORDER_WIDTH].GetRectDimension()
+                                     : sRectDimensionCSS();
+      auto eachSide = [&kind](auto&& set) {
+        for (const auto& [name, side] : kSideNames)
+          if (kind.borderSides[side]) set(side);
+      };
+      for (const VString& word : value.Split(u' ', false)) {
+        if (auto border = PropertyFromCSS(kDOC_PROP_BORDER_STYLE, word)) {
+          eachSide([&](eCSSSide side) { styles[side] = border->GetRectCSS()[side]; });
+        } else if (auto color = PropertyFromCSS(kDOC_PROP_BORDER_COLOR, word)) {
+          eachSide([&](eCSSSide side) { colors[side] = color->GetRectCSS()[side]; });
+        } else {
+          VDimensionCSS width;
+          if (width.FromStringCSS(word, fOptions.dpi, true, computed.fontTWIPS))
+            eachSide([&](eCSSSide side) { widths[side] = VDimensionCSS(width.GetNumberTWIPS()); });
+        }
+      }
+      style.box[kDOC_PROP_BORDER_STYLE] = VDocProperty(styles);
+      style.box[kDOC_PROP_BORDER_COLOR] = VDocProperty(colors);
+      style.box[kDOC_PROP_BORDER_WIDTH] = VDocProperty(widths);
       return;
     }
   }
-  if (key == "font-family") {
-    VString family = FirstFontFamily(value);
-    if (!family.IsEmpty()) computed.chars.SetFontName(family);
-    return;
-  }
-  if (key == "font-size") {
-    if (auto size = PropertyFromCSS(kDOC_PROP_FONT_SIZE, value, context)) {
-      sLONG twips = size->GetDimension().GetNumberTWIPS(computed.fontTWIPS);
-      if (twips > 0) {
-        computed.fontTWIPS = twips;
-        computed.chars.SetFontSize(ICSSUtil::TWIPSToPoint(twips));
+}
+
+void ForeignReader::ApplyProperty(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
+                                  ElementStyle& style) {
+  const bool inlineBox = style.display == eDisplay::kInline;
+  auto [at, added] = fReadValues.try_emplace(ReadKey{&declaration, computed.fontTWIPS, computed.widthTWIPS, inlineBox});
+  ReadValue& value = at->second;
+  if (added) {
+    eDocProperty id = kind.info->id;
+    // On inline boxes these are the run's.
+    if (id == kDOC_PROP_VERTICAL_ALIGN && inlineBox) id = kDOC_PROP_CHAR_VERTICAL_ALIGN;
+    value.id = id;
+    value.property = PropertyFromCSS(id, declaration.fValue, {fOptions.dpi, computed.fontTWIPS, true});
+    // Lengths are resolved against the width here; character properties keep theirs.
+    std::optional<VDocProperty>& read = value.property;
+    if (read && !IsCharacterProperty(id)) {
+      if (read->IsDimension() && !read->GetDimension().IsEmpty() && id != kDOC_PROP_LINE_HEIGHT) {
+        const VDimensionCSS& length = read->GetDimension();
+        read = VDocProperty(VDimensionCSS(length.GetNumberTWIPS(computed.widthTWIPS)));
+      } else if (read->IsRectDimension()) {
+        sRectDimensionCSS rect = read->GetRectDimension();
+        for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
+          if (!rect[side].IsEmpty()) rect[side] = VDimensionCSS(rect[side].GetNumberTWIPS(computed.widthTWIPS));
+        read = VDocProperty(rect);
       }
     }
-    return;
   }
-  if (key == "font-weight") {
-    sLONG parent = computed.chars.GetBold() == 1 ? kFontWeightBold : kFontWeightNormal, weight = 0;
-    if (FontWeightFromCSS(value, parent, weight)) computed.chars.SetBold(weight >= kFontWeightBold);
-    return;
-  }
-  if (key == "background" || key == "background-color") {
-    for (const VString& word : value.Split(u' ', false)) {
-      if (auto color = PropertyFromCSS(kDOC_PROP_BACKGROUND_COLOR, word)) {
-        style.box[kDOC_PROP_BACKGROUND_COLOR] = *color;
-        break;
-      }
-    }
-    return;
-  }
-  if (key == "text-decoration-line") {
-    if (auto decoration = PropertyFromCSS(kDOC_PROP_TEXT_DECORATION, value)) {
-      sLONG bits = decoration->GetSLONG();
-      if (bits & kTextDecorationUnderline) computed.chars.SetUnderline(1);
-      if (bits & kTextDecorationLineThrough) computed.chars.SetStrikeout(1);
-      if (bits == 0) computed.chars.SetUnderline(0), computed.chars.SetStrikeout(0);
-    }
-    return;
-  }
-  if (key == "border" || key.starts_with("border-top") || key.starts_with("border-right") ||
-      key.starts_with("border-bottom") || key.starts_with("border-left")) {
-    // "border[-side]: width style colour" in any order.
-    if (key.find('-') != std::string::npos && key.rfind('-') != key.find('-')) return;  // border-top-width etc.
-    std::vector<eCSSSide> sides;
-    for (const auto& [side, which] : kSideNames)
-      if (key == "border" || key == std::string("border-") + side) sides.push_back(which);
-    sRectCSS styles = style.box.count(kDOC_PROP_BORDER_STYLE) ? style.box[kDOC_PROP_BORDER_STYLE].GetRectCSS() : sRectCSS();
-    sRectCSS colors = style.box.count(kDOC_PROP_BORDER_COLOR) ? style.box[kDOC_PROP_BORDER_COLOR].GetRectCSS() : sRectCSS::All(static_cast<sLONG>(kRGBAOpaqueAlpha));
-    sRectDimensionCSS widths = style.box.count(kDOC_PROP_BORDER_WIDTH) ? style.box[kDOC_PROP_BORDER_WIDTH].GetRectDimension() : sRectDimensionCSS();
-    for (const VString& word : value.Split(u' ', false)) {
-      if (auto border = PropertyFromCSS(kDOC_PROP_BORDER_STYLE, word)) {
-        for (eCSSSide side : sides) styles[side] = border->GetRectCSS()[side];
-      } else if (auto color = PropertyFromCSS(kDOC_PROP_BORDER_COLOR, word)) {
-        for (eCSSSide side : sides) colors[side] = color->GetRectCSS()[side];
-      } else {
-        VDimensionCSS width;
-        if (width.FromStringCSS(word, fOptions.dpi, true, computed.fontTWIPS))
-          for (eCSSSide side : sides) widths[side] = VDimensionCSS(width.GetNumberTWIPS());
-      }
-    }
-    style.box[kDOC_PROP_BORDER_STYLE] = VDocProperty(styles);
-    style.box[kDOC_PROP_BORDER_COLOR] = VDocProperty(colors);
-    style.box[kDOC_PROP_BORDER_WIDTH] = VDocProperty(widths);
-    return;
-  }
-  const DocPropertyInfo* info = FindPropertyByCSSName(name, false);
-  if (!info) return;
-  eDocProperty id = info->id;
-  // On inline boxes these are the run's.
-  if (id == kDOC_PROP_VERTICAL_ALIGN && style.display == eDisplay::kInline) id = kDOC_PROP_CHAR_VERTICAL_ALIGN;
-  std::optional<VDocProperty> read = PropertyFromCSS(id, value, context);
-  if (!read) return;
+  if (!value.property) return;
+  const eDocProperty id = value.id;
+  const VDocProperty& read = *value.property;
   if (IsCharacterProperty(id)) {
-    VDocNode scratch(kDOC_NODE_TYPE_CLASS_STYLE);
-    scratch.SetProperty(id, *read);
-    CharPropsToTextStyle(scratch, computed.chars);
+    if (!fScratch) fScratch = VRefPtr<VDocNode>::Adopt(new VDocNode(kDOC_NODE_TYPE_CLASS_STYLE));
+    fScratch->ClearAllProps();
+    fScratch->SetProperty(id, read);
+    CharPropsToTextStyle(*fScratch, computed.chars);
     return;
   }
-  if (read->IsDimension() && !read->GetDimension().IsEmpty() && id != kDOC_PROP_LINE_HEIGHT) {
-    const VDimensionCSS& length = read->GetDimension();
-    read = VDocProperty(VDimensionCSS(length.GetNumberTWIPS(computed.widthTWIPS)));
-  } else if (read->IsRectDimension()) {
-    sRectDimensionCSS rect = read->GetRectDimension();
-    for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
-      if (!rect[side].IsEmpty()) rect[side] = VDimensionCSS(rect[side].GetNumberTWIPS(computed.widthTWIPS));
-    read = VDocProperty(rect);
-  }
-  if (info->inheritance == ePropInheritance::kInherited)
-    computed.inherited[id] = *read;
+  if (kind.info->inheritance == ePropInheritance::kInherited)
+    computed.inherited[id] = read;
   else
-    style.box[id] = *read;
-  if (id == kDOC_PROP_LIST_STYLE_TYPE) computed.listType = read->GetSLONG();
+    style.box[id] = read;
+  if (id == kDOC_PROP_LIST_STYLE_TYPE) computed.listType = read.GetSLONG();
+}
+
+void ForeignReader::CollectDeclarations(const HTMLNode& element, std::vector<const sCSSDeclaration*>& out) {
+  for (const sCSSDeclaration& declaration : UserAgentDeclarations(element.name)) out.push_back(&declaration);
+  // Presentational attributes come before the author's style sheets.
+  auto presentational = [&](const char* attribute, const char* property) {
+    if (const std::string_view* value = Attribute(element, attribute))
+      out.push_back(&KeepDeclaration(property, *value));
+  };
+  presentational("align", "text-align");
+  presentational("bgcolor", "background-color");
+  if (element.IsElement("font")) {
+    presentational("color", "color");
+    presentational("face", "font-family");
+    if (const std::string_view* size = Attribute(element, "size")) {
+      static constexpr const char* kFontSizes[] = {"7.5pt", "10pt", "12pt", "13.5pt", "18pt", "24pt", "36pt"};
+      sLONG8 n = 3;
+      VString text = FromUTF8(*size);
+      bool relative = !text.IsEmpty() && (text[0] == u'+' || text[0] == u'-');
+      if (text.GetLong(n)) {
+        if (relative) n += 3;
+        n = std::clamp<sLONG8>(n, 1, 7);
+        out.push_back(&KeepDeclaration("font-size", kFontSizes[n - 1]));
+      }
+    }
+  }
+  if (IsMonospace(element.name)) out.push_back(&KeepDeclaration("font-family", kMonospaceFont));
+  if (element.IsElement("pre") || element.IsElement("listing") || element.IsElement("xmp") ||
+      element.IsElement("plaintext"))
+    out.push_back(&KeepDeclaration("white-space", "pre"));
+
+  std::vector<std::pair<uLONG, std::pair<size_t, const std::vector<sCSSDeclaration>*>>> matched;
+  for (const MatchedRule& rule : fSelectors)
+    if (Matches(rule.selector, element))
+      matched.push_back({rule.selector.specificity, {rule.order, rule.declarations}});
+  std::stable_sort(matched.begin(), matched.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
+  });
+  std::vector<const sCSSDeclaration*> important;
+  for (const auto& rule : matched)
+    for (const sCSSDeclaration& declaration : *rule.second.second)
+      (declaration.fImportant ? important : out).push_back(&declaration);
+  if (const std::string_view* inlineStyle = Attribute(element, "style"))
+    for (const sCSSDeclaration& declaration : StyleAttribute(*inlineStyle))
+      (declaration.fImportant ? important : out).push_back(&declaration);
+  out.insert(out.end(), important.begin(), important.end());
 }
 
 ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed) {
@@ -467,54 +691,13 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   if (element.IsElement("table")) style.display = eDisplay::kTable;
   if (IsSkippedElement(element.name)) style.display = eDisplay::kNone;
 
-  std::vector<sCSSDeclaration> declarations = UserAgentDeclarations(element.name);
-  // Presentational attributes come before the author's style sheets.
-  auto presentational = [&](const char* attribute, const char* property) {
-    if (const std::string* value = Attribute(element, attribute))
-      declarations.push_back({VString(property), FromUTF8(*value), false});
-  };
-  presentational("align", "text-align");
-  presentational("bgcolor", "background-color");
-  if (element.IsElement("font")) {
-    presentational("color", "color");
-    if (const std::string* face = Attribute(element, "face")) declarations.push_back({VString("font-family"), FromUTF8(*face), false});
-    if (const std::string* size = Attribute(element, "size")) {
-      static constexpr const char* kFontSizes[] = {"7.5pt", "10pt", "12pt", "13.5pt", "18pt", "24pt", "36pt"};
-      sLONG8 n = 3;
-      VString text = FromUTF8(*size);
-      bool relative = !text.IsEmpty() && (text[0] == u'+' || text[0] == u'-');
-      if (text.GetLong(n)) {
-        if (relative) n += 3;
-        n = std::clamp<sLONG8>(n, 1, 7);
-        declarations.push_back({VString("font-size"), VString(kFontSizes[n - 1]), false});
-      }
-    }
-  }
-  if (IsMonospace(element.name)) declarations.push_back({VString("font-family"), VString(kMonospaceFont), false});
-  if (element.IsElement("pre") || element.IsElement("listing") || element.IsElement("xmp") || element.IsElement("plaintext"))
-    declarations.push_back({VString("white-space"), VString("pre"), false});
-
-  std::vector<std::pair<uLONG, std::pair<size_t, const std::vector<sCSSDeclaration>*>>> matched;
-  for (const MatchedRule& rule : fSelectors)
-    if (Matches(rule.selector, element)) matched.push_back({rule.selector.specificity, {rule.order, rule.declarations}});
-  std::stable_sort(matched.begin(), matched.end(),
-                   [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second.first < b.second.first; });
-  std::vector<sCSSDeclaration> important;
-  for (const auto& rule : matched)
-    for (const sCSSDeclaration& declaration : *rule.second.second)
-      (declaration.fImportant ? important : declarations).push_back(declaration);
-  if (const std::string* inlineStyle = Attribute(element, "style")) {
-    std::vector<sCSSDeclaration> own;
-    ParseCSSDeclarations(FromUTF8(*inlineStyle), own);
-    for (const sCSSDeclaration& declaration : own) (declaration.fImportant ? important : declarations).push_back(declaration);
-  }
-  declarations.insert(declarations.end(), important.begin(), important.end());
+  std::vector<const sCSSDeclaration*> declarations;
+  CollectDeclarations(element, declarations);
   // Font size first: em lengths of the same element are taken of it.
-  static const VString kFontSize("font-size");
-  for (const sCSSDeclaration& declaration : declarations)
-    if (declaration.fProperty == kFontSize) ApplyDeclaration(declaration, computed, style);
-  for (const sCSSDeclaration& declaration : declarations)
-    if (declaration.fProperty != kFontSize) ApplyDeclaration(declaration, computed, style);
+  for (const sCSSDeclaration* declaration : declarations)
+    if (Kind(*declaration).kind == eDeclarationKind::kFontSize) ApplyDeclaration(*declaration, computed, style);
+  for (const sCSSDeclaration* declaration : declarations)
+    if (Kind(*declaration).kind != eDeclarationKind::kFontSize) ApplyDeclaration(*declaration, computed, style);
   return style;
 }
 
@@ -542,7 +725,8 @@ void ForeignReader::OpenParagraph(const Computed& computed, Flow& flow) {
 void ForeignReader::Flush(Flow& flow) {
   if (!flow.open) return;
   flow.open = false;
-  if (!flow.block.pre && flow.lastSpace && !flow.text.IsEmpty() && flow.text.GetText()[flow.text.GetText().GetLength() - 1] == u' ')
+  if (!flow.block.pre && flow.lastSpace && !flow.text.IsEmpty() &&
+      flow.text.GetText()[flow.text.GetText().GetLength() - 1] == u' ')
     flow.text.TruncateTo(flow.text.GetText().GetLength() - 1);
   if (flow.text.IsEmpty() && !flow.listItemPending && flow.paragraphBox.empty()) return;
   auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph());
@@ -559,7 +743,8 @@ void ForeignReader::Flush(Flow& flow) {
     flow.listItemPending = false;
     flow.listStart = 0;
   }
-  sLONG top = flow.lastParagraph || flow.container->GetChildCount() > 0 ? std::max(flow.pendingTop, flow.lastBottom) : 0;
+  sLONG top =
+      flow.lastParagraph || flow.container->GetChildCount() > 0 ? std::max(flow.pendingTop, flow.lastBottom) : 0;
   if (top != 0 || block.indentLeft != 0 || block.indentRight != 0) {
     sRectDimensionCSS margin;
     margin.left = VDimensionCSS(block.indentLeft);
@@ -586,7 +771,7 @@ void ForeignReader::EndFlow(Flow& flow) {
   }
 }
 
-void ForeignReader::Text(const std::string& utf8, const Computed& computed, Flow& flow) {
+void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& flow) {
   VString text = FromUTF8(utf8);
   if (!computed.pre) {
     VString collapsed;
@@ -618,13 +803,13 @@ void ForeignReader::Text(const std::string& utf8, const Computed& computed, Flow
 }
 
 void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, Flow& flow) {
-  const std::string* src = Attribute(element, "src");
+  const std::string_view* src = Attribute(element, "src");
   auto image = VRefPtr<VDocImage>::Adopt(new VDocImage());
   if (src) {
     VString source = ResolvePictureSource(FromUTF8(*src), fOptions);
     if (!source.IsEmpty()) image->SetSource(source);
   }
-  if (const std::string* alt = Attribute(element, "alt")) image->SetAltText(FromUTF8(*alt));
+  if (const std::string_view* alt = Attribute(element, "alt")) image->SetAltText(FromUTF8(*alt));
   if (auto width = ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS))
     image->SetWidth(VDimensionCSS(*width));
   if (auto height = ReadPixelsOrPercent(Attribute(element, "height"), fOptions.dpi, computed.widthTWIPS))
@@ -642,7 +827,7 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
 }
 
 void ForeignReader::Walk(const HTMLNode& element, const Computed& computed, Flow& flow) {
-  for (const auto& child : element.children) {
+  for (const HTMLNode* child : element.Children()) {
     if (child->IsText())
       Text(child->text, computed, flow);
     else
@@ -677,27 +862,35 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
       VTextStyle headingChars;
       headingChars.SetBold(1);
       if (computed.chars.GetFontSize() > 0) headingChars.SetFontSize(computed.chars.GetFontSize());
-      known = fHeadingChars.emplace(element.name, headingChars).first;
+      known = fHeadingChars.emplace(std::string(element.name), headingChars).first;
     }
     computed.headingChars = known->second;
   }
   if (style.pre) computed.pre = *style.pre;
   if (element.IsElement("a")) {
-    const std::string* href = Attribute(element, "href");
+    const std::string_view* href = Attribute(element, "href");
     if (href && !href->empty() && !IsScriptURL(FromUTF8(*href)))
       computed.chars.GetStylesExtAndCreate()->SetURLLink(FromUTF8(*href), false);
   }
   switch (style.display) {
-    case eDisplay::kNone: return;
-    case eDisplay::kInline: Walk(element, computed, flow); return;
-    case eDisplay::kTable: Table(element, computed, style, flow); return;
-    default: Block(element, computed, style, flow); return;
+    case eDisplay::kNone:
+      return;
+    case eDisplay::kInline:
+      Walk(element, computed, flow);
+      return;
+    case eDisplay::kTable:
+      Table(element, computed, style, flow);
+      return;
+    default:
+      Block(element, computed, style, flow);
+      return;
   }
 }
 
 void ForeignReader::Block(const HTMLNode& element, Computed& computed, const ElementStyle& style, Flow& flow) {
   Flush(flow);
-  const bool isList = element.IsElement("ul") || element.IsElement("ol") || element.IsElement("menu") || element.IsElement("dir");
+  const bool isList =
+      element.IsElement("ul") || element.IsElement("ol") || element.IsElement("menu") || element.IsElement("dir");
   const bool isItem = style.display == eDisplay::kListItem;
   if (isList) {
     // Nested lists sit inside items: their own margins do not add space.
@@ -705,15 +898,19 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     computed.indentLeft += kListIndentTWIPS;
     if (!style.box.count(kDOC_PROP_LIST_STYLE_TYPE) && !computed.inherited.count(kDOC_PROP_LIST_STYLE_TYPE)) {
       if (element.IsElement("ol")) {
-        static constexpr std::pair<char, sLONG> kTypes[] = {{'1', kListStyleDecimal}, {'a', kListStyleLowerLatin},
-                                                            {'A', kListStyleUpperLatin}, {'i', kListStyleLowerRoman},
+        static constexpr std::pair<char, sLONG> kTypes[] = {{'1', kListStyleDecimal},
+                                                            {'a', kListStyleLowerLatin},
+                                                            {'A', kListStyleUpperLatin},
+                                                            {'i', kListStyleLowerRoman},
                                                             {'I', kListStyleUpperRoman}};
         computed.listType = kListStyleDecimal;
-        if (const std::string* type = Attribute(element, "type"))
+        if (const std::string_view* type = Attribute(element, "type"))
           for (auto [letter, value] : kTypes)
             if (type->size() == 1 && (*type)[0] == letter) computed.listType = value;
       } else {
-        computed.listType = computed.listLevel == 1 ? kListStyleDisc : computed.listLevel == 2 ? kListStyleCircle : kListStyleSquare;
+        computed.listType = computed.listLevel == 1   ? kListStyleDisc
+                            : computed.listLevel == 2 ? kListStyleCircle
+                                                      : kListStyleSquare;
       }
     }
   }
@@ -730,14 +927,14 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     if (element.parent && element.parent->IsElement("ol")) {
       // The first item of a list starts its numbering.
       const HTMLNode* first = nullptr;
-      for (const auto& sibling : element.parent->children)
+      for (const HTMLNode* sibling : element.parent->Children())
         if (sibling->IsElement("li")) {
-          first = sibling.get();
+          first = sibling;
           break;
         }
       if (first == &element) {
         sLONG8 start = 1;
-        if (const std::string* value = Attribute(*element.parent, "start")) FromUTF8(*value).GetLong(start);
+        if (const std::string_view* value = Attribute(*element.parent, "start")) FromUTF8(*value).GetLong(start);
         flow.listStart = static_cast<sLONG>(std::clamp<sLONG8>(start, 0, kListStartContinue - 1));
       }
     }
@@ -747,14 +944,16 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     sRectCSS borders = sRectCSS::All(kBorderStyleNone);
     borders.bottom = kBorderStyleSolid;
     flow.paragraphBox[kDOC_PROP_BORDER_STYLE] = VDocProperty(borders);
-    flow.paragraphBox[kDOC_PROP_BORDER_WIDTH] = VDocProperty(sRectDimensionCSS::All(VDimensionCSS(kHorizontalRuleWidthTWIPS)));
+    flow.paragraphBox[kDOC_PROP_BORDER_WIDTH] =
+        VDocProperty(sRectDimensionCSS::All(VDimensionCSS(kHorizontalRuleWidthTWIPS)));
     Flush(flow);
   } else {
     // The element's own box (background, border, padding) goes to its paragraph when it makes
     // exactly one; a container of several blocks keeps only its indents.
     std::map<eDocProperty, VDocProperty> box = style.box;
     box.erase(kDOC_PROP_LIST_STYLE_TYPE);
-    bool onlyInline = std::none_of(element.children.begin(), element.children.end(), [](const auto& child) {
+    const HTMLNode::ChildRange children = element.Children();
+    bool onlyInline = std::none_of(children.begin(), children.end(), [](const HTMLNode* child) {
       return !child->IsText() && (IsBlockElement(child->name) || child->IsElement("table") || child->IsElement("li"));
     });
     if (onlyInline && !isList) {
@@ -784,12 +983,12 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
   auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
   // Rows in the order browsers show them: head, bodies and loose rows, foot.
   std::vector<const HTMLNode*> heads, bodies, feet;
-  for (const auto& child : element.children) {
-    if (child->IsElement("tr")) bodies.push_back(child.get());
+  for (const HTMLNode* child : element.Children()) {
+    if (child->IsElement("tr")) bodies.push_back(child);
     auto& group = child->IsElement("thead") ? heads : child->IsElement("tfoot") ? feet : bodies;
     if (child->IsElement("thead") || child->IsElement("tbody") || child->IsElement("tfoot"))
-      for (const auto& row : child->children)
-        if (row->IsElement("tr")) group.push_back(row.get());
+      for (const HTMLNode* row : child->Children())
+        if (row->IsElement("tr")) group.push_back(row);
   }
   std::vector<const HTMLNode*> rows = heads;
   rows.insert(rows.end(), bodies.begin(), bodies.end());
@@ -800,7 +999,8 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
                                              ? style.box.at(kDOC_PROP_WIDTH).GetDimension().GetNumberTWIPS()
                                              : computed.widthTWIPS - computed.indentLeft - computed.indentRight);
   sLONG border = 0;
-  if (const std::string* value = Attribute(element, "border")) border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, 100), 0, 100);
+  if (const std::string_view* value = Attribute(element, "border"))
+    border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, 100), 0, 100);
   sLONG cellPadding = kCellPaddingTWIPS;
   if (auto padding = ReadPixelsOrPercent(Attribute(element, "cellpadding"), fOptions.dpi, 0)) cellPadding = *padding;
 
@@ -830,7 +1030,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       placed.push_back({empty.Get(), column});
       row->AddChild(empty.Get());
     };
-    for (const auto& cellElement : rows[r]->children) {
+    for (const HTMLNode* cellElement : rows[r]->Children()) {
       if (!cellElement->IsElement("td") && !cellElement->IsElement("th")) continue;
       while (isOccupied(r, column) && column < kHTMLMaxTableColumns) {
         pad();
@@ -851,8 +1051,9 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
       for (const auto& [id, value] : cellStyle.box)
         if (id != kDOC_PROP_WIDTH) cell->SetProperty(id, value);
-      if (const std::string* valign = Attribute(*cellElement, "valign"))
-        if (auto align = PropertyFromCSS(kDOC_PROP_VERTICAL_ALIGN, FromUTF8(*valign))) cell->SetProperty(kDOC_PROP_VERTICAL_ALIGN, *align);
+      if (const std::string_view* valign = Attribute(*cellElement, "valign"))
+        if (auto align = PropertyFromCSS(kDOC_PROP_VERTICAL_ALIGN, FromUTF8(*valign)))
+          cell->SetProperty(kDOC_PROP_VERTICAL_ALIGN, *align);
       sRectDimensionCSS cellPaddings = sRectDimensionCSS::All(VDimensionCSS(cellPadding));
       for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
         if (cellStyle.padding[side]) cellPaddings[side] = VDimensionCSS(*cellStyle.padding[side]);
@@ -863,10 +1064,12 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       }
       if (colspan == 1) {
         std::optional<sLONG> width = ReadPixelsOrPercent(Attribute(*cellElement, "width"), fOptions.dpi, tableWidth);
-        if (!width && cellStyle.box.count(kDOC_PROP_WIDTH)) width = cellStyle.box[kDOC_PROP_WIDTH].GetDimension().GetNumberTWIPS();
+        if (!width && cellStyle.box.count(kDOC_PROP_WIDTH))
+          width = cellStyle.box[kDOC_PROP_WIDTH].GetDimension().GetNumberTWIPS();
         if (width) {
           if (columnWidths.size() <= static_cast<size_t>(column)) columnWidths.resize(static_cast<size_t>(column) + 1);
-          columnWidths[static_cast<size_t>(column)] = std::max(columnWidths[static_cast<size_t>(column)].value_or(0), *width);
+          columnWidths[static_cast<size_t>(column)] =
+              std::max(columnWidths[static_cast<size_t>(column)].value_or(0), *width);
         }
       }
       cellComputed.widthTWIPS = std::max<sLONG>(kTWIPSPerPoint, tableWidth / std::max<sLONG>(1, columns + colspan));
@@ -898,7 +1101,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
     cell.cell->SetWidth(VDimensionCSS(columnWidths[static_cast<size_t>(cell.column)].value_or(share)));
   for (const auto& [id, value] : style.box)
     if (id != kDOC_PROP_WIDTH) table->SetProperty(id, value);
-  if (const std::string* align = Attribute(element, "align"))
+  if (const std::string_view* align = Attribute(element, "align"))
     if (auto value = PropertyFromCSS(kDOC_PROP_TEXT_ALIGN, FromUTF8(*align))) table->SetAlign(value->GetSLONG());
   sLONG top = flow.container->GetChildCount() > 0 ? std::max(flow.pendingTop, flow.lastBottom) : 0;
   if (top > 0) table->SetMargin({VDimensionCSS(0), VDimensionCSS(top), VDimensionCSS(0), VDimensionCSS(0)});
@@ -909,6 +1112,8 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
 
 }  // namespace
 
-VRefPtr<VDocText> ReadForeign(const HTMLNode& root, const ReadOptions& options) { return ForeignReader(options).Read(root); }
+VRefPtr<VDocText> ReadForeign(const HTMLNode& root, const ReadOptions& options) {
+  return ForeignReader(options).Read(root);
+}
 
 }  // namespace nubo::html

@@ -65,16 +65,11 @@ sLONG ClampToLong(double value) {
   return static_cast<sLONG>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-VString FromUTF8(const std::string& text) { return VString(std::string_view(text)); }
+VString FromUTF8(std::string_view text) { return VString(text); }
 
 const HTMLNode* FindElement(const HTMLNode& root, std::string_view name) {
-  std::vector<const HTMLNode*> pending{&root};
-  while (!pending.empty()) {
-    const HTMLNode* node = pending.back();
-    pending.pop_back();
+  for (const HTMLNode* node = &root; node; node = NextInTree(node, &root))
     if (node->IsElement(name)) return node;
-    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) pending.push_back(child->get());
-  }
   return nullptr;
 }
 
