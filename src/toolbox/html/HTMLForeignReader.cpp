@@ -286,7 +286,8 @@ class ForeignReader {
   ElementStyle Cascade(const HTMLNode& element, Computed& computed);
   // The declarations of an element in cascade order, important ones last.
   void CollectDeclarations(const HTMLNode& element, std::vector<const sCSSDeclaration*>& out);
-  void ApplyDeclaration(const sCSSDeclaration& declaration, Computed& computed, ElementStyle& style);
+  void ApplyDeclaration(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
+                        ElementStyle& style);
   void ApplyProperty(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
                      ElementStyle& style);
   std::optional<std::array<sLONG, 4>> ReadSides(const VString& value, const Computed& computed, bool negative) const;
@@ -348,6 +349,9 @@ class ForeignReader {
     std::optional<VDocProperty> property;
   };
   std::unordered_map<ReadKey, ReadValue, ReadKeyHash> fReadValues;
+  // Buffers of Cascade, which no element's cascade enters again.
+  std::vector<const sCSSDeclaration*> fDeclarations, fImportant;
+  std::vector<const DeclarationKind*> fKindsOfDeclarations;
   VRefPtr<VDocNode> fScratch;  // character properties pass through it into run styles
 };
 
@@ -479,8 +483,8 @@ const std::vector<sCSSDeclaration>& ForeignReader::StyleAttribute(std::string_vi
   return known->second;
 }
 
-void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, Computed& computed, ElementStyle& style) {
-  const DeclarationKind& kind = Kind(declaration);
+void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const DeclarationKind& kind,
+                                     Computed& computed, ElementStyle& style) {
   const VString& value = declaration.fValue;
   // What reads the same in the same context is read once.
   auto readValue = [&](bool contextual) -> std::pair<ReadValue&, bool> {
@@ -674,7 +678,8 @@ void ForeignReader::CollectDeclarations(const HTMLNode& element, std::vector<con
   std::stable_sort(matched.begin(), matched.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
   });
-  std::vector<const sCSSDeclaration*> important;
+  std::vector<const sCSSDeclaration*>& important = fImportant;
+  important.clear();
   for (const auto& rule : matched)
     for (const sCSSDeclaration& declaration : *rule.second.second)
       (declaration.fImportant ? important : out).push_back(&declaration);
@@ -691,13 +696,17 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   if (element.IsElement("table")) style.display = eDisplay::kTable;
   if (IsSkippedElement(element.name)) style.display = eDisplay::kNone;
 
-  std::vector<const sCSSDeclaration*> declarations;
-  CollectDeclarations(element, declarations);
+  fDeclarations.clear();
+  CollectDeclarations(element, fDeclarations);
+  fKindsOfDeclarations.clear();
+  for (const sCSSDeclaration* declaration : fDeclarations) fKindsOfDeclarations.push_back(&Kind(*declaration));
   // Font size first: em lengths of the same element are taken of it.
-  for (const sCSSDeclaration* declaration : declarations)
-    if (Kind(*declaration).kind == eDeclarationKind::kFontSize) ApplyDeclaration(*declaration, computed, style);
-  for (const sCSSDeclaration* declaration : declarations)
-    if (Kind(*declaration).kind != eDeclarationKind::kFontSize) ApplyDeclaration(*declaration, computed, style);
+  for (size_t i = 0; i < fDeclarations.size(); ++i)
+    if (fKindsOfDeclarations[i]->kind == eDeclarationKind::kFontSize)
+      ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
+  for (size_t i = 0; i < fDeclarations.size(); ++i)
+    if (fKindsOfDeclarations[i]->kind != eDeclarationKind::kFontSize)
+      ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
   return style;
 }
 
@@ -774,22 +783,24 @@ void ForeignReader::EndFlow(Flow& flow) {
 void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& flow) {
   VString text = FromUTF8(utf8);
   if (!computed.pre) {
-    VString collapsed;
-    collapsed.Reserve(text.GetLength());
+    // Runs of blanks become one space; the text only shrinks, so it is written in place.
+    std::u16string collapsed(text.u16().size(), u'\0');
+    UniChar* out = collapsed.data();
     bool space = flow.open ? flow.lastSpace : true;
     for (UniChar c : text.u16()) {
-      if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
-        if (!space) collapsed.AppendUniChar(u' ');
+      if (c <= u' ' && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')) {
+        if (!space) *out++ = u' ';
         space = true;
       } else {
-        collapsed.AppendUniChar(c);
+        *out++ = c;
         space = false;
       }
     }
-    if (collapsed.IsEmpty()) return;
+    collapsed.resize(static_cast<size_t>(out - collapsed.data()));
+    if (collapsed.empty()) return;
     OpenParagraph(computed, flow);
     flow.lastSpace = space;
-    text = std::move(collapsed);
+    text = VString(std::move(collapsed));
   } else {
     if (flow.skipLeadingNewline && text.BeginsWith(VString("\n"))) text.Remove(0, 1);
     flow.skipLeadingNewline = false;

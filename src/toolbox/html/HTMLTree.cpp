@@ -195,7 +195,8 @@ void OnSilent(void*, const char*, ...) {}
 
 std::string ToParserUTF8(const VString& text) {
   const std::u16string& units = text.u16();
-  // At most three bytes a unit: written in place, then cut.
+  // At most three bytes a unit (a surrogate pair takes four of its six): written in place,
+  // then cut.
   std::string utf8(units.size() * 3, '\0');
   char* out = utf8.data();
   for (size_t i = 0; i < units.size(); ++i) {
