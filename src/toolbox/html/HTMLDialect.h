@@ -23,6 +23,7 @@ inline constexpr const char* kQzFooter = "qz:footer";                   // "sect
 inline constexpr const char* kQzFloat = "qz:float";                     // a floating node
 inline constexpr const char* kQzBookmarks = "qz:bookmarks";             // JSON [[name, start, end], ...]
 inline constexpr const char* kQzUserAttributes = "qz:user-attributes";  // JSON object
+inline constexpr const char* kQzUserDates = "qz:user-dates";            // JSON [[key or index, ...], ...]
 inline constexpr const char* kQzChar = "qz:char";                       // a character XML cannot carry
 inline constexpr const char* kQzRef = "qz:ref";                         // the kind of a reference
 inline constexpr const char* kQzRefSource = "qz:source";
@@ -60,6 +61,12 @@ struct ReadOptions {
 bool DeclaresDialect(const HTMLNode& root);
 VRefPtr<VDocText> ReadDialect(const HTMLNode& root, const ReadOptions& options);
 VRefPtr<VDocText> ReadForeign(const HTMLNode& root, const ReadOptions& options);
+
+// The paths (JSON [[key or index, ...], ...]) of the dates in user attributes, which their JSON
+// text holds as ISO 8601 text; empty when there are none. Restoring turns the texts at the
+// paths back into dates, and leaves alone paths that lead to anything else.
+VString UserAttributeDatePaths(const VJSONObject& attributes);
+void RestoreUserAttributeDates(VJSONObject& attributes, const VString& datePaths);
 
 // Helpers shared by the readers.
 VString FromUTF8(std::string_view text);

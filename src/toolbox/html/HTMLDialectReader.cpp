@@ -140,8 +140,11 @@ void DialectReader::Body(const HTMLNode& body) {
   }
   if (const std::string_view* user = body.FindAttribute(kQzUserAttributes)) {
     VJSONValue object;
-    if (VJSONValue::Parse(FromUTF8(*user), object) == VE_OK && object.GetObject())
+    if (VJSONValue::Parse(FromUTF8(*user), object) == VE_OK && object.GetObject()) {
+      if (const std::string_view* dates = body.FindAttribute(kQzUserDates))
+        RestoreUserAttributeDates(*object.GetObject(), FromUTF8(*dates));
       fDocument->SetUserAttributes(object.GetObject());
+    }
   }
   for (const HTMLNode* child : body.Children()) {
     if (child->IsText()) continue;

@@ -173,6 +173,8 @@ VString Writer::Document(const VDocText& document) {
     VString json;
     user->Stringify(json);
     body.AddAttribute(kQzUserAttributes, json);
+    VString dates = UserAttributeDatePaths(*user);
+    if (!dates.IsEmpty()) body.AddAttribute(kQzUserDates, dates);
   }
   OpenTag("body", document, body);
   Append("\n");
