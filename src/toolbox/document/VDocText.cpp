@@ -27,7 +27,8 @@ VDocText::VDocText(const VDocText& other)
     : VDocNode(other),
       fBookmarks(other.fBookmarks),
       fClassStyles(other.fClassStyles->Clone()),
-      fBaseFolder(other.fBaseFolder) {
+      fBaseFolder(other.fBaseFolder),
+      fUseFontFullNames(other.fUseFontFullNames) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
     for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
   }

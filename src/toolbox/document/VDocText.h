@@ -76,6 +76,12 @@ class VDocText : public VDocNode {
   // kind, the section's class, "section0", the document itself, and last the default.
   VDocProperty GetPageSectionProperty(eDocProperty id, sLONG section, ePageSection pageKind) const;
 
+  // True when fonts are named by the full names of their faces ("Arial Bold"), as in new
+  // documents; false for a document of an older kind that names families and gives bold and
+  // italic apart (the HTML layer converts it).
+  bool UseFontFullNames() const { return fUseFontFullNames; }
+  void UseFontFullNames(bool use) { fUseFontFullNames = use; }
+
   // Properties of the host kept with the document; null when there are none.
   VJSONObject* GetUserAttributes() const { return fUserAttributes.Get(); }
   void SetUserAttributes(VJSONObject* attributes) { fUserAttributes = VRefPtr<VJSONObject>(attributes); }
@@ -99,6 +105,7 @@ class VDocText : public VDocNode {
   VRefPtr<VJSONObject> fUserAttributes;
   VRefPtr<VDocClassStyleManager> fClassStyles;
   VFilePath fBaseFolder;
+  bool fUseFontFullNames = true;
 };
 
 }  // namespace nubo
