@@ -209,9 +209,24 @@ const VDocProperty& InheritedMarker() {
 
 }  // namespace
 
+const VDocNode::PropertyList& VDocNode::GetProps() const {
+  static const PropertyList kNone;
+  return fProps ? *fProps : kNone;
+}
+
+VDocNode::PropertyList& VDocNode::WritableProps() {
+  // A list that no copy shares is written in place: no other thread may hold this node.
+  if (!fProps)
+    fProps = std::make_shared<PropertyList>();
+  else if (fProps.use_count() > 1)
+    fProps = std::make_shared<PropertyList>(*fProps);
+  return const_cast<PropertyList&>(*fProps);
+}
+
 const VDocProperty& VDocNode::GetProperty(eDocProperty id) const {
-  auto it = FindProp(fProps, id);
-  return it != fProps.end() && it->first == id ? it->second : InheritedMarker();
+  const PropertyList& props = GetProps();
+  auto it = FindProp(props, id);
+  return it != props.end() && it->first == id ? it->second : InheritedMarker();
 }
 
 bool VDocNode::SetProperty(eDocProperty id, const VDocProperty& value) {
@@ -222,11 +237,12 @@ bool VDocNode::SetProperty(eDocProperty id, const VDocProperty& value) {
     return true;
   }
   if (!value.Suits(info->type)) return false;
-  auto it = FindProp(fProps, id);
-  if (it != fProps.end() && it->first == id) {
+  PropertyList& props = WritableProps();
+  auto it = FindProp(props, id);
+  if (it != props.end() && it->first == id) {
     it->second = value;
   } else {
-    fProps.insert(it, {id, value});
+    props.insert(it, {id, value});
   }
   return true;
 }
@@ -239,11 +255,12 @@ bool VDocNode::IsOverriden(eDocProperty id, bool orInherited) const {
 }
 
 void VDocNode::RemovePropA(eDocProperty id) {
-  auto it = FindProp(fProps, id);
-  if (it != fProps.end() && it->first == id) fProps.erase(it);
+  if (GetProperty(id).IsInherited()) return;
+  PropertyList& props = WritableProps();
+  props.erase(FindProp(props, id));
 }
 
-void VDocNode::ClearAllProps() { fProps.clear(); }
+void VDocNode::ClearAllProps() { fProps.reset(); }
 
 const VDocNode* VDocNode::GetClassStyleNode() const {
   if (fType == kDOC_NODE_TYPE_CLASS_STYLE || fType == kDOC_NODE_TYPE_DOCUMENT) return nullptr;
