@@ -39,11 +39,11 @@ void ParagraphBuilder::TruncateTo(VIndex length) {
 
 void ParagraphBuilder::Finish(VDocParagraph& paragraph) {
   if (fRuns.empty()) {
-    paragraph.SetText(fText);
+    paragraph.SetText(std::move(fText));
   } else {
     VTreeTextStyle styles(fText.GetLength());
     styles.BuildCascadingStylesFromSequentialStyles(fRuns, true);
-    paragraph.SetText(fText, &styles);
+    paragraph.SetText(std::move(fText), &styles);
   }
   fText.Clear();
   fRuns.clear();
