@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <limits>
 
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocText.h"
@@ -22,7 +24,14 @@ VDocNode::~VDocNode() {
 }
 
 VString VDocNode::GenerateID() {
-  return VString(kGeneratedIDPrefix) + VString::FromLong(static_cast<sLONG8>(sNextGeneratedID.fetch_add(1)));
+  // Every node gets one: the prefix and the decimal number are written straight into the text.
+  constexpr std::string_view kPrefix(kGeneratedIDPrefix);
+  char16_t id[kPrefix.size() + std::numeric_limits<uLONG8>::digits10 + 1];
+  char16_t* end = std::copy(kPrefix.begin(), kPrefix.end(), id);
+  char digits[std::numeric_limits<uLONG8>::digits10 + 1];
+  const char* last = std::to_chars(digits, digits + sizeof digits, sNextGeneratedID.fetch_add(1)).ptr;
+  end = std::copy(static_cast<const char*>(digits), last, end);
+  return VString(std::u16string_view(id, static_cast<size_t>(end - id)));
 }
 
 bool VDocNode::IsGeneratedID(const VString& id) { return id.BeginsWith(kGeneratedIDPrefix, true); }

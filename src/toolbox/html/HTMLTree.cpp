@@ -269,19 +269,18 @@ std::string PrefilterTags(std::string_view in, size_t maxAttributes) {
     }
     LowerName(in, i + 1, name);
     if (!IsVoidElement(name)) ++open[name];
-    // A start tag: copy its name, then its attributes up to the limit.
+    // A start tag: its name, then its attributes up to the limit, go as they are.
+    const size_t tagStart = i;
     size_t attributes = 0;
     char quote = 0;
-    bool inName = true, afterSpace = false, dropping = false;
+    bool inName = true, afterSpace = false, dropping = false, closed = false;
     char previous = 0;  // the last character of the tag outside blanks
-    out += c;
-    ++i;
-    for (; i < in.size(); ++i) {
+    for (++i; i < in.size(); ++i) {
       c = in[i];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '>') {
-        out += c;
+        closed = true;
         ++i;
         break;
       } else if (IsTagSpace(c) || c == '/') {
@@ -293,17 +292,20 @@ std::string PrefilterTags(std::string_view in, size_t maxAttributes) {
         afterSpace = false;
       } else if (afterSpace && !inName) {
         // A blank followed by a name begins an attribute, unless it follows "name =".
-        if (previous != '=') {
-          ++attributes;
-          if (attributes > maxAttributes) dropping = true;
+        if (previous != '=' && ++attributes > maxAttributes && !dropping) {
+          dropping = true;
+          out.append(in.data() + tagStart, i - tagStart);
         }
         afterSpace = false;
       }
       if (!IsTagSpace(c)) previous = c;
       // Past the limit only a self-closing mark is kept.
-      bool selfClosing = c == '/' && i + 1 < in.size() && in[i + 1] == '>';
-      if (!dropping || selfClosing) out += c;
+      if (dropping && c == '/' && i + 1 < in.size() && in[i + 1] == '>') out += c;
     }
+    if (!dropping)
+      out.append(in.data() + tagStart, i - tagStart);
+    else if (closed)
+      out += '>';
   }
   return out;
 }
