@@ -326,6 +326,8 @@ VError ReadHTMLTree(const VString& html, HTMLTree& outTree) {
   sax.fatalError = OnSilent;
 
   if (utf8.size() > static_cast<size_t>(INT32_MAX)) return kToolboxErrorLimit;
+  // Empty text is an empty page (libxml2 makes no parser for it).
+  if (utf8.empty()) return VE_OK;
   TreeBuilder builder(outTree);
   htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size()));
   if (!parser) return kToolboxErrorMemory;

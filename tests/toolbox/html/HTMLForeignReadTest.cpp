@@ -63,6 +63,8 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
        "  p {margin=30pt 0pt 0pt 12pt list-style-type=1} \"c\"\n"},
       {"pictures are references", "<p>a<img src='p.png' alt='P' width=10>b</p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"a\\ob\" [1,2  ref3=p.png]\n"},
+      {"empty text is an empty page", "", "body\n"},
+      {"blanks alone are an empty page", " \n ", "body\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
