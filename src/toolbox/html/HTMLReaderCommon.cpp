@@ -10,11 +10,18 @@
 namespace nubo::html {
 
 void ParagraphBuilder::Append(const VString& text, const VTextStyle& style) {
+  if (style.IsUndefined(true, false))
+    fText.AppendString(text);
+  else
+    Append(text, VTextStyle(style));
+}
+
+void ParagraphBuilder::Append(const VString& text, VTextStyle&& style) {
   if (text.IsEmpty()) return;
   VIndex start = fText.GetLength();
   fText.AppendString(text);
   if (style.IsUndefined(true, false)) return;
-  VTextStyle run = style;
+  VTextStyle run = std::move(style);
   run.SetSpanRef(nullptr);
   run.SetRange(start, fText.GetLength());
   fRuns.push_back(std::move(run));
