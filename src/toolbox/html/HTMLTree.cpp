@@ -5,6 +5,7 @@
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -193,18 +194,38 @@ void OnSilent(void*, const char*, ...) {}
 
 }  // namespace
 
+namespace {
+
+// Copies the run of ASCII units (but U+0000) that begins at `i`, four at a time, and answers
+// where it stopped.
+size_t CopyASCIIRun(const std::u16string& units, size_t i, char*& out) {
+  constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80ull;  // set in a unit of U+0080 or above
+  constexpr uint64_t kOnes = 0x0001000100010001ull, kSigns = 0x8000800080008000ull;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= units.size(); i += 4, out += 4) {
+      uint64_t four;
+      std::memcpy(&four, units.data() + i, sizeof four);
+      if ((four & kHighBits) != 0 || ((four - kOnes) & ~four & kSigns) != 0) break;  // a unit is wide or 0
+      out[0] = static_cast<char>(four);
+      out[1] = static_cast<char>(four >> 16);
+      out[2] = static_cast<char>(four >> 32);
+      out[3] = static_cast<char>(four >> 48);
+    }
+  }
+  for (; i < units.size() && units[i] < 0x80 && units[i] != 0; ++i) *out++ = static_cast<char>(units[i]);
+  return i;
+}
+
+}  // namespace
+
 std::string ToParserUTF8(const VString& text) {
   const std::u16string& units = text.u16();
   // At most three bytes a unit (a surrogate pair takes four of its six): written in place,
   // then cut.
   std::string utf8(units.size() * 3, '\0');
   char* out = utf8.data();
-  for (size_t i = 0; i < units.size(); ++i) {
+  for (size_t i = CopyASCIIRun(units, 0, out); i < units.size(); i = CopyASCIIRun(units, i + 1, out)) {
     char32_t c = units[i];
-    if (c < 0x80 && c != 0) {
-      *out++ = static_cast<char>(c);
-      continue;
-    }
     if (IsHighSurrogate(static_cast<UniChar>(c)) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
