@@ -225,10 +225,15 @@ const VDocNode::PropertyList& VDocNode::GetProps() const {
 
 VDocNode::PropertyList& VDocNode::WritableProps() {
   // A list that no copy shares is written in place: no other thread may hold this node.
-  if (!fProps)
-    fProps = std::make_shared<PropertyList>();
-  else if (fProps.use_count() > 1)
+  if (!fProps) {
+    // Nodes that set properties mostly set a few: room for them is made at once.
+    constexpr size_t kFirstRoom = 4;
+    auto props = std::make_shared<PropertyList>();
+    props->reserve(kFirstRoom);
+    fProps = std::move(props);
+  } else if (fProps.use_count() > 1) {
     fProps = std::make_shared<PropertyList>(*fProps);
+  }
   return const_cast<PropertyList&>(*fProps);
 }
 
