@@ -49,13 +49,15 @@ bool ToAscii(std::u16string_view text, std::string& out) {
 // prefix) becomes one U+FFFD, as ICU and browsers decode.
 VString::VString(std::string_view utf8) {
   constexpr UniChar kReplacement = 0xFFFD;
-  fText.reserve(utf8.size());
+  // No sequence gives more units than it has bytes: the text is written in place, then cut.
+  fText.resize(utf8.size());
+  UniChar* out = fText.data();
   const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
   const uint8_t* end = p + utf8.size();
   while (p < end) {
     uint8_t lead = *p;
     if (lead < 0x80) {
-      fText.push_back(lead);
+      *out++ = lead;
       ++p;
       continue;
     }
@@ -77,7 +79,7 @@ VString::VString(std::string_view utf8) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
     } else {
-      fText.push_back(kReplacement);
+      *out++ = kReplacement;
       ++p;
       continue;
     }
@@ -92,19 +94,20 @@ VString::VString(std::string_view utf8) {
       code = (code << 6) | (*q & 0x3F);
     }
     if (!valid) {
-      fText.push_back(kReplacement);
+      *out++ = kReplacement;
       p = q;  // the maximal valid prefix is one replacement
       continue;
     }
     if (code >= 0x10000) {
       code -= 0x10000;
-      fText.push_back(static_cast<UniChar>(0xD800 + (code >> 10)));
-      fText.push_back(static_cast<UniChar>(0xDC00 + (code & 0x3FF)));
+      *out++ = static_cast<UniChar>(0xD800 + (code >> 10));
+      *out++ = static_cast<UniChar>(0xDC00 + (code & 0x3FF));
     } else {
-      fText.push_back(static_cast<UniChar>(code));
+      *out++ = static_cast<UniChar>(code);
     }
     p = q;
   }
+  fText.resize(static_cast<size_t>(out - fText.data()));
 }
 
 VString VString::FromLatin1(std::string_view bytes) {
@@ -150,18 +153,20 @@ VString VString::FromHexLong(uLONG8 value, int minDigits) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
   std::string digits(buffer, end);
   for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits)
+    digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
   return VString(digits);
 }
 
 // UTF-8 encoding; a lone half of a surrogate pair becomes U+FFFD.
 std::string VString::ToUTF8() const {
-  std::string out;
-  out.reserve(fText.size());
+  // At most three bytes a unit (a surrogate pair takes four for two): written in place, then cut.
+  std::string text(fText.size() * 3, '\0');
+  char* out = text.data();
   for (size_t i = 0; i < fText.size(); ++i) {
     uint32_t c = fText[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *out++ = static_cast<char>(c);
       continue;
     }
     if (IsHighSurrogate(static_cast<UniChar>(c)) && i + 1 < fText.size() && IsLowSurrogate(fText[i + 1])) {
@@ -170,18 +175,19 @@ std::string VString::ToUTF8() const {
       c = 0xFFFD;
     }
     if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
-  return out;
+  text.resize(static_cast<size_t>(out - text.data()));
+  return text;
 }
 
 UniChar VString::GetUniChar(VIndex index) const {
@@ -255,7 +261,8 @@ bool VString::EqualToUSASCIICString(const char* ascii, bool caseSensitive) const
 int VString::CompareToString(const VString& other, bool caseSensitive) const {
   if (caseSensitive) return fText.compare(other.fText) < 0 ? -1 : (fText == other.fText ? 0 : 1);
   UErrorCode status = U_ZERO_ERROR;
-  int result = u_strCaseCompare(fText.data(), GetLength(), other.fText.data(), other.GetLength(), U_FOLD_CASE_DEFAULT, &status);
+  int result =
+      u_strCaseCompare(fText.data(), GetLength(), other.fText.data(), other.GetLength(), U_FOLD_CASE_DEFAULT, &status);
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <limits>
 
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocText.h"
@@ -22,7 +24,14 @@ VDocNode::~VDocNode() {
 }
 
 VString VDocNode::GenerateID() {
-  return VString(kGeneratedIDPrefix) + VString::FromLong(static_cast<sLONG8>(sNextGeneratedID.fetch_add(1)));
+  // Every node gets one: the prefix and the decimal number are written straight into the text.
+  constexpr std::string_view kPrefix(kGeneratedIDPrefix);
+  char16_t id[kPrefix.size() + std::numeric_limits<uLONG8>::digits10 + 1];
+  char16_t* end = std::copy(kPrefix.begin(), kPrefix.end(), id);
+  char digits[std::numeric_limits<uLONG8>::digits10 + 1];
+  const char* last = std::to_chars(digits, digits + sizeof digits, sNextGeneratedID.fetch_add(1)).ptr;
+  end = std::copy(static_cast<const char*>(digits), last, end);
+  return VString(std::u16string_view(id, static_cast<size_t>(end - id)));
 }
 
 bool VDocNode::IsGeneratedID(const VString& id) { return id.BeginsWith(kGeneratedIDPrefix, true); }
@@ -209,9 +218,29 @@ const VDocProperty& InheritedMarker() {
 
 }  // namespace
 
+const VDocNode::PropertyList& VDocNode::GetProps() const {
+  static const PropertyList kNone;
+  return fProps ? *fProps : kNone;
+}
+
+VDocNode::PropertyList& VDocNode::WritableProps() {
+  // A list that no copy shares is written in place: no other thread may hold this node.
+  if (!fProps) {
+    // Nodes that set properties mostly set a few: room for them is made at once.
+    constexpr size_t kFirstRoom = 4;
+    auto props = std::make_shared<PropertyList>();
+    props->reserve(kFirstRoom);
+    fProps = std::move(props);
+  } else if (fProps.use_count() > 1) {
+    fProps = std::make_shared<PropertyList>(*fProps);
+  }
+  return const_cast<PropertyList&>(*fProps);
+}
+
 const VDocProperty& VDocNode::GetProperty(eDocProperty id) const {
-  auto it = FindProp(fProps, id);
-  return it != fProps.end() && it->first == id ? it->second : InheritedMarker();
+  const PropertyList& props = GetProps();
+  auto it = FindProp(props, id);
+  return it != props.end() && it->first == id ? it->second : InheritedMarker();
 }
 
 bool VDocNode::SetProperty(eDocProperty id, const VDocProperty& value) {
@@ -222,11 +251,12 @@ bool VDocNode::SetProperty(eDocProperty id, const VDocProperty& value) {
     return true;
   }
   if (!value.Suits(info->type)) return false;
-  auto it = FindProp(fProps, id);
-  if (it != fProps.end() && it->first == id) {
+  PropertyList& props = WritableProps();
+  auto it = FindProp(props, id);
+  if (it != props.end() && it->first == id) {
     it->second = value;
   } else {
-    fProps.insert(it, {id, value});
+    props.insert(it, {id, value});
   }
   return true;
 }
@@ -239,11 +269,12 @@ bool VDocNode::IsOverriden(eDocProperty id, bool orInherited) const {
 }
 
 void VDocNode::RemovePropA(eDocProperty id) {
-  auto it = FindProp(fProps, id);
-  if (it != fProps.end() && it->first == id) fProps.erase(it);
+  if (GetProperty(id).IsInherited()) return;
+  PropertyList& props = WritableProps();
+  props.erase(FindProp(props, id));
 }
 
-void VDocNode::ClearAllProps() { fProps.clear(); }
+void VDocNode::ClearAllProps() { fProps.reset(); }
 
 const VDocNode* VDocNode::GetClassStyleNode() const {
   if (fType == kDOC_NODE_TYPE_CLASS_STYLE || fType == kDOC_NODE_TYPE_DOCUMENT) return nullptr;

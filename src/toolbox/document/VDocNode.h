@@ -7,6 +7,7 @@
 // rows, or one end mark when it has none.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "toolbox/core/VObject.h"
@@ -87,9 +88,10 @@ class VDocNode : public IRefCountable {
   bool IsOverriden(eDocProperty id, bool orInherited = false) const;
   void RemovePropA(eDocProperty id);
   void ClearAllProps();
-  bool HasProps() const { return !fProps.empty(); }
+  bool HasProps() const { return fProps && !fProps->empty(); }
   // Every property the node sets, in property order.
-  const std::vector<std::pair<eDocProperty, VDocProperty>>& GetProps() const { return fProps; }
+  using PropertyList = std::vector<std::pair<eDocProperty, VDocProperty>>;
+  const PropertyList& GetProps() const;
 
   // The value that applies to the node: its own; then, for a property that inherits, what the
   // parent gets; then the node's class style and the default paragraph style; last the default.
@@ -158,7 +160,9 @@ class VDocNode : public IRefCountable {
   eDocNodeType fType;
   VString fID;
   VString fClass;
-  std::vector<std::pair<eDocProperty, VDocProperty>> fProps;  // sorted by id
+  // The properties, sorted by id; shared with copies until one side writes, null for none.
+  std::shared_ptr<const PropertyList> fProps;
+  PropertyList& WritableProps();
   VDocNode* fParent = nullptr;  // not retained: the parent holds the child
   sLONG fIndexInParent = 0;
   std::vector<VRefPtr<VDocNode>> fChildren;

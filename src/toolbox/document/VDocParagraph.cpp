@@ -36,11 +36,12 @@ VTreeTextStyle& VDocParagraph::WritableStyles() {
 
 VTreeTextStyle* VDocParagraph::GetWritableStyles() { return &WritableStyles(); }
 
-void VDocParagraph::SetText(const VString& text, const VTreeTextStyle* styles) {
-  fText = text.IsEmpty() ? EmptyText() : std::make_shared<const VString>(text);
+void VDocParagraph::SetText(VString text, const VTreeTextStyle* styles) {
+  const sLONG length = text.GetLength();
+  fText = text.IsEmpty() ? EmptyText() : std::make_shared<const VString>(std::move(text));
   if (styles) {
     fStyles = MakeRef<VTreeTextStyle>(*styles);
-    fStyles->GetData()->SetRange(0, text.GetLength());
+    fStyles->GetData()->SetRange(0, length);
   } else {
     fStyles.Clear();
   }

@@ -22,7 +22,7 @@ class VDocParagraph : public VDocNode {
 
   // Sets the characters and, when given, their runs (copied; their length is made the
   // text's). Without runs the characters are plain.
-  void SetText(const VString& text, const VTreeTextStyle* styles = nullptr);
+  void SetText(VString text, const VTreeTextStyle* styles = nullptr);
   // Replaces the characters in [start, end) by `text`, with its own runs when given, else
   // with the formatting of the character before. Bounds are clamped and never split a
   // surrogate pair.

@@ -136,6 +136,41 @@ class FontStore {
     return name;
   }
 
+  VString DeriveFullName(const VString& fullName, sLONG bold, sLONG italic) {
+    std::lock_guard lock(fMutex);
+    std::optional<Resolution> resolution = Resolve(fullName, kFontFacePlain);
+    VString family = resolution ? resolution->family : fullName;
+    uLONG style = resolution ? resolution->style : StyleOfWords(ToUTF8(fullName), family);
+    if (bold >= 0) style = bold ? (style | kFontFaceBold) : (style & ~uLONG(kFontFaceBold));
+    if (italic >= 0) style = italic ? (style | kFontFaceItalic) : (style & ~uLONG(kFontFaceItalic));
+    if (style == kFontFacePlain) return family;
+    if (resolution) {
+      // The face's own full name, with the family named as it was asked for (a metric alias
+      // keeps the name of the family it stands in for).
+      std::string asked = ToUTF8(family);
+      for (const std::string& candidate : AcceptedFamilies(asked)) {
+        PatternPtr match = MatchFamily(candidate, style);
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        if (!match || FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) != FcResultMatch) continue;
+        FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
+        if (IsBoldWeight(weight) != ((style & kFontFaceBold) != 0) ||
+            IsItalicSlant(slant) != ((style & kFontFaceItalic) != 0))
+          continue;  // no face of its own: a stand-in drawn slanted or emboldened
+        for (const std::string& faceName : GetStrings(match.get(), FC_FULLNAME)) {
+          for (const std::string& matched : GetStrings(match.get(), FC_FAMILY)) {
+            if (faceName.size() <= matched.size() + 1 || faceName[matched.size()] != ' ' ||
+                !SameFamily(faceName.substr(0, matched.size()), matched))
+              continue;
+            return VString(asked + faceName.substr(matched.size()));
+          }
+        }
+      }
+    }
+    for (const StyleSuffix& suffix : kStyleSuffixes)
+      if (suffix.face == style) return family + VString(suffix.words);
+    return family;
+  }
+
   VRefPtr<VFont> RetainFallback(const VFont& font, char32_t codePoint) {
     std::lock_guard lock(fMutex);
     auto key = std::make_pair(&font.GetFile(), codePoint);
@@ -154,6 +189,7 @@ class FontStore {
   struct Resolution {
     VString family;  // as asked for
     PatternPtr match;
+    uLONG style = kFontFacePlain;  // the italic and bold that the name itself gives
   };
 
   FontStore() {
@@ -185,6 +221,20 @@ class FontStore {
     return accepted;
   }
 
+  // The style that the words ending an unknown font's name give, with `outFamily` the name
+  // without them.
+  static uLONG StyleOfWords(const std::string& name, VString& outFamily) {
+    for (const StyleSuffix& suffix : kStyleSuffixes) {
+      std::string_view words(suffix.words);
+      if (name.size() <= words.size()) continue;
+      std::string tail = name.substr(name.size() - words.size());
+      if (FcStrCmpIgnoreCase(FcText(tail), FcText(std::string(words))) != 0) continue;
+      outFamily = VString(name.substr(0, name.size() - words.size()));
+      return suffix.face;
+    }
+    return kFontFacePlain;
+  }
+
   static PatternPtr MatchFamily(const std::string& family, uLONG face) {
     if (family.empty()) return nullptr;
     PatternPtr pattern(FcPatternCreate());
@@ -206,7 +256,7 @@ class FontStore {
   // A full name is a family, an installed font's full name, or a family followed by style words.
   static std::optional<Resolution> Resolve(const VString& fullName, uLONG face) {
     std::string name = ToUTF8(fullName);
-    if (PatternPtr match = MatchFamily(name, face)) return Resolution{fullName, std::move(match)};
+    if (PatternPtr match = MatchFamily(name, face)) return Resolution{fullName, std::move(match), kFontFacePlain};
 
     PatternPtr pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FULLNAME, FcText(name));
@@ -221,7 +271,7 @@ class FontStore {
       uLONG style = (IsBoldWeight(weight) ? uLONG(kFontFaceBold) : 0u) | (IsItalicSlant(slant) ? uLONG(kFontFaceItalic) : 0u);
       if (!families.empty())
         if (PatternPtr match = MatchFamily(families.front(), face | style))
-          return Resolution{VString(families.front()), std::move(match)};
+          return Resolution{VString(families.front()), std::move(match), style};
     }
 
     for (const StyleSuffix& suffix : kStyleSuffixes) {
@@ -230,7 +280,8 @@ class FontStore {
       std::string_view tail(name.data() + name.size() - words.size(), words.size());
       if (FcStrCmpIgnoreCase(FcText(std::string(tail)), FcText(std::string(words))) != 0) continue;
       std::string family = name.substr(0, name.size() - words.size());
-      if (PatternPtr match = MatchFamily(family, face | suffix.face)) return Resolution{VString(family), std::move(match)};
+      if (PatternPtr match = MatchFamily(family, face | suffix.face))
+        return Resolution{VString(family), std::move(match), suffix.face};
     }
     return std::nullopt;
   }
@@ -392,6 +443,11 @@ bool VFont::IsFontFaceSupported(const VString& family, uLONG face, bool acceptMe
 VString VFont::UnLocalizeFontName(const VString& name, VFontNameKind kind) {
   if (name.IsEmpty()) return name;
   return FontStore::Get().UnLocalize(name);
+}
+
+VString VFont::DeriveFullName(const VString& fullName, sLONG bold, sLONG italic) {
+  if (fullName.IsEmpty()) return fullName;
+  return FontStore::Get().DeriveFullName(fullName, bold, italic);
 }
 
 VString VFont::GetName(VFontNameKind kind) const { return kind == kFontNameFull ? fFullName : fFamily; }

@@ -83,6 +83,15 @@ class VFont : public VObject, public IRefCountable {
   // another language; otherwise the name unchanged.
   static VString UnLocalizeFontName(const VString& name, VFontNameKind kind = kFontNameFamily);
 
+  // The full name of a face of the family that `fullName` names, with the bold and italic
+  // that `fullName` gives changed by `bold` and `italic` (1 on, 0 off, -1 as it is): a plain
+  // face is named by its family ("Liberation Sans"), another by the face's own full name
+  // ("DejaVu Sans Bold Oblique"). The family keeps the name it was asked by, also when a
+  // metric-compatible family draws it ("Times New Roman Bold Italic"), and a family that is
+  // not installed, or has no face of its own for the style, gets the style's words ("Bold",
+  // "Italic", "Bold Italic"). RetainFontFromFullName reads every such name back.
+  static VString DeriveFullName(const VString& fullName, sLONG bold, sLONG italic);
+
   VString GetName(VFontNameKind kind = kFontNameFamily) const;
   // The family of the file that draws the font.
   VString GetActualFamilyName() const;

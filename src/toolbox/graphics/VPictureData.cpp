@@ -1,10 +1,12 @@
 // Recognising, measuring and decoding picture bytes. The pixel size is read from each
-// format's own header, checked, and only then are the bytes handed to gdk-pixbuf (bitmaps)
-// or librsvg (SVG, which is given no base so that it reads nothing but the bytes).
+// format's own header, checked, and only then are the bytes handed to gdk-pixbuf (bitmaps),
+// librsvg (SVG, which is given no base so that it reads nothing but the bytes) or poppler
+// (PDF: the first page, which it reads from the bytes alone).
 #include "toolbox/graphics/VPictureData.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <poppler.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +37,7 @@ const CodecEntry kCodecs[] = {
     {&sCodec_svg, {"image/svg+xml"}, true, true, nullptr},
     {&sCodec_opct, {"image/x-nubo-picture"}, true, false, nullptr},
     {&sCodec_membitmap, {"image/x-nubo-bitmap"}, true, false, nullptr},
-    {&sCodec_pdf, {"application/pdf"}, false, true, nullptr},
+    {&sCodec_pdf, {"application/pdf"}, true, true, nullptr},
     {&sCodec_ostrelmeta, {"image/x-nubo-meta"}, false, true, nullptr},
     {&sCodec_memvector, {"image/x-nubo-vector"}, false, true, nullptr},
     {&sCodec_blob, {"application/octet-stream"}, false, false, nullptr},
@@ -253,6 +255,74 @@ VError DecodeSVG(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
   return result;
 }
 
+// A PDF document over bytes that outlive it; null for bytes it cannot read (damaged, or
+// locked by a password).
+PopplerDocument* OpenPDF(std::string_view bytes) {
+  GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
+  GError* error = nullptr;
+  PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
+  g_clear_error(&error);
+  g_bytes_unref(data);
+  return document;
+}
+
+// A PDF picture is its first page, a CSS pixel for each 96th of an inch.
+constexpr double kPDFPixelsPerPoint = 96.0 / 72.0;
+
+bool PDFSize(std::string_view bytes, sLONG8& w, sLONG8& h) {
+  PopplerDocument* document = OpenPDF(bytes);
+  if (!document) return false;
+  bool ok = false;
+  if (poppler_document_get_n_pages(document) > 0) {
+    PopplerPage* page = poppler_document_get_page(document, 0);
+    double width = 0, height = 0;
+    if (page) poppler_page_get_size(page, &width, &height);
+    if (page) g_object_unref(page);
+    width *= kPDFPixelsPerPoint;
+    height *= kPDFPixelsPerPoint;
+    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && width < 1e9 && height < 1e9) {
+      w = static_cast<sLONG8>(std::ceil(width));
+      h = static_cast<sLONG8>(std::ceil(height));
+      ok = true;
+    }
+  }
+  g_object_unref(document);
+  return ok;
+}
+
+VError DecodePDF(std::string_view bytes, sLONG width, sLONG height, DecodedPixels& out) {
+  if (width <= 0 || height <= 0) {
+    // Kept without a size: its first page could not be read, or passes the limits.
+    sLONG8 w = 0, h = 0;
+    return PDFSize(bytes, w, h) ? kToolboxErrorLimit : kToolboxErrorBadData;
+  }
+  PopplerDocument* document = OpenPDF(bytes);
+  if (!document) return kToolboxErrorBadData;
+  PopplerPage* page = poppler_document_get_n_pages(document) > 0 ? poppler_document_get_page(document, 0) : nullptr;
+  VError result = page ? kToolboxErrorMemory : kToolboxErrorBadData;
+  cairo_surface_t* surface = page ? picimpl::CreateImageSurface(width, height) : nullptr;
+  if (surface) {
+    // What the page leaves unpainted stays transparent, as it does in SVG pictures.
+    cairo_t* cr = cairo_create(surface);
+    double pageWidth = 0, pageHeight = 0;
+    poppler_page_get_size(page, &pageWidth, &pageHeight);
+    cairo_scale(cr, width / pageWidth, height / pageHeight);
+    poppler_page_render(page, cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (ok) {
+      out.surface = surface;
+      result = VE_OK;
+    } else {
+      cairo_surface_destroy(surface);
+      result = kToolboxErrorBadData;
+    }
+  }
+  if (page) g_object_unref(page);
+  g_object_unref(document);
+  return result;
+}
+
 // The pixel size that the bytes of a decodable codec claim; an error when the header is
 // damaged or the size passes the limits.
 VError MeasureBytes(const VString& codecID, std::string_view bytes, sLONG& outWidth, sLONG& outHeight) {
@@ -267,6 +337,8 @@ VError MeasureBytes(const VString& codecID, std::string_view bytes, sLONG& outWi
     RsvgHandle* handle = OpenSVG(bytes);
     ok = handle && SVGSize(handle, w, h);
     if (handle) g_object_unref(handle);
+  } else if (codecID == sCodec_pdf) {
+    ok = PDFSize(bytes, w, h);
   }
   if (!ok) return kToolboxErrorBadData;
   if (!IsPictureSizeAllowed(w, h)) return kToolboxErrorLimit;
@@ -355,8 +427,13 @@ VRefPtr<VPictureData> VPictureData::CreateFromBytes(std::string bytes, const VSt
   sLONG width = 0, height = 0;
   if (entry->canDecode) {
     if (VError error = MeasureBytes(*entry->id, bytes, width, height); error != VE_OK) {
-      _ThrowError(error, codecID);
-      return nullptr;
+      if (*entry->id == sCodec_pdf) {
+        // PDF bytes were always kept as they came: those that cannot be drawn still are.
+        width = height = 0;
+      } else {
+        _ThrowError(error, codecID);
+        return nullptr;
+      }
     }
   }
   return MakeRef<VPictureDataImpl>(*entry->id, std::move(bytes), width, height);
@@ -367,6 +444,7 @@ VError VPictureData::Decode(DecodedPixels& out) const {
   if (!entry || !entry->canDecode) return kToolboxErrorBadFormat;
   if (entry->pixbufType) return DecodeWithPixbuf(entry->pixbufType, fBytes, out);
   if (fCodecID == sCodec_svg) return DecodeSVG(fBytes, fWidth, fHeight, out);
+  if (fCodecID == sCodec_pdf) return DecodePDF(fBytes, fWidth, fHeight, out);
   return kToolboxErrorBadFormat;
 }
 

@@ -76,13 +76,14 @@ struct Access;
 class VPictureData : public VObject, public IRefCountable {
  public:
   // Picture data from encoded bytes whose format is recognised from the bytes themselves
-  // (PNG, JPEG, GIF, BMP, TIFF, SVG). Null, with an error on the stack, when the bytes are
+  // (PNG, JPEG, GIF, BMP, TIFF, SVG, PDF: its first page). Null, with an error on the stack, when the bytes are
   // of no known format (kToolboxErrorBadFormat), damaged (kToolboxErrorBadData) or claim more
   // pixels than allowed (kToolboxErrorLimit).
   static VRefPtr<VPictureData> CreateFromBytes(std::string bytes);
-  // Picture data of a given codec. Bytes of a codec the toolbox decodes are checked as above;
-  // the others (PDF, the host's vector records, plain blobs) are kept as they are, without
-  // a pixel size.
+  // Picture data of a given codec. Bytes of a codec the toolbox decodes are checked as above,
+  // but PDF bytes whose first page cannot be read or passes the limits are kept, without a
+  // pixel size, and fail only when drawn; the others (the host's vector records, plain blobs)
+  // are kept as they are, without a pixel size.
   static VRefPtr<VPictureData> CreateFromBytes(std::string bytes, const VString& codecID);
   // The codec id of bytes that begin like a known format; empty when none fits.
   static VString SniffCodecID(std::string_view bytes);

@@ -17,20 +17,21 @@ inline constexpr const char* kQzPrefix = "qz:";
 inline constexpr const char* kQzCustomPropertyPrefix = "--qz-";
 
 // Our own attributes besides the property ones.
-inline constexpr const char* kQzClass = "qz:class";            // a class name that is no CSS name
-inline constexpr const char* kQzHeader = "qz:header";          // "section kind" of a header
-inline constexpr const char* kQzFooter = "qz:footer";          // "section kind" of a footer
-inline constexpr const char* kQzFloat = "qz:float";            // a floating node
-inline constexpr const char* kQzBookmarks = "qz:bookmarks";    // JSON [[name, start, end], ...]
+inline constexpr const char* kQzClass = "qz:class";                     // a class name that is no CSS name
+inline constexpr const char* kQzHeader = "qz:header";                   // "section kind" of a header
+inline constexpr const char* kQzFooter = "qz:footer";                   // "section kind" of a footer
+inline constexpr const char* kQzFloat = "qz:float";                     // a floating node
+inline constexpr const char* kQzBookmarks = "qz:bookmarks";             // JSON [[name, start, end], ...]
 inline constexpr const char* kQzUserAttributes = "qz:user-attributes";  // JSON object
-inline constexpr const char* kQzChar = "qz:char";              // a character XML cannot carry
-inline constexpr const char* kQzRef = "qz:ref";                // the kind of a reference
+inline constexpr const char* kQzUserDates = "qz:user-dates";            // JSON [[key or index, ...], ...]
+inline constexpr const char* kQzChar = "qz:char";                       // a character XML cannot carry
+inline constexpr const char* kQzRef = "qz:ref";                         // the kind of a reference
 inline constexpr const char* kQzRefSource = "qz:source";
 inline constexpr const char* kQzRefDefault = "qz:default";
 inline constexpr const char* kQzRefValue = "qz:value";
-inline constexpr const char* kQzRunAlign = "qz:run-align";     // a run's paragraph justification
-inline constexpr const char* kQzOptions = "options";           // class style options (custom property)
-inline constexpr const char* kQzNoLink = "qz:nolink";          // an explicit "no link" run
+inline constexpr const char* kQzRunAlign = "qz:run-align";  // a run's paragraph justification
+inline constexpr const char* kQzOptions = "options";        // class style options (custom property)
+inline constexpr const char* kQzNoLink = "qz:nolink";       // an explicit "no link" run
 
 // Where the picture files of a package lie, relative to its HTML.
 inline constexpr const char* kPictureFolder = "pictures/";
@@ -61,8 +62,14 @@ bool DeclaresDialect(const HTMLNode& root);
 VRefPtr<VDocText> ReadDialect(const HTMLNode& root, const ReadOptions& options);
 VRefPtr<VDocText> ReadForeign(const HTMLNode& root, const ReadOptions& options);
 
+// The paths (JSON [[key or index, ...], ...]) of the dates in user attributes, which their JSON
+// text holds as ISO 8601 text; empty when there are none. Restoring turns the texts at the
+// paths back into dates, and leaves alone paths that lead to anything else.
+VString UserAttributeDatePaths(const VJSONObject& attributes);
+void RestoreUserAttributeDates(VJSONObject& attributes, const VString& datePaths);
+
 // Helpers shared by the readers.
-VString FromUTF8(const std::string& text);
+VString FromUTF8(std::string_view text);
 const HTMLNode* FindElement(const HTMLNode& root, std::string_view name);
 // The source a picture read with `src` gets: the package's picture when the lists name it
 // (registered with the picture data manager), else the URL itself; empty for a script URL.

@@ -67,7 +67,7 @@ VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
   if (fOptions.baseFolder) fDocument->SetBaseFolder(*fOptions.baseFolder);
   const HTMLNode* head = fOptions.readHead ? FindElement(root, "head") : nullptr;
   if (head) {
-    for (const auto& child : head->children)
+    for (const HTMLNode* child : head->Children())
       if (child->IsElement("style")) StyleSheet(FromUTF8(child->GetTextContent()));
   }
   if (const HTMLNode* body = FindElement(root, "body")) Body(*body);
@@ -107,7 +107,7 @@ void DialectReader::StyleSheet(const VString& text) {
 }
 
 void DialectReader::Attributes(const HTMLNode& element, VDocNode& node, bool characterContext) {
-  for (const auto& [key, raw] : element.attributes) {
+  for (const auto& [key, raw] : element.Attributes()) {
     VString value = FromUTF8(raw);
     if (key == "id") {
       if (!value.IsEmpty() && !VDocNode::IsGeneratedID(value) && fIDs.insert(value).second) node.SetID(value);
@@ -127,7 +127,7 @@ void DialectReader::Attributes(const HTMLNode& element, VDocNode& node, bool cha
 void DialectReader::Body(const HTMLNode& body) {
   Attributes(body, *fDocument, false);
   std::vector<VDocBookmark> bookmarks;
-  if (const std::string* list = body.FindAttribute(kQzBookmarks)) {
+  if (const std::string_view* list = body.FindAttribute(kQzBookmarks)) {
     VJSONValue json;
     if (VJSONValue::Parse(FromUTF8(*list), json) == VE_OK && json.GetArray()) {
       for (const VJSONValue& entry : json.GetArray()->GetValues()) {
@@ -138,24 +138,27 @@ void DialectReader::Body(const HTMLNode& body) {
       }
     }
   }
-  if (const std::string* user = body.FindAttribute(kQzUserAttributes)) {
+  if (const std::string_view* user = body.FindAttribute(kQzUserAttributes)) {
     VJSONValue object;
-    if (VJSONValue::Parse(FromUTF8(*user), object) == VE_OK && object.GetObject())
+    if (VJSONValue::Parse(FromUTF8(*user), object) == VE_OK && object.GetObject()) {
+      if (const std::string_view* dates = body.FindAttribute(kQzUserDates))
+        RestoreUserAttributeDates(*object.GetObject(), FromUTF8(*dates));
       fDocument->SetUserAttributes(object.GetObject());
+    }
   }
-  for (const auto& child : body.children) {
+  for (const HTMLNode* child : body.Children()) {
     if (child->IsText()) continue;
     VRefPtr<VDocNode> node = Node(*child);
     if (!node) continue;
-    const std::string* header = child->FindAttribute(kQzHeader);
-    const std::string* footer = child->FindAttribute(kQzFooter);
+    const std::string_view* header = child->FindAttribute(kQzHeader);
+    const std::string_view* footer = child->FindAttribute(kQzFooter);
     if (header || footer) {
       std::vector<VString> where = FromUTF8(header ? *header : *footer).Split(u' ', false);
       sLONG8 section = 0, kind = 0;
       if (where.size() == 2 && where[0].GetLong(section) && where[1].GetLong(kind) && kind >= kPAGE_SECTION_ALL &&
           kind <= kPAGE_SECTION_RIGHT && section >= 0 && section <= INT32_MAX)
-        fDocument->SetHeaderFooter(header ? eHeaderFooter::kHeader : eHeaderFooter::kFooter, static_cast<sLONG>(section),
-                                   static_cast<ePageSection>(kind), node.Get());
+        fDocument->SetHeaderFooter(header ? eHeaderFooter::kHeader : eHeaderFooter::kFooter,
+                                   static_cast<sLONG>(section), static_cast<ePageSection>(kind), node.Get());
     } else if (child->FindAttribute(kQzFloat)) {
       fDocument->RegisterFixedNode(node.Get());
     } else {
@@ -163,17 +166,18 @@ void DialectReader::Body(const HTMLNode& body) {
     }
   }
   // Bookmarks are placed once the text they lie in exists.
-  for (const VDocBookmark& bookmark : bookmarks) fDocument->AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
+  for (const VDocBookmark& bookmark : bookmarks)
+    fDocument->AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
 }
 
 VRefPtr<VDocNode> DialectReader::Image(const HTMLNode& element) {
   auto image = VRefPtr<VDocImage>::Adopt(new VDocImage());
   Attributes(element, *image, false);
-  if (const std::string* src = element.FindAttribute("src")) {
+  if (const std::string_view* src = element.FindAttribute("src")) {
     VString source = ResolvePictureSource(FromUTF8(*src), fOptions);
     if (!source.IsEmpty()) image->SetSource(source);
   }
-  if (const std::string* alt = element.FindAttribute("alt")) image->SetAltText(FromUTF8(*alt));
+  if (const std::string_view* alt = element.FindAttribute("alt")) image->SetAltText(FromUTF8(*alt));
   return VRefPtr<VDocNode>(std::move(image));
 }
 
@@ -188,18 +192,23 @@ VRefPtr<VDocNode> DialectReader::Node(const HTMLNode& element) {
     return VRefPtr<VDocNode>(std::move(paragraph));
   }
   if (element.IsElement("img")) return Image(element);
-  if (element.IsElement("table")) node = VRefPtr<VDocNode>::Adopt(new VDocTable());
-  else if (element.IsElement("tr")) node = VRefPtr<VDocNode>::Adopt(new VDocTableRow());
-  else if (element.IsElement("td")) node = VRefPtr<VDocNode>::Adopt(new VDocTableCell());
-  else if (element.IsElement("div")) node = VRefPtr<VDocNode>::Adopt(new VDocDIV());
-  else return node;
+  if (element.IsElement("table"))
+    node = VRefPtr<VDocNode>::Adopt(new VDocTable());
+  else if (element.IsElement("tr"))
+    node = VRefPtr<VDocNode>::Adopt(new VDocTableRow());
+  else if (element.IsElement("td"))
+    node = VRefPtr<VDocNode>::Adopt(new VDocTableCell());
+  else if (element.IsElement("div"))
+    node = VRefPtr<VDocNode>::Adopt(new VDocDIV());
+  else
+    return node;
   Attributes(element, *node, false);
   Children(element, *node);
   return node;
 }
 
 void DialectReader::Children(const HTMLNode& element, VDocNode& parent) {
-  for (const auto& child : element.children) {
+  for (const HTMLNode* child : element.Children()) {
     if (child->IsText()) continue;
     if (VRefPtr<VDocNode> node = Node(*child)) parent.AddChild(node.Get());
   }
@@ -211,12 +220,12 @@ VTextStyle DialectReader::RunStyle(const HTMLNode& element, const VTextStyle& ou
   VTextStyle own;
   CharPropsToTextStyle(props, own);
   if (!props.GetClass().IsEmpty()) own.GetStylesExtAndCreate()->SetStyleSheet(props.GetClass());
-  if (const std::string* align = element.FindAttribute(kQzRunAlign)) {
+  if (const std::string_view* align = element.FindAttribute(kQzRunAlign)) {
     sLONG8 value = 0;
     if (FromUTF8(*align).GetLong(value)) own.SetJustification(static_cast<sLONG>(value));
   }
   if (element.IsElement("a")) {
-    if (const std::string* href = element.FindAttribute("href")) {
+    if (const std::string_view* href = element.FindAttribute("href")) {
       VString url = FromUTF8(*href);
       if (!IsScriptURL(url)) own.GetStylesExtAndCreate()->SetURLLink(url, true);
     }
@@ -229,9 +238,9 @@ VTextStyle DialectReader::RunStyle(const HTMLNode& element, const VTextStyle& ou
 
 void DialectReader::Reference(const HTMLNode& element, const VTextStyle& style, ParagraphBuilder& builder) {
   sLONG8 kind = kSpanTextRefImage;
-  if (const std::string* type = element.FindAttribute(kQzRef)) FromUTF8(*type).GetLong(kind);
+  if (const std::string_view* type = element.FindAttribute(kQzRef)) FromUTF8(*type).GetLong(kind);
   auto text = [&element](const char* name) {
-    const std::string* value = element.FindAttribute(name);
+    const std::string_view* value = element.FindAttribute(name);
     return value ? FromUTF8(*value) : VString();
   };
   std::unique_ptr<VSpanTextRef> reference;
@@ -240,24 +249,26 @@ void DialectReader::Reference(const HTMLNode& element, const VTextStyle& style, 
     if (kind == kSpanTextRefImage) {
       reference = std::make_unique<VSpanTextRef>(image, image->GetPropString(kDOC_PROP_IMG_SOURCE));
     } else {
-      reference = std::make_unique<VSpanTextRef>(static_cast<eSpanTextRef>(kind), text(kQzRefSource), text(kQzRefDefault));
+      reference =
+          std::make_unique<VSpanTextRef>(static_cast<eSpanTextRef>(kind), text(kQzRefSource), text(kQzRefDefault));
       reference->BindImage(image);
     }
   } else {
     if (kind != kSpanTextRefExpression && kind != kSpanTextRefURL) return;
-    reference = std::make_unique<VSpanTextRef>(static_cast<eSpanTextRef>(kind), text(kQzRefSource), text(kQzRefDefault));
+    reference =
+        std::make_unique<VSpanTextRef>(static_cast<eSpanTextRef>(kind), text(kQzRefSource), text(kQzRefDefault));
   }
   if (element.FindAttribute(kQzRefValue)) reference->SetComputedValue(text(kQzRefValue));
   builder.AppendReference(std::move(reference), style, fOptions.spanRefMode);
 }
 
 void DialectReader::Inline(const HTMLNode& element, const VTextStyle& style, ParagraphBuilder& builder) {
-  for (const auto& child : element.children) {
+  for (const HTMLNode* child : element.Children()) {
     if (child->IsText()) {
       builder.Append(FromUTF8(child->text), style);
     } else if (child->IsElement("br")) {
       builder.Append(VString::FromUniChar(kParagraphEnd), style);
-    } else if (const std::string* code = child->FindAttribute(kQzChar)) {
+    } else if (const std::string_view* code = child->FindAttribute(kQzChar)) {
       sLONG8 value = 0;
       if (FromUTF8(*code).GetLong(value) && value >= 0 && value <= 0xFFFF)
         builder.Append(VString::FromUniChar(static_cast<UniChar>(value)), style);
@@ -275,10 +286,12 @@ void DialectReader::Inline(const HTMLNode& element, const VTextStyle& style, Par
 
 bool DeclaresDialect(const HTMLNode& root) {
   const HTMLNode* html = FindElement(root, "html");
-  const std::string* ns = html ? html->FindAttribute("xmlns:qz") : nullptr;
+  const std::string_view* ns = html ? html->FindAttribute("xmlns:qz") : nullptr;
   return ns && *ns == kQzNamespace;
 }
 
-VRefPtr<VDocText> ReadDialect(const HTMLNode& root, const ReadOptions& options) { return DialectReader(options).Read(root); }
+VRefPtr<VDocText> ReadDialect(const HTMLNode& root, const ReadOptions& options) {
+  return DialectReader(options).Read(root);
+}
 
 }  // namespace nubo::html

@@ -10,11 +10,18 @@
 namespace nubo::html {
 
 void ParagraphBuilder::Append(const VString& text, const VTextStyle& style) {
+  if (style.IsUndefined(true, false))
+    fText.AppendString(text);
+  else
+    Append(text, VTextStyle(style));
+}
+
+void ParagraphBuilder::Append(const VString& text, VTextStyle&& style) {
   if (text.IsEmpty()) return;
   VIndex start = fText.GetLength();
   fText.AppendString(text);
   if (style.IsUndefined(true, false)) return;
-  VTextStyle run = style;
+  VTextStyle run = std::move(style);
   run.SetSpanRef(nullptr);
   run.SetRange(start, fText.GetLength());
   fRuns.push_back(std::move(run));
@@ -39,11 +46,11 @@ void ParagraphBuilder::TruncateTo(VIndex length) {
 
 void ParagraphBuilder::Finish(VDocParagraph& paragraph) {
   if (fRuns.empty()) {
-    paragraph.SetText(fText);
+    paragraph.SetText(std::move(fText));
   } else {
     VTreeTextStyle styles(fText.GetLength());
     styles.BuildCascadingStylesFromSequentialStyles(fRuns, true);
-    paragraph.SetText(fText, &styles);
+    paragraph.SetText(std::move(fText), &styles);
   }
   fText.Clear();
   fRuns.clear();
@@ -65,16 +72,11 @@ sLONG ClampToLong(double value) {
   return static_cast<sLONG>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
-VString FromUTF8(const std::string& text) { return VString(std::string_view(text)); }
+VString FromUTF8(std::string_view text) { return VString(text); }
 
 const HTMLNode* FindElement(const HTMLNode& root, std::string_view name) {
-  std::vector<const HTMLNode*> pending{&root};
-  while (!pending.empty()) {
-    const HTMLNode* node = pending.back();
-    pending.pop_back();
+  for (const HTMLNode* node = &root; node; node = NextInTree(node, &root))
     if (node->IsElement(name)) return node;
-    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) pending.push_back(child->get());
-  }
   return nullptr;
 }
 

@@ -15,6 +15,7 @@ class ParagraphBuilder {
  public:
   // Appends text in a style (a style that sets nothing adds no run).
   void Append(const VString& text, const VTextStyle& style);
+  void Append(const VString& text, VTextStyle&& style);
   // Appends the one character that stands for a reference, in a style.
   void AppendReference(std::unique_ptr<VSpanTextRef> reference, const VTextStyle& style, uLONG mode);
   const VString& GetText() const { return fText; }

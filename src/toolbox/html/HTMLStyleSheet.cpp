@@ -18,8 +18,10 @@ size_t BlockEnd(std::u16string_view text, size_t open) {
   for (size_t i = open; i < text.size(); ++i) {
     UniChar c = text[i];
     if (quote) {
-      if (c == u'\\') ++i;
-      else if (c == quote) quote = 0;
+      if (c == u'\\')
+        ++i;
+      else if (c == quote)
+        quote = 0;
     } else if (c == u'"' || c == u'\'') {
       quote = c;
     } else if (c == u'{') {
@@ -162,11 +164,11 @@ bool MatchesCompound(const CSSSelector::Compound& compound, const HTMLNode& elem
   if (element.IsText()) return false;
   if (!compound.element.empty() && compound.element != "*" && compound.element != element.name) return false;
   if (!compound.id.empty()) {
-    const std::string* id = element.FindAttribute("id");
+    const std::string_view* id = element.FindAttribute("id");
     if (!id || *id != compound.id) return false;
   }
   if (!compound.classes.empty()) {
-    const std::string* classes = element.FindAttribute("class");
+    const std::string_view* classes = element.FindAttribute("class");
     if (!classes) return false;
     for (const std::string& wanted : compound.classes) {
       bool found = false;

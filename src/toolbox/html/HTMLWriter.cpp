@@ -171,8 +171,11 @@ VString Writer::Document(const VDocText& document) {
   }
   if (VJSONObject* user = document.GetUserAttributes()) {
     VString json;
-    user->Stringify(json);
+    const bool written = user->Stringify(json) == VE_OK;
     body.AddAttribute(kQzUserAttributes, json);
+    // Attributes that JSON cannot hold (a cycle) have no dates to place.
+    VString dates = written ? UserAttributeDatePaths(*user) : VString();
+    if (!dates.IsEmpty()) body.AddAttribute(kQzUserDates, dates);
   }
   OpenTag("body", document, body);
   Append("\n");

@@ -23,8 +23,8 @@ VRefPtr<VDocText> VDocHTMLParserSerializer::Parse(const VString& text, sLONG kin
     if (kind != kHTMLInputFragment && kind != kHTMLInputDocument) {
       error = kToolboxErrorBadData;
     } else {
-      std::unique_ptr<html::HTMLNode> root;
-      error = html::ReadHTMLTree(text, root);
+      html::HTMLTree tree;
+      error = html::ReadHTMLTree(text, tree);
       if (error == VE_OK) {
         html::ReadOptions options;
         options.dpi = ICSSUtil::IsValidDPI(dpi) ? dpi : kCSSDefaultDPI;
@@ -35,7 +35,8 @@ VRefPtr<VDocText> VDocHTMLParserSerializer::Parse(const VString& text, sLONG kin
           options.pictureNames = pictureNames;
           options.pictures = pictures;
         }
-        document = html::DeclaresDialect(*root) ? html::ReadDialect(*root, options) : html::ReadForeign(*root, options);
+        const html::HTMLNode& root = tree.GetRoot();
+        document = html::DeclaresDialect(root) ? html::ReadDialect(root, options) : html::ReadForeign(root, options);
       }
     }
   } catch (const std::bad_alloc&) {
@@ -70,8 +71,8 @@ VError VDocHTMLParserSerializer::Serialize(const VDocText& document, VString& ou
 VError VDocHTMLParserSerializer::Serialize(const VDocText& document, VStream& output, sLONG reserved, uLONG flags,
                                            sLONG option) const {
   VString text;
-  VError error = Serialize(document, text, reserved, flags & ~kHTMLSerializeExtractPictures, option, nullptr, nullptr,
-                           nullptr);
+  VError error =
+      Serialize(document, text, reserved, flags & ~kHTMLSerializeExtractPictures, option, nullptr, nullptr, nullptr);
   if (error != VE_OK) return error;
   try {
     const bool opened = !output.IsWriting();

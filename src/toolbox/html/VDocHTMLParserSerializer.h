@@ -84,6 +84,13 @@ class IDocHTMLParserSerializer {
   // for attribute values, the double quote and the blanks that readers would normalise
   // (tab, line feed, carriage return).
   virtual VString Escape(const VString& text, bool forAttribute) const = 0;
+
+  // A copy of a document of the older kind, which names font families and gives bold and
+  // italic apart, in which every font name set on a node, a style sheet or a run is the full
+  // name of its face (VFont::DeriveFullName with the bold and italic set beside it), and
+  // which answers true to UseFontFullNames. The document itself is left as it is; one that
+  // already uses full names is copied unchanged. Null only when memory runs out.
+  virtual VRefPtr<VDocText> ConvertToFullFontNames(const VDocText& document) const = 0;
 };
 
 class VDocHTMLParserSerializer final : public IDocHTMLParserSerializer {
@@ -106,6 +113,7 @@ class VDocHTMLParserSerializer final : public IDocHTMLParserSerializer {
   VError ParseCSSValue(eDocProperty property, const VString& cssText, VTextStyle& ioStyle) const override;
   VError ParseCSSValue(eDocProperty property, const VString& cssText, VDocNode& ioNode) const override;
   VString Escape(const VString& text, bool forAttribute) const override;
+  VRefPtr<VDocText> ConvertToFullFontNames(const VDocText& document) const override;
 
   // Text of HTML bytes: a byte order mark, else a declared character set (meta charset or
   // http-equiv in the first bytes), else UTF-8. Bytes that are not text in that set become

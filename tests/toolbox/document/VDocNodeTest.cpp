@@ -75,6 +75,18 @@ TEST(VDocNode, ClonesKeepIdsAndShareNothingVisible) {
   EXPECT_EQ(static_cast<VDocParagraph*>(body->GetChild(0))->GetText(), VString("one"));
   EXPECT_EQ(copy->GetTextLength(), 8 + 3);
   EXPECT_EQ(body->GetTextLength(), 4 + 3);
+  // Properties are shared until one side writes: a write, a removal or a clearing on either
+  // side leaves the other as it was.
+  body->GetChild(1)->SetProperty(kDOC_PROP_COLOR, VDocProperty::Unsigned(0xFF0000FF));
+  body->GetChild(1)->SetProperty(kDOC_PROP_TEXT_INDENT, VDocProperty(VDimensionCSS(120)));
+  VRefPtr<VDocNode> second = body->Clone();
+  second->GetChild(1)->SetProperty(kDOC_PROP_COLOR, VDocProperty::Unsigned(0xFF00FF00));
+  second->GetChild(1)->RemovePropA(kDOC_PROP_TEXT_INDENT);
+  EXPECT_EQ(body->GetChild(1)->GetProperty(kDOC_PROP_COLOR).GetULONG(), 0xFF0000FFu);
+  EXPECT_FALSE(body->GetChild(1)->GetProperty(kDOC_PROP_TEXT_INDENT).IsInherited());
+  body->GetChild(1)->ClearAllProps();
+  EXPECT_EQ(second->GetChild(1)->GetProperty(kDOC_PROP_COLOR).GetULONG(), 0xFF00FF00u);
+  EXPECT_FALSE(body->GetChild(1)->HasProps());
 }
 
 TEST(VDocNode, MovingAChildDetachesItFromItsOldParent) {

@@ -43,6 +43,38 @@ TEST(VFont, FacesSupported) {
   EXPECT_EQ(VFont::UnLocalizeFontName("Liberation Sans"), VString("Liberation Sans"));
 }
 
+TEST(VFont, DerivesTheFullNamesOfFaces) {
+  struct Case {
+    const char* name;
+    sLONG bold, italic;
+    const char* expected;
+    uLONG face;  // of the file that draws the name read back; kFontFaceUnderline for none
+  };
+  constexpr Case kCases[] = {
+      {"Liberation Sans", 1, -1, "Liberation Sans Bold", kFontFaceBold},
+      {"DejaVu Sans", 1, 1, "DejaVu Sans Bold Oblique", kFontFaceBoldItalic},
+      {"Times New Roman", -1, 1, "Times New Roman Italic", kFontFaceItalic},  // a metric alias draws it
+      {"Arial", 1, 1, "Arial Bold Italic", kFontFaceBoldItalic},
+      {"Liberation Serif Bold", -1, 1, "Liberation Serif Bold Italic", kFontFaceBoldItalic},
+      {"Liberation Serif Bold Italic", 0, -1, "Liberation Serif Italic", kFontFaceItalic},
+      {"DejaVu Sans Bold Oblique", 0, 0, "DejaVu Sans", kFontFacePlain},
+      {"Courier New", -1, -1, "Courier New", kFontFacePlain},
+      {"DejaVu Math TeX Gyre", 1, -1, "DejaVu Math TeX Gyre Bold", kFontFaceUnderline},  // no bold face of its own
+      {"No Such Font", 1, 1, "No Such Font Bold Italic", kFontFaceUnderline},
+      {"No Such Font Italic", 1, -1, "No Such Font Bold Italic", kFontFaceUnderline},
+      {"", 1, 1, "", kFontFaceUnderline},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bold) + " " + std::to_string(c.italic));
+    const VString derived = VFont::DeriveFullName(c.name, c.bold, c.italic);
+    EXPECT_EQ(derived.ToUTF8(), c.expected);
+    if (c.face == kFontFaceUnderline) continue;
+    VRefPtr<VFont> font = VFont::RetainFontFromFullName(derived);
+    ASSERT_TRUE(font) << "the derived name is read back";
+    EXPECT_EQ(font->GetFaceActual(), c.face);
+  }
+}
+
 TEST(VFont, MetricsInPointsDoNotDependOnDpi) {
   VRefPtr<VFont> at72 = VFont::RetainFontFromFullName("Times New Roman", 12, 72);
   VRefPtr<VFont> at300 = VFont::RetainFontFromFullName("Times New Roman", 12, 300);

@@ -63,6 +63,33 @@ std::string MakeTIFF(uLONG width = 1, uLONG height = 1) {
   return b;
 }
 
+// A PDF of one page, `width` × `height` points, with a green square at its left.
+std::string MakePDF(int width = 36, int height = 18) {
+  const std::string content = "0 1 0 rg 0 0 " + std::to_string(height) + " " + std::to_string(height) + " re f";
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+          "] /Contents 4 0 R /Resources << >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    std::string digits = std::to_string(offset);
+    pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
 const char* kSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
 
 VColor PixelOf(const VPictureData& data, sLONG x, sLONG y) {
@@ -88,6 +115,7 @@ TEST(VPictureData, DecodesEveryFormat) {
       {"gif", MakeGIF(), sCodec_gif, 1, 1, 0, VColor_black},
       {"tiff", MakeTIFF(), sCodec_tiff, 1, 1, 0, VColor(0x80, 0x80, 0x80)},
       {"svg", kSVG, sCodec_svg, 20, 10, 2, VColor(0, 0xFF, 0)},
+      {"pdf", MakePDF(), sCodec_pdf, 48, 24, 2, VColor(0, 0xFF, 0)},  // a pixel for each 96th of an inch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +161,9 @@ TEST(VPictureData, RefusesDamagedTruncatedAndHugeInputsFast) {
       {"jpeg without frame", jpeg.substr(0, 4), kToolboxErrorBadData, false},
       {"svg broken", "<svg><rect", kToolboxErrorBadData, false},
       {"png body cut", truncatedPNG, kToolboxErrorBadData, true},
+      // PDF bytes are kept whatever they hold, and drawn only when their first page is read.
+      {"pdf damaged", "%PDF-1.4\n1 0 obj <<", kToolboxErrorBadData, true},
+      {"pdf huge", MakePDF(45000, 45000), kToolboxErrorLimit, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

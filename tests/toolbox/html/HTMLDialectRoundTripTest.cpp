@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocDump.h"
+#include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
@@ -192,6 +193,59 @@ TEST(HTMLDialect, EveryNodeKindWithHeadersFootersFloatsBookmarksAndUserAttribute
   ExpectLossless(*document);
   VString html = Write(*document);
   EXPECT_EQ(html.Find(VString("QZID_")), -1) << "generated ids are not written";
+}
+
+VJSONValue PropertyOf(const VJSONValue& object, const char* name) {
+  return object.GetObject() ? object.GetObject()->GetProperty(VString(name)) : VJSONValue();
+}
+
+TEST(HTMLDialect, DatesInUserAttributesComeBackAsDates) {
+  constexpr sLONG8 kSigned = 1609459200123, kWhen = -86400000, kDeep = 4102444800000;
+  auto history = VRefPtr<VJSONArray>::Adopt(new VJSONArray());
+  history->Push(VJSONValue(VString("created")));
+  auto entry = VRefPtr<VJSONObject>::Adopt(new VJSONObject());
+  entry->SetProperty(VString("when"), VJSONValue::Date(kWhen));
+  history->Push(VJSONValue(entry));
+  auto inner = VRefPtr<VJSONObject>::Adopt(new VJSONObject());
+  inner->SetProperty(VString("due \"soon\""), VJSONValue::Date(kDeep));
+  auto user = VRefPtr<VJSONObject>::Adopt(new VJSONObject());
+  user->SetProperty(VString("signed"), VJSONValue::Date(kSigned));
+  user->SetProperty(VString("history"), VJSONValue(history));
+  user->SetProperty(VString("inner"), VJSONValue(inner));
+  user->SetProperty(VString("text"), VJSONValue(VString("2021-01-01T00:00:00.123Z")));
+  auto document = VRefPtr<VDocText>::Adopt(new VDocText());
+  document->AddChild(Paragraph("x").Get());
+  document->SetUserAttributes(user.Get());
+  ExpectLossless(*document);
+
+  const VString html = Write(*document);
+  VRefPtr<VDocText> read = Read(html);
+  ASSERT_TRUE(read && read->GetUserAttributes());
+  const VJSONValue attributes(read->GetUserAttributes());
+  EXPECT_EQ(PropertyOf(attributes, "signed").GetDateMilliseconds(), kSigned);
+  VJSONValue readHistory = PropertyOf(attributes, "history");
+  ASSERT_TRUE(readHistory.GetArray());
+  EXPECT_TRUE(readHistory.GetArray()->GetNth(0).IsString());
+  EXPECT_EQ(PropertyOf(readHistory.GetArray()->GetNth(1), "when").GetDateMilliseconds(), kWhen);
+  EXPECT_EQ(PropertyOf(PropertyOf(attributes, "inner"), "due \"soon\"").GetDateMilliseconds(), kDeep);
+  EXPECT_TRUE(PropertyOf(attributes, "text").IsString()) << "text that reads as a date stays text";
+
+  // Files without the places of their dates keep texts as texts; places that lead nowhere,
+  // or to anything but a date's text, change nothing.
+  const VIndex start = html.Find(VString("qz:user-dates=\""));
+  ASSERT_GE(start, 0);
+  const VIndex end = html.FindUniChar(u'"', start + 15);
+  for (const char* places : {"", "[[\"history\",9],[5],[\"history\",\"x\"],[],[[]],[\"text\",0],{}]", "not json"}) {
+    SCOPED_TRACE(places);
+    VString forged = html;
+    const VString attribute = VDocHTMLParserSerializer::Get()->Escape(VString(places), true);
+    forged.Replace(VString("qz:user-dates=\"") + attribute + VString("\""), start, end + 1 - start);
+    VRefPtr<VDocText> old = Read(forged);
+    ASSERT_TRUE(old && old->GetUserAttributes());
+    const VJSONValue oldAttributes(old->GetUserAttributes());
+    EXPECT_TRUE(PropertyOf(oldAttributes, "signed").IsString());
+    EXPECT_TRUE(PropertyOf(oldAttributes, "text").IsString());
+  }
 }
 
 TEST(HTMLDialect, WhiteSpaceLineBreaksAndAwkwardCharactersSurvive) {

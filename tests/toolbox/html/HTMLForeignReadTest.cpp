@@ -13,8 +13,9 @@ namespace nubo {
 namespace {
 
 VRefPtr<VDocText> ReadForeign(const std::string& html, VError* outError = nullptr) {
-  return VDocHTMLParserSerializer::Get()->Parse(VString(std::string_view(html)), kHTMLInputFragment, 96, 0, true, nullptr,
-                                                kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr, outError);
+  return VDocHTMLParserSerializer::Get()->Parse(VString(std::string_view(html)), kHTMLInputFragment, 96, 0, true,
+                                                nullptr, kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr,
+                                                outError);
 }
 
 std::string Dump(const std::string& html) {
@@ -31,25 +32,27 @@ struct Case {
 TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
   const Case cases[] = {
       {"text collapses its blanks", "<p>  a \n\t b  </p>", "body\n  p {margin=0pt 0pt 0pt 12pt} \"a b\"\n"},
-      {"loose text is a paragraph", "one<div>two</div>three", "body\n  p \"one\"\n  p {margin=0pt 12pt 0pt 0pt} \"two\"\n  p {margin=0pt 12pt 0pt 12pt} \"three\"\n"},
-      {"margins collapse between paragraphs",
-       "<p>a</p><p style='margin-top:30px'>b</p>",
+      {"loose text is a paragraph", "one<div>two</div>three",
+       "body\n  p \"one\"\n  p {margin=0pt 12pt 0pt 0pt} \"two\"\n  p {margin=0pt 12pt 0pt 12pt} \"three\"\n"},
+      {"margins collapse between paragraphs", "<p>a</p><p style='margin-top:30px'>b</p>",
        "body\n  p \"a\"\n  p {margin=0pt 22.5pt 0pt 12pt} \"b\"\n"},
       {"inline formatting becomes runs",
        "<p>a<b>b<i>c</i></b><u>d</u><s>e</s><sub>f</sub><span style='color:red;font-size:2em'>g</span></p>",
-       "body\n  p {margin=0pt 0pt 0pt 12pt} \"abcdefg\" [1,2 b] [2,3 bi] [3,4 u] [4,5 s] [5,6  valign=8] [6,7  size=24pt color=#FFFF0000]\n"},
-      {"br is a line break, pre keeps blanks",
-       "<p>a<br>b</p><pre>\n x  y\nz</pre>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"abcdefg\" [1,2 b] [2,3 bi] [3,4 u] [4,5 s] [5,6  valign=8] [6,7  "
+       "size=24pt color=#FFFF0000]\n"},
+      {"br is a line break, pre keeps blanks", "<p>a<br>b</p><pre>\n x  y\nz</pre>",
        "body\n  p \"a\\rb\"\n  p {margin=0pt 12pt 0pt 12pt} \" x  y\\rz\" [0,7  font=Courier New]\n"},
       {"links", "<p><a href='https://x.org/'>x</a> <a href='javascript:alert(1)'>y</a></p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"x y\" [0,1  link=https://x.org/]\n"},
       {"links look like links, not like the text around them",
        "<p style='color:#555555'>a<a href='https://x.org/'>x</a><a style='color:red' href='https://y.org/'>y</a></p>",
-       "body\n  p {margin=0pt 0pt 0pt 12pt} \"axy\" [0,1  color=#FF555555] [1,2  link=https://x.org/] [2,3  color=#FFFF0000 link=https://y.org/]\n"},
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"axy\" [0,1  color=#FF555555] [1,2  link=https://x.org/] [2,3  "
+       "color=#FFFF0000 link=https://y.org/]\n"},
       {"scripts, styles and comments are dropped",
        "<script>var a = '<p>no</p>';</script><style>p{}</style><!-- c --><p>yes<script>no()</script></p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"yes\"\n"},
-      {"unknown elements keep their text", "<p><blink>a</blink><custom-tag>b</custom-tag></p>", "body\n  p {margin=0pt 0pt 0pt 12pt} \"ab\"\n"},
+      {"unknown elements keep their text", "<p><blink>a</blink><custom-tag>b</custom-tag></p>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"ab\"\n"},
       {"style sheets: type, class, id, descendant; specificity wins",
        "<style>p{color:blue} .x{color:green} #y{color:red} div p{font-weight:bold}</style>"
        "<p class=x id=y>a</p><div><p class=x>b</p></div>",
@@ -58,7 +61,10 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
        "body\n  p {margin=30pt 0pt 0pt 0pt list-style-type=1} \"a\"\n"
        "  p {margin=60pt 0pt 0pt 0pt list-style-type=8 list-start=3} \"b\"\n"
        "  p {margin=30pt 0pt 0pt 12pt list-style-type=1} \"c\"\n"},
-      {"pictures are references", "<p>a<img src='p.png' alt='P' width=10>b</p>", "body\n  p {margin=0pt 0pt 0pt 12pt} \"a\\ob\" [1,2  ref3=p.png]\n"},
+      {"pictures are references", "<p>a<img src='p.png' alt='P' width=10>b</p>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"a\\ob\" [1,2  ref3=p.png]\n"},
+      {"empty text is an empty page", "", "body\n"},
+      {"blanks alone are an empty page", " \n ", "body\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,12 +108,13 @@ TEST(HTMLForeign, TableSpansArePaddedAndEveryCellHasAWidth) {
 }
 
 TEST(HTMLForeign, TitlePageRuleAndCharacterSets) {
-  VRefPtr<VDocText> document =
-      ReadForeign("<html><head><title> My page </title><style>@page { size: A5 landscape; margin: 1cm }</style>"
-                  "</head><body><p>x</p></body></html>");
+  VRefPtr<VDocText> document = ReadForeign(
+      "<html><head><title> My page </title><style>@page { size: A5 landscape; margin: 1cm }</style>"
+      "</head><body><p>x</p></body></html>");
   ASSERT_TRUE(document);
   EXPECT_EQ(document->GetTitle(), VString("My page"));
-  VRefPtr<VDocClassStyle> section = document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString("section0"));
+  VRefPtr<VDocClassStyle> section =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString("section0"));
   ASSERT_TRUE(section);
   EXPECT_EQ(section->GetPageWidth().GetNumberTWIPS(), 11906);
   EXPECT_EQ(section->GetPageMargin().left.GetNumberTWIPS(), 567);
@@ -147,7 +154,8 @@ TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
   const Hostile cases[] = {
       {"deep nesting", deep, "deep text"},
       {"many attributes", attributes, "after attributes"},
-      {"huge spans", "<table><tr><td colspan=2000000000 rowspan=2000000000>spanned</td></tr><tr><td>x</td></tr></table>", "spanned"},
+      {"huge spans",
+       "<table><tr><td colspan=2000000000 rowspan=2000000000>spanned</td></tr><tr><td>x</td></tr></table>", "spanned"},
       {"unmatched end tags", unmatched, "tail"},
       {"long text", "<p>" + longText + "</p>", "xxxxxxxx"},
       {"external entities", "<!DOCTYPE html [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]><p>&e;entity</p>", "entity"},
@@ -160,7 +168,8 @@ TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
     auto start = std::chrono::steady_clock::now();
     VError error = VE_OK;
     VRefPtr<VDocText> document = ReadForeign(html, &error);
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(elapsed, kHostileBudgetMs);
     ASSERT_TRUE(document);
     std::string dump = testing::DumpDocument(*document, false);
@@ -182,8 +191,8 @@ TEST(HTMLForeign, ADebianDocumentationPageKeepsAllItsTextAndHeadings) {
   bytes << file.rdbuf();
   VString text = VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str());
   VError error = VE_OK;
-  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(text, kHTMLInputDocument, 96, 0, true, nullptr,
-                                                                        kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr, &error);
+  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(
+      text, kHTMLInputDocument, 96, 0, true, nullptr, kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr, &error);
   ASSERT_TRUE(document);
   std::string dump = testing::DumpDocument(*document);
   EXPECT_FALSE(document->GetTitle().IsEmpty());
@@ -191,19 +200,17 @@ TEST(HTMLForeign, ADebianDocumentationPageKeepsAllItsTextAndHeadings) {
     EXPECT_NE(dump.find(phrase), std::string::npos) << phrase;
   EXPECT_NE(dump.find("p.h2"), std::string::npos) << "headings are heading paragraphs";
   // Every word of the body's text is in the model, white space aside.
-  std::unique_ptr<html::HTMLNode> root;
-  ASSERT_EQ(html::ReadHTMLTree(text, root), VE_OK);
+  html::HTMLTree tree;
+  ASSERT_EQ(html::ReadHTMLTree(text, tree), VE_OK);
+  const html::HTMLNode* root = &tree.GetRoot();
   std::string words;
   for (char c : dump) words += (c == ' ' || c == '\n' || c == '\t') ? ' ' : c;
   int checked = 0, missing = 0;
   std::string content;
-  std::vector<const html::HTMLNode*> pending{root.get()};
-  while (!pending.empty()) {
-    const html::HTMLNode* node = pending.back();
-    pending.pop_back();
-    if (node->IsText()) content += node->text + " ";
-    if (node->IsElement("style") || node->IsElement("script") || node->IsElement("head")) continue;
-    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) pending.push_back(child->get());
+  for (const html::HTMLNode* node = root; node;) {
+    if (node->IsText()) content += std::string(node->text) + " ";
+    const bool skip = node->IsElement("style") || node->IsElement("script") || node->IsElement("head");
+    node = html::NextInTree(node, root, skip);
   }
   std::istringstream stream(content);
   for (std::string word; stream >> word && checked < 2000; ++checked)

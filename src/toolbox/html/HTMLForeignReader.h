@@ -1,0 +1,180 @@
+// The reader of other HTML, shared by the files it is spread over: the walk of the tree
+// (HTMLForeignReader.cpp) and the cascade of declarations (HTMLForeignCascade.cpp). Internal
+// to the HTML layer.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "toolbox/document/css/VCSSDeclarations.h"
+#include "toolbox/html/HTMLDialect.h"
+#include "toolbox/html/HTMLProperties.h"
+#include "toolbox/html/HTMLReaderCommon.h"
+#include "toolbox/html/HTMLStyleSheet.h"
+
+namespace nubo::html::foreign {
+
+// The text width that percentages are taken of outside a table: an A4 page within margins.
+constexpr sLONG kDefaultTextWidthTWIPS = 9071;
+
+constexpr const char* kMonospaceFont = "Courier New";
+
+enum class eDisplay { kInline, kBlock, kListItem, kNone, kTable };
+
+// Element kinds a browser knows; unknown elements are inline and keep their text.
+bool IsBlockElement(std::string_view name);
+bool IsSkippedElement(std::string_view name);
+
+// The inherited state of an element.
+struct Computed {
+  VTextStyle chars;  // character formatting, every field that applies
+  sLONG fontTWIPS = kCSSMediumFontSizeTWIPS;
+  std::map<eDocProperty, VDocProperty> inherited;  // text-align, line-height, text-indent, direction
+  sLONG indentLeft = 0, indentRight = 0;           // from the margins and paddings of blocks around
+  sLONG widthTWIPS = kDefaultTextWidthTWIPS;       // what percentages are taken of
+  bool pre = false;
+  sLONG listLevel = 0;
+  sLONG listType = kListStyleNone;
+  std::string heading;      // "h1".."h6" inside a heading
+  VTextStyle headingChars;  // what the heading's class style gives
+};
+
+// The declarations of one element after the cascade, split by what they do.
+struct ElementStyle {
+  std::map<eDocProperty, VDocProperty> box;             // margins, padding, borders, background ... (resolved)
+  std::array<std::optional<sLONG>, 4> margin, padding;  // twips by eCSSSide
+  eDisplay display = eDisplay::kInline;
+  std::optional<bool> pre;
+};
+
+// What a declaration's property asks of the reader, found once for each declaration.
+enum class eDeclarationKind : uBYTE {
+  kIgnored,
+  kProperty,  // a property of the table
+  kDisplay,
+  kWhiteSpace,
+  kMargin,
+  kPadding,
+  kMarginSide,
+  kPaddingSide,
+  kFontFamily,
+  kFontSize,
+  kFontWeight,
+  kBackground,
+  kTextDecorationLine,
+  kBorder,  // "border" and "border-<side>": width, style and colour in any order
+};
+
+struct DeclarationKind {
+  eDeclarationKind kind = eDeclarationKind::kIgnored;
+  eCSSSide side = kCSSSideTop;            // of a margin or padding side
+  std::array<bool, 4> borderSides{};      // of a border, by eCSSSide
+  const DocPropertyInfo* info = nullptr;  // of a property of the table
+};
+
+// What a declaration's property asks of the reader.
+DeclarationKind ClassifyDeclaration(const VString& name);
+
+inline const std::string_view* Attribute(const HTMLNode& element, const char* name) {
+  return element.FindAttribute(name);
+}
+
+class ForeignReader {
+ public:
+  explicit ForeignReader(const ReadOptions& options) : fOptions(options) {}
+  VRefPtr<VDocText> Read(const HTMLNode& root);
+
+ private:
+  // A text space being filled: the container and its open paragraph.
+  struct Flow {
+    VDocNode* container = nullptr;
+    ParagraphBuilder text;
+    bool open = false;
+    bool lastSpace = true;
+    Computed block;                                     // the state of the block the open paragraph belongs to
+    std::map<eDocProperty, VDocProperty> paragraphBox;  // the box of the element that is the paragraph
+    VString paragraphClass;
+    sLONG pendingTop = 0, lastBottom = 0;
+    VDocParagraph* lastParagraph = nullptr;
+    bool listItemPending = false;
+    bool skipLeadingNewline = false;
+    sLONG listStart = 0;
+  };
+
+  void ReadHead(const HTMLNode& root);
+  void PageRule(const CSSRule& rule);
+  ElementStyle Cascade(const HTMLNode& element, Computed& computed);
+  // The declarations of an element in cascade order, important ones last.
+  void CollectDeclarations(const HTMLNode& element, std::vector<const sCSSDeclaration*>& out);
+  void ApplyDeclaration(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
+                        ElementStyle& style);
+  void ApplyProperty(const sCSSDeclaration& declaration, const DeclarationKind& kind, Computed& computed,
+                     ElementStyle& style);
+  std::optional<std::array<sLONG, 4>> ReadSides(const VString& value, const Computed& computed, bool negative) const;
+  // A declaration made by the reader (from an attribute), kept for the whole reading so that
+  // what is read of it is read once.
+  const sCSSDeclaration& KeepDeclaration(std::string_view property, std::string_view value);
+  const std::vector<sCSSDeclaration>& StyleAttribute(std::string_view text);
+  const DeclarationKind& Kind(const sCSSDeclaration& declaration);
+  void Walk(const HTMLNode& element, const Computed& computed, Flow& flow);
+  void Element(const HTMLNode& element, const Computed& parent, Flow& flow);
+  void Block(const HTMLNode& element, Computed& computed, const ElementStyle& style, Flow& flow);
+  void Text(std::string_view utf8, const Computed& computed, Flow& flow);
+  void OpenParagraph(const Computed& computed, Flow& flow);
+  void Flush(Flow& flow);
+  void EndFlow(Flow& flow);
+  void Picture(const HTMLNode& element, const Computed& computed, Flow& flow);
+  void Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow);
+  VTextStyle RunStyle(const Computed& computed) const;
+  void HeadingClass(const std::string& heading, const Computed& computed);
+
+  const ReadOptions& fOptions;
+  VRefPtr<VDocText> fDocument;
+  struct MatchedRule {
+    CSSSelector selector;
+    size_t order;
+    const std::vector<sCSSDeclaration>* declarations;
+  };
+  std::vector<CSSRule> fRules;
+  std::vector<MatchedRule> fSelectors;
+  std::map<std::string, VTextStyle, std::less<>> fHeadingChars;
+
+  // Every declaration applied lives as long as the reader (the browser's, the style sheets',
+  // and those kept here), so what its property means and what its value reads as in a
+  // context are found once.
+  std::unordered_map<std::string, sCSSDeclaration> fKeptDeclarations;
+  std::unordered_map<std::string, std::vector<sCSSDeclaration>> fStyleAttributes;
+  std::string fKeyBuffer;
+  std::unordered_map<const sCSSDeclaration*, DeclarationKind> fKinds;
+  // A value as read in a context: the font size and width that em and percentages take.
+  struct ReadKey {
+    const sCSSDeclaration* declaration;
+    sLONG fontTWIPS, widthTWIPS;
+    bool inlineBox;
+    bool operator==(const ReadKey&) const = default;
+  };
+  struct ReadKeyHash {
+    size_t operator()(const ReadKey& key) const {
+      size_t hash = std::hash<const void*>()(key.declaration);
+      hash = hash * 31 + static_cast<size_t>(key.fontTWIPS);
+      hash = hash * 31 + static_cast<size_t>(key.widthTWIPS);
+      return hash * 2 + key.inlineBox;
+    }
+  };
+  struct ReadValue {
+    std::optional<std::array<sLONG, 4>> sides;  // margin and padding
+    std::optional<sLONG> fontTWIPS;             // font-size
+    VString family;                             // font-family
+    eDocProperty id = kDOC_PROP_VERSION;        // another property, resolved
+    std::optional<VDocProperty> property;
+  };
+  std::unordered_map<ReadKey, ReadValue, ReadKeyHash> fReadValues;
+  // Buffers of Cascade, which no element's cascade enters again.
+  std::vector<const sCSSDeclaration*> fDeclarations, fImportant;
+  std::vector<const DeclarationKind*> fKindsOfDeclarations;
+  VRefPtr<VDocNode> fScratch;  // character properties pass through it into run styles
+};
+
+}  // namespace nubo::html::foreign
