@@ -17,6 +17,7 @@
 #include "toolbox/document/VDocText.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocBlockLayout.h"
+#include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
 
@@ -116,6 +117,9 @@ class VDocTextLayout : public IRefCountable {
   // Draws one page: paper, floating nodes behind the text, header, body, footer and floating
   // nodes in front, its top left at `origin`, scaled.
   void DrawPage(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale = 1) const;
+
+  // Lays the document out and gives what a word-processing export needs of the result.
+  void ComputeDataForWordExport(sWordExportComputedData& outData);
 
   // A readable account of every page and what it shows:
   //   page 1 (595.3x841.9) section 1 right body [70.9,70.9 453.5x700.2]
