@@ -67,12 +67,6 @@ sInlinePicture FindInlinePicture(VDocText& document, const VString& id) {
   return found;
 }
 
-VRefPtr<VDocClassStyle> StyleOfNode(const VDocNode& node) {
-  auto style = MakeRef<VDocClassStyle>(node.GetType(), node.GetClass());
-  for (const auto& [id, value] : node.GetProps()) style->SetProperty(id, value);
-  return style;
-}
-
 bool IsPageKind(ePageSection kind) { return kind >= kPAGE_SECTION_ALL && kind <= kPAGE_SECTION_RIGHT; }
 
 }  // namespace
@@ -165,9 +159,10 @@ bool VDocTextInterface::MoveFixedNodeToBehind(const VString& id) { return MoveFi
 
 VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyle(const VString& id) const {
   VDocText& document = GetDocument();
-  if (id == document.GetID()) return StyleOfNode(document);
-  if (VRefPtr<VDocNode> node = document.RetainNode(id)) return StyleOfNode(*node);
-  if (VDocNode* picture = FindInlinePicture(document, id).picture) return StyleOfNode(*picture);
+  if (id == document.GetID()) return doc_text::StyleOfNode(document, document.GetType());
+  if (VRefPtr<VDocNode> node = document.RetainNode(id)) return doc_text::StyleOfNode(*node, node->GetType());
+  if (VDocNode* picture = FindInlinePicture(document, id).picture)
+    return doc_text::StyleOfNode(*picture, picture->GetType());
   return nullptr;
 }
 

@@ -487,6 +487,15 @@ TEST(DocTextInterface, EditsNeverLayOutAndTheNextLayoutEqualsAFreshOne) {
       },
       [](IDocText& t) { t.InsertSectionBreak(4, 4); },
       [](IDocText& t) { t.NewHeader(0, kPAGE_SECTION_ALL); },
+      [&space](IDocText&) {
+        IDocText* header = space.layout.GetDocumentInterface(space.doc->GetHeader(0, kPAGE_SECTION_ALL));
+        header->SetText(T("a taller/header/"), nullptr, 0, 0, true, false, false);
+      },
+      [](IDocText& t) {
+        auto narrow = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0));
+        narrow->SetPageWidth(VDimensionCSS(300, kCSSUnitPoint));
+        t.ApplyClassStyle(*narrow, false, false, 0, 0, kDOC_NODE_TYPE_DIV);
+      },
       [](IDocText& t) { t.MergeParagraphs(0, -1); },
   };
   for (const Edit& edit : edits) {
@@ -501,6 +510,45 @@ TEST(DocTextInterface, EditsNeverLayOutAndTheNextLayoutEqualsAFreshOne) {
     fresh.Layout();
     EXPECT_EQ(space.layout.Dump(), fresh.Dump());
   }
+}
+
+TEST(DocTextInterface, TheLayoutsHeadersSettingsAndUserAttributes) {
+  Space space("body");
+  VDocTextLayout& layout = space.layout;
+  EXPECT_TRUE(layout.NewHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_FALSE(layout.NewHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_TRUE(layout.NewFooter(0, kPAGE_SECTION_ALL));
+  // A section's pages show its own header for their kind, its header for all pages, or the
+  // one every section shares.
+  ePageSection kind = kPAGE_SECTION_RIGHT;
+  VRefPtr<VDocNode> header = layout.RetainHeaderLayout(1, kind);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header.Get(), space.doc->GetHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_EQ(kind, kPAGE_SECTION_ALL);
+  kind = kPAGE_SECTION_FIRST;
+  EXPECT_FALSE(layout.RetainHeaderLayout(2, kind));
+  kind = kPAGE_SECTION_LEFT;
+  EXPECT_EQ(layout.RetainFooterLayout(3, kind).Get(), space.doc->GetFooter(0, kPAGE_SECTION_ALL));
+  layout.GetDocumentInterface(header.Get())->ReplaceDocument(Doc("x¶y").Get(), 0, -1, 0);
+  EXPECT_EQ(Dump(*header), "x¶y");
+  EXPECT_TRUE(layout.DeleteFooter(0, kPAGE_SECTION_ALL));
+  EXPECT_FALSE(layout.DeleteFooter(0, kPAGE_SECTION_ALL));
+
+  space.doc->SetUserUnit(1);
+  VRefPtr<VDocClassStyle> settings = layout.GetDocSettings()->CloneStyle();
+  EXPECT_EQ(settings->GetUserUnit(), 1);
+  settings->SetUserUnit(2);
+  EXPECT_EQ(space.doc->GetUserUnit(), 1);  // a copy
+  layout.SetAndRetainDocSettings(settings.Get());
+  EXPECT_EQ(space.doc->GetUserUnit(), 2);
+  EXPECT_EQ(space.Body().GetUserUnit(), 2);
+
+  EXPECT_FALSE(layout.RetainUserAttributes());
+  auto attributes = MakeRef<VJSONObject>();
+  layout.SetAndRetainUserAttributes(attributes.Get());
+  EXPECT_EQ(layout.RetainUserAttributes().Get(), attributes.Get());
+  layout.SetAndRetainUserAttributes(nullptr);
+  EXPECT_FALSE(layout.RetainUserAttributes());
 }
 
 }  // namespace
