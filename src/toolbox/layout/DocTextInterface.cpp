@@ -156,6 +156,10 @@ void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
 }
 
 void VDocTextInterface::NodeChanged(const VDocNode& node) {
+  if (&node == &GetDocument()) {
+    DocumentChanged();
+    return;
+  }
   const VDocNode* top = &node;
   while (top->GetParent()) top = top->GetParent();
   if (top == &GetDocument()) {

@@ -179,8 +179,11 @@ bool VDocTextInterface::ApplyClassStyleByID(const VDocClassStyle& style, const V
     VRefPtr<VDocClassStyle> applied = style.CloneStyle();
     applied->SetElementName(kDOC_NODE_TYPE_IMAGE);
     VDocEditor(picture.root, &document).ApplyClassStyle(*applied, picture.position, picture.position + 1);
-    NodeChanged(*picture.root);
-    fLayout.InvalidateAll();
+    if (picture.root == &document) {
+      fLayout.InvalidateRange(picture.position, picture.position + 1);
+    } else {
+      NodeChanged(*picture.root);
+    }
     return true;
   }
   if (resetOthers) {
@@ -368,8 +371,7 @@ void VDocTextInterface::EvalExpressions(VDBLanguageContext* context, sLONG start
     VString text = paragraph->GetText();
     VTreeTextStyle::UpdateSpanRefs(text, *copy, from, to);
     paragraph->SetText(text, copy.Get());
-    fLayout.InvalidateParagraph(paragraph);
-    if (!IsBody()) NodeChanged(*paragraph);
+    NodeChanged(*paragraph);
   }
 }
 

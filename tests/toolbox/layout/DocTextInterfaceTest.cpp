@@ -10,6 +10,7 @@
 #include "toolbox/core/json/VJSONValue.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -297,6 +298,41 @@ TEST(DocTextInterface, FindsTheInnermostNodeAndTheIDsOfARange) {
   EXPECT_EQ(ids.front(), space.doc->GetChild(1)->GetChild(0)->GetChild(0)->GetChild(0)->GetID());
   body.GetNodesIDs(ids, kDOC_NODE_TYPE_TABLE, 0, -1, kDOC_RANGE_SCOPE_INTERSECT);
   EXPECT_EQ(ids.size(), 2u);
+}
+
+TEST(DocTextInterface, PicturesInTheText) {
+  auto picture = MakeRef<VDocImage>();
+  picture->SetID(VString("pic"));
+  VTextStyle run;
+  run.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(picture.Get()), VString("p.png")));
+  run.SetRange(1, 2);
+  auto runs = MakeRef<VTreeTextStyle>(3);
+  std::vector<VTextStyle> list;
+  list.push_back(std::move(run));
+  runs->BuildCascadingStylesFromSequentialStyles(list, true);
+  auto doc = MakeRef<VDocText>();
+  doc->AddChild(MakeRef<VDocParagraph>(VString(u"a\uFFFCb"), runs.Get()).Get());
+  VDocTextLayout layout(doc.Get());
+  IDocText& body = *layout.GetDocumentInterface();
+
+  EXPECT_EQ(body.RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE).Get(), picture.Get());
+  EXPECT_FALSE(body.RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_IMAGE));
+  std::vector<VString> ids;
+  body.GetNodesIDs(ids, kDOC_NODE_TYPE_IMAGE, 0, -1, kDOC_RANGE_SCOPE_INSIDE);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0].ToUTF8(), "pic");
+
+  // A copy of the document shares the picture; changing it by id leaves the copy's as it was.
+  VRefPtr<VDocText> copy = body.CreateDocument(0, -1);
+  auto wide = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  wide->SetWidth(VDimensionCSS(50, kCSSUnitPoint));
+  EXPECT_TRUE(body.ApplyClassStyleByID(*wide, VString("pic"), false, false));
+  VRefPtr<VDocNode> changed = body.RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE);
+  EXPECT_DOUBLE_EQ(changed->GetWidth().GetNumber(), 50);
+  EXPECT_DOUBLE_EQ(body.CreateClassStyle(VString("pic"))->GetWidth().GetNumber(), 50);
+  VDocTextLayout copyLayout(copy.Get());
+  EXPECT_TRUE(
+      copyLayout.GetDocumentInterface()->RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE)->GetWidth().IsEmpty());
 }
 
 TEST(DocTextInterface, BookmarksMoveWithEdits) {
