@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "toolbox/document/DocCharacterStyles.h"
+#include "toolbox/document/DocProperties.h"
 #include "toolbox/layout/DocTextInterface.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
@@ -24,11 +25,16 @@ VTextStyle GetParagraphCharacterStyle(const VDocParagraph& paragraph, const VDoc
   return style;
 }
 
-// Removes what a node sets itself, but its breaks; or only the properties `style` sets.
+// Removes what a node sets itself, but its breaks and the document's settings (dates, title,
+// units); or only the properties `style` sets.
 void RemoveOwnProperties(VDocNode& node, const VDocClassStyle* style = nullptr) {
+  auto isSetting = [](eDocProperty id) {
+    const DocPropertyInfo* info = FindDocPropertyInfo(id);
+    return info && info->inheritance == ePropInheritance::kDocument;
+  };
   std::vector<eDocProperty> gone;
   for (const auto& [id, value] : node.GetProps())
-    if (!doc_text::IsBreakProperty(id) && (!style || style->IsOverriden(id))) gone.push_back(id);
+    if (!doc_text::IsBreakProperty(id) && !isSetting(id) && (!style || style->IsOverriden(id))) gone.push_back(id);
   for (eDocProperty id : gone) node.RemovePropA(id);
 }
 

@@ -252,6 +252,16 @@ TEST(DocTextInterface, AppliesClassStylesToNodesSectionsAndIDs) {
   VRefPtr<VDocClassStyle> at = body.CreateClassStyleFromCharPos(1, kDOC_NODE_TYPE_PARAGRAPH);
   EXPECT_EQ(at->GetTextAlign(), kStyleJustCenter);
 
+  // Resetting the document's own style keeps its settings.
+  space.doc->SetUserUnit(2);
+  space.doc->SetTextAlign(kStyleJustRight);
+  auto paper = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+  paper->SetBackgroundColor(0xFF112233);
+  EXPECT_TRUE(body.ApplyClassStyle(*paper, true, false, 0, -1, kDOC_NODE_TYPE_DOCUMENT));
+  EXPECT_EQ(space.doc->GetBackgroundColor(), 0xFF112233u);
+  EXPECT_FALSE(space.doc->IsOverriden(kDOC_PROP_TEXT_ALIGN));
+  EXPECT_EQ(space.doc->GetUserUnit(), 2);
+
   // A page section's settings are its style sheet's.
   auto wide = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 1));
   wide->SetPageWidth(VDimensionCSS(800, kCSSUnitPoint));
