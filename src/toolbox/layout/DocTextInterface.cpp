@@ -246,6 +246,12 @@ void VDocTextInterface::SetDocument(const VDocText* document, VDocClassStyleMana
 
 void VDocTextInterface::ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG /*options*/) {
   if (!fragment) return;
+  // A document put into itself is copied first: the edit must not read what it changes.
+  VRefPtr<VDocText> own;
+  if (fragment == &GetDocument()) {
+    own = fEditor.CopyRange(0, -1);
+    fragment = own.Get();
+  }
   fEditor.ReplaceWithFragment(start, end, *fragment);
   TextChanged(start, end);
 }

@@ -69,6 +69,8 @@ TEST(DocTextInterface, TextEditsChangeTheNodes) {
       {"reset paragraphs", "{h1}ab¶{h2}cd{!}", [](IDocText& t) { t.ResetParagraphStyle(false, 0, -1); }, "ab¶cd{!}"},
       {"reset keeps the class", "{h1}ab", [](IDocText& t) { t.ResetParagraphStyle(true, 0, -1); }, "{h1}ab"},
       {"fragment", "ab", [](IDocText& t) { t.ReplaceDocument(Doc("X¶[t: y ]").Get(), 1, 1, 0); }, "aX¶[t: y ]b"},
+      {"a document into itself", "ab¶cd",
+       [](IDocText& t) { t.ReplaceDocument(t.RetainDocTextLayout()->GetDocument(), 1, 1, 0); }, "aab¶cdb¶cd"},
       {"out of range is clamped", "ab", [](IDocText& t) { t.SetText(T("c"), nullptr, 7, 9, true, false, false); },
        "abc"},
   };
