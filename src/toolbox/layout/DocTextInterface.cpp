@@ -150,6 +150,10 @@ void VDocTextInterface::ClampRange(sLONG& start, sLONG& end) const {
 void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
   if (IsBody()) {
     fLayout.InvalidateRange(start, end);
+    // A deletion that ran into a table leaves it changed, just after the edited text.
+    const sLONG last = fRoot->FindChildAt(end);
+    const VDocNode* next = last >= 0 ? fRoot->GetChild(last + 1) : nullptr;
+    if (next && next->GetType() == kDOC_NODE_TYPE_TABLE) fLayout.InvalidateParagraph(next);
   } else {
     NodeChanged(*fRoot);
   }

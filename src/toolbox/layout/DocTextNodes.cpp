@@ -302,7 +302,7 @@ void VDocTextInterface::InsertBreak(eDocBreak kind, sLONG start, sLONG end) {
   if (!IsBody()) return;  // pages, columns and sections cut the body only
   ClampRange(start, end);
   const sLONG after = fEditor.InsertBreak(kind, start, end);
-  fLayout.InvalidateRange(start, after);
+  TextChanged(start, std::min(after + 1, GetTextLength()));
   // The sections of everything after a section break change.
   if (kind == eDocBreak::kSection) fLayout.InvalidatePages();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 
 #include "../document/RunNotation.h"
 #include "../document/editing/DocNotation.h"
@@ -557,6 +558,66 @@ TEST(DocTextInterface, EditsNeverLayOutAndTheNextLayoutEqualsAFreshOne) {
     VDocTextLayout fresh(space.doc.Get());
     fresh.Layout();
     EXPECT_EQ(space.layout.Dump(), fresh.Dump());
+  }
+}
+
+TEST(DocTextInterface, AfterSeededRandomEditsTheLayoutEqualsAFreshOne) {
+  std::string notation;
+  for (int i = 0; i < 40; ++i) notation += "Some words that fill a line or two of text here¶";
+  Space space(notation + "[t: a | b ; c | d ]end");
+  IDocText& body = space.Body();
+  auto heading = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  heading->SetFontSize(VDimensionCSS(24, kCSSUnitPoint));
+  body.AddOrReplaceClassStyle(VString("h1"), heading.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+  body.NewHeader(0, kPAGE_SECTION_ALL);
+  std::mt19937 random(4);  // this seed deletes from a paragraph into a table
+  auto pick = [&random](sLONG count) { return static_cast<sLONG>(random() % static_cast<unsigned>(count)); };
+  using Edit = std::function<void(sLONG, sLONG)>;
+  const Edit edits[] = {
+      [&](sLONG s, sLONG e) {
+        body.SetText(T(pick(2) ? "x" : "more words/and more"), nullptr, s, e, pick(2), false, false);
+      },
+      [&](sLONG s, sLONG e) { body.DeleteContent(s, e, false); },
+      [&](sLONG s, sLONG e) { body.MergeParagraphs(s, e); },
+      [&](sLONG s, sLONG e) { body.UnMergeParagraphs(s, e); },
+      [&](sLONG s, sLONG e) { body.InsertPageBreak(s, e); },
+      [&](sLONG s, sLONG) { body.InsertSectionBreak(s, s); },
+      [&](sLONG s, sLONG) { body.InsertColumnBreak(s, s); },
+      [&](sLONG s, sLONG e) {
+        VTextStyle big;
+        big.SetFontSize(20);
+        big.SetRange(s, e);
+        body.ApplyStyle(big, false);
+      },
+      [&](sLONG s, sLONG e) {
+        auto indent = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+        indent->SetMargin(sRectDimensionCSS::All(VDimensionCSS(pick(30), kCSSUnitPoint)));
+        body.ApplyClassStyle(*indent, false, false, s, e, kDOC_NODE_TYPE_PARAGRAPH);
+      },
+      [&](sLONG s, sLONG e) {
+        body.ApplyClass(VString(pick(2) ? "h1" : "Normal"), true, s, e, kDOC_NODE_TYPE_PARAGRAPH);
+      },
+      [&](sLONG, sLONG) {
+        heading->SetFontSize(VDimensionCSS(10 + pick(30), kCSSUnitPoint));
+        body.AddOrReplaceClassStyle(VString("h1"), heading.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+      },
+      [&](sLONG s, sLONG e) { body.ResetParagraphStyle(false, s, e); },
+      [&](sLONG s, sLONG e) { body.ReplaceDocument(Doc("in¶[t: x ]").Get(), s, e, 0); },
+      [&](sLONG, sLONG) {
+        IDocText* header = space.layout.GetDocumentInterface(space.doc->GetHeader(0, kPAGE_SECTION_ALL));
+        header->SetText(T("head/"), nullptr, 0, 0, true, false, false);
+      },
+  };
+  for (int step = 0; step < 60; ++step) {
+    const sLONG start = pick(body.GetTextLength() + 1);
+    const sLONG end = std::min(body.GetTextLength(), start + pick(60));
+    const size_t which = static_cast<size_t>(pick(static_cast<sLONG>(std::size(edits))));
+    edits[which](start, end);
+    ExpectInvariants(*space.doc);
+    space.layout.Layout();
+    VDocTextLayout fresh(space.doc.Get());
+    fresh.Layout();
+    ASSERT_EQ(space.layout.Dump(), fresh.Dump()) << "step " << step << ", edit " << which;
   }
 }
 
