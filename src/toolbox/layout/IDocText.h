@@ -51,6 +51,8 @@ class IDocText {
   // 2. A copy of the paragraph at [start, end) with only that text.
   virtual VRefPtr<VDocParagraph> CreateParagraph(sLONG start, sLONG end) = 0;
   // 3. Replaces the whole content by a copy of a document; with a manager, its style sheets too.
+  // In the body the copy brings everything the document holds, and its settings unless
+  // `keepSettings`.
   virtual void SetDocument(const VDocText* document, VDocClassStyleManager* styles, bool keepSettings) = 0;
   // 4. Reserved: replacing one paragraph. Does nothing.
   virtual void SetParagraph() = 0;
@@ -64,7 +66,8 @@ class IDocText {
   virtual sLONG GetDPI() const = 0;
   // 9. The document's layout, retained.
   virtual VRefPtr<VDocTextLayout> RetainDocTextLayout() = 0;
-  // 10. Gives the paragraphs over the range the default paragraph style and no own properties.
+  // 10. Gives the paragraphs over the range the default paragraph style (unless `keepClass`)
+  // and no own properties but their breaks.
   virtual void ResetParagraphStyle(bool keepClass, sLONG start, sLONG end) = 0;
   // 11, 12. Joins the paragraphs over the range (their ends become line breaks) and splits
   // them again at their line breaks.
@@ -84,7 +87,9 @@ class IDocText {
   // 17. Applies a character style over the range that the style carries; what it leaves unset
   // stays as it is.
   virtual bool ApplyStyle(const VTextStyle& style, bool select) = 0;
-  // 18. The runs of [start, end), relative to start, retained.
+  // 18. The runs of [start, end), relative to start, retained, with what their paragraphs give
+  // them filled in. With `withCharacterStyleSheets` the runs keep naming their style sheets
+  // and the result carries the document's; without, the sheets' formatting is in the runs.
   virtual VRefPtr<VTreeTextStyle> RetainStylesEx(sLONG start, sLONG end, bool withCharacterStyleSheets) const = 0;
   // 19.
   virtual bool ApplyFontFamily(const VString& family, sLONG start, sLONG end) = 0;
@@ -120,9 +125,14 @@ class IDocText {
   // position forward rather than back.
   virtual void AdjustRange(sLONG& ioStart, sLONG& ioEnd) const = 0;
   virtual void AdjustPos(sLONG& ioPosition, bool toEnd) const = 0;
-  // 38. Applies a class style's properties to the node with the id.
+  // 38. Applies a class style's properties to the node with the id, anywhere in the document
+  // (a picture in the text included); with `resetOthers` the node first loses the properties
+  // the style leaves unset. False for an unknown id.
   virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select) = 0;
-  // 39. Applies a class style's properties to the nodes of a kind over the range.
+  // 39. Applies a class style's properties to the nodes of a kind over the range; with
+  // `resetOthers` they first lose their own properties but breaks and document settings. A
+  // container style of a page-section class changes that section's settings; a style whose
+  // class is "__CLEAR__" also resets the nodes' class.
   virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
                                eDocNodeType type) = 0;
   // 40. Paragraphs take "Normal"; other nodes lose their class.
@@ -131,12 +141,15 @@ class IDocText {
   // paragraph style ("Normal") is the first.
   virtual sLONG GetClassStyleCount(eDocNodeType type, bool withDefault) const = 0;
   virtual void GetClassStyleName(sLONG index, VString& outName, eDocNodeType type, bool withDefault) const = 0;
-  // 43. Sets the class of the nodes of a kind over the range ("__CLEAR__" resets it).
+  // 43. Sets the class of the nodes of a kind over the range ("__CLEAR__" resets it). With
+  // `applyStyle` the nodes lose their own values of what the class's style sheet sets.
   virtual bool ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type) = 0;
   // 44. The style sheet of a kind and name, retained; null when there is none.
   virtual VRefPtr<VDocClassStyle> RetainClassStyle(const VString& name, eDocNodeType type,
                                                    bool createIfAbsent = false) = 0;
-  // 45 to 48. Style sheets.
+  // 45 to 48. Style sheets: the document keeps a copy of what it is given. Removing an unknown
+  // one is true; removing a header's or footer's removes that header or footer. Renaming
+  // renames what names it; "Normal" keeps its name.
   virtual bool AddOrReplaceClassStyle(const VString& name, VDocClassStyle* style, eDocNodeType type) = 0;
   virtual bool RemoveClassStyle(const VString& name, eDocNodeType type) = 0;
   virtual bool RenameClassStyle(const VString& oldName, const VString& newName) = 0;
@@ -153,15 +166,18 @@ class IDocText {
   virtual bool HasBookmark(const VString& name) const = 0;
   virtual void GetBookmarkNames(std::vector<VString>& outNames) const = 0;
   virtual bool RemoveBookmark(const VString& name) = 0;
-  // 57 to 59. Replaces [start, end) by a break.
+  // 57 to 59. Replaces [start, end) by a break; the body only takes breaks.
   virtual void InsertPageBreak(sLONG start, sLONG end) = 0;
   virtual void InsertSectionBreak(sLONG start, sLONG end) = 0;
   virtual void InsertColumnBreak(sLONG start, sLONG end) = 0;
-  // 60. The innermost node of a kind holding the position, retained; null for none. Kind 1
-  // gives the text space's own root.
+  // 60. The innermost node of a kind holding the position, retained; null for none. Kind 0
+  // gives the document, kind 1 the text space's own root when no container lies inside it
+  // there, kind 3 the picture that a reference at the position shows.
   virtual VRefPtr<VDocNode> RetainLayoutFromCharPos(sLONG position, eDocNodeType type) const = 0;
   // 61 to 64. Floating nodes (pictures and text boxes): a new one of the kind with the
-  // style's properties (its id written to ioID), removed, brought to the front, sent behind.
+  // style's properties, anchor included (its id written to ioID; an id given there is kept,
+  // false when the document has it already), removed, brought to the front, sent behind.
+  // False for an unknown id.
   virtual bool AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassStyle* style) = 0;
   virtual bool RemoveFixedNode(const VString& id) = 0;
   virtual bool MoveFixedNodeToFront(const VString& id) = 0;
