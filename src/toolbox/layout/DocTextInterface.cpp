@@ -9,6 +9,7 @@
 
 #include "toolbox/core/VURL.h"
 #include "toolbox/core/json/VJSONValue.h"
+#include "toolbox/document/DocProperties.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -57,6 +58,17 @@ sLONG GraphemeBoundary(const VString& text, sLONG offset, bool toEnd) {
 bool doc_text::IsBreakProperty(eDocProperty id) {
   return std::find(std::begin(doc_editing::kBreakProperties), std::end(doc_editing::kBreakProperties), id) !=
          std::end(doc_editing::kBreakProperties);
+}
+
+void doc_text::RemoveOwnProperties(VDocNode& node, const VDocClassStyle* only) {
+  auto isSetting = [](eDocProperty id) {
+    const DocPropertyInfo* info = FindDocPropertyInfo(id);
+    return info && info->inheritance == ePropInheritance::kDocument;
+  };
+  std::vector<eDocProperty> gone;
+  for (const auto& [id, value] : node.GetProps())
+    if (!IsBreakProperty(id) && !isSetting(id) && (!only || only->IsOverriden(id))) gone.push_back(id);
+  for (eDocProperty id : gone) node.RemovePropA(id);
 }
 
 VRefPtr<VDocClassStyle> doc_text::StyleOfNode(const VDocNode& node, eDocNodeType type) {

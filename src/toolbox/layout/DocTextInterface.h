@@ -137,6 +137,9 @@ namespace doc_text {
 bool IsBreakProperty(eDocProperty id);
 // A new style sheet of a kind holding a node's class and own properties.
 VRefPtr<VDocClassStyle> StyleOfNode(const VDocNode& node, eDocNodeType type);
+// Removes what a node sets itself, but its breaks and the document's settings (dates, title,
+// units); or, with `only`, just the properties that style sets.
+void RemoveOwnProperties(VDocNode& node, const VDocClassStyle* only = nullptr);
 }  // namespace doc_text
 
 // Every paragraph under a node, in text order.

@@ -2,6 +2,7 @@
 // bookmarks, breaks, references and expressions.
 #include <algorithm>
 
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VSpanTextRef.h"
@@ -11,9 +12,6 @@
 namespace nubo {
 
 namespace {
-
-// A floating node without an anchor layout of its own lies in front of the text.
-constexpr sLONG kAnchorLayoutInFront = 1;
 
 // A picture shown by a reference in the text, where it is.
 struct sInlinePicture {
@@ -120,7 +118,8 @@ bool VDocTextInterface::AddFixedNode(VString& ioID, eDocNodeType type, const VDo
     const VString& name = style->GetClass();
     if (name != VString(kClearClassName)) node->SetClass(name);
   }
-  if (!node->IsOverriden(kDOC_PROP_ANCHOR_LAYOUT)) node->SetAnchorLayout(kAnchorLayoutInFront);
+  // A floating node that does not say how it lies goes in front of the text.
+  if (!node->IsOverriden(kDOC_PROP_ANCHOR_LAYOUT)) node->SetAnchorLayout(kAnchorLayoutInFrontOfText);
   document.RegisterFixedNode(node.Get());
   ioID = node->GetID();
   fLayout.InvalidatePages();
@@ -186,14 +185,12 @@ bool VDocTextInterface::ApplyClassStyleByID(const VDocClassStyle& style, const V
     }
     return true;
   }
-  if (resetOthers) {
-    std::vector<eDocProperty> gone;
-    for (const auto& [property, value] : node->GetProps())
-      if (!style.IsOverriden(property)) gone.push_back(property);
-    for (eDocProperty property : gone) node->RemovePropA(property);
-  }
+  if (resetOthers) doc_text::RemoveOwnProperties(*node);
   VRefPtr<VDocClassStyle> applied = style.CloneStyle();
-  applied->SetOptions(applied->GetOptions() | kClassStyleOptionAnchor);
+  // A floating node's anchor is its own: the style's anchor properties apply to it.
+  const auto& fixed = document.GetFixedNodes();
+  if (std::any_of(fixed.begin(), fixed.end(), [&node](const auto& n) { return n == node; }))
+    applied->SetOptions(applied->GetOptions() | kClassStyleOptionAnchor);
   VDocEditor::ApplyClassStyleToNode(*applied, *node);
   if (style.GetClass() == VString(kClearClassName)) node->SetClass(VString());
   NodeChanged(*node);

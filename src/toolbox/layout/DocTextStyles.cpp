@@ -25,19 +25,6 @@ VTextStyle GetParagraphCharacterStyle(const VDocParagraph& paragraph, const VDoc
   return style;
 }
 
-// Removes what a node sets itself, but its breaks and the document's settings (dates, title,
-// units); or only the properties `style` sets.
-void RemoveOwnProperties(VDocNode& node, const VDocClassStyle* style = nullptr) {
-  auto isSetting = [](eDocProperty id) {
-    const DocPropertyInfo* info = FindDocPropertyInfo(id);
-    return info && info->inheritance == ePropInheritance::kDocument;
-  };
-  std::vector<eDocProperty> gone;
-  for (const auto& [id, value] : node.GetProps())
-    if (!doc_text::IsBreakProperty(id) && !isSetting(id) && (!style || style->IsOverriden(id))) gone.push_back(id);
-  for (eDocProperty id : gone) node.RemovePropA(id);
-}
-
 // The run of a paragraph that covers [from, to) of its text (a position, when empty), and
 // its index; null when none does.
 const VTextStyle* FindRun(const VDocParagraph& paragraph, sLONG from, sLONG to, sLONG* outIndex) {
@@ -153,7 +140,7 @@ bool VDocTextInterface::ApplyClassStyle(const VDocClassStyle& style, bool resetO
   const VString& name = style.GetClass();
   const bool clearClass = name == VString(kClearClassName);
   auto applyToNode = [&](VDocNode& node) {
-    if (resetOthers) RemoveOwnProperties(node);
+    if (resetOthers) doc_text::RemoveOwnProperties(node);
     VDocEditor::ApplyClassStyleToNode(*applied, node);
     if (clearClass) node.SetClass(VString());
   };
@@ -184,7 +171,7 @@ bool VDocTextInterface::ApplyClassStyle(const VDocClassStyle& style, bool resetO
   std::vector<VDocNode*> nodes = fEditor.GetNodes(type, start, end);
   if (fRoot->GetType() == type) nodes.push_back(fRoot.Get());
   if (resetOthers)
-    for (VDocNode* node : nodes) RemoveOwnProperties(*node);
+    for (VDocNode* node : nodes) doc_text::RemoveOwnProperties(*node);
   // The editor gives each node of a block the border sides it should have.
   fEditor.ApplyClassStyle(*applied, start, end);
   if (clearClass)
@@ -237,7 +224,7 @@ bool VDocTextInterface::ApplyClass(const VString& name, bool applyStyle, sLONG s
     if (VRefPtr<VDocClassStyle> style = GetStyles().RetainClassStyle(type, name)) {
       std::vector<VDocNode*> nodes = fEditor.GetNodes(type, start, end);
       if (fRoot->GetType() == type) nodes.push_back(fRoot.Get());
-      for (VDocNode* node : nodes) RemoveOwnProperties(*node, style.Get());
+      for (VDocNode* node : nodes) doc_text::RemoveOwnProperties(*node, style.Get());
     }
   }
   const bool isDefault = type == kDOC_NODE_TYPE_PARAGRAPH && name.EqualToString(VString(kNormalStyleName), true);

@@ -397,6 +397,13 @@ TEST(DocTextInterface, FloatingNodes) {
   EXPECT_EQ(order(), "PB");
   EXPECT_FALSE(body.MoveFixedNodeToFront(VString("nobody")));
   EXPECT_EQ(body.CreateClassStyle(picture)->GetAnchorPage(), 2);
+  // Moving a floating node restyles its anchor; a paragraph has none to take.
+  auto moved = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  moved->SetAnchorPage(3);
+  EXPECT_TRUE(body.ApplyClassStyleByID(*moved, picture, false, false));
+  EXPECT_EQ(space.doc->GetFixedNodes().front()->GetAnchorPage(), 3);
+  EXPECT_TRUE(body.ApplyClassStyleByID(*moved, space.doc->GetChild(0)->GetID(), false, false));
+  EXPECT_FALSE(space.doc->GetChild(0)->IsOverriden(kDOC_PROP_ANCHOR_PAGE));
   EXPECT_TRUE(body.RemoveFixedNode(picture));
   EXPECT_FALSE(body.RemoveFixedNode(picture));
   EXPECT_EQ(order(), "B");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/editing/DocNotation.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
@@ -15,7 +16,7 @@ VDimensionCSS Pt(double value) { return VDimensionCSS(value, kCSSUnitPoint); }
 VRefPtr<VDocImage> FloatingPicture(VDocText& doc, const char* id, sLONG section, sLONG page) {
   auto image = MakeRef<VDocImage>();
   image->SetID(VString(id));
-  image->SetAnchorLayout(1);
+  image->SetAnchorLayout(kAnchorLayoutInFrontOfText);
   image->SetAnchorSection(section);
   image->SetAnchorPage(page);
   image->SetWidth(Pt(72));
