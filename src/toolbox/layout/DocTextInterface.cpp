@@ -88,13 +88,6 @@ IDocText* VDocTextLayout::GetDocumentInterface(VDocNode* container) {
   return slot.get();
 }
 
-void VDocTextLayout::InvalidatePages() { fAllStale = true; }
-
-void VDocTextLayout::InvalidateContainer(const VDocNode* container) {
-  std::erase_if(fHeadersFooters, [container](const auto& entry) { return entry.first.first == container; });
-  InvalidatePages();
-}
-
 VRefPtr<VDocNode> VDocTextLayout::RetainHeaderFooter(eHeaderFooter which, sLONG section,
                                                      ePageSection& ioPageKind) const {
   for (sLONG s : {section, sLONG(0)})
@@ -181,7 +174,8 @@ void VDocTextInterface::NodeChanged(const VDocNode& node) {
   if (top == &GetDocument()) {
     fLayout.InvalidateParagraph(&node);
   } else {
-    fLayout.InvalidateContainer(top);
+    // A header, footer or text box may show on every page and move every page's body.
+    DocumentChanged();
   }
 }
 

@@ -122,7 +122,7 @@ bool VDocTextInterface::AddFixedNode(VString& ioID, eDocNodeType type, const VDo
   if (!node->IsOverriden(kDOC_PROP_ANCHOR_LAYOUT)) node->SetAnchorLayout(kAnchorLayoutInFrontOfText);
   document.RegisterFixedNode(node.Get());
   ioID = node->GetID();
-  fLayout.InvalidatePages();
+  DocumentChanged();
   return true;
 }
 
@@ -132,7 +132,7 @@ bool VDocTextInterface::RemoveFixedNode(const VString& id) {
     if (node->GetID() != id) continue;
     VRefPtr<VDocNode> removed = node;
     document.UnregisterFixedNode(removed.Get());
-    fLayout.InvalidateContainer(removed.Get());
+    DocumentChanged();
     return true;
   }
   return false;
@@ -148,7 +148,7 @@ bool VDocTextInterface::MoveFixedNode(const VString& id, bool toFront) {
   order.insert(toFront ? order.end() : order.begin(), moved);
   document.ClearFixedNodes();
   for (const auto& node : order) document.RegisterFixedNode(node.Get());
-  fLayout.InvalidatePages();
+  DocumentChanged();
   return true;
 }
 
@@ -240,7 +240,7 @@ bool VDocTextInterface::NewHeaderFooter(eHeaderFooter which, sLONG section, ePag
                                                       : VDocNode::GetClassPageFooter(pageKind, section));
   container->AddChild(MakeRef<VDocParagraph>().Get());
   document.SetHeaderFooter(which, section, pageKind, container.Get());
-  fLayout.InvalidatePages();
+  DocumentChanged();
   return true;
 }
 
@@ -249,7 +249,7 @@ bool VDocTextInterface::DeleteHeaderFooter(eHeaderFooter which, sLONG section, e
   VRefPtr<VDocNode> container(document.GetHeaderFooter(which, section, pageKind));
   if (!container) return false;
   document.SetHeaderFooter(which, section, pageKind, nullptr);
-  fLayout.InvalidateContainer(container.Get());
+  DocumentChanged();
   return true;
 }
 
@@ -300,8 +300,6 @@ void VDocTextInterface::InsertBreak(eDocBreak kind, sLONG start, sLONG end) {
   ClampRange(start, end);
   const sLONG after = fEditor.InsertBreak(kind, start, end);
   TextChanged(start, std::min(after + 1, GetTextLength()));
-  // The sections of everything after a section break change.
-  if (kind == eDocBreak::kSection) fLayout.InvalidatePages();
 }
 
 void VDocTextInterface::InsertPageBreak(sLONG start, sLONG end) { InsertBreak(eDocBreak::kPage, start, end); }

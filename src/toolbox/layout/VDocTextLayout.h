@@ -112,11 +112,6 @@ class VDocTextLayout : public IRefCountable {
   void InvalidateRange(sLONG start, sLONG end);
   // Forgets everything: the next Layout starts afresh (page settings or headers changed).
   void InvalidateAll();
-  // The pages are filled again from the first, while the body's blocks keep their lines
-  // (headers, footers, floating nodes or sections changed).
-  void InvalidatePages();
-  // Marks a header, footer or text box stale: its layouts go and the pages are filled again.
-  void InvalidateContainer(const VDocNode* container);
 
   // How references show in the document (kSpanRef... bits); the document interfaces keep
   // every reference of the document in this mode.
