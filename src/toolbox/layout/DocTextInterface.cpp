@@ -53,6 +53,18 @@ sLONG GraphemeBoundary(const VString& text, sLONG offset, bool toEnd) {
   return toEnd ? after : before;
 }
 
+// The header or footer a section's pages of a kind show, and the kind it was found under.
+VRefPtr<VDocNode> RetainHeaderFooter(const VDocText& document, eHeaderFooter which, sLONG section,
+                                     ePageSection& ioPageKind) {
+  for (sLONG s : {section, sLONG(0)})
+    for (ePageSection kind : {ioPageKind, kPAGE_SECTION_ALL})
+      if (VDocNode* found = document.GetHeaderFooter(which, s, kind)) {
+        ioPageKind = kind;
+        return VRefPtr<VDocNode>(found);
+      }
+  return nullptr;
+}
+
 }  // namespace
 
 bool doc_text::IsBreakProperty(eDocProperty id) {
@@ -88,23 +100,12 @@ IDocText* VDocTextLayout::GetDocumentInterface(VDocNode* container) {
   return slot.get();
 }
 
-VRefPtr<VDocNode> VDocTextLayout::RetainHeaderFooter(eHeaderFooter which, sLONG section,
-                                                     ePageSection& ioPageKind) const {
-  for (sLONG s : {section, sLONG(0)})
-    for (ePageSection kind : {ioPageKind, kPAGE_SECTION_ALL})
-      if (VDocNode* found = fDocument->GetHeaderFooter(which, s, kind)) {
-        ioPageKind = kind;
-        return VRefPtr<VDocNode>(found);
-      }
-  return nullptr;
-}
-
 VRefPtr<VDocNode> VDocTextLayout::RetainHeaderLayout(sLONG section, ePageSection& ioPageKind) const {
-  return RetainHeaderFooter(eHeaderFooter::kHeader, section, ioPageKind);
+  return RetainHeaderFooter(*fDocument, eHeaderFooter::kHeader, section, ioPageKind);
 }
 
 VRefPtr<VDocNode> VDocTextLayout::RetainFooterLayout(sLONG section, ePageSection& ioPageKind) const {
-  return RetainHeaderFooter(eHeaderFooter::kFooter, section, ioPageKind);
+  return RetainHeaderFooter(*fDocument, eHeaderFooter::kFooter, section, ioPageKind);
 }
 
 bool VDocTextLayout::NewHeader(sLONG section, ePageSection pageKind) {

@@ -65,6 +65,8 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
+class IDocText;
+
 // Counted: the document interface hands it out retained.
 class VDocTextLayout : public IRefCountable {
  public:
@@ -156,7 +158,6 @@ class VDocTextLayout : public IRefCountable {
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
-  VRefPtr<VDocNode> RetainHeaderFooter(eHeaderFooter which, sLONG section, ePageSection& ioPageKind) const;
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
