@@ -44,7 +44,7 @@ void ForEachSpanRef(const VDocParagraph& paragraph, sLONG from, sLONG to, const 
 }
 
 // An expression whose value depends on the page it shows on.
-bool IsPagingExpression(const VSpanTextRef& reference) {
+bool ReadsPageVariables(const VSpanTextRef& reference) {
   if (reference.GetType() != kSpanTextRefExpression) return false;
   return reference.GetRef().Find(VString(VCacheOstrelVariables::kPageNumberVariable)) >= 0 ||
          reference.GetRef().Find(VString(VCacheOstrelVariables::kPageCountVariable)) >= 0;
@@ -324,7 +324,7 @@ bool VDocTextInterface::HasPagingExpressions(sLONG start, sLONG end) const {
   for (const VDocParagraph* paragraph : fEditor.GetParagraphs(start, end)) {
     const sLONG paragraphStart = paragraph->GetTextStart();
     ForEachSpanRef(*paragraph, std::max<sLONG>(start - paragraphStart, 0), std::max(end, start + 1) - paragraphStart,
-                   [&found](const VSpanTextRef& reference, sLONG) { found = found || IsPagingExpression(reference); });
+                   [&found](const VSpanTextRef& reference, sLONG) { found = found || ReadsPageVariables(reference); });
   }
   return found;
 }
