@@ -38,7 +38,7 @@ struct VDocTextLayout::Geometry {
   }
 };
 
-VDocTextLayout::VDocTextLayout(const VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
+VDocTextLayout::VDocTextLayout(VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
 VDocTextLayout::~VDocTextLayout() = default;
 
 void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
+#include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocBlockLayout.h"
+#include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
 
@@ -69,7 +71,8 @@ class IDocText;
 // Counted: the document interface hands it out retained.
 class VDocTextLayout : public IRefCountable {
  public:
-  explicit VDocTextLayout(const VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
+  // The layout of a document, which it holds; edits through its document interfaces change it.
+  explicit VDocTextLayout(VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
   ~VDocTextLayout();
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
@@ -79,6 +82,26 @@ class VDocTextLayout : public IRefCountable {
   // as long as it does.
   IDocText* GetDocumentInterface();
   IDocText* GetDocumentInterface(VDocNode* container);
+  VDocText* GetDocument() const { return fDocument.Get(); }
+
+  // Headers and footers. A section's pages of a kind show the section's own for that kind,
+  // else the section's for all its pages, else those every section shares: the one found,
+  // retained (null for none), and the kind it was found under in `ioPageKind`. New ones are
+  // made empty, false when one exists; deleting one that is missing is false.
+  VRefPtr<VDocNode> RetainHeaderLayout(sLONG section, ePageSection& ioPageKind) const;
+  VRefPtr<VDocNode> RetainFooterLayout(sLONG section, ePageSection& ioPageKind) const;
+  bool NewHeader(sLONG section, ePageSection pageKind);
+  bool NewFooter(sLONG section, ePageSection pageKind);
+  bool DeleteHeader(sLONG section, ePageSection pageKind);
+  bool DeleteFooter(sLONG section, ePageSection pageKind);
+
+  // The document's settings (user unit, dpi, dates, title ...: what the document node sets
+  // itself), as a new style; and setting them all at once from such a style.
+  VRefPtr<VDocClassStyle> GetDocSettings() const;
+  void SetAndRetainDocSettings(const VDocClassStyle* settings);
+  // The host's properties kept with the document; null when there are none.
+  VRefPtr<VJSONObject> RetainUserAttributes() const { return VRefPtr<VJSONObject>(fDocument->GetUserAttributes()); }
+  void SetAndRetainUserAttributes(VJSONObject* attributes) { fDocument->SetUserAttributes(attributes); }
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
@@ -92,6 +115,11 @@ class VDocTextLayout : public IRefCountable {
   void InvalidateRange(sLONG start, sLONG end);
   // Forgets everything: the next Layout starts afresh (page settings or headers changed).
   void InvalidateAll();
+
+  // How references show in the document (kSpanRef... bits); the document interfaces keep
+  // every reference of the document in this mode.
+  uLONG GetShowRefs() const { return fShowRefs; }
+  void SetShowRefs(uLONG mode) { fShowRefs = mode; }
 
   sLONG GetPageCount() const { return static_cast<sLONG>(fPages.size()); }
   const VPageLayout& GetPage(sLONG index) const { return fPages[static_cast<size_t>(index)]; }
@@ -121,6 +149,8 @@ class VDocTextLayout : public IRefCountable {
   void ShouldShowFooter(bool show);
   bool ShouldShowBackground() const { return fShowBackground; }
   void ShouldShowBackground(bool show) { fShowBackground = show; }
+  // Lays the document out and gives what a word-processing export needs of the result.
+  void ComputeDataForWordExport(sWordExportComputedData& outData);
 
   // A readable account of every page and what it shows:
   //   page 1 (595.3x841.9) section 1 right body [70.9,70.9 453.5x700.2]
@@ -152,7 +182,7 @@ class VDocTextLayout : public IRefCountable {
   void LayoutTextBox(VPageFloat& node, GReal autoWidth);
   sLONG FindBlock(sLONG position) const;
 
-  VRefPtr<const VDocText> fDocument;
+  VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
@@ -164,6 +194,9 @@ class VDocTextLayout : public IRefCountable {
   bool fShowHeader = true;
   bool fShowFooter = true;
   bool fShowBackground = true;
+  // The document interfaces handed out, by the root of their text space.
+  std::map<const VDocNode*, std::unique_ptr<IDocText>> fInterfaces;
+  uLONG fShowRefs = kSpanRefShowValue;
 };
 
 }  // namespace nubo
