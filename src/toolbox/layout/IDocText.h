@@ -28,9 +28,13 @@ class VDocNode;
 class VDocParagraph;
 class VDocText;
 class VDocTextLayout;
+class VJSONValue;
 class VSpanTextRef;
 class VTextStyle;
 class VTreeTextStyle;
+
+// Asks RetainClassStyle for a style sheet of any kind.
+constexpr eDocNodeType kDOC_NODE_TYPE_ANY = static_cast<eDocNodeType>(9);
 
 // Which nodes of a range GetNodesIDs answers.
 enum eDocRangeScope : sLONG {
@@ -52,8 +56,9 @@ class IDocText {
   virtual void SetParagraph() = 0;
   // 5. Replaces [start, end) by a copy of a fragment's content.
   virtual void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) = 0;
-  // 6. Deletes [start, end).
-  virtual void DeleteContent(sLONG start, sLONG end, bool keepParagraphs) = 0;
+  // 6. Deletes [start, end). The option is a view's, which hands it to the layout it edits;
+  // the deletion is the same either way.
+  virtual void DeleteContent(sLONG start, sLONG end, bool option) = 0;
   // 7, 8. The document settings' user unit and dpi.
   virtual sLONG GetUserUnit() const = 0;
   virtual sLONG GetDPI() const = 0;
@@ -67,10 +72,12 @@ class IDocText {
   virtual void UnMergeParagraphs(sLONG start, sLONG end) = 0;
   // 13.
   virtual sLONG GetTextLength() const = 0;
-  // 14. Replaces [start, end) by text (13 starts a paragraph) with the runs of `styles`, or
-  // the formatting of the character before. The flags tune the replacement.
-  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end,
-                       bool autoAdjustRange, bool inheritStyle, bool keepParagraphs) = 0;
+  // 14. Replaces [start, end) by text with the runs of `styles`, or the formatting of the
+  // character before. With `splitReturns` a 13 of the text starts a paragraph, else it is a
+  // line break. `insertOnly` and `measuredEnd` tune how a view records the replacement; the
+  // text comes out the same. True when the text space took the text.
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns,
+                       bool insertOnly, bool measuredEnd) = 0;
   // 15, 16.
   virtual void GetText(VString& outText, sLONG start, sLONG end) const = 0;
   virtual UniChar GetUniChar(sLONG position) const = 0;
@@ -114,8 +121,7 @@ class IDocText {
   virtual void AdjustRange(sLONG& ioStart, sLONG& ioEnd) const = 0;
   virtual void AdjustPos(sLONG& ioPosition, bool toEnd) const = 0;
   // 38. Applies a class style's properties to the node with the id.
-  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers,
-                                   bool select) = 0;
+  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select) = 0;
   // 39. Applies a class style's properties to the nodes of a kind over the range.
   virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
                                eDocNodeType type) = 0;
@@ -174,6 +180,9 @@ class IDocText {
 
   // A link that calls a host method rather than opening an address.
   static bool IsURLScriptMethodOstrel(const VString& url);
+  // The link that calls a host method by its name and number; false (and no URL) for an
+  // empty name or a number that is not a whole number from 0.
+  static bool MethodOstrelToURL(const VString& method, VString& outURL, const VJSONValue& methodNumber);
 };
 
 }  // namespace nubo

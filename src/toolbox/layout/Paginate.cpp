@@ -38,7 +38,7 @@ struct VDocTextLayout::Geometry {
   }
 };
 
-VDocTextLayout::VDocTextLayout(const VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
+VDocTextLayout::VDocTextLayout(VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
 VDocTextLayout::~VDocTextLayout() = default;
 
 void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
@@ -160,6 +160,8 @@ void VDocTextLayout::Layout() {
   if (!gone.empty() || restart >= fPages.size()) lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
   std::vector<VPageLayout> old = std::move(fPages);
   fPages.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(restart, old.size())));
+  // Starting afresh, no old page may end the work early: what changed may show on any page.
+  if (fresh) old.clear();
   Paginate(fPages.size(), lastDirty, std::move(old));
   for (BlockInfo& block : fBlocks) block.dirty = false;
 }

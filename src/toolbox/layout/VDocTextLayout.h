@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
+#include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -63,12 +64,11 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
-class IDocText;
-
 // Counted: the document interface hands it out retained.
 class VDocTextLayout : public IRefCountable {
  public:
-  explicit VDocTextLayout(const VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
+  // The layout of a document, which it holds; edits through its document interfaces change it.
+  explicit VDocTextLayout(VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
   ~VDocTextLayout();
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
@@ -78,6 +78,7 @@ class VDocTextLayout : public IRefCountable {
   // as long as it does.
   IDocText* GetDocumentInterface();
   IDocText* GetDocumentInterface(VDocNode* container);
+  VDocText* GetDocument() const { return fDocument.Get(); }
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
@@ -91,6 +92,16 @@ class VDocTextLayout : public IRefCountable {
   void InvalidateRange(sLONG start, sLONG end);
   // Forgets everything: the next Layout starts afresh (page settings or headers changed).
   void InvalidateAll();
+  // The pages are filled again from the first, while the body's blocks keep their lines
+  // (headers, footers, floating nodes or sections changed).
+  void InvalidatePages();
+  // Marks a header, footer or text box stale: its layouts go and the pages are filled again.
+  void InvalidateContainer(const VDocNode* container);
+
+  // How references show in the document (kSpanRef... bits); the document interfaces keep
+  // every reference of the document in this mode.
+  uLONG GetShowRefs() const { return fShowRefs; }
+  void SetShowRefs(uLONG mode) { fShowRefs = mode; }
 
   sLONG GetPageCount() const { return static_cast<sLONG>(fPages.size()); }
   const VPageLayout& GetPage(sLONG index) const { return fPages[static_cast<size_t>(index)]; }
@@ -128,7 +139,7 @@ class VDocTextLayout : public IRefCountable {
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
 
-  VRefPtr<const VDocText> fDocument;
+  VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
@@ -136,6 +147,9 @@ class VDocTextLayout : public IRefCountable {
   std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
   sLONG fLastPaginated = 0;
+  // The document interfaces handed out, by the root of their text space.
+  std::map<const VDocNode*, std::unique_ptr<IDocText>> fInterfaces;
+  uLONG fShowRefs = kSpanRefShowValue;
 };
 
 }  // namespace nubo
