@@ -56,11 +56,8 @@ bool VTeskObject::CheckTask() {
 }
 
 VDocText* VTeskObject::GetDocText() {
-  IDocText* text = GetDocumentInterface();
-  if (!text) return nullptr;
-  // The root of the body's text space is the document itself; the layout keeps it alive.
-  VRefPtr<VDocNode> root = text->RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_DIV);
-  return root && root->GetType() == kDOC_NODE_TYPE_DOCUMENT ? static_cast<VDocText*>(root.Get()) : nullptr;
+  VDocTextLayout* layout = GetDocTextLayout();
+  return layout ? layout->GetDocument() : nullptr;
 }
 
 CComponent* VTeskObject::GetComponent() {

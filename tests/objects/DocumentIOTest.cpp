@@ -1,0 +1,128 @@
+#include <filesystem>
+
+#include "objects/TeskErrors.h"
+#include "tests/objects/ScriptingFixture.h"
+#include "toolbox/core/VFileReplacer.h"
+
+namespace nubo::testing {
+namespace {
+
+VString OwnHTML(ITeskIntf& document) {
+  VString html;
+  EXPECT_TRUE(document.ExportHTML(html, 0, 0, nullptr, 0));
+  return html;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  VFile(VFilePath(VString::FromUTF8(path))).ReadAll(bytes);
+  return bytes;
+}
+
+TEST(DocumentIO, PackageRoundTripKeepsEverything) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  document->IJSON_SetProperty(nullptr, VString("client"), VJSONValue("ACME"));
+  VString html = OwnHTML(*document);
+  VMemoryBuffer package;
+  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+
+  VRefPtr<VTeskObject> loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  VError error = 1;
+  ASSERT_TRUE(loaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), &error));
+  EXPECT_EQ(error, VE_OK);
+  EXPECT_EQ(OwnHTML(*loaded), html);
+  VJSONValue client;
+  loaded->IJSON_GetProperty(nullptr, VString("client"), client);
+  EXPECT_EQ(client.GetString().ToUTF8(), "ACME");
+
+  // The picture travels as its own entry, byte for byte.
+  PackageContents contents;
+  ASSERT_EQ(ReadPackageFromMemory(package.GetDataPtr(), package.GetDataSize(), contents), VE_OK);
+  ASSERT_EQ(contents.pictures.size(), 1u);
+  std::string expected = VBase64Decode(kDotPNG);
+  EXPECT_EQ(contents.pictures[0]->RetainNthPictData(1)->GetBytes(), expected);
+  DeletePictures(contents.pictures);
+
+  // HTML alone makes the same document again.
+  VRefPtr<VTeskObject> fromHTML = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromHTML->ImportHTML(html));
+  EXPECT_EQ(OwnHTML(*fromHTML), html);
+}
+
+TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VMemoryBuffer package;
+  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+  std::string good(package.GetBytes());
+  std::string bomb = "PK\x03\x04" + std::string(200, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"truncated", good.substr(0, good.size() / 2)},
+               {"foreign", "<html><body>not a package</body></html>"},
+               {"damaged", bomb},
+               {"empty", ""}};
+  VRefPtr<VTeskObject> target = MakeDocument(VString("<p>Keep me</p>"));
+  VString before = OwnHTML(*target);
+  for (const Case& c : cases) {
+    VError error = VE_OK;
+    EXPECT_FALSE(target->LoadPackage(c.bytes.data(), static_cast<VSize>(c.bytes.size()), &error)) << c.what;
+    EXPECT_NE(error, VE_OK) << c.what;
+    std::vector<VError> errors = TakeErrors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), kErrorImport), errors.end()) << c.what;
+    EXPECT_EQ(OwnHTML(*target), before) << c.what;
+  }
+}
+
+TEST(DocumentIO, AFailedSaveNeverHarmsTheOldFile) {
+  std::string path = (std::filesystem::temp_directory_path() / "tesk-failed-save.tesk").string();
+  VRefPtr<VTeskObject> old = MakeDocument(VString("<p>Old</p>"));
+  VFile file{VFilePath(VString::FromUTF8(path))};
+  ASSERT_TRUE(old->SavePackage(&file, 6, 0));
+  std::string oldBytes = ReadFile(path);
+  VRefPtr<VTeskObject> document = MakeDocument();
+  for (int n = 1;; ++n) {
+    VFileReplacer::FailNthCallForTesting(n);
+    bool saved = document->SavePackage(&file, 6, 0);
+    VFileReplacer::FailNthCallForTesting(0);
+    std::vector<VError> errors = TakeErrors();
+    if (saved) break;  // every call has been failed once
+    EXPECT_NE(std::find(errors.begin(), errors.end(), kErrorExport), errors.end()) << n;
+    EXPECT_EQ(ReadFile(path), oldBytes) << n;
+    ASSERT_LT(n, 100);
+  }
+  EXPECT_NE(ReadFile(path), oldBytes);
+  std::filesystem::remove(path);
+}
+
+TEST(DocumentIO, StoredObjectsKeepTheHostsOwnProperties) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VMemoryBuffer buffer;
+  ASSERT_EQ(document->IJSON_WriteToBuffer(buffer, nullptr), kJSONStatusDone);
+  uLONG8 size = 0;
+  ASSERT_GT(buffer.GetDataSize(), 8);
+  std::memcpy(&size, buffer.GetDataPtr(), 8);
+  EXPECT_EQ(size + 8, static_cast<uLONG8>(buffer.GetDataSize()));
+
+  auto stored = MakeRef<VJSONObject>();
+  stored->SetProperty("author", VJSONValue("from the host"));  // an attribute name: not kept
+  stored->SetProperty("backgroundSizeH", VJSONValue(3));       // retired
+  stored->SetProperty("invoice", VJSONValue(42));
+  InitAttributeMaps();
+  auto restored = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  const char* bytes = static_cast<const char*>(buffer.GetDataPtr()) + 8;
+  EXPECT_EQ(restored->LoadFromStoredObject(stored.Get(), bytes, static_cast<VSize>(size)), VE_OK);
+  EXPECT_TRUE(stored->IsEmpty());
+  std::vector<VString> names;
+  restored->IJSON_GetPropertyNames(names);
+  EXPECT_EQ(names.front().ToUTF8(), "invoice");
+  EXPECT_EQ(names[1].ToUTF8(), "title");
+  EXPECT_EQ(TextOf(*restored).ToUTF8(), TextOf(*document).ToUTF8());
+
+  auto failed = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  EXPECT_EQ(failed->LoadFromStoredObject(nullptr, "garbage", 7), kToolboxErrorBadFormat);
+  TakeErrors();
+}
+
+}  // namespace
+}  // namespace nubo::testing
