@@ -1,5 +1,7 @@
 #include "host/HostDocuments.h"
 
+#include <filesystem>
+
 #include "objects/TeskErrors.h"
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
@@ -45,9 +47,17 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
   }
   switch (GetInputKind(path, bytes)) {
     case eInputKind::kHTML: {
-      VString html = VDocHTMLParserSerializer::DecodeHTMLBytes(bytes);
-      HostDocument opened = WrapDocument(tesk, tesk.CreateDocumentObjectFromHTML(html, hostContext));
-      if (!opened) _ThrowError(kErrorImport);
+      // Linked pictures are read from the opened file's folder, and from nowhere else.
+      std::error_code ignored;
+      VFilePath folder =
+          VFilePath(VString::FromUTF8(std::filesystem::absolute(path.ToUTF8(), ignored).string())).GetParent();
+      VRefPtr<VDocText> parsed =
+          VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputFragment,
+                                                 96, 0, true, &folder, kHTMLParseDocument);
+      if (parsed) parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
+      HostDocument opened =
+          parsed ? WrapDocument(tesk, tesk.CreateDocumentObjectFromDocText(parsed.Get(), hostContext)) : HostDocument();
+      if (!opened) _ThrowError(kErrorImport, path);
       return opened;
     }
     case eInputKind::kPackage: {

@@ -3,6 +3,7 @@
 #include "objects/TeskErrors.h"
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/VFileReplacer.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo::testing {
 namespace {
@@ -122,6 +123,62 @@ TEST(DocumentIO, StoredObjectsKeepTheHostsOwnProperties) {
   auto failed = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
   EXPECT_EQ(failed->LoadFromStoredObject(nullptr, "garbage", 7), kToolboxErrorBadFormat);
   TakeErrors();
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+// The tour holds every kind of node: sections, headers and footers, floating pictures and
+// text boxes, tables, lists, bookmarks and expressions.
+VRefPtr<VTeskObject> OpenTour() {
+  InitAttributeMaps();
+  std::string bytes;
+  VFile(VFilePath(VString(TESK_SOURCE_DIR "/samples/tour.html"))).ReadAll(bytes);
+  VFilePath folder = VFilePath::Folder(VString(TESK_SOURCE_DIR "/samples/"));
+  VRefPtr<VDocText> parsed = VDocHTMLParserSerializer::Get()->Parse(
+      VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputDocument, 96, 0, true, &folder, kHTMLParseDocument);
+  EXPECT_TRUE(parsed);
+  return VRefPtr<VTeskObject>::Adopt(new VTeskObject(parsed.Get()));
+}
+
+std::vector<std::string> PictureBytes(const VMemoryBuffer& package) {
+  PackageContents contents;
+  EXPECT_EQ(ReadPackageFromMemory(package.GetDataPtr(), package.GetDataSize(), contents), VE_OK);
+  std::vector<std::string> bytes;
+  for (VPicture* picture : contents.pictures) {
+    VRefPtr<VPictureData> data = picture->RetainNthPictData(1);
+    bytes.push_back(data ? std::string(data->GetBytes()) : std::string());
+  }
+  DeletePictures(contents.pictures);
+  return bytes;
+}
+
+TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
+  VRefPtr<VTeskObject> tour = OpenTour();
+  VString html = OwnHTML(*tour);
+  VMemoryBuffer package;
+  ASSERT_TRUE(tour->SavePackage(&package, 6, 0));
+
+  auto fromPackage = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromPackage->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
+  EXPECT_EQ(OwnHTML(*fromPackage).ToUTF8(), html.ToUTF8());
+  VMemoryBuffer again;
+  ASSERT_TRUE(fromPackage->SavePackage(&again, 6, 0));
+  EXPECT_EQ(PictureBytes(again), PictureBytes(package));
+
+  VMemoryBuffer stored;
+  ASSERT_EQ(tour->IJSON_WriteToBuffer(stored, nullptr), kJSONStatusDone);
+  auto fromStored = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  const char* bytes = static_cast<const char*>(stored.GetDataPtr()) + 8;
+  ASSERT_EQ(fromStored->LoadFromStoredObject(nullptr, bytes, stored.GetDataSize() - 8), VE_OK);
+  EXPECT_EQ(OwnHTML(*fromStored).ToUTF8(), html.ToUTF8());
+
+  auto fromHTML = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromHTML->ImportHTML(html));
+  EXPECT_EQ(OwnHTML(*fromHTML).ToUTF8(), html.ToUTF8());
 }
 
 }  // namespace
