@@ -14,7 +14,8 @@ namespace nubo::host {
 namespace {
 
 constexpr std::string_view kZipSignature = "PK\x03\x04";
-constexpr sLONG kPackageLevel = 6;
+// The fastest level: a package's body is markup, which deflates well at any level.
+constexpr sLONG kPackageLevel = 1;
 constexpr double kPointsPerInch = 72;
 
 bool HasExtension(const VString& path, const char* extension) { return path.EndsWith(VString(extension)); }

@@ -99,6 +99,35 @@ VRefPtr<VDocNode> FindNodeByID(const VDocText& document, const VString& id) {
   return nullptr;
 }
 
+namespace {
+
+void VisitSubtree(VDocNode& node, const std::function<void(VDocNode&)>& visit) {
+  visit(node);
+  ForEachInlinePicture(node, [&](VDocNode& picture, sLONG) {
+    visit(picture);
+    return true;
+  });
+  for (sLONG i = 0; i < node.GetChildCount(); ++i) VisitSubtree(*node.GetChild(i), visit);
+}
+
+}  // namespace
+
+void ForEachNode(const VDocText& document, const std::function<void(VDocNode&)>& visit) {
+  VisitSubtree(const_cast<VDocText&>(document), visit);
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (const auto& entry : document.GetHeadersFooters(which)) VisitSubtree(*entry.second, visit);
+  for (const auto& fixed : document.GetFixedNodes()) VisitSubtree(*fixed, visit);
+}
+
+VDocNode* FindPictureParagraph(const VDocText& document, const VDocNode& node) {
+  if (node.GetType() != kDOC_NODE_TYPE_IMAGE || node.GetParent()) return nullptr;
+  if (VDocNode* paragraph = FindParagraphOfPicture(document, node)) return paragraph;
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (const auto& entry : document.GetHeadersFooters(which))
+      if (VDocNode* paragraph = FindParagraphOfPicture(*entry.second, node)) return paragraph;
+  return nullptr;
+}
+
 sLONG GetSectionCount(const VDocText& document) {
   sLONG count = 1;
   ForEachSectionEnd(document, [&](const VDocNode&) {

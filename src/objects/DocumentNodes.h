@@ -16,6 +16,12 @@ bool IsNodeOfDocument(const VDocText& document, const VDocNode& node);
 // The node with the id, pictures inside paragraphs included; null for none.
 VRefPtr<VDocNode> FindNodeByID(const VDocText& document, const VString& id);
 
+// Visits every node of the document that has an id: the body's, the headers' and footers',
+// the floating nodes and the pictures in the text.
+void ForEachNode(const VDocText& document, const std::function<void(VDocNode&)>& visit);
+// True when the document holds the picture in the text of one of its paragraphs.
+VDocNode* FindPictureParagraph(const VDocText& document, const VDocNode& picture);
+
 // The pictures that stand in a paragraph's text, in text order, with their offsets in it.
 void ForEachInlinePicture(const VDocNode& paragraph, const std::function<bool(VDocNode& picture, sLONG offset)>& visit);
 // The offset of a picture in a paragraph's text; -1 when the paragraph holds it no longer.

@@ -10,17 +10,6 @@ namespace {
 
 bool IsPicture(const VDocNode& node) { return node.GetType() == kDOC_NODE_TYPE_IMAGE; }
 
-// The paragraph that holds a picture of the text, in the body or a header or footer; null for
-// any other node.
-VDocNode* FindPictureParagraph(const VDocText& document, const VDocNode& node) {
-  if (!IsPicture(node) || node.GetParent()) return nullptr;
-  if (VDocNode* paragraph = FindParagraphOfPicture(document, node)) return paragraph;
-  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
-    for (const auto& entry : document.GetHeadersFooters(which))
-      if (VDocNode* paragraph = FindParagraphOfPicture(*entry.second, node)) return paragraph;
-  return nullptr;
-}
-
 }  // namespace
 
 VTeskElement::VTeskElement(VTeskObject* owner, const VString& id) : VTeskTarget(owner) {
@@ -30,7 +19,7 @@ VTeskElement::VTeskElement(VTeskObject* owner, const VString& id) : VTeskTarget(
   if (document) {
     if (id.IsEmpty() || id == document->GetID()) {
       Bind(document);
-    } else if (VRefPtr<VDocNode> node = FindNodeByID(*document, id)) {
+    } else if (VRefPtr<VDocNode> node = owner->RetainNodeByID(id)) {
       Bind(node.Get());
     }
   }
@@ -79,7 +68,7 @@ void VTeskElement::RefreshElementRange(bool checkTask) {
   VDocNode* pictureParagraph = fNode ? FindPictureParagraph(*document, *fNode) : nullptr;
   if (fNode && !pictureParagraph && !IsNodeOfDocument(*document, *fNode)) {
     // The content was replaced: a node of the same id and kind stands in for the old one.
-    VRefPtr<VDocNode> found = FindNodeByID(*document, fNode->GetID());
+    VRefPtr<VDocNode> found = fOwner->RetainNodeByID(fNode->GetID());
     fNode = found && found->GetType() == fNode->GetType() ? found : nullptr;
     pictureParagraph = fNode ? FindPictureParagraph(*document, *fNode) : nullptr;
   }

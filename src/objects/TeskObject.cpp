@@ -2,6 +2,7 @@
 #include <new>
 
 #include "component/CTesk.h"
+#include "objects/DocumentNodes.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskElement.h"
 #include "objects/VTeskRange.h"
@@ -58,6 +59,25 @@ bool VTeskObject::CheckTask() {
 VDocText* VTeskObject::GetDocText() {
   VDocTextLayout* layout = GetDocTextLayout();
   return layout ? layout->GetDocument() : nullptr;
+}
+
+VRefPtr<VDocNode> VTeskObject::RetainNodeByID(const VString& id) {
+  StLocker lock(fLock);
+  VDocText* document = GetDocText();
+  if (!document) return nullptr;
+  auto held = [&](const VDocNode& node) {
+    return node.GetID() == id && (IsNodeOfDocument(*document, node) || FindPictureParagraph(*document, node));
+  };
+  if (fIndexedDocument == document) {
+    auto found = fNodesByID.find(id);
+    if (found != fNodesByID.end() && held(*found->second)) return found->second;
+  }
+  // A miss builds the index again: new nodes, and a document whose content was replaced.
+  fNodesByID.clear();
+  fIndexedDocument = document;
+  ForEachNode(*document, [&](VDocNode& node) { fNodesByID.emplace(node.GetID(), VRefPtr<VDocNode>(&node)); });
+  auto found = fNodesByID.find(id);
+  return found != fNodesByID.end() && held(*found->second) ? found->second : nullptr;
 }
 
 CComponent* VTeskObject::GetComponent() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/ITeskIntf.h"
@@ -52,6 +53,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   // the document interface.
   VDocText* GetDocText();
   VCriticalSection& GetLock() { return fLock; }
+  // The node with the id in the document (pictures in the text included), found through an
+  // index of the document's ids that is built again when it misses; null for none.
+  VRefPtr<VDocNode> RetainNodeByID(const VString& id);
   // The 'tes1' component, retained on first use, through which texts are localized.
   CComponent* GetComponent();
   void LocalizeString(VString& ioText);
@@ -190,6 +194,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   bool fLoading = false;
   void* fHostContext = nullptr;
   VRefPtr<VJSONStamp> fStamp;
+  // Ids of the document's nodes, as they were when the index was last built.
+  const VDocText* fIndexedDocument = nullptr;
+  std::unordered_map<VString, VRefPtr<VDocNode>> fNodesByID;
 };
 
 // The scripting object behind a host JSON object, when it is one of this component's.
