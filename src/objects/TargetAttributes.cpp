@@ -1,6 +1,7 @@
 // The attribute operations of the four scripting objects. Values are read and written by the
 // attribute engine; the name and table operations are answered here.
 #include "attributes/AttributeValues.h"
+#include "attributes/FontFaces.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
@@ -34,13 +35,7 @@ bool VTeskObject::ResetAttributes(const std::vector<uLONG>& ids) {
   return SetAttributeValues(this, kKindDocument, ids, NullValues(ids.size()), nullptr, nullptr, false);
 }
 
-bool VTeskObject::IsAttributeAvailable(uLONG id) {
-  uLONG number = AttributeNumber(id);
-  if (number == kAttrTextUnderlineStyle || number == kAttrTextLinethroughStyle) return true;
-  if (number == kAttrFontItalic || number == kAttrFontBold) return true;  // every face is synthesized if missing
-  PushAttributeIDError(kErrorAttributeNotApplicable, id);
-  return false;
-}
+bool VTeskObject::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(this, id, 0, -1, nullptr); }
 
 uLONG VTeskObject::GetAttributeNumberFromName(const VString& name) { return GetAttributeNumber(name); }
 
@@ -102,7 +97,7 @@ bool VTeskElement::ResetAttributes(const std::vector<uLONG>& ids) {
   return fNode && SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
 }
 
-bool VTeskElement::IsAttributeAvailable(uLONG id) { return fOwner->IsAttributeAvailable(id); }
+bool VTeskElement::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(fOwner.Get(), id, fStart, fEnd, this); }
 
 // ---- Range ----
 
@@ -129,7 +124,7 @@ bool VTeskRange::ResetAttributes(const std::vector<uLONG>& ids) {
   return SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
 }
 
-bool VTeskRange::IsAttributeAvailable(uLONG id) { return fOwner->IsAttributeAvailable(id); }
+bool VTeskRange::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(fOwner.Get(), id, fStart, fEnd, this); }
 
 // ---- Style sheet ----
 
@@ -155,6 +150,8 @@ bool VTeskStyleSheet::ResetAttributes(const std::vector<uLONG>& ids) {
   return fClassStyle && SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
 }
 
-bool VTeskStyleSheet::IsAttributeAvailable(uLONG id) { return fOwner->IsAttributeAvailable(id); }
+bool VTeskStyleSheet::IsAttributeAvailable(uLONG id) {
+  return IsFontFaceAvailable(fOwner.Get(), id, fSectionStart, fSectionEnd, this);
+}
 
 }  // namespace nubo

@@ -144,8 +144,7 @@ EJSONStatus VTeskRange::IJSON_GetProperty(const VJSONObject*, const VString& nam
 EJSONStatus VTeskRange::IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) {
   uLONG id = GetAttributeNumber(name);
   if (id == kAttrNone) {
-    fCustomProperties->SetProperty(name, value);
-    return kJSONStatusDone;
+    return SetCustomProperty(name, value);
   }
   StLocker lock(fOwner->GetLock());
   if (fOwner->GetBatchDepth() > 0) {
@@ -159,14 +158,13 @@ EJSONStatus VTeskRange::IJSON_SetProperty(VJSONObject*, const VString& name, con
 
 EJSONStatus VTeskRange::IJSON_RemoveProperty(VJSONObject* wrapper, const VString& name) {
   if (GetAttributeNumber(name) != kAttrNone) return IJSON_SetProperty(wrapper, name, VJSONValue::Null());
-  fCustomProperties->RemoveProperty(name);
-  return kJSONStatusDone;
+  return RemoveCustomProperty(name);
 }
 
 EJSONStatus VTeskRange::IJSON_EndChangeProperties() { return EndBatchOnTarget(); }
 
 bool VTeskRange::IJSON_Clear(VJSONObject*) {
-  fCustomProperties->Clear();
+  ClearCustomProperties();
   return true;
 }
 
@@ -188,9 +186,9 @@ EJSONStatus VTeskRange::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& clo
 }
 
 EJSONStatus VTeskRange::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
+  StLocker lock(fOwner->GetLock());
   AppendCustomNames(*fCustomProperties, outNames);
   for (const char* name : {"start", "end", "type", "owner"}) outNames.push_back(VString(name));
-  StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   RefreshRange(false);
   if (fContainer && fContainer->GetNode()) outNames.push_back(VString("container"));
@@ -233,8 +231,7 @@ EJSONStatus VTeskElement::IJSON_SetProperty(VJSONObject*, const VString& name, c
   if (!fNode) return kJSONStatusFailed;
   uLONG id = GetAttributeNumber(name);
   if (id == kAttrNone) {
-    fCustomProperties->SetProperty(name, value);
-    return kJSONStatusDone;
+    return SetCustomProperty(name, value);
   }
   if (fOwner->GetBatchDepth() > 0) {
     fOwner->QueueBatchValue(id, value);
@@ -249,14 +246,13 @@ EJSONStatus VTeskElement::IJSON_RemoveProperty(VJSONObject* wrapper, const VStri
   RefreshElementRange(false);
   if (!fNode) return kJSONStatusFailed;
   if (GetAttributeNumber(name) != kAttrNone) return IJSON_SetProperty(wrapper, name, VJSONValue::Null());
-  fCustomProperties->RemoveProperty(name);
-  return kJSONStatusDone;
+  return RemoveCustomProperty(name);
 }
 
 EJSONStatus VTeskElement::IJSON_EndChangeProperties() { return EndBatchOnTarget(); }
 
 bool VTeskElement::IJSON_Clear(VJSONObject*) {
-  fCustomProperties->Clear();
+  ClearCustomProperties();
   return true;
 }
 
@@ -359,8 +355,7 @@ EJSONStatus VTeskStyleSheet::IJSON_GetProperty(const VJSONObject*, const VString
 EJSONStatus VTeskStyleSheet::IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) {
   uLONG id = StyleSheetAttributeNumber(name);
   if (id == kAttrNone) {
-    fCustomProperties->SetProperty(name, value);
-    return kJSONStatusDone;
+    return SetCustomProperty(name, value);
   }
   StLocker lock(fOwner->GetLock());
   if (fOwner->GetBatchDepth() > 0) {
@@ -376,8 +371,7 @@ EJSONStatus VTeskStyleSheet::IJSON_SetProperty(VJSONObject*, const VString& name
 EJSONStatus VTeskStyleSheet::IJSON_RemoveProperty(VJSONObject*, const VString& name) {
   uLONG id = StyleSheetAttributeNumber(name);
   if (id == kAttrNone) {
-    fCustomProperties->RemoveProperty(name);
-    return kJSONStatusDone;
+    return RemoveCustomProperty(name);
   }
   // A style sheet's attribute is taken out of its style at once, also inside a batch.
   StLocker lock(fOwner->GetLock());
@@ -414,8 +408,8 @@ EJSONStatus VTeskStyleSheet::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner
 }
 
 EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
-  AppendCustomNames(*fCustomProperties, outNames);
   StLocker lock(fOwner->GetLock());
+  AppendCustomNames(*fCustomProperties, outNames);
   fOwner->CheckTask();
   ResolveStyleSheetStyle(false);
   if (!fClassStyle) return kJSONStatusDone;
@@ -470,7 +464,7 @@ bool VTeskStyleSheet::IJSON_Clear(VJSONObject*) {
       text->AddOrReplaceClassStyle(name, empty.Get(), static_cast<eDocNodeType>(fKind));
     }
   }
-  fCustomProperties->Clear();
+  ClearCustomProperties();
   return true;
 }
 

@@ -41,11 +41,30 @@ bool VTeskTarget::ImportLegacy(VStream*, VDBLanguageContext*, bool) { return Ref
 bool VTeskTarget::ImportLegacy(const void*, VSize, VDBLanguageContext*, bool) { return RefuseLegacy(); }
 
 EJSONStatus VTeskTarget::GetCustomProperty(const VString& name, VJSONValue& outValue) const {
+  StLocker lock(fOwner->GetLock());
   outValue = fCustomProperties->GetProperty(name);
   return kJSONStatusDone;
 }
 
+EJSONStatus VTeskTarget::SetCustomProperty(const VString& name, const VJSONValue& value) {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->SetProperty(name, value);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::RemoveCustomProperty(const VString& name) {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->RemoveProperty(name);
+  return kJSONStatusDone;
+}
+
+void VTeskTarget::ClearCustomProperties() {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->Clear();
+}
+
 void VTeskTarget::CopyCustomPropertiesTo(VTeskTarget& copy) const {
+  StLocker lock(fOwner->GetLock());
   VJSONCloner cloner(true);
   fCustomProperties->CloneProperties(cloner, copy.fCustomProperties.Get());
 }

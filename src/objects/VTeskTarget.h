@@ -68,7 +68,11 @@ class VTeskTarget : public ITeskIntf {
 
  protected:
   // Custom properties as every target keeps them: in its private object.
+  // Under the document's lock, like every store of the document's objects.
   EJSONStatus GetCustomProperty(const VString& name, VJSONValue& outValue) const;
+  EJSONStatus SetCustomProperty(const VString& name, const VJSONValue& value);
+  EJSONStatus RemoveCustomProperty(const VString& name);
+  void ClearCustomProperties();
   void CopyCustomPropertiesTo(VTeskTarget& copy) const;
   // The standard body of IJSON_Clone: the copy wrapped in a new host object with a copy of
   // the wrapper's own properties.

@@ -292,3 +292,24 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
 
 }  // namespace
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
+  VRefPtr<VTeskObject> document =
+      MakeDocument(VString("<p style=\"font-family:'Liberation Serif'\">Serif</p>"
+                           "<p style=\"font-family:'No Such Font At All'\">Missing</p>"));
+  auto serif = Adopt(document->CreateRange(0, 5, kKindNone, false));
+  auto missing = Adopt(document->CreateRange(7, 9, kKindNone, false));
+  EXPECT_TRUE(serif->IsAttributeAvailable(kAttrFontBold));
+  EXPECT_TRUE(serif->IsAttributeAvailable(kAttrFontItalic));
+  EXPECT_TRUE(missing->IsAttributeAvailable(kAttrFontBold));  // no font here: any face stands
+  EXPECT_TRUE(document->IsAttributeAvailable(kAttrTextUnderlineStyle));
+  EXPECT_FALSE(document->IsAttributeAvailable(kAttrFontSize));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
+  EXPECT_EQ(document->GetLock().GetLockCount(), 0);
+}
+
+}  // namespace
+}  // namespace nubo::testing
