@@ -227,17 +227,20 @@ void VTeskElement::GetContainerID(VString& outID) {
 }
 
 void VTeskElement::GetBounds(sLONG& outStart, sLONG& outEnd) {
+  StLocker lock(fOwner->GetLock());
   RefreshElementRange(true);
   outStart = fStart;
   outEnd = fEnd;
 }
 
 void VTeskElement::GetRows(sLONG& outFirstRow, sLONG& outRowCount) {
+  StLocker lock(fOwner->GetLock());
   outFirstRow = fFirstRow;
   outRowCount = fRowCount;
 }
 
 void VTeskElement::GetColumns(sLONG& outFirstColumn, sLONG& outColumnCount) {
+  StLocker lock(fOwner->GetLock());
   outFirstColumn = fFirstColumn;
   outColumnCount = fColumnCount;
 }
@@ -255,6 +258,12 @@ IDocText* VTeskElement::BeginDocumentAccess(bool readOnly, bool) {
   if (!fNode) return nullptr;
   if (IsAnchoredPicture()) return fOwner->GetDocumentInterface();
   return GetContainerInterface();
+}
+
+eObjectKind VTeskElement::GetKind() {
+  // What the last refresh found; read under the lock that every refresh holds.
+  StLocker lock(fOwner->GetLock());
+  return fKind;
 }
 
 }  // namespace nubo

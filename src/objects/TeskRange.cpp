@@ -76,6 +76,7 @@ void VTeskRange::SetBounds(sLONG start, sLONG end) {
 }
 
 void VTeskRange::GetBounds(sLONG& outStart, sLONG& outEnd) {
+  StLocker lock(fOwner->GetLock());
   outStart = fStart;
   outEnd = fEnd;
 }

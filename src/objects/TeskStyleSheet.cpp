@@ -92,6 +92,7 @@ bool VTeskStyleSheet::IsPropertyOverridden(eDocProperty property) const {
 }
 
 void VTeskStyleSheet::GetBounds(sLONG& outStart, sLONG& outEnd) {
+  StLocker lock(fOwner->GetLock());
   ResolveStyleSheetStyle(true);
   outStart = fSectionStart;
   outEnd = fSectionEnd;
@@ -99,6 +100,12 @@ void VTeskStyleSheet::GetBounds(sLONG& outStart, sLONG& outEnd) {
 
 IDocText* VTeskStyleSheet::BeginDocumentAccess(bool readOnly, bool) {
   return fOwner->BeginDocumentAccess(readOnly, false);
+}
+
+eObjectKind VTeskStyleSheet::GetKind() {
+  // What the last refresh found; read under the lock that every refresh holds.
+  StLocker lock(fOwner->GetLock());
+  return fKind;
 }
 
 }  // namespace nubo

@@ -66,7 +66,7 @@ class VTeskElement final : public VTeskTarget {
   void GetBounds(sLONG& outStart, sLONG& outEnd) override;
   void GetRows(sLONG& outFirstRow, sLONG& outRowCount) override;
   void GetColumns(sLONG& outFirstColumn, sLONG& outColumnCount) override;
-  eObjectKind GetKind() override { return fKind; }
+  eObjectKind GetKind() override;
   bool IsElement() override { return true; }
   bool IsAnchoredImage() override;
   void GetID(VString& outID) override;

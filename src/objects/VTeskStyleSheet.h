@@ -50,7 +50,7 @@ class VTeskStyleSheet final : public VTeskTarget {
   // ITeskIntf
   void SetBounds(sLONG start, sLONG end) override {}
   void GetBounds(sLONG& outStart, sLONG& outEnd) override;
-  eObjectKind GetKind() override { return fKind; }
+  eObjectKind GetKind() override;
   bool IsStyleSheet() override { return true; }
   bool IsSection() override { return fIsSection; }
   void GetName(VString& outName) override { outName = fName; }

@@ -262,9 +262,19 @@ TEST(ScriptingObjects, ClonesStandForTheSameTarget) {
 
 TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
   VRefPtr<VTeskObject> shared = MakeDocument();
+  // Objects of one document are used by every thread at once as well.
+  auto sharedRange = Adopt(shared->CreateRange(0, 5, kKindNone, false));
+  auto sharedElement = Adopt(shared->CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([t, shared] {
+    threads.emplace_back([t, shared, sharedRange, sharedElement] {
+      for (int i = 0; i < 20; ++i) {
+        sharedRange->IJSON_SetProperty(nullptr, VString("n"), VJSONValue(i));
+        std::vector<VString> names;
+        sharedElement->IJSON_GetPropertyNames(names);
+        sLONG start = 0, end = 0;
+        sharedElement->GetBounds(start, end);
+      }
       VRefPtr<VTeskObject> own = MakeDocument();
       for (int i = 0; i < 20; ++i) {
         for (VTeskObject* document : {shared.Get(), own.Get()}) {
