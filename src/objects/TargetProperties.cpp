@@ -1,6 +1,7 @@
 // Ranges, elements and style sheets as JSON objects: attributes go to the attribute engine,
 // every other name is a custom property kept by the object itself.
 #include "attributes/AttributeValues.h"
+#include "objects/PropertyNames.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
@@ -287,21 +288,7 @@ EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames)
   RefreshElementRange(false);
   if (!fNode) return kJSONStatusDone;
   AppendCustomNames(*fCustomProperties, outNames);
-  bool narrowed = fNode->GetType() == kDOC_NODE_TYPE_TABLE && fKind != kKindTable;
-  if (narrowed) {
-    for (const char* name : {"tableID", "table", "type"}) outNames.push_back(VString(name));
-    if (fKind != kKindTableColumns)
-      for (const char* name : {"firstRow", "rowCount"}) outNames.push_back(VString(name));
-    if (fKind != kKindTableRows)
-      for (const char* name : {"firstColumn", "columnCount"}) outNames.push_back(VString(name));
-    outNames.push_back(VString("owner"));
-    return kJSONStatusDone;
-  }
-  const VString& id = fNode->GetID();
-  if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) outNames.push_back(VString("id"));
-  if (fKind == kKindTableRows || fKind == kKindTableCells) outNames.push_back(VString("tableID"));
-  for (const char* name : {"type", "owner"}) outNames.push_back(VString(name));
-  if (!fNode->GetClass().IsEmpty()) outNames.push_back(VString("styleSheet"));
+  AppendElementNames(*fNode, fKind, IsAnchoredPicture(), outNames);
   return kJSONStatusDone;
 }
 
@@ -412,14 +399,7 @@ EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNam
   AppendCustomNames(*fCustomProperties, outNames);
   fOwner->CheckTask();
   ResolveStyleSheetStyle(false);
-  if (!fClassStyle) return kJSONStatusDone;
-  if (fIsSection) {
-    for (const char* name : {"sectionIndex", "sectionName", "type", "start", "end", "owner"})
-      outNames.push_back(VString(name));
-    if (fIsSubSection) outNames.push_back(VString("parent"));
-  } else {
-    for (const char* name : {"type", "owner", "name"}) outNames.push_back(VString(name));
-  }
+  if (fClassStyle) AppendStyleSheetNames(*this, fKind, outNames);
   return kJSONStatusDone;
 }
 

@@ -24,6 +24,7 @@ class VTeskStyleSheet final : public VTeskTarget {
   bool IsPropertyOverridden(eDocProperty property) const;
   VDocClassStyle* GetClassStyle() const { return fClassStyle.Get(); }
   bool IsSubSection() const { return fIsSubSection; }
+  bool IsSectionSheet() const { return fIsSection; }
   ePageSection GetPageKind() const { return fPageKind; }
 
   sLONG GetStart() override { return fSectionStart; }

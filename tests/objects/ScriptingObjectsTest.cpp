@@ -323,3 +323,64 @@ TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
 
 }  // namespace
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+std::vector<std::string> NamesOf(ITeskIntf& object) {
+  std::vector<VString> names;
+  object.IJSON_GetPropertyNames(names);
+  std::vector<std::string> out;
+  for (const VString& name : names) out.push_back(name.ToUTF8());
+  return out;
+}
+
+bool Lists(const std::vector<std::string>& names, const char* name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(ScriptingObjects, PropertyNamesFitTheTarget) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* id;
+    eObjectKind kind;
+    List names;
+  } narrowed[] = {
+      {"grid", kKindTableColumns, {"tableID", "table", "type", "firstColumn", "columnCount", "owner"}},
+      {"grid", kKindTableRows, {"tableID", "table", "type", "firstRow", "rowCount", "owner"}},
+      {"grid",
+       kKindTableCells,
+       {"tableID", "table", "type", "firstRow", "rowCount", "firstColumn", "columnCount", "owner"}},
+  };
+  for (const Case& c : narrowed) {
+    auto element = Adopt(document->CreateElement(VString(c.id), c.kind, 0, 0, 1, 1));
+    ASSERT_TRUE(element) << c.kind;
+    EXPECT_EQ(NamesOf(*element), c.names) << c.kind;
+  }
+  auto first = Adopt(document->CreateElement(VString("first"), kKindNone, 0, 0, 0, 0));
+  List names = NamesOf(*first);
+  EXPECT_EQ(names[0], "id");
+  EXPECT_FALSE(Lists(names, "styleSheet"));
+  EXPECT_TRUE(Lists(names, "avoidWidowsAndOrphans"));
+  EXPECT_TRUE(Lists(NamesOf(*Adopt(document->CreateElement(VString("pic"), kKindNone, 0, 0, 0, 0))), "styleSheet"));
+  auto picture = Adopt(document->GetNthElement(kKindImage, 0));
+  names = NamesOf(*picture);
+  EXPECT_FALSE(Lists(names, "id"));  // a generated id is not shown
+  EXPECT_TRUE(Lists(names, "verticalAlign"));
+  EXPECT_TRUE(Lists(names, "anchorLayout"));
+  EXPECT_FALSE(Lists(names, "imageExpression"));
+
+  EXPECT_EQ(NamesOf(*Adopt(document->CreateStyleSheet(VString("note"), kKindParagraph))),
+            List({"type", "owner", "name", "color"}));
+  names = NamesOf(*Adopt(document->CreateStyleSheet(VString("Normal"), kKindParagraph)));
+  EXPECT_TRUE(Lists(names, "textAlign"));
+  EXPECT_TRUE(Lists(names, "pageBreakInside"));
+  EXPECT_FALSE(Lists(names, "tableAlign"));
+  names = NamesOf(*Adopt(document->CreateStyleSheet(VString("section1"), kKindContainer)));
+  EXPECT_EQ(names.front(), "sectionIndex");
+  EXPECT_FALSE(Lists(names, "parent"));
+}
+
+}  // namespace
+}  // namespace nubo::testing
