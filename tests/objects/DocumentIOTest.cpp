@@ -183,3 +183,36 @@ TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
 
 }  // namespace
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
+  VRefPtr<VTeskObject> tour = OpenTour();
+  VString headerID;
+  ASSERT_TRUE(tour->GetHeaderID(headerID, 0, 0));
+  auto header = Adopt(tour->CreateElement(headerID, kKindNone, 0, 0, 0, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->GetKind(), kKindContainer);
+  EXPECT_FALSE(header->IsInBody());
+  ASSERT_GE(header->CountElements(kKindParagraph), 1u);
+  auto line = Adopt(header->GetNthElement(kKindParagraph, 0));
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->IsInBody());
+  VString container;
+  line->GetContainerID(container);
+  EXPECT_EQ(container, headerID);
+  // A range made from the line lies in the header's text.
+  auto range = Adopt(line->CreateRange(0, 4, kKindNone, false));
+  ASSERT_TRUE(range);
+  EXPECT_FALSE(range->IsInBody());
+  VString again;
+  EXPECT_TRUE(line->GetHeaderID(again, 0, 0));
+  EXPECT_EQ(again, headerID);
+  VString footerID;
+  EXPECT_TRUE(tour->GetFooterID(footerID, 1, kPAGE_SECTION_ALL));
+  EXPECT_NE(footerID, headerID);
+}
+
+}  // namespace
+}  // namespace nubo::testing

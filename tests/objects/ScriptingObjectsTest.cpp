@@ -220,6 +220,12 @@ TEST(ScriptingObjects, StyleSheetsResolveByName) {
   EXPECT_FALSE(note->GetHeaderID(header, 0, 0));
   EXPECT_TRUE(header.IsEmpty());
 
+  // Clearing keeps the name and drops every property.
+  EXPECT_TRUE(note->IJSON_Clear(nullptr));
+  auto cleared = Adopt<VTeskStyleSheet>(document->CreateStyleSheet(VString("note"), kKindParagraph));
+  ASSERT_TRUE(cleared && cleared->GetClassStyle());
+  EXPECT_FALSE(cleared->GetClassStyle()->HasProps());
+
   // The style sheet outlives its style.
   {
     IDocText* text = document->BeginDocumentAccess(false, false);
