@@ -1,3 +1,4 @@
+#include <cstring>
 #include <filesystem>
 
 #include "objects/TeskErrors.h"
@@ -55,13 +56,21 @@ TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
   VMemoryBuffer package;
   ASSERT_TRUE(document->SavePackage(&package, 6, 0));
   std::string good(package.GetBytes());
-  std::string bomb = "PK\x03\x04" + std::string(200, '\0');
+  std::string damaged = "PK\x03\x04" + std::string(200, '\0');
+  // A bomb: the archive claims that its body unpacks to 2 GiB.
+  std::string bomb = good;
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    size_t offset = signature[2] == 3 ? 22 : 24;
+    for (size_t at = bomb.find(signature); at != std::string::npos; at = bomb.find(signature, at + 4))
+      std::memcpy(&bomb[at + offset], "\xFF\xFF\xFF\x7F", 4);
+  }
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {{"truncated", good.substr(0, good.size() / 2)},
                {"foreign", "<html><body>not a package</body></html>"},
-               {"damaged", bomb},
+               {"damaged", damaged},
+               {"bomb", bomb},
                {"empty", ""}};
   VRefPtr<VTeskObject> target = MakeDocument(VString("<p>Keep me</p>"));
   VString before = OwnHTML(*target);
