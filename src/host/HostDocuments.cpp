@@ -7,6 +7,7 @@
 #include "toolbox/core/VFile.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo::host {
@@ -17,6 +18,8 @@ constexpr std::string_view kZipSignature = "PK\x03\x04";
 // The fastest level: a package's body is markup, which deflates well at any level.
 constexpr sLONG kPackageLevel = 1;
 constexpr double kPointsPerInch = 72;
+// The export flag that has the host evaluate the expressions of the exported copy.
+constexpr sLONG kExportEvaluatesExpressions = 0x2;
 
 bool HasExtension(const VString& path, const char* extension) { return path.EndsWith(VString(extension)); }
 
@@ -82,13 +85,14 @@ bool HasKnownOutputExtension(const VString& path) {
          HasExtension(path, ".docx");
 }
 
-bool SaveDocument(ITeskIntf& document, const VString& path) {
+bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext) {
+  auto* context = static_cast<VDBLanguageContext*>(hostContext);
   VFile file{VFilePath(path)};
   if (HasExtension(path, ".tesk")) return document.SavePackage(&file, kPackageLevel, 0);
-  if (HasExtension(path, ".docx")) return document.ExportDocx(&file, kPackageLevel, 0, nullptr);
+  if (HasExtension(path, ".docx")) return document.ExportDocx(&file, kPackageLevel, 0, context);
   if (HasExtension(path, ".html") || HasExtension(path, ".htm")) {
     VString html;
-    if (!document.ExportHTML(html, 0, 0, nullptr, 0)) return false;
+    if (!document.ExportHTML(html, 0, kExportEvaluatesExpressions, context, 0)) return false;
     if (VError error = file.WriteAll(html.ToUTF8()); error != VE_OK) {
       _ThrowError(error, path);
       return false;
@@ -98,13 +102,16 @@ bool SaveDocument(ITeskIntf& document, const VString& path) {
   return false;
 }
 
-bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngPath, sLONG& outPageCount,
-                VString& outMessage) {
+bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngPath, void* hostContext,
+                sLONG& outPageCount, VString& outMessage) {
   auto layout = VRefPtr<VDocTextLayout>::Adopt(document.CopyAsLayout());
   if (!layout) {
     outMessage = "the document could not be copied for drawing";
     return false;
   }
+  // The copy shows what its expressions give; the document itself keeps them as they are.
+  if (IDocText* text = layout->GetDocumentInterface())
+    text->EvalExpressions(static_cast<VDBLanguageContext*>(hostContext), 0, -1, nullptr);
   layout->Layout();
   outPageCount = layout->GetPageCount();
   if (page < 1 || page > outPageCount) {

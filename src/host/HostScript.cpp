@@ -157,7 +157,7 @@ HostScript::Result HostScript::Call(const VString& call, VJSONObject* target, co
   if (handled) return result;
   if (call == VString("Save") && object->IsDocument()) {
     if (!HasKnownOutputExtension(Text(args, 0))) return {};
-    return Result::Of(SaveDocument(*object, Text(args, 0)));
+    return Result::Of(SaveDocument(*object, Text(args, 0), fHostContext));
   }
   return {};  // AttachToView, DetachFromView, Undo and Redo need the editing view
 }

@@ -56,7 +56,7 @@ int Convert(nubo::CTesk& tesk, const Options& options) {
   }
   nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
   if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
-  if (!nubo::host::SaveDocument(*document.document, output))
+  if (!nubo::host::SaveDocument(*document.document, output, &tesk))
     return Fail(options.output, nubo::host::TakeErrorMessages());
   return 0;
 }
@@ -66,7 +66,7 @@ int Render(nubo::CTesk& tesk, const Options& options) {
   if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
   nubo::sLONG pageCount = 0;
   VString message;
-  if (!nubo::host::RenderPage(*document.document, options.page, options.dpi, VString::FromUTF8(options.output),
+  if (!nubo::host::RenderPage(*document.document, options.page, options.dpi, VString::FromUTF8(options.output), &tesk,
                               pageCount, message))
     return Fail(options.output, message);
   std::cout << "page " << options.page << " of " << pageCount << std::endl;

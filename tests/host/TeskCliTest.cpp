@@ -132,4 +132,18 @@ not json
   EXPECT_EQ(Slurp(In("out.tesk")).substr(0, 2), "PK");
 }
 
+TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
+  std::ofstream(In("vars.json")) << R"({"$total":"42 EUR"})";
+  std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Total</p>"],"as":"doc"}
+{"on":"doc","call":"InsertExpression","args":["$total",5,5]}
+{"on":"doc","call":"Save","args":[")" + In("total.html") +
+                                           R"("]}
+)";
+  CommandResult run = RunTesk("script " + In("requests.txt") + " --variables " + In("vars.json"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(Slurp(In("total.html")).find("42 EUR"), std::string::npos);
+  std::ofstream(In("bad.json")) << "[1]";
+  EXPECT_EQ(RunTesk("script " + In("requests.txt") + " --variables " + In("bad.json")).status, 1);
+}
+
 }  // namespace
