@@ -52,12 +52,18 @@ sLONG GraphemeBoundary(const VString& text, sLONG offset, bool toEnd) {
   return toEnd ? after : before;
 }
 
-bool IsBreakProperty(eDocProperty id) {
+}  // namespace
+
+bool doc_text::IsBreakProperty(eDocProperty id) {
   return std::find(std::begin(doc_editing::kBreakProperties), std::end(doc_editing::kBreakProperties), id) !=
          std::end(doc_editing::kBreakProperties);
 }
 
-}  // namespace
+VRefPtr<VDocClassStyle> doc_text::StyleOfNode(const VDocNode& node, eDocNodeType type) {
+  auto style = MakeRef<VDocClassStyle>(type, node.GetClass());
+  for (const auto& [id, value] : node.GetProps()) style->SetProperty(id, value);
+  return style;
+}
 
 // ---- The layout's side ----
 
@@ -75,6 +81,54 @@ void VDocTextLayout::InvalidatePages() { fAllStale = true; }
 void VDocTextLayout::InvalidateContainer(const VDocNode* container) {
   std::erase_if(fHeadersFooters, [container](const auto& entry) { return entry.first.first == container; });
   InvalidatePages();
+}
+
+VRefPtr<VDocNode> VDocTextLayout::RetainHeaderFooter(eHeaderFooter which, sLONG section,
+                                                     ePageSection& ioPageKind) const {
+  for (sLONG s : {section, sLONG(0)})
+    for (ePageSection kind : {ioPageKind, kPAGE_SECTION_ALL})
+      if (VDocNode* found = fDocument->GetHeaderFooter(which, s, kind)) {
+        ioPageKind = kind;
+        return VRefPtr<VDocNode>(found);
+      }
+  return nullptr;
+}
+
+VRefPtr<VDocNode> VDocTextLayout::RetainHeaderLayout(sLONG section, ePageSection& ioPageKind) const {
+  return RetainHeaderFooter(eHeaderFooter::kHeader, section, ioPageKind);
+}
+
+VRefPtr<VDocNode> VDocTextLayout::RetainFooterLayout(sLONG section, ePageSection& ioPageKind) const {
+  return RetainHeaderFooter(eHeaderFooter::kFooter, section, ioPageKind);
+}
+
+bool VDocTextLayout::NewHeader(sLONG section, ePageSection pageKind) {
+  return GetDocumentInterface()->NewHeader(section, pageKind);
+}
+
+bool VDocTextLayout::NewFooter(sLONG section, ePageSection pageKind) {
+  return GetDocumentInterface()->NewFooter(section, pageKind);
+}
+
+bool VDocTextLayout::DeleteHeader(sLONG section, ePageSection pageKind) {
+  return GetDocumentInterface()->DeleteHeader(section, pageKind);
+}
+
+bool VDocTextLayout::DeleteFooter(sLONG section, ePageSection pageKind) {
+  return GetDocumentInterface()->DeleteFooter(section, pageKind);
+}
+
+VRefPtr<VDocClassStyle> VDocTextLayout::GetDocSettings() const {
+  auto settings = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+  for (const auto& [id, value] : fDocument->GetProps()) settings->SetProperty(id, value);
+  return settings;
+}
+
+void VDocTextLayout::SetAndRetainDocSettings(const VDocClassStyle* settings) {
+  if (!settings) return;
+  fDocument->ClearAllProps();
+  for (const auto& [id, value] : settings->GetProps()) fDocument->SetProperty(id, value);
+  InvalidateAll();
 }
 
 // ---- The interface ----
@@ -102,6 +156,10 @@ void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
 }
 
 void VDocTextInterface::NodeChanged(const VDocNode& node) {
+  if (&node == &GetDocument()) {
+    DocumentChanged();
+    return;
+  }
   const VDocNode* top = &node;
   while (top->GetParent()) top = top->GetParent();
   if (top == &GetDocument()) {
@@ -188,6 +246,12 @@ void VDocTextInterface::SetDocument(const VDocText* document, VDocClassStyleMana
 
 void VDocTextInterface::ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG /*options*/) {
   if (!fragment) return;
+  // A document put into itself is copied first: the edit must not read what it changes.
+  VRefPtr<VDocText> own;
+  if (fragment == &GetDocument()) {
+    own = fEditor.CopyRange(0, -1);
+    fragment = own.Get();
+  }
   fEditor.ReplaceWithFragment(start, end, *fragment);
   TextChanged(start, end);
 }
@@ -209,7 +273,7 @@ void VDocTextInterface::ResetParagraphStyle(bool keepClass, sLONG start, sLONG e
     // Breaks are where the text is cut into pages and sections, not how it looks: they stay.
     std::vector<std::pair<eDocProperty, VDocProperty>> kept;
     for (const auto& [id, value] : paragraph->GetProps())
-      if (IsBreakProperty(id)) kept.emplace_back(id, value);
+      if (doc_text::IsBreakProperty(id)) kept.emplace_back(id, value);
     paragraph->ClearAllProps();
     for (const auto& [id, value] : kept) paragraph->SetProperty(id, value);
     if (!keepClass) paragraph->SetClass(VString());

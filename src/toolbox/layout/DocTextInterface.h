@@ -131,6 +131,14 @@ class VDocTextInterface final : public IDocText {
   VDocEditor fEditor;
 };
 
+// Helpers the interface's parts share.
+namespace doc_text {
+// Breaks are where the text is cut into pages, columns and sections, not how it looks.
+bool IsBreakProperty(eDocProperty id);
+// A new style sheet of a kind holding a node's class and own properties.
+VRefPtr<VDocClassStyle> StyleOfNode(const VDocNode& node, eDocNodeType type);
+}  // namespace doc_text
+
 // Every paragraph under a node, in text order.
 template <class Visit>
 void ForEachParagraph(VDocNode& node, const Visit& visit) {

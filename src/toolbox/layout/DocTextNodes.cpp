@@ -67,12 +67,6 @@ sInlinePicture FindInlinePicture(VDocText& document, const VString& id) {
   return found;
 }
 
-VRefPtr<VDocClassStyle> StyleOfNode(const VDocNode& node) {
-  auto style = MakeRef<VDocClassStyle>(node.GetType(), node.GetClass());
-  for (const auto& [id, value] : node.GetProps()) style->SetProperty(id, value);
-  return style;
-}
-
 bool IsPageKind(ePageSection kind) { return kind >= kPAGE_SECTION_ALL && kind <= kPAGE_SECTION_RIGHT; }
 
 }  // namespace
@@ -165,9 +159,10 @@ bool VDocTextInterface::MoveFixedNodeToBehind(const VString& id) { return MoveFi
 
 VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyle(const VString& id) const {
   VDocText& document = GetDocument();
-  if (id == document.GetID()) return StyleOfNode(document);
-  if (VRefPtr<VDocNode> node = document.RetainNode(id)) return StyleOfNode(*node);
-  if (VDocNode* picture = FindInlinePicture(document, id).picture) return StyleOfNode(*picture);
+  if (id == document.GetID()) return doc_text::StyleOfNode(document, document.GetType());
+  if (VRefPtr<VDocNode> node = document.RetainNode(id)) return doc_text::StyleOfNode(*node, node->GetType());
+  if (VDocNode* picture = FindInlinePicture(document, id).picture)
+    return doc_text::StyleOfNode(*picture, picture->GetType());
   return nullptr;
 }
 
@@ -184,8 +179,11 @@ bool VDocTextInterface::ApplyClassStyleByID(const VDocClassStyle& style, const V
     VRefPtr<VDocClassStyle> applied = style.CloneStyle();
     applied->SetElementName(kDOC_NODE_TYPE_IMAGE);
     VDocEditor(picture.root, &document).ApplyClassStyle(*applied, picture.position, picture.position + 1);
-    NodeChanged(*picture.root);
-    fLayout.InvalidateAll();
+    if (picture.root == &document) {
+      fLayout.InvalidateRange(picture.position, picture.position + 1);
+    } else {
+      NodeChanged(*picture.root);
+    }
     return true;
   }
   if (resetOthers) {
@@ -373,8 +371,7 @@ void VDocTextInterface::EvalExpressions(VDBLanguageContext* context, sLONG start
     VString text = paragraph->GetText();
     VTreeTextStyle::UpdateSpanRefs(text, *copy, from, to);
     paragraph->SetText(text, copy.Get());
-    fLayout.InvalidateParagraph(paragraph);
-    if (!IsBody()) NodeChanged(*paragraph);
+    NodeChanged(*paragraph);
   }
 }
 

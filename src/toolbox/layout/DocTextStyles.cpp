@@ -2,17 +2,13 @@
 #include <algorithm>
 
 #include "toolbox/document/DocCharacterStyles.h"
+#include "toolbox/document/DocProperties.h"
 #include "toolbox/layout/DocTextInterface.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 
 namespace {
-
-bool IsBreakProperty(eDocProperty id) {
-  return std::find(std::begin(doc_editing::kBreakProperties), std::end(doc_editing::kBreakProperties), id) !=
-         std::end(doc_editing::kBreakProperties);
-}
 
 // The character formatting a paragraph gives the runs that leave it unset: its own
 // character properties, then its class's, then the default paragraph style's.
@@ -29,18 +25,16 @@ VTextStyle GetParagraphCharacterStyle(const VDocParagraph& paragraph, const VDoc
   return style;
 }
 
-// A new style sheet of a kind holding a node's class and own properties.
-VRefPtr<VDocClassStyle> StyleOfNode(const VDocNode& node, eDocNodeType type) {
-  auto style = MakeRef<VDocClassStyle>(type, node.GetClass());
-  for (const auto& [id, value] : node.GetProps()) style->SetProperty(id, value);
-  return style;
-}
-
-// Removes what a node sets itself, but its breaks; or only the properties `style` sets.
+// Removes what a node sets itself, but its breaks and the document's settings (dates, title,
+// units); or only the properties `style` sets.
 void RemoveOwnProperties(VDocNode& node, const VDocClassStyle* style = nullptr) {
+  auto isSetting = [](eDocProperty id) {
+    const DocPropertyInfo* info = FindDocPropertyInfo(id);
+    return info && info->inheritance == ePropInheritance::kDocument;
+  };
   std::vector<eDocProperty> gone;
   for (const auto& [id, value] : node.GetProps())
-    if (!IsBreakProperty(id) && (!style || style->IsOverriden(id))) gone.push_back(id);
+    if (!doc_text::IsBreakProperty(id) && !isSetting(id) && (!style || style->IsOverriden(id))) gone.push_back(id);
   for (eDocProperty id : gone) node.RemovePropA(id);
 }
 
@@ -320,13 +314,13 @@ bool VDocTextInterface::ClearClassStyles(bool keepDefault) {
 VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharPos(sLONG position, eDocNodeType type) const {
   if (type == kDOC_NODE_TYPE_CLASS_STYLE) return fEditor.GetRangeStyle(type, position, position);
   VRefPtr<VDocNode> node = RetainLayoutFromCharPos(position, type);
-  return node ? StyleOfNode(*node, type) : nullptr;
+  return node ? doc_text::StyleOfNode(*node, type) : nullptr;
 }
 
 VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharRange(sLONG start, sLONG end,
                                                                          eDocNodeType type) const {
   if (type < kDOC_NODE_TYPE_DOCUMENT || type >= kDOC_NODE_TYPE_COUNT) return nullptr;
-  if (type == kDOC_NODE_TYPE_DOCUMENT) return StyleOfNode(GetDocument(), type);
+  if (type == kDOC_NODE_TYPE_DOCUMENT) return doc_text::StyleOfNode(GetDocument(), type);
   return fEditor.GetRangeStyle(type, start, end);
 }
 

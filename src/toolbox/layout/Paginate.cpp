@@ -56,6 +56,12 @@ void VDocTextLayout::InvalidateAll() {
 void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
   // The body's child that holds the node.
   while (node && node->GetParent() && node->GetParent() != fDocument.Get()) node = node->GetParent();
+  // Blocks follow the body's children: the block at the node's index is most often its own.
+  const size_t index = node && node->GetChildIndex() >= 0 ? static_cast<size_t>(node->GetChildIndex()) : fBlocks.size();
+  if (index < fBlocks.size() && fBlocks[index].layout->GetNode() == node) {
+    fBlocks[index].layout->Invalidate();
+    return;
+  }
   for (BlockInfo& block : fBlocks)
     if (block.layout->GetNode() == node) block.layout->Invalidate();
 }

@@ -17,6 +17,7 @@
 #include "toolbox/document/VDocText.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocBlockLayout.h"
+#include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
 
@@ -80,6 +81,25 @@ class VDocTextLayout : public IRefCountable {
   IDocText* GetDocumentInterface(VDocNode* container);
   VDocText* GetDocument() const { return fDocument.Get(); }
 
+  // Headers and footers. A section's pages of a kind show the section's own for that kind,
+  // else the section's for all its pages, else those every section shares: the one found,
+  // retained (null for none), and the kind it was found under in `ioPageKind`. New ones are
+  // made empty, false when one exists; deleting one that is missing is false.
+  VRefPtr<VDocNode> RetainHeaderLayout(sLONG section, ePageSection& ioPageKind) const;
+  VRefPtr<VDocNode> RetainFooterLayout(sLONG section, ePageSection& ioPageKind) const;
+  bool NewHeader(sLONG section, ePageSection pageKind);
+  bool NewFooter(sLONG section, ePageSection pageKind);
+  bool DeleteHeader(sLONG section, ePageSection pageKind);
+  bool DeleteFooter(sLONG section, ePageSection pageKind);
+
+  // The document's settings (user unit, dpi, dates, title ...: what the document node sets
+  // itself), as a new style; and setting them all at once from such a style.
+  VRefPtr<VDocClassStyle> GetDocSettings() const;
+  void SetAndRetainDocSettings(const VDocClassStyle* settings);
+  // The host's properties kept with the document; null when there are none.
+  VRefPtr<VJSONObject> RetainUserAttributes() const { return VRefPtr<VJSONObject>(fDocument->GetUserAttributes()); }
+  void SetAndRetainUserAttributes(VJSONObject* attributes) { fDocument->SetUserAttributes(attributes); }
+
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
 
@@ -117,6 +137,9 @@ class VDocTextLayout : public IRefCountable {
   // nodes in front, its top left at `origin`, scaled.
   void DrawPage(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale = 1) const;
 
+  // Lays the document out and gives what a word-processing export needs of the result.
+  void ComputeDataForWordExport(sWordExportComputedData& outData);
+
   // A readable account of every page and what it shows:
   //   page 1 (595.3x841.9) section 1 right body [70.9,70.9 453.5x700.2]
   //     paragraph "Hello" [0.0,13.8) at 70.9,70.9 lines 0-0
@@ -138,6 +161,7 @@ class VDocTextLayout : public IRefCountable {
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
+  VRefPtr<VDocNode> RetainHeaderFooter(eHeaderFooter which, sLONG section, ePageSection& ioPageKind) const;
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;

@@ -10,6 +10,7 @@
 #include "toolbox/core/json/VJSONValue.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -68,6 +69,8 @@ TEST(DocTextInterface, TextEditsChangeTheNodes) {
       {"reset paragraphs", "{h1}ab¶{h2}cd{!}", [](IDocText& t) { t.ResetParagraphStyle(false, 0, -1); }, "ab¶cd{!}"},
       {"reset keeps the class", "{h1}ab", [](IDocText& t) { t.ResetParagraphStyle(true, 0, -1); }, "{h1}ab"},
       {"fragment", "ab", [](IDocText& t) { t.ReplaceDocument(Doc("X¶[t: y ]").Get(), 1, 1, 0); }, "aX¶[t: y ]b"},
+      {"a document into itself", "ab¶cd",
+       [](IDocText& t) { t.ReplaceDocument(t.RetainDocTextLayout()->GetDocument(), 1, 1, 0); }, "aab¶cdb¶cd"},
       {"out of range is clamped", "ab", [](IDocText& t) { t.SetText(T("c"), nullptr, 7, 9, true, false, false); },
        "abc"},
   };
@@ -251,6 +254,16 @@ TEST(DocTextInterface, AppliesClassStylesToNodesSectionsAndIDs) {
   VRefPtr<VDocClassStyle> at = body.CreateClassStyleFromCharPos(1, kDOC_NODE_TYPE_PARAGRAPH);
   EXPECT_EQ(at->GetTextAlign(), kStyleJustCenter);
 
+  // Resetting the document's own style keeps its settings.
+  space.doc->SetUserUnit(2);
+  space.doc->SetTextAlign(kStyleJustRight);
+  auto paper = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+  paper->SetBackgroundColor(0xFF112233);
+  EXPECT_TRUE(body.ApplyClassStyle(*paper, true, false, 0, -1, kDOC_NODE_TYPE_DOCUMENT));
+  EXPECT_EQ(space.doc->GetBackgroundColor(), 0xFF112233u);
+  EXPECT_FALSE(space.doc->IsOverriden(kDOC_PROP_TEXT_ALIGN));
+  EXPECT_EQ(space.doc->GetUserUnit(), 2);
+
   // A page section's settings are its style sheet's.
   auto wide = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 1));
   wide->SetPageWidth(VDimensionCSS(800, kCSSUnitPoint));
@@ -297,6 +310,41 @@ TEST(DocTextInterface, FindsTheInnermostNodeAndTheIDsOfARange) {
   EXPECT_EQ(ids.front(), space.doc->GetChild(1)->GetChild(0)->GetChild(0)->GetChild(0)->GetID());
   body.GetNodesIDs(ids, kDOC_NODE_TYPE_TABLE, 0, -1, kDOC_RANGE_SCOPE_INTERSECT);
   EXPECT_EQ(ids.size(), 2u);
+}
+
+TEST(DocTextInterface, PicturesInTheText) {
+  auto picture = MakeRef<VDocImage>();
+  picture->SetID(VString("pic"));
+  VTextStyle run;
+  run.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(picture.Get()), VString("p.png")));
+  run.SetRange(1, 2);
+  auto runs = MakeRef<VTreeTextStyle>(3);
+  std::vector<VTextStyle> list;
+  list.push_back(std::move(run));
+  runs->BuildCascadingStylesFromSequentialStyles(list, true);
+  auto doc = MakeRef<VDocText>();
+  doc->AddChild(MakeRef<VDocParagraph>(VString(u"a\uFFFCb"), runs.Get()).Get());
+  VDocTextLayout layout(doc.Get());
+  IDocText& body = *layout.GetDocumentInterface();
+
+  EXPECT_EQ(body.RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE).Get(), picture.Get());
+  EXPECT_FALSE(body.RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_IMAGE));
+  std::vector<VString> ids;
+  body.GetNodesIDs(ids, kDOC_NODE_TYPE_IMAGE, 0, -1, kDOC_RANGE_SCOPE_INSIDE);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0].ToUTF8(), "pic");
+
+  // A copy of the document shares the picture; changing it by id leaves the copy's as it was.
+  VRefPtr<VDocText> copy = body.CreateDocument(0, -1);
+  auto wide = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  wide->SetWidth(VDimensionCSS(50, kCSSUnitPoint));
+  EXPECT_TRUE(body.ApplyClassStyleByID(*wide, VString("pic"), false, false));
+  VRefPtr<VDocNode> changed = body.RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE);
+  EXPECT_DOUBLE_EQ(changed->GetWidth().GetNumber(), 50);
+  EXPECT_DOUBLE_EQ(body.CreateClassStyle(VString("pic"))->GetWidth().GetNumber(), 50);
+  VDocTextLayout copyLayout(copy.Get());
+  EXPECT_TRUE(
+      copyLayout.GetDocumentInterface()->RetainLayoutFromCharPos(1, kDOC_NODE_TYPE_IMAGE)->GetWidth().IsEmpty());
 }
 
 TEST(DocTextInterface, BookmarksMoveWithEdits) {
@@ -487,6 +535,15 @@ TEST(DocTextInterface, EditsNeverLayOutAndTheNextLayoutEqualsAFreshOne) {
       },
       [](IDocText& t) { t.InsertSectionBreak(4, 4); },
       [](IDocText& t) { t.NewHeader(0, kPAGE_SECTION_ALL); },
+      [&space](IDocText&) {
+        IDocText* header = space.layout.GetDocumentInterface(space.doc->GetHeader(0, kPAGE_SECTION_ALL));
+        header->SetText(T("a taller/header/"), nullptr, 0, 0, true, false, false);
+      },
+      [](IDocText& t) {
+        auto narrow = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0));
+        narrow->SetPageWidth(VDimensionCSS(300, kCSSUnitPoint));
+        t.ApplyClassStyle(*narrow, false, false, 0, 0, kDOC_NODE_TYPE_DIV);
+      },
       [](IDocText& t) { t.MergeParagraphs(0, -1); },
   };
   for (const Edit& edit : edits) {
@@ -501,6 +558,45 @@ TEST(DocTextInterface, EditsNeverLayOutAndTheNextLayoutEqualsAFreshOne) {
     fresh.Layout();
     EXPECT_EQ(space.layout.Dump(), fresh.Dump());
   }
+}
+
+TEST(DocTextInterface, TheLayoutsHeadersSettingsAndUserAttributes) {
+  Space space("body");
+  VDocTextLayout& layout = space.layout;
+  EXPECT_TRUE(layout.NewHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_FALSE(layout.NewHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_TRUE(layout.NewFooter(0, kPAGE_SECTION_ALL));
+  // A section's pages show its own header for their kind, its header for all pages, or the
+  // one every section shares.
+  ePageSection kind = kPAGE_SECTION_RIGHT;
+  VRefPtr<VDocNode> header = layout.RetainHeaderLayout(1, kind);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header.Get(), space.doc->GetHeader(1, kPAGE_SECTION_ALL));
+  EXPECT_EQ(kind, kPAGE_SECTION_ALL);
+  kind = kPAGE_SECTION_FIRST;
+  EXPECT_FALSE(layout.RetainHeaderLayout(2, kind));
+  kind = kPAGE_SECTION_LEFT;
+  EXPECT_EQ(layout.RetainFooterLayout(3, kind).Get(), space.doc->GetFooter(0, kPAGE_SECTION_ALL));
+  layout.GetDocumentInterface(header.Get())->ReplaceDocument(Doc("x¶y").Get(), 0, -1, 0);
+  EXPECT_EQ(Dump(*header), "x¶y");
+  EXPECT_TRUE(layout.DeleteFooter(0, kPAGE_SECTION_ALL));
+  EXPECT_FALSE(layout.DeleteFooter(0, kPAGE_SECTION_ALL));
+
+  space.doc->SetUserUnit(1);
+  VRefPtr<VDocClassStyle> settings = layout.GetDocSettings()->CloneStyle();
+  EXPECT_EQ(settings->GetUserUnit(), 1);
+  settings->SetUserUnit(2);
+  EXPECT_EQ(space.doc->GetUserUnit(), 1);  // a copy
+  layout.SetAndRetainDocSettings(settings.Get());
+  EXPECT_EQ(space.doc->GetUserUnit(), 2);
+  EXPECT_EQ(space.Body().GetUserUnit(), 2);
+
+  EXPECT_FALSE(layout.RetainUserAttributes());
+  auto attributes = MakeRef<VJSONObject>();
+  layout.SetAndRetainUserAttributes(attributes.Get());
+  EXPECT_EQ(layout.RetainUserAttributes().Get(), attributes.Get());
+  layout.SetAndRetainUserAttributes(nullptr);
+  EXPECT_FALSE(layout.RetainUserAttributes());
 }
 
 }  // namespace
