@@ -3,6 +3,7 @@
 
 #include "objects/TeskErrors.h"
 #include "tests/objects/ScriptingFixture.h"
+#include "toolbox/core/VBlob.h"
 #include "toolbox/core/VFileReplacer.h"
 #include "toolbox/graphics/VPictureData.h"
 
@@ -221,6 +222,39 @@ TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
   VString footerID;
   EXPECT_TRUE(tour->GetFooterID(footerID, 1, kPAGE_SECTION_ALL));
   EXPECT_NE(footerID, headerID);
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, PackagesGoThroughStreams) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VBlobWithPtr blob;
+  VBlobStream out(&blob);
+  ASSERT_TRUE(document->SavePackage(&out, 6, 0));
+  EXPECT_FALSE(out.IsWriting());  // closed again: it was not open before
+  ASSERT_GT(blob.GetSize(), 0);
+
+  struct Case {
+    bool openBefore;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    VBlobStream in(&blob);
+    if (c.openBefore) {
+      ASSERT_EQ(in.OpenReading(), VE_OK);
+    }
+    auto loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+    VError error = 1;
+    bool ok = loaded->LoadPackage(&in, &error);
+    EXPECT_TRUE(ok) << c.openBefore;
+    EXPECT_EQ(error, VE_OK);
+    EXPECT_EQ(in.IsReading(), c.openBefore);  // a stream the load opened is closed again
+    EXPECT_EQ(TextOf(*loaded), TextOf(*document));
+    if (c.openBefore) in.CloseReading();
+  }
 }
 
 }  // namespace

@@ -390,3 +390,23 @@ TEST(ScriptingObjects, PropertyNamesFitTheTarget) {
 
 }  // namespace
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(ScriptingObjects, TheLaterModificationDateWins) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VDocText* settings = document->GetDocText();
+  VTime yesterday = VTime::Now();
+  yesterday.AddSeconds(-86400);
+  settings->SetDateTimeModified(yesterday);
+  document->SyncDateModified();  // no change made through the objects yet
+  EXPECT_EQ(document->GetModificationTime(), yesterday);
+  document->IJSON_SetProperty(nullptr, VString("touched"), VJSONValue(true));
+  document->SyncDateModified();
+  EXPECT_EQ(settings->GetDateTimeModified(), document->GetModificationTime());
+  EXPECT_GT(settings->GetDateTimeModified(), yesterday);
+}
+
+}  // namespace
+}  // namespace nubo::testing
