@@ -135,8 +135,10 @@ class ITeskIntf : public IJSONObject {
   virtual IDocText* BeginDocumentAccess(bool readOnly, bool keepEditedArea) = 0;
   virtual void EndDocumentAccess() = 0;
 
-  // Pushes an error whose parameter "v" is the value written as JSON text.
-  virtual void PushValueError(VError error, const VJSONValue& value);
+  // Pushes an error whose parameter "v" is the value written as JSON text (every class with
+  // the same body, PushJSONValueError). No operation of the interface has a body outside it,
+  // so that a host holding the interface needs nothing of the component's library.
+  virtual void PushValueError(VError error, const VJSONValue& value) = 0;
 };
 
 }  // namespace nubo

@@ -96,10 +96,11 @@ bool In(sLONG value, std::initializer_list<sLONG> values) {
 
 // A style sheet's row: names listed for kinds that `kinds` accepts when it sets one of the
 // properties.
+// Vectors: the arrays behind initializer lists would not outlive the table.
 struct SheetRow {
-  Names names;
+  std::vector<const char*> names;
   bool (*kinds)(sLONG kind);
-  std::initializer_list<eDocProperty> properties;    // any of them
+  std::vector<eDocProperty> properties;              // any of them
   eDocProperty characterProperty = kDOC_PROP_COUNT;  // stands in on character style sheets
 };
 
@@ -247,7 +248,8 @@ void AppendStyleSheetNames(const VTeskStyleSheet& sheet, eObjectKind kind, std::
           kind == kKindCharacters && row.characterProperty != kDOC_PROP_COUNT ? row.characterProperty : property;
       overridden = overridden || sheet.IsPropertyOverridden(asked);
     }
-    if (overridden) Append(out, row.names);
+    if (overridden)
+      for (const char* name : row.names) out.push_back(VString(name));
   }
 }
 

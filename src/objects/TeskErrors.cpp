@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "objects/ITeskIntf.h"
 #include "toolbox/core/json/VJSONWriter.h"
 
 namespace nubo {
@@ -22,7 +21,7 @@ void PushLogError(VError error, const VString& log) { PushBagError(error, "log",
 
 void PushAttributeError(VError error, const VString& text) { PushBagError(error, "v", text); }
 
-void ITeskIntf::PushValueError(VError error, const VJSONValue& value) {
+void PushJSONValueError(VError error, const VJSONValue& value) {
   VString text;
   VJSONWriter(kJSONWriterWithQuotes).StringifyValue(value, text);
   PushAttributeError(error, text);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolbox/core/VErrorBase.h"
+#include "toolbox/core/json/VJSONValue.h"
 
 namespace nubo {
 
@@ -26,5 +27,7 @@ constexpr VError kErrorPercentNotAllowed = MakeError(kTeskErrorSignature, 211);
 void PushLogError(VError error, const VString& log);
 // An error whose bag holds "v": an attribute's or property's name, or a value as text.
 void PushAttributeError(VError error, const VString& text);
+// An error whose bag holds "v": the value written as JSON text.
+void PushJSONValueError(VError error, const VJSONValue& value);
 
 }  // namespace nubo

@@ -3,6 +3,7 @@
 
 #include "component/CTesk.h"
 #include "objects/DocumentNodes.h"
+#include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskElement.h"
 #include "objects/VTeskRange.h"
@@ -139,6 +140,8 @@ IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
 }
 
 void VTeskObject::EndDocumentAccess() { fLock.Unlock(); }
+
+void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
 
 // Views come with the editing view: a document is always stand-alone for now.
 bool VTeskObject::AttachToView(void*, VStyledTextEditView*) { return false; }

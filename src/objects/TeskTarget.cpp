@@ -40,6 +40,8 @@ bool VTeskTarget::LoadPackage(const void*, VSize, VError*) { return Refuse(kErro
 bool VTeskTarget::ImportLegacy(VStream*, VDBLanguageContext*, bool) { return RefuseLegacy(); }
 bool VTeskTarget::ImportLegacy(const void*, VSize, VDBLanguageContext*, bool) { return RefuseLegacy(); }
 
+void VTeskTarget::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
+
 EJSONStatus VTeskTarget::GetCustomProperty(const VString& name, VJSONValue& outValue) const {
   StLocker lock(fOwner->GetLock());
   outValue = fCustomProperties->GetProperty(name);

@@ -174,6 +174,7 @@ class VTeskObject : public VObject, public ITeskIntf {
   ITeskIntf* CreateStyleSheet(const VString& name, eObjectKind kind) override;
   IDocText* BeginDocumentAccess(bool readOnly, bool keepEditedArea) override;
   void EndDocumentAccess() override;
+  void PushValueError(VError error, const VJSONValue& value) override;
 
  private:
   bool GetHeaderFooterID(eHeaderFooter which, VString& outID, sLONG section, sLONG pageKind);

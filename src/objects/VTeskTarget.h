@@ -48,6 +48,7 @@ class VTeskTarget : public ITeskIntf {
     return fOwner->CreateStyleSheet(name, kind);
   }
   void EndDocumentAccess() override { fOwner->EndDocumentAccess(); }
+  void PushValueError(VError error, const VJSONValue& value) override;
 
   // Only a document is read from, written to, saved or loaded: these push the error of
   // their family and answer false.

@@ -91,6 +91,7 @@ TEST(ScriptingObjects, DocumentCustomPropertiesRefuseScriptingObjects) {
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0].ToUTF8(), "client");
   EXPECT_EQ(names[2].ToUTF8(), "title");
+  range->IJSON_Clear(nullptr);  // the range holds itself through "deep"
 }
 
 TEST(ScriptingObjects, PropertyStampsAreTheDocuments) {
@@ -406,6 +407,28 @@ TEST(ScriptingObjects, TheLaterModificationDateWins) {
   document->SyncDateModified();
   EXPECT_EQ(settings->GetDateTimeModified(), document->GetModificationTime());
   EXPECT_GT(settings->GetDateTimeModified(), yesterday);
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  auto range = Adopt(document->CreateRange(0, 1, kKindNone, false));
+  range->PushValueError(kErrorAttributeValue, VJSONValue("3px"));
+  range->PushAttributeIDError(kErrorAttributeNotApplicable, 76 | kAttrFlagOutside);
+  document->PushAttributeIDError(kErrorAttributeNotApplicable, 999);
+  std::vector<std::string> parameters;
+  for (const auto& error : VErrorTaskContext::GetErrors()) {
+    VString v;
+    error->GetBag()->GetString("v", v);
+    parameters.push_back(v.ToUTF8());
+  }
+  VErrorTaskContext::ClearErrors();
+  EXPECT_EQ(parameters, std::vector<std::string>({"\"3px\"", "fontSizeOutside", "999"}));
 }
 
 }  // namespace
