@@ -113,13 +113,16 @@ TEST_F(TeskCommands, ScriptsDocumentsLineByLine) {
 not json
 {"on":"doc","call":"Save","args":[")" + In("out.tesk") +
                                            R"("]}
+{"on":"word","call":"Clone","as":"copy"}
+{"on":"copy","call":"PropertyNames"}
+{"on":"copy","call":"Stringify"}
 )";
   CommandResult run = RunTesk("script " + In("requests.txt"));
   ASSERT_EQ(run.status, 0) << run.output;
   std::istringstream lines(run.output);
   std::vector<std::string> answers;
   for (std::string line; std::getline(lines, line);) answers.push_back(line);
-  ASSERT_EQ(answers.size(), 9u) << run.output;
+  ASSERT_EQ(answers.size(), 12u) << run.output;
   EXPECT_EQ(answers[0], R"({"ok":true,"value":{"$class":"QVDocument"}})");
   EXPECT_EQ(answers[1], R"({"ok":true,"value":{"$class":"QVRange"}})");
   EXPECT_EQ(answers[2], R"({"ok":true})");
@@ -130,6 +133,9 @@ not json
   EXPECT_EQ(answers[7], R"({"ok":false,"errors":[]})");
   EXPECT_EQ(answers[8], R"({"ok":true})");
   EXPECT_EQ(Slurp(In("out.tesk")).substr(0, 2), "PK");
+  EXPECT_EQ(answers[9], R"({"ok":true,"value":{"$class":"QVRange"}})");
+  EXPECT_EQ(answers[10], R"({"ok":true,"value":["note","start","end","type","owner"]})");
+  EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
 }
 
 TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
