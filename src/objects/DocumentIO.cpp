@@ -196,9 +196,9 @@ VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VStrin
   parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
   StLocker lock(fLock);
   CheckTask();
-  if (!fView && fLock.GetLockCount() == 1) {
-    // Nothing reads the old content now: the parsed document becomes the content as it is,
-    // without a copy. Elements find their nodes again by id.
+  if (!fView && fOpenAccesses == 0) {
+    // No access holds an interface of the old content: the parsed document becomes the
+    // content as it is, without a copy. Elements find their nodes again by id.
     fLayout = MakeRef<VDocTextLayout>(parsed.Get());
     return VE_OK;
   }

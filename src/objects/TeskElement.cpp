@@ -253,7 +253,7 @@ void VTeskElement::GetID(VString& outID) {
 }
 
 IDocText* VTeskElement::BeginDocumentAccess(bool readOnly, bool) {
-  fOwner->GetLock().Lock();  // released by EndDocumentAccess, also when the element is gone
+  fOwner->LockForAccess();  // released by EndDocumentAccess, also when the element is gone
   RefreshElementRange(true);
   if (!fNode) return nullptr;
   if (IsAnchoredPicture()) return fOwner->GetDocumentInterface();

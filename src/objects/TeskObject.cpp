@@ -134,12 +134,21 @@ void VTeskObject::GetBounds(sLONG& outStart, sLONG& outEnd) {
   outEnd = GetEnd();
 }
 
-IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
+void VTeskObject::LockForAccess() {
   fLock.Lock();  // held until EndDocumentAccess
+  ++fOpenAccesses;
+}
+
+IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
+  LockForAccess();
   return GetDocumentInterface();
 }
 
-void VTeskObject::EndDocumentAccess() { fLock.Unlock(); }
+void VTeskObject::EndDocumentAccess() {
+  if (!fLock.IsLockedByCurrentThread()) return;
+  --fOpenAccesses;
+  fLock.Unlock();
+}
 
 void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
 

@@ -82,7 +82,7 @@ void VTeskRange::GetBounds(sLONG& outStart, sLONG& outEnd) {
 }
 
 IDocText* VTeskRange::BeginDocumentAccess(bool, bool) {
-  fOwner->GetLock().Lock();  // released by EndDocumentAccess
+  fOwner->LockForAccess();  // released by EndDocumentAccess
   RefreshRange(true);
   if (fContainer && !fContainer->GetNode()) return nullptr;
   return RangeTextInterface(*fOwner, fContainer.Get());

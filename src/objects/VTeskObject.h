@@ -53,6 +53,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   // the document interface.
   VDocText* GetDocText();
   VCriticalSection& GetLock() { return fLock; }
+  // Opens a document access of any of the document's objects: the lock is held until
+  // EndDocumentAccess, and the content is not replaced in place meanwhile.
+  void LockForAccess();
   // The node with the id in the document (pictures in the text included), found through an
   // index of the document's ids that is built again when it misses; null for none.
   VRefPtr<VDocNode> RetainNodeByID(const VString& id);
@@ -193,6 +196,7 @@ class VTeskObject : public VObject, public ITeskIntf {
   uLONG fStringifyOptions = 0;
   VTime fStringifyTime;
   bool fLoading = false;
+  sLONG fOpenAccesses = 0;  // document accesses now open, on the task holding the lock
   void* fHostContext = nullptr;
   VRefPtr<VJSONStamp> fStamp;
   // Ids of the document's nodes, as they were when the index was last built.

@@ -259,3 +259,23 @@ TEST(DocumentIO, PackagesGoThroughStreams) {
 
 }  // namespace
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, ALoadInsideAnAccessKeepsItsInterface) {
+  VRefPtr<VTeskObject> source = MakeDocument(VString("<p>New content</p>"));
+  VMemoryBuffer package;
+  ASSERT_TRUE(source->SavePackage(&package, 6, 0));
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>Old</p>"));
+  IDocText* text = document->BeginDocumentAccess(false, false);
+  ASSERT_TRUE(document->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
+  VString shown;
+  text->GetText(shown, 0, -1);  // the interface opened before still stands for the content
+  document->EndDocumentAccess();
+  EXPECT_EQ(shown.ToUTF8(), "New content");
+  EXPECT_EQ(TextOf(*document).ToUTF8(), "New content");
+}
+
+}  // namespace
+}  // namespace nubo::testing
