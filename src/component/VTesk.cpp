@@ -2,11 +2,17 @@
 
 #include <new>
 
+#include "attributes/AttributeTables.h"
+#include "objects/TeskErrors.h"
+#include "objects/VTeskObject.h"
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VLocalizationManager.h"
 #include "toolbox/core/VProcess.h"
+#include "toolbox/core/VSystem.h"
+#include "toolbox/core/json/VJSONObjectFactory.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
 #include "toolbox/document/VDocProperty.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
 
@@ -14,7 +20,6 @@ VTesk* sTeskComponent = nullptr;
 
 namespace {
 
-constexpr OsType kTeskErrorSignature = FourCC("tes1");
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
 
 // Quotes a text argument of a host expression: backslashes and double quotes are escaped,
@@ -30,6 +35,20 @@ VString QuotedArgument(const VString& text) {
 }
 
 bool IsAcceptedGroup(OsType group) { return group == kComponentGroupBasic || group == kComponentGroupExtended; }
+
+// The host restores a stored document object through this callback.
+IJSONObject* CreateDocumentObjectFromJSON(VJSONObject* restored, uLONG, const void* bytes, uLONG8 byteCount,
+                                          uLONG8* outError) {
+  auto* document = new (std::nothrow) VTeskObject(nullptr);
+  if (!document) return nullptr;
+  VError error = document->LoadFromStoredObject(restored, bytes, static_cast<VSize>(byteCount));
+  if (outError) *outError = error;
+  if (restored && restored->GetJSONStamp()) {
+    document->IJSON_SetJSONStamp(restored->GetJSONStamp());
+    restored->GetJSONStamp()->SetStamp(static_cast<uLONG>(VSystem::GetCurrentTicks()));
+  }
+  return document;
+}
 
 }  // namespace
 
@@ -47,10 +66,13 @@ VTeskImp<Interface>::VTeskImp(OsType type) : VComponentImp<Interface>(type) {
   VString title(kNewDocumentTitleKey);
   VTeskImp::LocalizeString(title);
   SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty(title));
+  VJSONObjectFactory::Get().RegisterSignature(kStoredDocumentSignature, CreateDocumentObjectFromJSON);
+  InitAttributeMaps();
 }
 
 template <class Interface>
 VTeskImp<Interface>::~VTeskImp() {
+  VJSONObjectFactory::Get().UnRegisterSignature(kStoredDocumentSignature);
   VTeskImp::ReleaseLocalization();
 }
 
@@ -83,18 +105,27 @@ VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromView(VStyledTextEditVi
 }
 
 template <class Interface>
-VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString&, void*) {
-  return nullptr;  // no HTML parser exists in this library yet
+VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString& html, void* hostContext) {
+  const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
+  if (!parser) return nullptr;
+  VRefPtr<VDocText> document = parser->Parse(html, kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  if (!document) return nullptr;
+  document->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
+  return CreateDocumentObjectFromDocText(document.Get(), hostContext);
 }
 
 template <class Interface>
-VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromDocText(VDocText*, void*) {
-  return nullptr;  // no document object exists in this library yet
+VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromDocText(VDocText* document, void* hostContext) {
+  auto* object = new (std::nothrow) VTeskObject(document);
+  if (!object) return nullptr;
+  auto held = VRefPtr<VTeskObject>::Adopt(object);
+  held->SetHostContext(hostContext);
+  return WrapScriptingObject(held.Get(), true).Forget();
 }
 
 template <class Interface>
-ITeskIntf* VTeskImp<Interface>::GetTeskIntf(VJSONObject*) {
-  return nullptr;  // this library makes no scripting objects yet, so none is ours
+ITeskIntf* VTeskImp<Interface>::GetTeskIntf(VJSONObject* object) {
+  return GetScriptingObject(object);
 }
 
 template <class Interface>

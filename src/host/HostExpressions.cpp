@@ -96,8 +96,7 @@ bool HostExpressions::IsOpenableLink(const VString& url) {
 void HostExpressions::NormalizeExpression(VString&, void*, bool, bool) {}
 
 bool HostExpressions::EvaluateExpression(VSpanTextRef* reference, const VString& expression, VString& outResult,
-                                         const VString&, void*, VCacheOstrelVariables* variables,
-                                         VObject** outObject) {
+                                         const VString&, void*, VCacheOstrelVariables* variables, VObject** outObject) {
   // Only the component asks without a reference: a document's own text never opens a dialog.
   return Evaluate(expression, reference == nullptr, variables, outResult, outObject, 0);
 }
@@ -129,8 +128,8 @@ bool HostExpressions::Evaluate(const VString& expression, bool askedByComponent,
       return Evaluate(value, askedByComponent, variables, outResult, outObject, depth + 1);
   }
   if (askedByComponent && text.BeginsWith(kRequestPrefix, true) && text.EndsWith(")")) {
-    return EvaluateRequest(text.SubString(kRequestPrefix.GetLength(), text.GetLength() - kRequestPrefix.GetLength() - 1),
-                           outResult);
+    return EvaluateRequest(
+        text.SubString(kRequestPrefix.GetLength(), text.GetLength() - kRequestPrefix.GetLength() - 1), outResult);
   }
   outResult = expression;  // unknown: the expression shows its own source
   return true;

@@ -33,17 +33,16 @@ class HostExpressions final : public ISpanTextRefDelegate {
   static bool IsOpenableLink(const VString& url);
 
   void NormalizeExpression(VString& expression, void* hostContext, bool forDisplay, bool isDateTime) override;
-  bool EvaluateExpression(VSpanTextRef* reference, const VString& expression, VString& outResult,
-                          const VString& format, void* hostContext, VCacheOstrelVariables* variables,
-                          VObject** outObject) override;
+  bool EvaluateExpression(VSpanTextRef* reference, const VString& expression, VString& outResult, const VString& format,
+                          void* hostContext, VCacheOstrelVariables* variables, VObject** outObject) override;
   bool FollowLink(bool byUser, const VString& url, void* hostContext, VCacheOstrelVariables* variables) override;
   bool TokenizedCodeToText(const void* bytes, VSize count, VString& outText) override;
   bool GetWordField(VString& expression, void* hostContext) override;
   bool ConvertLegacyText(const char* bytes, VSize count, VString& outText) override;
 
  private:
-  bool Evaluate(const VString& expression, bool askedByComponent, VCacheOstrelVariables* variables,
-                VString& outResult, VObject** outObject, int depth);
+  bool Evaluate(const VString& expression, bool askedByComponent, VCacheOstrelVariables* variables, VString& outResult,
+                VObject** outObject, int depth);
   bool EvaluateRequest(const VString& arguments, VString& outResult);
 
   std::map<VString, VString> fVariables;

@@ -3,40 +3,140 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
+#include "host/HostDocuments.h"
+#include "host/HostExpressions.h"
 #include "host/HostLoader.h"
+#include "host/HostScript.h"
+#include "toolbox/core/VFile.h"
 
 namespace {
 
+using nubo::VString;
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+struct Options {
+  std::string input, output, variables, script;
+  bool deterministic = false, pretty = false;
+  int page = 1, dpi = 96;
+};
+
+// Releases the component at the end of a run.
+struct StComponent {
+  nubo::CTesk* tesk;
+  ~StComponent() {
+    if (tesk) tesk->Release();
+  }
+};
+
+int Fail(const std::string& file, const VString& message) {
+  std::cerr << "tesk: " << file << ": " << (message.IsEmpty() ? std::string("failed") : message.ToUTF8()) << "\n";
+  return kExitFailure;
+}
+
+bool LoadVariables(nubo::host::HostExpressions& expressions, const std::string& path) {
+  if (path.empty()) return true;
+  std::string bytes;
+  VString error;
+  if (nubo::VFile(nubo::VFilePath(VString::FromUTF8(path))).ReadAll(bytes) != nubo::VE_OK) error = "cannot be read";
+  if (error.IsEmpty()) expressions.LoadVariables(VString::FromUTF8(bytes), error);
+  if (!error.IsEmpty()) Fail(path, error);
+  return error.IsEmpty();
+}
+
+int Convert(nubo::CTesk& tesk, const Options& options) {
+  VString output = VString::FromUTF8(options.output);
+  if (!nubo::host::HasKnownOutputExtension(output)) {
+    std::cerr << "tesk: " << options.output << ": the output must be named .tesk, .html or .docx\n";
+    return kExitUsage;
+  }
+  nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
+  if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
+  if (!nubo::host::SaveDocument(*document.document, output, &tesk))
+    return Fail(options.output, nubo::host::TakeErrorMessages());
+  return 0;
+}
+
+int Render(nubo::CTesk& tesk, const Options& options) {
+  nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
+  if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
+  nubo::sLONG pageCount = 0;
+  VString message;
+  if (!nubo::host::RenderPage(*document.document, options.page, options.dpi, VString::FromUTF8(options.output), &tesk,
+                              pageCount, message))
+    return Fail(options.output, message);
+  std::cout << "page " << options.page << " of " << pageCount << std::endl;
+  return 0;
+}
+
+int Script(nubo::CTesk& tesk, const Options& options) {
+  nubo::host::HostScript script(tesk, &tesk);
+  if (options.script.empty() || options.script == "-") {
+    script.Run(std::cin, std::cout);
+    return 0;
+  }
+  std::ifstream input(options.script);
+  if (!input) return Fail(options.script, "cannot be read");
+  script.Run(input, std::cout);
+  return 0;
+}
 
 int Run(int argc, char** argv) {
   CLI::App app{"tesk: convert, render and script Tesk documents", "tesk"};
   app.set_version_flag("--version", std::string("tesk ") + TESK_VERSION);
   app.require_subcommand(0, 1);
+  Options options;
+  CLI::App* convert =
+      app.add_subcommand("convert", "Convert a document (.tesk, .html or legacy) to .tesk, .html or .docx");
+  convert->add_option("IN", options.input, "The document to read")->required();
+  convert->add_option("OUT", options.output, "The file to write")->required();
+  CLI::App* render = app.add_subcommand("render", "Draw one page of a document as PNG");
+  render->add_option("IN", options.input, "The document to read")->required();
+  render->add_option("OUT", options.output, "The PNG file to write")->required();
+  render->add_option("--page", options.page, "The page to draw, from 1")->check(CLI::PositiveNumber);
+  render->add_option("--dpi", options.dpi, "Pixels per inch")->check(CLI::Range(1, 2400));
+  CLI::App* script = app.add_subcommand("script", "Run JSON requests, one a line, from FILE or standard input");
+  script->add_option("FILE", options.script, "The requests to run");
+  for (CLI::App* command : {convert, render, script})
+    command->add_option("--variables", options.variables, "A JSON object of expression values");
+  for (CLI::App* command : {convert, script})
+    command->add_flag("--deterministic", options.deterministic, "Fixed dates and versions in exports");
+  convert->add_flag("--pretty", options.pretty, "Readable output where the format allows it");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     int code = app.exit(error);
     return code == 0 ? 0 : kExitUsage;
   }
+  if (app.get_subcommands().empty()) {
+    std::cout << app.help();
+    return 0;
+  }
 
   nubo::host::HostLoader loader;
-  nubo::VString message;
+  VString message;
   if (!loader.Load(nubo::host::DefaultComponentLibraryPath(), message)) {
     std::cerr << "tesk: cannot load the component: " << message.ToUTF8() << "\n";
     return kExitFailure;
   }
-  nubo::CTesk* tesk = loader.CreateTesk();
-  if (!tesk) {
+  StComponent component{loader.CreateTesk()};
+  if (!component.tesk) {
     std::cerr << "tesk: the component library made no component\n";
     return kExitFailure;
   }
-  std::cout << app.help();
-  tesk->Release();
-  return 0;
+  if (options.deterministic) component.tesk->SetOptionFlags(nubo::TESK_OPTION_DETERMINISTIC_OUTPUT);
+  nubo::host::HostExpressions expressions;
+  if (!LoadVariables(expressions, options.variables)) return kExitFailure;
+  nubo::SetSpanTextRefDelegate(&expressions);
+  int result = convert->parsed()  ? Convert(*component.tesk, options)
+               : render->parsed() ? Render(*component.tesk, options)
+                                  : Script(*component.tesk, options);
+  nubo::SetSpanTextRefDelegate(nullptr);
+  return result;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(HostExpressions, LooksThingsUpAndNeverRunsCode) {
       {"$qv_pageCount", "12"},
       {":C10([Client]Name;\"###\")", "Ada"},
       {":C10(:C10(total;1);2)", "42"},
-      {"Current date", "Current date"},          // unknown: its own source
+      {"Current date", "Current date"},                              // unknown: its own source
       {"Request(\"Name?\";\"Bob\")", "Request(\"Name?\";\"Bob\")"},  // never from a document
   };
   for (const Case& c : cases) {
@@ -48,8 +48,8 @@ TEST(HostExpressions, AsksTheUserOnlyWhenTheComponentDoes) {
   HostExpressions host;
   VString answer;
   // Without a dialog the default stands.
-  EXPECT_TRUE(host.EvaluateExpression(nullptr, R"(Request("Name?";"Bob \"B\""))", answer, VString(), nullptr,
-                                      nullptr, nullptr));
+  EXPECT_TRUE(host.EvaluateExpression(nullptr, R"(Request("Name?";"Bob \"B\""))", answer, VString(), nullptr, nullptr,
+                                      nullptr));
   EXPECT_EQ(answer.ToUTF8(), "Bob \"B\"");
   VString askedPrompt;
   host.SetRequestHandler([&](const VString& prompt, const VString&, VString& out) {
@@ -57,8 +57,8 @@ TEST(HostExpressions, AsksTheUserOnlyWhenTheComponentDoes) {
     out = "Carol";
     return true;
   });
-  EXPECT_TRUE(host.EvaluateExpression(nullptr, R"(Request("Who \\ are you?"))", answer, VString(), nullptr, nullptr,
-                                      nullptr));
+  EXPECT_TRUE(
+      host.EvaluateExpression(nullptr, R"(Request("Who \\ are you?"))", answer, VString(), nullptr, nullptr, nullptr));
   EXPECT_EQ(answer.ToUTF8(), "Carol");
   EXPECT_EQ(askedPrompt.ToUTF8(), "Who \\ are you?");
   // A malformed request is refused rather than guessed at.
@@ -83,8 +83,8 @@ TEST(HostExpressions, OpensOnlyWebAndMailLinksAndNamesWordFields) {
   HostExpressions host;
   std::vector<std::string> opened;
   host.SetLinkOpener([&](const VString& url) { opened.push_back(url.ToUTF8()); });
-  for (const char* url : {"https://example.org", "mailto:a@b.c", "file:///etc/passwd", "javascript:alert(1)",
-                          "/bin/sh", "HTTP://EXAMPLE.ORG"})
+  for (const char* url : {"https://example.org", "mailto:a@b.c", "file:///etc/passwd", "javascript:alert(1)", "/bin/sh",
+                          "HTTP://EXAMPLE.ORG"})
     host.FollowLink(true, url, nullptr, nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org", "mailto:a@b.c", "HTTP://EXAMPLE.ORG"}));
 

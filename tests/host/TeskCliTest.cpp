@@ -2,7 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +44,112 @@ TEST(TeskCli, LoadsTheComponentFromAnyDirectory) {
   EXPECT_EQ(run.status, 0) << run.output;
   std::string command = "cd / && " + std::string(TESK_BINARY_DIR) + "/tesk 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class TeskCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fFolder = std::filesystem::temp_directory_path() / ("tesk-cli-" + std::to_string(getpid()));
+    std::filesystem::create_directories(fFolder);
+  }
+  void TearDown() override { std::filesystem::remove_all(fFolder); }
+  std::string In(const std::string& name) const { return (fFolder / name).string(); }
+
+  std::filesystem::path fFolder;
+  const std::string fTour = std::string(TESK_SOURCE_DIR) + "/samples/tour.html";
+};
+
+TEST_F(TeskCommands, ConvertsThroughThePackageAndBack) {
+  ASSERT_EQ(RunTesk("convert " + fTour + " " + In("direct.html")).status, 0);
+  CommandResult toPackage = RunTesk("convert " + fTour + " " + In("tour.tesk"));
+  ASSERT_EQ(toPackage.status, 0) << toPackage.output;
+  EXPECT_EQ(Slurp(In("tour.tesk")).substr(0, 4), "PK\x03\x04");
+  ASSERT_EQ(RunTesk("convert " + In("tour.tesk") + " " + In("back.html")).status, 0);
+  EXPECT_EQ(Slurp(In("back.html")), Slurp(In("direct.html")));
+}
+
+TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
+  std::ofstream(In("old.html")) << "old";
+  std::ofstream(In("broken.tesk")) << "PK\x03\x04 broken";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string named;
+  } cases[] = {
+      {"convert " + In("broken.tesk") + " " + In("old.html"), 1, "broken.tesk"},
+      {"convert " + In("missing.html") + " " + In("old.html"), 1, "missing.html"},
+      {"convert " + fTour + " " + In("old.txt"), 2, "old.txt"},
+      {"convert " + fTour + " " + In("out.docx"), 1, "out.docx"},
+  };
+  for (const Case& c : cases) {
+    CommandResult run = RunTesk(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(Slurp(In("old.html")), "old");
+}
+
+TEST_F(TeskCommands, RendersOnePage) {
+  CommandResult run = RunTesk("render " + fTour + " " + In("page.png") + " --page 2 --dpi 48");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.rfind("page 2 of ", 0), 0u) << run.output;
+  EXPECT_EQ(Slurp(In("page.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(RunTesk("render " + fTour + " " + In("none.png") + " --page 999").status, 1);
+}
+
+TEST_F(TeskCommands, ScriptsDocumentsLineByLine) {
+  std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Hello world</p>"],"as":"doc"}
+{"on":"doc","call":"CreateRange","args":[0,5,9],"as":"word"}
+{"on":"word","call":"Set","args":["note","kept"]}
+{"on":"word","call":"Get","args":["note"]}
+{"on":"doc","call":"SetText","args":["Bye",0,5]}
+{"on":"doc","call":"GetText","args":[0,-1]}
+{"on":"word","call":"Set","args":["fontSize","3px"]}
+not json
+{"on":"doc","call":"Save","args":[")" + In("out.tesk") +
+                                           R"("]}
+{"on":"word","call":"Clone","as":"copy"}
+{"on":"copy","call":"PropertyNames"}
+{"on":"copy","call":"Stringify"}
+)";
+  CommandResult run = RunTesk("script " + In("requests.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  ASSERT_EQ(answers.size(), 12u) << run.output;
+  EXPECT_EQ(answers[0], R"({"ok":true,"value":{"$class":"QVDocument"}})");
+  EXPECT_EQ(answers[1], R"({"ok":true,"value":{"$class":"QVRange"}})");
+  EXPECT_EQ(answers[2], R"({"ok":true})");
+  EXPECT_EQ(answers[3], R"({"ok":true,"value":"kept"})");
+  EXPECT_EQ(answers[5], R"({"ok":true,"value":"Bye world"})");
+  EXPECT_NE(answers[6].find(R"("ok":false)"), std::string::npos);
+  EXPECT_NE(answers[6].find(R"("signature":"tes1")"), std::string::npos) << answers[6];
+  EXPECT_EQ(answers[7], R"({"ok":false,"errors":[]})");
+  EXPECT_EQ(answers[8], R"({"ok":true})");
+  EXPECT_EQ(Slurp(In("out.tesk")).substr(0, 2), "PK");
+  EXPECT_EQ(answers[9], R"({"ok":true,"value":{"$class":"QVRange"}})");
+  EXPECT_EQ(answers[10], R"({"ok":true,"value":["note","start","end","type","owner"]})");
+  EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
+}
+
+TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
+  std::ofstream(In("vars.json")) << R"({"$total":"42 EUR"})";
+  std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Total</p>"],"as":"doc"}
+{"on":"doc","call":"InsertExpression","args":["$total",5,5]}
+{"on":"doc","call":"Save","args":[")" + In("total.html") +
+                                           R"("]}
+)";
+  CommandResult run = RunTesk("script " + In("requests.txt") + " --variables " + In("vars.json"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(Slurp(In("total.html")).find("42 EUR"), std::string::npos);
+  std::ofstream(In("bad.json")) << "[1]";
+  EXPECT_EQ(RunTesk("script " + In("requests.txt") + " --variables " + In("bad.json")).status, 1);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(TeskPackage, EntryNamesNeverLeaveTheArchive) {
     const char* title;
     const char* entry;
   } titles[] = {{"Letter", "Letter.html"}, {"a/.b", "a_.b.html"}, {"../x", ".._x.html"},
-                {"", "Untitled.html"},      {"..", "_.html"},      {"tab\there", "tab_here.html"}};
+                {"", "Untitled.html"},     {"..", "_.html"},      {"tab\there", "tab_here.html"}};
   for (const Case& c : titles) EXPECT_EQ(BodyEntryNameFromTitle(c.title, "Untitled").ToUTF8(), c.entry) << c.title;
   EXPECT_EQ(BodyEntryNameFromTitle(VString(std::u16string(500, u'x')), "").GetLength(), 120 + 5);
 

@@ -1,0 +1,39 @@
+// What the command-line host does with documents, through the component's operations only:
+// opening one from a file, saving it by the extension of the target, drawing a page, and
+// reporting the component's errors.
+#pragma once
+
+#include "component/CTesk.h"
+#include "objects/ITeskIntf.h"
+#include "toolbox/core/json/VJSONObject.h"
+
+namespace nubo::host {
+
+// A document the host holds: the host JSON object and the scripting object behind it.
+struct HostDocument {
+  VRefPtr<VJSONObject> object;
+  ITeskIntf* document = nullptr;  // owned by `object`
+  explicit operator bool() const { return document != nullptr; }
+};
+
+// The kind of file by its first bytes and name: a package starts like a zip archive, HTML is
+// named .html or .htm, anything else is a legacy document.
+enum class eInputKind { kPackage, kHTML, kLegacy };
+eInputKind GetInputKind(const VString& path, std::string_view firstBytes);
+
+HostDocument NewDocument(CTesk& tesk, void* hostContext);
+HostDocument WrapDocument(CTesk& tesk, VJSONObject* object);
+// Opens a file; on failure the component's errors are on the task's stack.
+HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext);
+// Saves by the target's extension: .tesk, .html or .docx. False for another extension. The
+// exports show the values of expressions, as the host's delegate gives them for the context.
+bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext);
+bool HasKnownOutputExtension(const VString& path);
+// Draws one page (from 1) at the dpi into a PNG file and tells the page count.
+bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngPath, void* hostContext,
+                sLONG& outPageCount, VString& outMessage);
+
+// The errors on the task's stack, localized, one line each, oldest first; then cleared.
+VString TakeErrorMessages();
+
+}  // namespace nubo::host

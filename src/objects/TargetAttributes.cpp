@@ -1,0 +1,157 @@
+// The attribute operations of the four scripting objects. Values are read and written by the
+// attribute engine; the name and table operations are answered here.
+#include "attributes/AttributeValues.h"
+#include "attributes/FontFaces.h"
+#include "objects/TeskErrors.h"
+#include "objects/VTeskRange.h"
+#include "objects/VTeskStyleSheet.h"
+
+namespace nubo {
+
+namespace {
+
+std::vector<VJSONValue> NullValues(size_t count) { return std::vector<VJSONValue>(count, VJSONValue::Null()); }
+
+bool KindIn(eObjectKind kind, std::initializer_list<sLONG> kinds) {
+  for (sLONG k : kinds)
+    if (kind == k) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- Document ----
+
+bool VTeskObject::SetAttributes(const std::vector<uLONG>& ids, const std::vector<VJSONValue>& values, bool) {
+  return SetAttributeValues(this, kKindDocument, ids, values, nullptr, nullptr, false);
+}
+
+bool VTeskObject::GetAttributes(const std::vector<uLONG>& ids, const std::vector<eValueFormat>& formats,
+                                std::vector<VJSONValue>& outValues) {
+  return GetAttributeValues(this, kKindDocument, ids, formats, outValues, nullptr, false);
+}
+
+bool VTeskObject::ResetAttributes(const std::vector<uLONG>& ids) {
+  return SetAttributeValues(this, kKindDocument, ids, NullValues(ids.size()), nullptr, nullptr, false);
+}
+
+bool VTeskObject::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(this, id, 0, -1, nullptr); }
+
+uLONG VTeskObject::GetAttributeNumberFromName(const VString& name) { return GetAttributeNumber(name); }
+
+const VString& VTeskObject::GetAttributeNameFromNumber(uLONG id) { return GetAttributeName(id); }
+
+bool VTeskObject::IsLengthAttribute(uLONG id) { return GetAttributeInfo(AttributeNumber(id)).isLength; }
+
+eValueFormat VTeskObject::GetAttributeDefaultFormat(uLONG id) {
+  return GetAttributeInfo(AttributeNumber(id)).defaultFormat;
+}
+
+bool VTeskObject::IsAttributeApplicable(eObjectKind kind, uLONG id) {
+  uLONG number = AttributeNumber(id);
+  const AttributeInfo& info = GetAttributeInfo(number);
+  if (!IsAttributeNumber(number)) return false;
+  if (number == 70) return kind != kKindDocument;  // "styleSheet"
+  if (number >= 51 && number <= 69) return kind == kKindParagraph;
+  if (number == kAttrVerticalAlign) return KindIn(kind, {2, 3, 6, 7, 9});
+  if (number == kAttrBackgroundColor) return true;
+  if (number >= 18 && number <= 26) return !KindIn(kind, {7, 9});
+  if (info.level == kLevelCharacters) return KindIn(kind, {2, 7, 9});
+  if (number >= 27 && number <= 42) return !KindIn(kind, {7, 9});
+  if (info.property == kDOC_PROP_MARGIN) return KindIn(kind, {0, 1, 2, 3, 4});
+  if (info.property == kDOC_PROP_PADDING) return KindIn(kind, {0, 1, 2, 3, 6});
+  if (number == 2) return kind == kKindTable;                           // "tableAlign"
+  if (number == 91) return KindIn(kind, {kKindParagraph, kKindTable});  // "pageBreakInside"
+  return false;
+}
+
+void VTeskObject::PushAttributeIDError(VError error, uLONG id) {
+  VString name;
+  GetAttributeName(id, name);
+  PushAttributeError(error, name.IsEmpty() ? VString::FromLong(static_cast<sLONG>(id)) : name);
+}
+
+// ---- Element ----
+
+bool VTeskElement::SetAttributes(const std::vector<uLONG>& ids, const std::vector<VJSONValue>& values,
+                                 bool applyToSelection) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  return fNode && SetAttributeValues(fOwner.Get(), fKind, ids, values, nullptr, this, applyToSelection);
+}
+
+bool VTeskElement::GetAttributes(const std::vector<uLONG>& ids, const std::vector<eValueFormat>& formats,
+                                 std::vector<VJSONValue>& outValues) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  return fNode && GetAttributeValues(fOwner.Get(), static_cast<eObjectKind>(fNode->GetType()), ids, formats, outValues,
+                                     this, false);
+}
+
+bool VTeskElement::ResetAttributes(const std::vector<uLONG>& ids) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  return fNode && SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
+}
+
+bool VTeskElement::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(fOwner.Get(), id, fStart, fEnd, this); }
+
+// ---- Range ----
+
+bool VTeskRange::SetAttributes(const std::vector<uLONG>& ids, const std::vector<VJSONValue>& values,
+                               bool applyToSelection) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshRange(false);
+  return SetAttributeValues(fOwner.Get(), fKind, ids, values, nullptr, this, applyToSelection);
+}
+
+bool VTeskRange::GetAttributes(const std::vector<uLONG>& ids, const std::vector<eValueFormat>& formats,
+                               std::vector<VJSONValue>& outValues) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshRange(false);
+  return GetAttributeValues(fOwner.Get(), fKind, ids, formats, outValues, this, false);
+}
+
+bool VTeskRange::ResetAttributes(const std::vector<uLONG>& ids) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshRange(false);
+  return SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
+}
+
+bool VTeskRange::IsAttributeAvailable(uLONG id) { return IsFontFaceAvailable(fOwner.Get(), id, fStart, fEnd, this); }
+
+// ---- Style sheet ----
+
+bool VTeskStyleSheet::SetAttributes(const std::vector<uLONG>& ids, const std::vector<VJSONValue>& values, bool) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  return fClassStyle && SetAttributeValues(fOwner.Get(), fKind, ids, values, nullptr, this, false);
+}
+
+bool VTeskStyleSheet::GetAttributes(const std::vector<uLONG>& ids, const std::vector<eValueFormat>& formats,
+                                    std::vector<VJSONValue>& outValues) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  return fClassStyle && GetAttributeValues(fOwner.Get(), fKind, ids, formats, outValues, this, false);
+}
+
+bool VTeskStyleSheet::ResetAttributes(const std::vector<uLONG>& ids) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  return fClassStyle && SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
+}
+
+bool VTeskStyleSheet::IsAttributeAvailable(uLONG id) {
+  return IsFontFaceAvailable(fOwner.Get(), id, fSectionStart, fSectionEnd, this);
+}
+
+}  // namespace nubo

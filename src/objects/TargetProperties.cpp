@@ -1,0 +1,451 @@
+// Ranges, elements and style sheets as JSON objects: attributes go to the attribute engine,
+// every other name is a custom property kept by the object itself.
+#include "attributes/AttributeValues.h"
+#include "objects/PropertyNames.h"
+#include "objects/TeskGuards.h"
+#include "objects/VTeskRange.h"
+#include "objects/VTeskStyleSheet.h"
+#include "toolbox/core/json/VJSONCloner.h"
+#include "toolbox/core/json/VJSONWriter.h"
+#include "toolbox/layout/IDocText.h"
+
+namespace nubo {
+
+namespace {
+
+struct ClassNames {
+  const char* name;
+  const char* description;
+};
+constexpr ClassNames kRangeNames{"QVRange", "Tesk range"};
+constexpr ClassNames kElementNames{"QVElement", "Tesk element"};
+constexpr ClassNames kStyleSheetNames{"QVStyleSheet", "Tesk style sheet"};
+constexpr ClassNames kSectionNames{"QVSection", "Tesk section"};
+
+// The number written as "type": what the target is.
+enum eTypeValue : sLONG {
+  kTypeText = 0,
+  kTypeParagraph = 1,
+  kTypeImage = 2,
+  kTypeContainer = 3,
+  kTypeTable = 4,
+  kTypeRows = 5,
+  kTypeCells = 6,
+  kTypeColumns = 7,
+  kTypeBody = 8,
+};
+
+eTypeValue TypeValueOfKind(sLONG kind, bool isRange) {
+  switch (kind) {
+    case kKindDocument:
+      return isRange ? kTypeText : kTypeBody;
+    case kKindContainer:
+      return kTypeContainer;
+    case kKindParagraph:
+      return kTypeParagraph;
+    case kKindImage:
+      return kTypeImage;
+    case kKindTable:
+      return kTypeTable;
+    case kKindTableRows:
+      return kTypeRows;
+    case kKindTableCells:
+      return kTypeCells;
+    case kKindTableColumns:
+      return kTypeColumns;
+    default:
+      return kTypeText;
+  }
+}
+
+EJSONStatus AnswerClassName(const ClassNames& names, VString& outName) {
+  outName = VString(names.name);
+  return kJSONStatusDone;
+}
+
+EJSONStatus AnswerDescription(const ClassNames& names, VString& outText) {
+  outText = VString(names.description);
+  return kJSONStatusDone;
+}
+
+EJSONStatus AnswerTypeOf(const ClassNames& names, const VString& className, bool& outIs) {
+  if (className == VString(names.name)) outIs = true;
+  return kJSONStatusDone;
+}
+
+// The change stamp of an attribute name is the document's one stamp.
+EJSONStatus AnswerPropertyStamp(VTeskObject& document, const VString& name, uLONG* outStamp) {
+  if (!outStamp) return kJSONStatusFailed;
+  if (GetExactAttributeNumber(name) == kAttrNone) return kJSONStatusDeclined;
+  uLONG stamp = 0;
+  document.IJSON_GetPropertyStamp(name, &stamp);
+  *outStamp = stamp;
+  return kJSONStatusDone;
+}
+
+EJSONStatus ReadAttribute(VTeskObject* document, eObjectKind kind, uLONG id, ITeskIntf* target, VJSONValue& outValue) {
+  std::vector<VJSONValue> values;
+  if (!GetAttributeValues(document, kind, {id}, {kValueFormatDefault}, values, target, true) || values.empty()) {
+    outValue.SetUndefined();
+    return kJSONStatusFailed;
+  }
+  outValue = values.front();
+  return kJSONStatusDone;
+}
+
+EJSONStatus WriteAttribute(VTeskObject* document, eObjectKind kind, uLONG id, const VJSONValue& value,
+                           ITeskIntf* target) {
+  return SetAttributeValues(document, kind, {id}, {value}, nullptr, target, false) ? kJSONStatusDone
+                                                                                   : kJSONStatusFailed;
+}
+
+// On a style sheet "columnCount" names the section's column count.
+uLONG StyleSheetAttributeNumber(const VString& name) {
+  uLONG id = GetAttributeNumber(name);
+  return AttributeNumber(id) == kAttrTableColumnCount ? (id & ~kAttrNumberMask) | kAttrColumnCount : id;
+}
+
+void AppendCustomNames(const VJSONObject& custom, std::vector<VString>& outNames) {
+  for (VJSONPropertyConstOrderedIterator it(&custom); it.IsValid(); ++it) outNames.push_back(it.GetName());
+}
+
+// The temporary object that a target writes as its JSON text: the wrapper's own properties
+// and the custom ones first.
+VRefPtr<VJSONObject> StartStringifiedObject(const VJSONObject* wrapper, const VJSONObject& custom) {
+  auto object = MakeRef<VJSONObject>();
+  VJSONCloner cloner(true);
+  if (wrapper) wrapper->CloneProperties(cloner, object.Get());
+  for (VJSONPropertyConstOrderedIterator it(&custom); it.IsValid(); ++it)
+    object->SetProperty(it.GetName(), it.GetValue());
+  return object;
+}
+
+EJSONStatus WriteStringified(VJSONWriter& writer, const VJSONObject& object, VString& outText) {
+  return writer.StringifyObject(&object, outText) == VE_OK ? kJSONStatusDone : kJSONStatusFailed;
+}
+
+void SetObjectProperty(VJSONObject& object, const char* name, ITeskIntf* target) {
+  if (VRefPtr<VJSONObject> wrapper = WrapScriptingObject(target, false))
+    object.SetProperty(VString(name), VJSONValue(wrapper));
+}
+
+}  // namespace
+
+// ---- Range ----
+
+EJSONStatus VTeskRange::IJSON_GetProperty(const VJSONObject*, const VString& name, VJSONValue& outValue) {
+  uLONG id = GetAttributeNumber(name);
+  if (id == kAttrNone) return GetCustomProperty(name, outValue);
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshRange(false);
+  return ReadAttribute(fOwner.Get(), fKind, id, this, outValue);
+}
+
+EJSONStatus VTeskRange::IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) {
+  uLONG id = GetAttributeNumber(name);
+  if (id == kAttrNone) {
+    return SetCustomProperty(name, value);
+  }
+  StLocker lock(fOwner->GetLock());
+  if (fOwner->GetBatchDepth() > 0) {
+    fOwner->QueueBatchValue(id, value);
+    return kJSONStatusDone;
+  }
+  fOwner->CheckTask();
+  RefreshRange(false);
+  return WriteAttribute(fOwner.Get(), fKind, id, value, this);
+}
+
+EJSONStatus VTeskRange::IJSON_RemoveProperty(VJSONObject* wrapper, const VString& name) {
+  if (GetAttributeNumber(name) != kAttrNone) return IJSON_SetProperty(wrapper, name, VJSONValue::Null());
+  return RemoveCustomProperty(name);
+}
+
+EJSONStatus VTeskRange::IJSON_EndChangeProperties() { return EndBatchOnTarget(); }
+
+bool VTeskRange::IJSON_Clear(VJSONObject*) {
+  ClearCustomProperties();
+  return true;
+}
+
+EJSONStatus VTeskRange::IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) {
+  return AnswerPropertyStamp(*fOwner, name, outStamp);
+}
+EJSONStatus VTeskRange::IJSON_GetDescription(const VJSONObject*, VString& outText) {
+  return AnswerDescription(kRangeNames, outText);
+}
+EJSONStatus VTeskRange::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
+  return AnswerTypeOf(kRangeNames, className, outIs);
+}
+EJSONStatus VTeskRange::IJSON_GetClassName(const VJSONObject*, VString& outName) {
+  return AnswerClassName(kRangeNames, outName);
+}
+EJSONStatus VTeskRange::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                    VError* outError) {
+  return CloneJSONObject(wrapper, cloner, outValue, outError);
+}
+
+EJSONStatus VTeskRange::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
+  StLocker lock(fOwner->GetLock());
+  AppendCustomNames(*fCustomProperties, outNames);
+  for (const char* name : {"start", "end", "type", "owner"}) outNames.push_back(VString(name));
+  fOwner->CheckTask();
+  RefreshRange(false);
+  if (fContainer && fContainer->GetNode()) outNames.push_back(VString("container"));
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskRange::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText, VError*) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
+  // The host counts positions from 1.
+  object->SetProperty(VString("start"), VJSONValue(fStart + 1));
+  object->SetProperty(VString("end"), VJSONValue(fEnd + 1));
+  RefreshRange(false);
+  object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, true))));
+  SetObjectProperty(*object, "owner", fOwner.Get());
+  if (fContainer && fContainer->GetNode()) SetObjectProperty(*object, "container", fContainer.Get());
+  return WriteStringified(writer, *object, outText);
+}
+
+// ---- Element ----
+
+EJSONStatus VTeskElement::IJSON_GetProperty(const VJSONObject*, const VString& name, VJSONValue& outValue) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  if (!fNode) {
+    outValue.SetUndefined();
+    return kJSONStatusFailed;
+  }
+  uLONG id = GetAttributeNumber(name);
+  if (id == kAttrNone) return GetCustomProperty(name, outValue);
+  return ReadAttribute(fOwner.Get(), fKind, id, this, outValue);
+}
+
+EJSONStatus VTeskElement::IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  if (!fNode) return kJSONStatusFailed;
+  uLONG id = GetAttributeNumber(name);
+  if (id == kAttrNone) {
+    return SetCustomProperty(name, value);
+  }
+  if (fOwner->GetBatchDepth() > 0) {
+    fOwner->QueueBatchValue(id, value);
+    return kJSONStatusDone;
+  }
+  return WriteAttribute(fOwner.Get(), fKind, id, value, this);
+}
+
+EJSONStatus VTeskElement::IJSON_RemoveProperty(VJSONObject* wrapper, const VString& name) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  if (!fNode) return kJSONStatusFailed;
+  if (GetAttributeNumber(name) != kAttrNone) return IJSON_SetProperty(wrapper, name, VJSONValue::Null());
+  return RemoveCustomProperty(name);
+}
+
+EJSONStatus VTeskElement::IJSON_EndChangeProperties() { return EndBatchOnTarget(); }
+
+bool VTeskElement::IJSON_Clear(VJSONObject*) {
+  ClearCustomProperties();
+  return true;
+}
+
+bool VTeskElement::IJSON_IsEmpty(const VJSONObject*) const {
+  auto* self = const_cast<VTeskElement*>(this);
+  self->RefreshElementRange(true);
+  return !fNode;
+}
+
+EJSONStatus VTeskElement::IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) {
+  if (!outStamp) return kJSONStatusFailed;
+  RefreshElementRange(true);
+  return AnswerPropertyStamp(*fOwner, name, outStamp);
+}
+EJSONStatus VTeskElement::IJSON_GetDescription(const VJSONObject*, VString& outText) {
+  return AnswerDescription(kElementNames, outText);
+}
+EJSONStatus VTeskElement::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
+  return AnswerTypeOf(kElementNames, className, outIs);
+}
+EJSONStatus VTeskElement::IJSON_GetClassName(const VJSONObject*, VString& outName) {
+  return AnswerClassName(kElementNames, outName);
+}
+EJSONStatus VTeskElement::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                      VError* outError) {
+  return CloneJSONObject(wrapper, cloner, outValue, outError);
+}
+
+EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  if (!fNode) return kJSONStatusDone;
+  AppendCustomNames(*fCustomProperties, outNames);
+  AppendElementNames(*fNode, fKind, IsAnchoredPicture(), outNames);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskElement::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText, VError*) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshElementRange(false);
+  if (!fNode) return WriteStringified(writer, VJSONObject(), outText);
+  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
+  bool narrowed = fNode->GetType() == kDOC_NODE_TYPE_TABLE && fKind != kKindTable;
+  if (narrowed) {
+    object->SetProperty(VString("tableID"), VJSONValue(fNode->GetID()));
+    VRefPtr<ITeskIntf> table = VRefPtr<ITeskIntf>::Adopt(CreateElement(fNode->GetID(), kKindTable, 0, 0, 0, 0));
+    if (table) SetObjectProperty(*object, "table", table.Get());
+  } else {
+    const VString& id = fNode->GetID();
+    if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) object->SetProperty(VString("id"), VJSONValue(id));
+  }
+  object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
+  if (narrowed) {
+    if (fKind != kKindTableColumns) {
+      object->SetProperty(VString("firstRow"), VJSONValue(fFirstRow + 1));
+      object->SetProperty(VString("rowCount"), VJSONValue(fRowCount));
+    }
+    if (fKind != kKindTableRows) {
+      object->SetProperty(VString("firstColumn"), VJSONValue(fFirstColumn + 1));
+      object->SetProperty(VString("columnCount"), VJSONValue(fColumnCount));
+    }
+  } else if (!fNode->GetClass().IsEmpty()) {
+    object->SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(fNode->GetClass())));
+  }
+  SetObjectProperty(*object, "owner", fOwner.Get());
+  return WriteStringified(writer, *object, outText);
+}
+
+// ---- Style sheet ----
+
+EJSONStatus VTeskStyleSheet::IJSON_GetProperty(const VJSONObject*, const VString& name, VJSONValue& outValue) {
+  uLONG id = StyleSheetAttributeNumber(name);
+  if (id == kAttrNone) return GetCustomProperty(name, outValue);
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  if (!fClassStyle) {
+    outValue.SetUndefined();
+    return kJSONStatusFailed;
+  }
+  return ReadAttribute(fOwner.Get(), fKind, id, this, outValue);
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_SetProperty(VJSONObject*, const VString& name, const VJSONValue& value) {
+  uLONG id = StyleSheetAttributeNumber(name);
+  if (id == kAttrNone) {
+    return SetCustomProperty(name, value);
+  }
+  StLocker lock(fOwner->GetLock());
+  if (fOwner->GetBatchDepth() > 0) {
+    fOwner->QueueBatchValue(id, value);
+    return kJSONStatusDone;
+  }
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  if (!fClassStyle) return kJSONStatusFailed;
+  return WriteAttribute(fOwner.Get(), fKind, id, value, this);
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_RemoveProperty(VJSONObject*, const VString& name) {
+  uLONG id = StyleSheetAttributeNumber(name);
+  if (id == kAttrNone) {
+    return RemoveCustomProperty(name);
+  }
+  // A style sheet's attribute is taken out of its style at once, also inside a batch.
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  return ResetAttributes({id}) ? kJSONStatusDone : kJSONStatusFailed;
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_EndChangeProperties() { return EndBatchOnTarget(); }
+
+bool VTeskStyleSheet::IJSON_IsEmpty(const VJSONObject*) const {
+  auto* self = const_cast<VTeskStyleSheet*>(this);
+  self->ResolveStyleSheetStyle(true);
+  return fKind == kKindNone;
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) {
+  if (!outStamp) return kJSONStatusFailed;
+  ResolveStyleSheetStyle(true);
+  return AnswerPropertyStamp(*fOwner, name, outStamp);
+}
+EJSONStatus VTeskStyleSheet::IJSON_GetDescription(const VJSONObject*, VString& outText) {
+  return AnswerDescription(fIsSection ? kSectionNames : kStyleSheetNames, outText);
+}
+EJSONStatus VTeskStyleSheet::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
+  return AnswerTypeOf(fIsSection ? kSectionNames : kStyleSheetNames, className, outIs);
+}
+EJSONStatus VTeskStyleSheet::IJSON_GetClassName(const VJSONObject*, VString& outName) {
+  return AnswerClassName(fIsSection ? kSectionNames : kStyleSheetNames, outName);
+}
+EJSONStatus VTeskStyleSheet::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                         VError* outError) {
+  return CloneJSONObject(wrapper, cloner, outValue, outError);
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
+  StLocker lock(fOwner->GetLock());
+  AppendCustomNames(*fCustomProperties, outNames);
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  if (fClassStyle) AppendStyleSheetNames(*this, fKind, outNames);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskStyleSheet::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
+                                             VError*) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
+  ResolveStyleSheetStyle(false);
+  if (fClassStyle) {
+    if (fIsSection) {
+      object->SetProperty(VString("sectionIndex"), VJSONValue(VDocNode::GetPageSectionIndexFromClass(fName)));
+      object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(kTypeContainer)));
+      object->SetProperty(VString("start"), VJSONValue(fSectionStart + 1));
+      object->SetProperty(VString("end"), VJSONValue(fSectionEnd + 1));
+    } else {
+      object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
+      object->SetProperty(VString("name"), VJSONValue(VDocNode::ClassNameToDisplayName(fName)));
+    }
+    SetObjectProperty(*object, "owner", fOwner.Get());
+    if (fIsSubSection) {
+      VString main = VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, VDocNode::GetPageSectionIndexFromClass(fName));
+      auto parent = VRefPtr<VTeskStyleSheet>::Adopt(new VTeskStyleSheet(fOwner.Get(), main, kKindContainer));
+      SetObjectProperty(*object, "parent", parent.Get());
+    }
+  }
+  return WriteStringified(writer, *object, outText);
+}
+
+bool VTeskStyleSheet::IJSON_Clear(VJSONObject*) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  ResolveStyleSheetStyle(false);
+  if (!fIsSection && fClassStyle) {
+    // The style keeps its name and loses every property; "Normal" lives under the empty name.
+    VString name = fName == VString(kNormalStyleName) ? VString() : fName;
+    auto empty = MakeRef<VDocClassStyle>(static_cast<eDocNodeType>(fKind), name);
+    IDocText* text = nullptr;
+    stTeskGetDocumentInterface access(fOwner.Get(), text, false, true, true);
+    if (text) {
+      VTeskObject::stGroupUndo group(fOwner.Get());
+      text->AddOrReplaceClassStyle(name, empty.Get(), static_cast<eDocNodeType>(fKind));
+    }
+  }
+  ClearCustomProperties();
+  return true;
+}
+
+}  // namespace nubo

@@ -1,0 +1,53 @@
+// Scope guards of the component's rules for reaching a document, and the value of one tab stop.
+#pragma once
+
+#include "objects/ITeskIntf.h"
+#include "toolbox/document/css/VDimensionCSS.h"
+
+namespace nubo {
+
+// Opens a document access on a scripting object for the guard's life: the document's lock is
+// held, the interface given out is valid until the end (and may be null for a target that no
+// longer exists). A table range sees only tables meanwhile. A write access with `touch`
+// advances the document's change stamp at its end.
+class stTeskGetDocumentInterface : public VObject {
+ public:
+  stTeskGetDocumentInterface(ITeskIntf* target, IDocText*& outInterface, bool readOnly, bool keepEditedArea,
+                             bool touch);
+  ~stTeskGetDocumentInterface() override;
+  stTeskGetDocumentInterface(const stTeskGetDocumentInterface&) = delete;
+  stTeskGetDocumentInterface& operator=(const stTeskGetDocumentInterface&) = delete;
+
+ private:
+  bool fTouch;
+  VRefPtr<ITeskIntf> fTarget;
+  bool fReadOnly;
+};
+
+// Takes a view out of header, footer or text-box editing for an operation on the whole
+// document, and puts it back at the end. Without a view (a stand-alone document) it does
+// nothing.
+class stNoFocusTextArea {
+ public:
+  stNoFocusTextArea(VTeskView* view, bool active);
+  virtual ~stNoFocusTextArea();
+  stNoFocusTextArea(const stNoFocusTextArea&) = delete;
+  stNoFocusTextArea& operator=(const stNoFocusTextArea&) = delete;
+
+ private:
+  VTeskView* fView = nullptr;
+};
+
+// One tab stop: its offset, its alignment (0 to 4) and its leader character.
+class VTeskTab : public VObject {
+ public:
+  VTeskTab(const VDimensionCSS& offset, sLONG type, sLONG leading) : fOffset(offset), fType(type), fLeading(leading) {}
+  VTeskTab(const VTeskTab& other) = default;
+  ~VTeskTab() override = default;
+
+  VDimensionCSS fOffset;
+  sLONG fType;
+  sLONG fLeading;
+};
+
+}  // namespace nubo

@@ -1,0 +1,179 @@
+// The document object: its layout, lock, task check and document access.
+#include <new>
+
+#include "component/CTesk.h"
+#include "objects/DocumentNodes.h"
+#include "objects/TeskErrors.h"
+#include "objects/TeskGuards.h"
+#include "objects/VTeskElement.h"
+#include "objects/VTeskRange.h"
+#include "objects/VTeskStyleSheet.h"
+#include "toolbox/core/VSystem.h"
+#include "toolbox/core/VTask.h"
+#include "toolbox/layout/IDocText.h"
+
+namespace nubo {
+
+namespace {
+
+constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
+
+// A new empty document as every stand-alone document without content starts.
+VRefPtr<VDocText> NewEmptyDocument() {
+  auto document = MakeRef<VDocText>();
+  if (!document->IsOverriden(kDOC_PROP_BACKGROUND_COLOR)) document->SetBackgroundColor(kOpaqueWhite);
+  return document;
+}
+
+}  // namespace
+
+VTeskObject::VTeskObject(VDocText* document) {
+  VRefPtr<VDocText> content = document ? VRefPtr<VDocText>(document) : NewEmptyDocument();
+  fLayout = MakeRef<VDocTextLayout>(content.Get());
+}
+
+VTeskObject::~VTeskObject() {
+  if (fComponent) fComponent->Release();
+}
+
+IDocText* VTeskObject::GetDocumentInterface() { return fLayout ? fLayout->GetDocumentInterface() : nullptr; }
+
+IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
+
+VDocTextLayout* VTeskObject::GetTextLayout() { return fLayout.Get(); }
+
+VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
+
+sLONG VTeskObject::GetEnd() {
+  IDocText* text = GetDocumentInterfaceForRead();
+  if (!text) return 0;
+  sLONG end = text->GetTextLength();
+  text->CharPosToUniform(end);
+  return end;
+}
+
+bool VTeskObject::CheckTask() {
+  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
+  return true;
+}
+
+VDocText* VTeskObject::GetDocText() {
+  VDocTextLayout* layout = GetDocTextLayout();
+  return layout ? layout->GetDocument() : nullptr;
+}
+
+VRefPtr<VDocNode> VTeskObject::RetainNodeByID(const VString& id) {
+  StLocker lock(fLock);
+  VDocText* document = GetDocText();
+  if (!document) return nullptr;
+  auto held = [&](const VDocNode& node) {
+    return node.GetID() == id && (IsNodeOfDocument(*document, node) || FindPictureParagraph(*document, node));
+  };
+  if (fIndexedDocument == document) {
+    auto found = fNodesByID.find(id);
+    if (found != fNodesByID.end() && held(*found->second)) return found->second;
+  }
+  // A miss builds the index again: new nodes, and a document whose content was replaced.
+  fNodesByID.clear();
+  fIndexedDocument = document;
+  ForEachNode(*document, [&](VDocNode& node) { fNodesByID.emplace(node.GetID(), VRefPtr<VDocNode>(&node)); });
+  auto found = fNodesByID.find(id);
+  return found != fNodesByID.end() && held(*found->second) ? found->second : nullptr;
+}
+
+CComponent* VTeskObject::GetComponent() {
+  StLocker lock(fLock);
+  if (!fComponent) fComponent = VComponentManager::RetainComponent(kTeskComponentType, kComponentGroupBasic);
+  return fComponent;
+}
+
+void VTeskObject::LocalizeString(VString& ioText) {
+  if (CComponent* component = GetComponent()) static_cast<CTesk*>(component)->LocalizeString(ioText);
+}
+
+void VTeskObject::SyncDateModified() {
+  VDocText* document = GetDocText();
+  if (!document) return;
+  VTime settingsDate = document->IsOverriden(kDOC_PROP_DATETIME_MODIFIED) ? document->GetDateTimeModified() : VTime();
+  if (!settingsDate.IsNull() && (fModificationTime.IsNull() || settingsDate > fModificationTime)) {
+    fModificationTime = settingsDate;
+  } else if (!fModificationTime.IsNull() && (settingsDate.IsNull() || fModificationTime > settingsDate)) {
+    document->SetDateTimeModified(fModificationTime);
+  }
+}
+
+VRefPtr<VJSONObject> VTeskObject::RetainUserAttributes() {
+  VDocText* document = GetDocText();
+  return document ? VRefPtr<VJSONObject>(document->GetUserAttributes()) : nullptr;
+}
+
+void VTeskObject::SetAndRetainUserAttributes(VJSONObject* attributes) {
+  if (VDocText* document = GetDocText()) document->SetUserAttributes(attributes);
+}
+
+VTeskObject* VTeskObject::Clone() {
+  StLocker lock(fLock);
+  CheckTask();
+  SyncDateModified();
+  IDocText* text = GetDocumentInterfaceForRead();
+  VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
+  auto* clone = new VTeskObject(copy.Get());  // an empty white document when there is no copy
+  clone->SetHostContext(fHostContext);
+  return clone;
+}
+
+void VTeskObject::TouchStamp() {
+  StLocker lock(fLock);
+  if (fStamp) fStamp->Touch();
+}
+
+void VTeskObject::GetBounds(sLONG& outStart, sLONG& outEnd) {
+  StLocker lock(fLock);
+  CheckTask();
+  outStart = 0;
+  outEnd = GetEnd();
+}
+
+void VTeskObject::LockForAccess() {
+  fLock.Lock();  // held until EndDocumentAccess
+  ++fOpenAccesses;
+}
+
+IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
+  LockForAccess();
+  return GetDocumentInterface();
+}
+
+void VTeskObject::EndDocumentAccess() {
+  if (!fLock.IsLockedByCurrentThread()) return;
+  --fOpenAccesses;
+  fLock.Unlock();
+}
+
+void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
+
+// Views come with the editing view: a document is always stand-alone for now.
+bool VTeskObject::AttachToView(void*, VStyledTextEditView*) { return false; }
+bool VTeskObject::ShowInView(void*, VStyledTextEditView*) { return false; }
+void VTeskObject::DetachFromView() {}
+
+VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fDocument(document) {}
+VTeskObject::stGroupUndo::~stGroupUndo() = default;
+
+ITeskIntf* GetScriptingObject(const VJSONObject* object) {
+  return object ? dynamic_cast<ITeskIntf*>(object->GetImplementation()) : nullptr;
+}
+
+VRefPtr<VJSONObject> WrapScriptingObject(ITeskIntf* object, bool stamped) {
+  if (!object) return nullptr;
+  auto* wrapper = new (std::nothrow) VJSONObject(object, false, nullptr);
+  if (!wrapper) return nullptr;
+  auto result = VRefPtr<VJSONObject>::Adopt(wrapper);
+  if (stamped) {
+    auto stamp = MakeRef<VJSONStamp>(static_cast<uLONG>(VSystem::GetCurrentTicks()));
+    result->SetJSONStamp(stamp.Get());
+  }
+  return result;
+}
+
+}  // namespace nubo

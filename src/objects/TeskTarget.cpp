@@ -1,0 +1,107 @@
+// What ranges, elements and style sheets share.
+#include "objects/VTeskTarget.h"
+
+#include "attributes/AttributeValues.h"
+#include "objects/TeskErrors.h"
+#include "toolbox/core/json/VJSONCloner.h"
+
+namespace nubo {
+
+VTeskTarget::VTeskTarget(VTeskObject* owner) : fOwner(owner), fCustomProperties(MakeRef<VJSONObject>()) {}
+
+VTeskTarget::~VTeskTarget() = default;
+
+namespace {
+
+bool Refuse(VError error) {
+  _ThrowError(error);
+  return false;
+}
+
+bool RefuseLegacy() {
+  PushLogError(kErrorImportLegacy, VString());
+  return false;
+}
+
+}  // namespace
+
+bool VTeskTarget::ImportHTML(const VString&) { return Refuse(kErrorImport); }
+bool VTeskTarget::ExportHTML(VStream*, uLONG, sLONG, VDBLanguageContext*, sLONG) { return Refuse(kErrorExport); }
+bool VTeskTarget::ExportHTML(VString&, uLONG, sLONG, VDBLanguageContext*, sLONG) { return Refuse(kErrorExport); }
+bool VTeskTarget::SavePackage(VFile*, sLONG, sLONG) { return Refuse(kErrorExport); }
+bool VTeskTarget::SavePackage(VMemoryBuffer*, sLONG, sLONG) { return Refuse(kErrorExport); }
+bool VTeskTarget::SavePackage(VStream*, sLONG, sLONG) { return Refuse(kErrorExport); }
+bool VTeskTarget::ExportDocx(VFile*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
+bool VTeskTarget::ExportDocx(VMemoryBuffer*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
+bool VTeskTarget::ExportDocx(VStream*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
+bool VTeskTarget::LoadPackage(VStream*, VError*) { return Refuse(kErrorImport); }
+bool VTeskTarget::LoadPackage(VFile*, VError*) { return Refuse(kErrorImport); }
+bool VTeskTarget::LoadPackage(const void*, VSize, VError*) { return Refuse(kErrorImport); }
+bool VTeskTarget::ImportLegacy(VStream*, VDBLanguageContext*, bool) { return RefuseLegacy(); }
+bool VTeskTarget::ImportLegacy(const void*, VSize, VDBLanguageContext*, bool) { return RefuseLegacy(); }
+
+void VTeskTarget::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
+
+EJSONStatus VTeskTarget::GetCustomProperty(const VString& name, VJSONValue& outValue) const {
+  StLocker lock(fOwner->GetLock());
+  outValue = fCustomProperties->GetProperty(name);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::SetCustomProperty(const VString& name, const VJSONValue& value) {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->SetProperty(name, value);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::RemoveCustomProperty(const VString& name) {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->RemoveProperty(name);
+  return kJSONStatusDone;
+}
+
+void VTeskTarget::ClearCustomProperties() {
+  StLocker lock(fOwner->GetLock());
+  fCustomProperties->Clear();
+}
+
+void VTeskTarget::CopyCustomPropertiesTo(VTeskTarget& copy) const {
+  StLocker lock(fOwner->GetLock());
+  VJSONCloner cloner(true);
+  fCustomProperties->CloneProperties(cloner, copy.fCustomProperties.Get());
+}
+
+EJSONStatus VTeskTarget::CloneJSONObject(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                         VError* outError) {
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  VRefPtr<VTeskTarget> copy = VRefPtr<VTeskTarget>::Adopt(Clone());
+  VRefPtr<VJSONObject> copyWrapper = WrapScriptingObject(copy.Get(), false);
+  VError error = kToolboxErrorMemory;
+  EJSONStatus status = kJSONStatusFailed;
+  if (copyWrapper) {
+    error = wrapper ? wrapper->CloneProperties(cloner, copyWrapper.Get()) : VE_OK;
+    if (error == VE_OK) {
+      outValue = VJSONValue(copyWrapper.Get());
+      status = kJSONStatusDone;
+    }
+  }
+  if (outError) *outError = error;
+  return status;
+}
+
+EJSONStatus VTeskTarget::EndBatchOnTarget() {
+  std::vector<uLONG> ids;
+  std::vector<VJSONValue> values;
+  if (!fOwner->EndBatch(ids, values)) return kJSONStatusDone;
+  // The batch is written to the object it was ended on, whichever objects queued it; a
+  // target that is gone drops it.
+  StLocker lock(fOwner->GetLock());
+  fOwner->CheckTask();
+  RefreshTarget();
+  if (!IsUsable()) return kJSONStatusFailed;
+  return SetAttributeValues(fOwner.Get(), GetWriteKind(), ids, values, nullptr, this, false) ? kJSONStatusDone
+                                                                                             : kJSONStatusFailed;
+}
+
+}  // namespace nubo

@@ -1,0 +1,281 @@
+#include <cstring>
+#include <filesystem>
+
+#include "objects/TeskErrors.h"
+#include "tests/objects/ScriptingFixture.h"
+#include "toolbox/core/VBlob.h"
+#include "toolbox/core/VFileReplacer.h"
+#include "toolbox/graphics/VPictureData.h"
+
+namespace nubo::testing {
+namespace {
+
+VString OwnHTML(ITeskIntf& document) {
+  VString html;
+  EXPECT_TRUE(document.ExportHTML(html, 0, 0, nullptr, 0));
+  return html;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  VFile(VFilePath(VString::FromUTF8(path))).ReadAll(bytes);
+  return bytes;
+}
+
+TEST(DocumentIO, PackageRoundTripKeepsEverything) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  document->IJSON_SetProperty(nullptr, VString("client"), VJSONValue("ACME"));
+  VString html = OwnHTML(*document);
+  VMemoryBuffer package;
+  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+
+  VRefPtr<VTeskObject> loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  VError error = 1;
+  ASSERT_TRUE(loaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), &error));
+  EXPECT_EQ(error, VE_OK);
+  EXPECT_EQ(OwnHTML(*loaded), html);
+  VJSONValue client;
+  loaded->IJSON_GetProperty(nullptr, VString("client"), client);
+  EXPECT_EQ(client.GetString().ToUTF8(), "ACME");
+
+  // The picture travels as its own entry, byte for byte.
+  PackageContents contents;
+  ASSERT_EQ(ReadPackageFromMemory(package.GetDataPtr(), package.GetDataSize(), contents), VE_OK);
+  ASSERT_EQ(contents.pictures.size(), 1u);
+  std::string expected = VBase64Decode(kDotPNG);
+  EXPECT_EQ(contents.pictures[0]->RetainNthPictData(1)->GetBytes(), expected);
+  DeletePictures(contents.pictures);
+
+  // HTML alone makes the same document again.
+  VRefPtr<VTeskObject> fromHTML = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromHTML->ImportHTML(html));
+  EXPECT_EQ(OwnHTML(*fromHTML), html);
+}
+
+TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VMemoryBuffer package;
+  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+  std::string good(package.GetBytes());
+  std::string damaged = "PK\x03\x04" + std::string(200, '\0');
+  // A bomb: the archive claims that its body unpacks to 2 GiB.
+  std::string bomb = good;
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    size_t offset = signature[2] == 3 ? 22 : 24;
+    for (size_t at = bomb.find(signature); at != std::string::npos; at = bomb.find(signature, at + 4))
+      std::memcpy(&bomb[at + offset], "\xFF\xFF\xFF\x7F", 4);
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"truncated", good.substr(0, good.size() / 2)},
+               {"foreign", "<html><body>not a package</body></html>"},
+               {"damaged", damaged},
+               {"bomb", bomb},
+               {"empty", ""}};
+  VRefPtr<VTeskObject> target = MakeDocument(VString("<p>Keep me</p>"));
+  VString before = OwnHTML(*target);
+  for (const Case& c : cases) {
+    VError error = VE_OK;
+    EXPECT_FALSE(target->LoadPackage(c.bytes.data(), static_cast<VSize>(c.bytes.size()), &error)) << c.what;
+    EXPECT_NE(error, VE_OK) << c.what;
+    std::vector<VError> errors = TakeErrors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), kErrorImport), errors.end()) << c.what;
+    EXPECT_EQ(OwnHTML(*target), before) << c.what;
+  }
+}
+
+TEST(DocumentIO, AFailedSaveNeverHarmsTheOldFile) {
+  std::string path = (std::filesystem::temp_directory_path() / "tesk-failed-save.tesk").string();
+  VRefPtr<VTeskObject> old = MakeDocument(VString("<p>Old</p>"));
+  VFile file{VFilePath(VString::FromUTF8(path))};
+  ASSERT_TRUE(old->SavePackage(&file, 6, 0));
+  std::string oldBytes = ReadFile(path);
+  VRefPtr<VTeskObject> document = MakeDocument();
+  for (int n = 1;; ++n) {
+    VFileReplacer::FailNthCallForTesting(n);
+    bool saved = document->SavePackage(&file, 6, 0);
+    VFileReplacer::FailNthCallForTesting(0);
+    std::vector<VError> errors = TakeErrors();
+    if (saved) break;  // every call has been failed once
+    EXPECT_NE(std::find(errors.begin(), errors.end(), kErrorExport), errors.end()) << n;
+    EXPECT_EQ(ReadFile(path), oldBytes) << n;
+    ASSERT_LT(n, 100);
+  }
+  EXPECT_NE(ReadFile(path), oldBytes);
+  std::filesystem::remove(path);
+}
+
+TEST(DocumentIO, StoredObjectsKeepTheHostsOwnProperties) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VMemoryBuffer buffer;
+  ASSERT_EQ(document->IJSON_WriteToBuffer(buffer, nullptr), kJSONStatusDone);
+  uLONG8 size = 0;
+  ASSERT_GT(buffer.GetDataSize(), 8);
+  std::memcpy(&size, buffer.GetDataPtr(), 8);
+  EXPECT_EQ(size + 8, static_cast<uLONG8>(buffer.GetDataSize()));
+
+  auto stored = MakeRef<VJSONObject>();
+  stored->SetProperty("author", VJSONValue("from the host"));  // an attribute name: not kept
+  stored->SetProperty("backgroundSizeH", VJSONValue(3));       // retired
+  stored->SetProperty("invoice", VJSONValue(42));
+  InitAttributeMaps();
+  auto restored = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  const char* bytes = static_cast<const char*>(buffer.GetDataPtr()) + 8;
+  EXPECT_EQ(restored->LoadFromStoredObject(stored.Get(), bytes, static_cast<VSize>(size)), VE_OK);
+  EXPECT_TRUE(stored->IsEmpty());
+  std::vector<VString> names;
+  restored->IJSON_GetPropertyNames(names);
+  EXPECT_EQ(names.front().ToUTF8(), "invoice");
+  EXPECT_EQ(names[1].ToUTF8(), "title");
+  EXPECT_EQ(TextOf(*restored).ToUTF8(), TextOf(*document).ToUTF8());
+
+  auto failed = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  EXPECT_EQ(failed->LoadFromStoredObject(nullptr, "garbage", 7), kToolboxErrorBadFormat);
+  TakeErrors();
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+// The tour holds every kind of node: sections, headers and footers, floating pictures and
+// text boxes, tables, lists, bookmarks and expressions.
+VRefPtr<VTeskObject> OpenTour() {
+  InitAttributeMaps();
+  std::string bytes;
+  VFile(VFilePath(VString(TESK_SOURCE_DIR "/samples/tour.html"))).ReadAll(bytes);
+  VFilePath folder = VFilePath::Folder(VString(TESK_SOURCE_DIR "/samples/"));
+  VRefPtr<VDocText> parsed = VDocHTMLParserSerializer::Get()->Parse(
+      VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputDocument, 96, 0, true, &folder, kHTMLParseDocument);
+  EXPECT_TRUE(parsed);
+  return VRefPtr<VTeskObject>::Adopt(new VTeskObject(parsed.Get()));
+}
+
+std::vector<std::string> PictureBytes(const VMemoryBuffer& package) {
+  PackageContents contents;
+  EXPECT_EQ(ReadPackageFromMemory(package.GetDataPtr(), package.GetDataSize(), contents), VE_OK);
+  std::vector<std::string> bytes;
+  for (VPicture* picture : contents.pictures) {
+    VRefPtr<VPictureData> data = picture->RetainNthPictData(1);
+    bytes.push_back(data ? std::string(data->GetBytes()) : std::string());
+  }
+  DeletePictures(contents.pictures);
+  return bytes;
+}
+
+TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
+  VRefPtr<VTeskObject> tour = OpenTour();
+  VString html = OwnHTML(*tour);
+  VMemoryBuffer package;
+  ASSERT_TRUE(tour->SavePackage(&package, 6, 0));
+
+  auto fromPackage = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromPackage->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
+  EXPECT_EQ(OwnHTML(*fromPackage).ToUTF8(), html.ToUTF8());
+  VMemoryBuffer again;
+  ASSERT_TRUE(fromPackage->SavePackage(&again, 6, 0));
+  EXPECT_EQ(PictureBytes(again), PictureBytes(package));
+
+  VMemoryBuffer stored;
+  ASSERT_EQ(tour->IJSON_WriteToBuffer(stored, nullptr), kJSONStatusDone);
+  auto fromStored = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  const char* bytes = static_cast<const char*>(stored.GetDataPtr()) + 8;
+  ASSERT_EQ(fromStored->LoadFromStoredObject(nullptr, bytes, stored.GetDataSize() - 8), VE_OK);
+  EXPECT_EQ(OwnHTML(*fromStored).ToUTF8(), html.ToUTF8());
+
+  auto fromHTML = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromHTML->ImportHTML(html));
+  EXPECT_EQ(OwnHTML(*fromHTML).ToUTF8(), html.ToUTF8());
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
+  VRefPtr<VTeskObject> tour = OpenTour();
+  VString headerID;
+  ASSERT_TRUE(tour->GetHeaderID(headerID, 0, 0));
+  auto header = Adopt(tour->CreateElement(headerID, kKindNone, 0, 0, 0, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->GetKind(), kKindContainer);
+  EXPECT_FALSE(header->IsInBody());
+  ASSERT_GE(header->CountElements(kKindParagraph), 1u);
+  auto line = Adopt(header->GetNthElement(kKindParagraph, 0));
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->IsInBody());
+  VString container;
+  line->GetContainerID(container);
+  EXPECT_EQ(container, headerID);
+  // A range made from the line lies in the header's text.
+  auto range = Adopt(line->CreateRange(0, 4, kKindNone, false));
+  ASSERT_TRUE(range);
+  EXPECT_FALSE(range->IsInBody());
+  VString again;
+  EXPECT_TRUE(line->GetHeaderID(again, 0, 0));
+  EXPECT_EQ(again, headerID);
+  VString footerID;
+  EXPECT_TRUE(tour->GetFooterID(footerID, 1, kPAGE_SECTION_ALL));
+  EXPECT_NE(footerID, headerID);
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, PackagesGoThroughStreams) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VBlobWithPtr blob;
+  VBlobStream out(&blob);
+  ASSERT_TRUE(document->SavePackage(&out, 6, 0));
+  EXPECT_FALSE(out.IsWriting());  // closed again: it was not open before
+  ASSERT_GT(blob.GetSize(), 0);
+
+  struct Case {
+    bool openBefore;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    VBlobStream in(&blob);
+    if (c.openBefore) {
+      ASSERT_EQ(in.OpenReading(), VE_OK);
+    }
+    auto loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+    VError error = 1;
+    bool ok = loaded->LoadPackage(&in, &error);
+    EXPECT_TRUE(ok) << c.openBefore;
+    EXPECT_EQ(error, VE_OK);
+    EXPECT_EQ(in.IsReading(), c.openBefore);  // a stream the load opened is closed again
+    EXPECT_EQ(TextOf(*loaded), TextOf(*document));
+    if (c.openBefore) in.CloseReading();
+  }
+}
+
+}  // namespace
+}  // namespace nubo::testing
+
+namespace nubo::testing {
+namespace {
+
+TEST(DocumentIO, ALoadInsideAnAccessKeepsItsInterface) {
+  VRefPtr<VTeskObject> source = MakeDocument(VString("<p>New content</p>"));
+  VMemoryBuffer package;
+  ASSERT_TRUE(source->SavePackage(&package, 6, 0));
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>Old</p>"));
+  IDocText* text = document->BeginDocumentAccess(false, false);
+  ASSERT_TRUE(document->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
+  VString shown;
+  text->GetText(shown, 0, -1);  // the interface opened before still stands for the content
+  document->EndDocumentAccess();
+  EXPECT_EQ(shown.ToUTF8(), "New content");
+  EXPECT_EQ(TextOf(*document).ToUTF8(), "New content");
+}
+
+}  // namespace
+}  // namespace nubo::testing
