@@ -1,0 +1,122 @@
+#include "docx/XMLWriter.h"
+
+#include "toolbox/html/VDocHTMLParserSerializer.h"
+
+namespace nubo {
+
+namespace {
+
+constexpr UniChar kLineBreak = 13;
+
+// What XML 1.0 allows: tab, line feed, carriage return, and the rest from U+0020 on except
+// the two non-characters at the end of the basic plane. Surrogates are checked in pairs.
+constexpr bool IsAllowedUnit(UniChar c) {
+  if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+// The text without the units XML cannot carry; the same text when it has none.
+VString WithoutForbiddenUnits(const VString& text) {
+  const VIndex length = text.GetLength();
+  VIndex first = 0;
+  for (; first < length; ++first) {
+    const UniChar c = text[first];
+    if (IsHighSurrogate(c) && first + 1 < length && IsLowSurrogate(text[first + 1])) {
+      ++first;
+      continue;
+    }
+    if (IsHighSurrogate(c) || IsLowSurrogate(c) || !IsAllowedUnit(c)) break;
+  }
+  if (first == length) return text;
+  VString kept = text.SubString(0, first);
+  for (VIndex i = first; i < length; ++i) {
+    const UniChar c = text[i];
+    if (IsHighSurrogate(c)) {
+      if (i + 1 < length && IsLowSurrogate(text[i + 1])) {
+        kept.AppendUniChar(c).AppendUniChar(text[i + 1]);
+        ++i;
+      }
+      continue;
+    }
+    if (!IsLowSurrogate(c) && IsAllowedUnit(c)) kept.AppendUniChar(c);
+  }
+  return kept;
+}
+
+}  // namespace
+
+void stXMLWriter::AppendEscaped(VString& output, const VString& text, bool forAttribute) {
+  output.AppendString(VDocHTMLParserSerializer::Get()->Escape(WithoutForbiddenUnits(text), forAttribute));
+}
+
+void stXMLWriter::NewLine() {
+  if (!fPrettyPrint) return;
+  fOutput->AppendUniChar(kLineBreak);
+  for (sLONG i = 0; i < fDepth; ++i) fOutput->AppendUniChar(u' ');
+}
+
+void stXMLWriter::OpenElement(const VString& name) {
+  NewLine();
+  fOutput->AppendUniChar(u'<').AppendString(name);
+  ++fDepth;
+}
+
+void stXMLWriter::AddAttribute(const VString& name, const VString& value) {
+  fOutput->AppendUniChar(u' ').AppendString(name).AppendCString("=\"");
+  AppendEscaped(*fOutput, value, true);
+  fOutput->AppendUniChar(u'"');
+}
+
+void stXMLWriter::AddIntAttribute(const VString& name, sLONG8 value) { AddAttribute(name, VString::FromLong(value)); }
+
+void stXMLWriter::CloseStartTag() { fOutput->AppendUniChar(u'>'); }
+
+void stXMLWriter::CloseEmptyElement() {
+  fOutput->AppendCString("/>");
+  --fDepth;
+}
+
+void stXMLWriter::CloseElement(const VString& name) {
+  --fDepth;
+  NewLine();
+  fOutput->AppendCString("</").AppendString(name).AppendUniChar(u'>');
+}
+
+void stXMLWriter::WriteIndent(sLONG count) {
+  if (!fPrettyPrint) return;
+  for (sLONG i = 0; i < count; ++i) fOutput->AppendUniChar(u' ');
+}
+
+void stXMLWriter::WriteTextElement(const VString& name, const VString& text,
+                                   const std::vector<VString>* attributeNames,
+                                   const std::vector<VString>* attributeValues, bool preserveSpace) {
+  NewLine();
+  stXMLWriterPrettyPrintDisabled sameLine(this);
+  OpenElement(name);
+  if (attributeNames && attributeValues)
+    for (size_t i = 0; i < attributeNames->size() && i < attributeValues->size(); ++i)
+      AddAttribute((*attributeNames)[i], (*attributeValues)[i]);
+  if (preserveSpace) AddAttribute("xml:space", "preserve");
+  CloseStartTag();
+  AppendEscaped(*fOutput, text, false);
+  CloseElement(name);
+}
+
+void stXMLWriter::WriteValueElement(const VString& name, const VString& attribute, const VString& value) {
+  OpenElement(name);
+  AddAttribute(attribute, value);
+  CloseEmptyElement();
+}
+
+void stXMLWriter::WriteIntValueElement(const VString& name, const VString& attribute, sLONG8 value) {
+  OpenElement(name);
+  AddIntAttribute(attribute, value);
+  CloseEmptyElement();
+}
+
+void stXMLWriter::WriteEmptyElement(const VString& name) {
+  OpenElement(name);
+  CloseEmptyElement();
+}
+
+}  // namespace nubo
