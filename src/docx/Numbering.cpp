@@ -108,16 +108,22 @@ void stWriteDocx::WriteNumberingPart(stXMLWriter& writer) {
     PropertyOptions level{nullptr, kLevelFlags};
     level.pictureBulletID = pictureBullets.count(id) ? id : -1;
     WriteNodeProperties(writer, entry.style.Get(), kPropsModeParagraph, level);
+    const VIndex mark = writer.Output().GetLength();
+    const sLONG depth = writer.GetDepth();
     writer.OpenElement("w:rPr");
     writer.CloseStartTag();
+    bool written = false;
     if (pictureBullets.count(id)) {
       auto bulletSize = MakeRef<VDocClassStyle>(kKindRun);
       bulletSize->SetFontSize(VDimensionCSS(kPictureBulletFontTWIPS));
-      WriteNodeProperties(writer, bulletSize.Get(), kPropsModeRun, {nullptr, kPropsAutoStyle});
+      written = WriteNodeProperties(writer, bulletSize.Get(), kPropsModeRun, {nullptr, kPropsAutoStyle});
     } else {
-      WriteNodeProperties(writer, entry.style.Get(), kPropsModeRun, {nullptr, kLevelFlags});
+      written = WriteNodeProperties(writer, entry.style.Get(), kPropsModeRun, {nullptr, kLevelFlags});
     }
-    writer.CloseElement("w:rPr");
+    if (written)
+      writer.CloseElement("w:rPr");
+    else
+      writer.Rewind(mark, depth);
     writer.CloseElement("w:lvl");
     writer.CloseElement("w:abstractNum");
   }

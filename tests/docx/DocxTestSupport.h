@@ -72,3 +72,41 @@ inline size_t Count(const std::string& haystack, const std::string& needle) {
 }
 
 }  // namespace nubo::testing
+
+namespace nubo::testing {
+
+// A document of plain paragraphs, one per text.
+inline VRefPtr<VDocText> DocumentOf(std::initializer_list<const char*> texts) {
+  auto document = MakeRef<VDocText>();
+  for (const char* text : texts) document->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+  return document;
+}
+
+inline VDocParagraph* ParagraphAt(VDocText& document, sLONG index) {
+  return dynamic_cast<VDocParagraph*>(document.GetChild(index));
+}
+
+// The element of `xml` that begins with `start` (up to its end tag `</name>`), or empty.
+inline std::string ElementStarting(const std::string& xml, const std::string& start, const std::string& name) {
+  const size_t at = xml.find(start);
+  if (at == std::string::npos) return {};
+  const size_t end = xml.find("</" + name + ">", at);
+  return end == std::string::npos ? xml.substr(at) : xml.substr(at, end + name.size() + 3 - at);
+}
+
+inline std::string StyleElement(const Package& package, const std::string& id) {
+  return ElementStarting(package["word/styles.xml"], "w:styleId=\"" + id + "\"", "w:style");
+}
+
+// The names of the elements in `xml`, in order.
+inline std::vector<std::string> ElementNames(const std::string& xml) {
+  std::vector<std::string> names;
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    if (xml[at + 1] == '/' || xml[at + 1] == '?') continue;
+    const size_t end = xml.find_first_of(" />", at + 1);
+    names.push_back(xml.substr(at + 1, end - at - 1));
+  }
+  return names;
+}
+
+}  // namespace nubo::testing
