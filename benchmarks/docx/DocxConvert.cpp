@@ -1,5 +1,7 @@
-// docx-convert IN.html OUT.docx [--deterministic] [--pretty]: reads a document from HTML and
-// exports it, as a whole process, to measure the export beside other programs.
+// docx-convert IN.html OUT.docx [--deterministic] [--pretty] [--render FOLDER]: reads a document
+// from HTML and exports it, as a whole process, to measure the export beside other programs.
+// With --render, our layout's pages are drawn as FOLDER/page-N.png at 60 dpi, to be compared
+// with what other programs show of the export.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,9 @@
 #include "component/CTesk.h"
 #include "component/VTesk.h"
 #include "docx/WriteDocx.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 using namespace nubo;
 
@@ -20,10 +24,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool deterministic = false;
+  const char* renderFolder = nullptr;
   uLONG options = 0;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--deterministic") == 0) deterministic = true;
     if (std::strcmp(argv[i], "--pretty") == 0) options |= kDocxOptionPrettyPrint;
+    if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) renderFolder = argv[++i];
   }
   CComponent* component = VTesk::Create(kComponentGroupBasic);
   if (deterministic) static_cast<VTesk*>(static_cast<CTesk*>(component))->SetOptionFlags(TESK_OPTION_DETERMINISTIC_OUTPUT);
@@ -58,6 +64,19 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "read %lld ms, export %lld ms\n",
                static_cast<long long>(std::chrono::duration_cast<ms>(read - started).count()),
                static_cast<long long>(std::chrono::duration_cast<ms>(done - read).count()));
+  if (renderFolder) {
+    const GReal kScale = (std::getenv("DOCX_CONVERT_DPI") ? std::atof(std::getenv("DOCX_CONVERT_DPI")) : 60.0) / 72.0;
+    VDocTextLayout layout(document.Get());
+    layout.Layout();
+    std::fprintf(stderr, "%d pages\n", static_cast<int>(layout.GetPageCount()));
+    for (sLONG page = 0; page < layout.GetPageCount(); ++page) {
+      const VRect paper = layout.GetPage(page).paper;
+      auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale),
+                                                            static_cast<sLONG>(paper.GetHeight() * kScale));
+      layout.DrawPage(*gc, page, VPoint(0, 0), kScale);
+      gc->SaveAsPNG(VString(renderFolder) + VString("/page-") + VString::FromLong(page + 1) + VString(".png"));
+    }
+  }
   component->Release();
   (void)folder;
   return ok ? 0 : 1;

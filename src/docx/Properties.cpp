@@ -321,10 +321,11 @@ void stWriteDocx::WriteUnderline(stXMLWriter& writer, const VDocNode& node) {
     writer.AddAttribute("w:val", "none");
   } else {
     writer.AddAttribute("w:val", UnderlineValueOf(node.GetTextUnderlineStyle()));
+    // An underline without a colour of its own takes the text's: readers draw no underline of
+    // the colour "auto".
     const uLONG color = node.GetTextUnderlineColor();
-    writer.AddAttribute("w:color", color == 0 || color == static_cast<uLONG>(kUnsetColorValue) || color == kUnsetColor
-                                       ? VString("auto")
-                                       : ColorToHex(color, false));
+    if (color != 0 && color != static_cast<uLONG>(kUnsetColorValue) && color != kUnsetColor)
+      writer.AddAttribute("w:color", ColorToHex(color, false));
   }
   writer.CloseEmptyElement();
 }

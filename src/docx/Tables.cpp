@@ -101,7 +101,9 @@ void stWriteDocx::WriteTableHead(stXMLWriter& writer, VDocNode* table, VDocClass
     WriteProperty(writer, *shading, kDOC_PROP_BACKGROUND_COLOR, kPropsModeParagraph, 0);
   }
   writer.WriteValueElement("w:tblLayout", "w:type", "fixed");
-  if (styleName.IsEmpty()) WriteCellMargins(writer, "w:tblCellMar", sRectDimensionCSS::All(VDimensionCSS(0)));
+  // Readers do not all take cell margins from the table style: every table has its own.
+  WriteCellMargins(writer, "w:tblCellMar",
+                   tableStyle ? tableStyle->GetPadding() : sRectDimensionCSS::All(VDimensionCSS(0)));
   writer.CloseElement("w:tblPr");
   writer.OpenElement("w:tblGrid");
   writer.CloseStartTag();
@@ -113,6 +115,9 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
                              void* hostContext, bool topLevelBody, SectionState& sections) {
   // Pre-pass: row heights, column widths, the cells' styles and the most common one.
   TableAnalysis analysis;
+  // Percentages are of the width the table lies in, as our layout takes them.
+  const sRectDimensionCSS pageMargin = fSectionStyle->GetPageMargin();
+  const sLONG available = TWIPS(fSectionStyle->GetPageWidth()) - TWIPS(pageMargin.left) - TWIPS(pageMargin.right);
   bool allTop = true, allRight = true, allBottom = true, allLeft = true;
   std::map<VString, sLONG> counts;
   std::vector<VString> firstSeen;
@@ -131,7 +136,7 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
       VString id;
       StyleRequest request;
       request.useClassStyle = false;
-      sLONG width = std::max(TWIPS(cell->GetWidth()), TWIPS(cell->GetMinWidth()));
+      sLONG width = std::max(cell->GetWidth().GetNumberTWIPS(available), cell->GetMinWidth().GetNumberTWIPS(available));
       VRefPtr<VDocClassStyle> exported;
       if (GetStyleIDForNode(cell, &id, request) && !id.IsEmpty()) {
         exported = fExportStyles->RetainClassStyle(kKindCell, id);
@@ -149,8 +154,6 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
     }
     analysis.rowHeights.push_back(height);
   }
-  const sRectDimensionCSS pageMargin = fSectionStyle->GetPageMargin();
-  const sLONG available = TWIPS(fSectionStyle->GetPageWidth()) - TWIPS(pageMargin.left) - TWIPS(pageMargin.right);
   ResolveColumnWidths(analysis.columnWidths, *table, available);
 
   // The table style: the most common cell style, the most symmetric among equals, the one met
