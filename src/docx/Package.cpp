@@ -140,6 +140,7 @@ void stWriteDocx::Reset() {
   fReservedStyleIDs.clear();
   fNextStyleNumber.clear();
   fAutomaticStyleIndex.clear();
+  fAutomaticStyles.clear();
   fNumberingIndex.clear();
   fNextNumberingIDs.clear();
   fListNumbers.clear();

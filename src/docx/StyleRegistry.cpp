@@ -92,16 +92,16 @@ void stWriteDocx::FindOrAddClassStyle(eDocNodeType kind, VDocClassStyle* style, 
                                       const VString& basedOnName) {
   outStyleID.Clear();
   auto& bucket = fAutomaticStyleIndex[{kind, basedOnName, Fingerprint(*style)}];
-  for (const VString& id : bucket) {
-    VRefPtr<VDocClassStyle> candidate = fExportStyles->RetainClassStyle(kind, id);
-    if (candidate && candidate->GetProps() == style->GetProps()) {
-      outStyleID = id;
+  for (const VRefPtr<VDocClassStyle>& candidate : bucket) {
+    if (candidate->GetProps() == style->GetProps()) {
+      outStyleID = candidate->GetClass();
       return;
     }
   }
   MakeStyleID(kind, outStyleID);
   fExportStyles->AddOrReplaceClassStyle(kind, outStyleID, style, false);
-  bucket.push_back(outStyleID);
+  fAutomaticStyles[{kind, outStyleID}] = VRefPtr<VDocClassStyle>(style);
+  bucket.push_back(VRefPtr<VDocClassStyle>(style));
 }
 
 VRefPtr<VDocClassStyle> stWriteDocx::RetainClassStyle(eDocNodeType kind, const VString& className, bool clone) {

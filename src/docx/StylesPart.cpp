@@ -53,7 +53,7 @@ void stWriteDocx::WriteNormalStyle(stXMLWriter& writer) {
 void stWriteDocx::WriteClassStyle(stXMLWriter& writer, eDocNodeType kind, const char* typeName,
                                   const VString& className, bool automatic) {
   VRefPtr<VDocClassStyle> style =
-      automatic ? fExportStyles->RetainClassStyle(kind, className)
+      automatic ? VRefPtr<VDocClassStyle>(FindAutomaticStyle(kind, className))
                 : (kind == kKindParagraph ? RetainClassStyle(kind, className, true)
                                           : fDocument->GetClassStyleManager()->RetainClassStyle(kind, className, false));
   if (!style) return;

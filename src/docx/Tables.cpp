@@ -139,7 +139,7 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
       sLONG width = std::max(cell->GetWidth().GetNumberTWIPS(available), cell->GetMinWidth().GetNumberTWIPS(available));
       VRefPtr<VDocClassStyle> exported;
       if (GetStyleIDForNode(cell, &id, request) && !id.IsEmpty()) {
-        exported = fExportStyles->RetainClassStyle(kKindCell, id);
+        exported = VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, id));
         if (exported) {
           analysis.cellStyles[cell] = exported;
           if (++counts[id] == 1) firstSeen.push_back(id);
@@ -161,7 +161,7 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
   VString chosen;
   sLONG chosenCount = 0, chosenSymmetry = -1;
   for (auto id = firstSeen.rbegin(); id != firstSeen.rend(); ++id) {
-    VRefPtr<VDocClassStyle> style = fExportStyles->RetainClassStyle(kKindCell, *id);
+    VRefPtr<VDocClassStyle> style = VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, *id));
     const sLONG count = counts[*id];
     const sLONG symmetry = style ? GetBorderSymmetry(*style) : 0;
     if (chosen.IsEmpty() || count > chosenCount || (count == chosenCount && symmetry > chosenSymmetry)) {
@@ -170,7 +170,7 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
       chosenSymmetry = symmetry;
     }
   }
-  VRefPtr<VDocClassStyle> tableStyle = chosen.IsEmpty() ? nullptr : fExportStyles->RetainClassStyle(kKindCell, chosen);
+  VRefPtr<VDocClassStyle> tableStyle = chosen.IsEmpty() ? nullptr : VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, chosen));
   if (tableStyle) {
     const bool topBottomUniform = allTop && allBottom;
     const bool leftRightUniform = allLeft && allRight;
@@ -206,7 +206,7 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
       request.classStyleKind = kKindCell;
       chosen.Clear();
       if (!GetStyleIDForNode(copy.Get(), &chosen, request)) chosen.Clear();
-      tableStyle = chosen.IsEmpty() ? nullptr : fExportStyles->RetainClassStyle(kKindCell, chosen);
+      tableStyle = chosen.IsEmpty() ? nullptr : VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, chosen));
     }
     if (tableStyle) fUsedTableStyles.insert(chosen);
   }

@@ -351,7 +351,13 @@ class stWriteDocx {
   std::set<VString> fReservedStyleIDs;
   std::map<eDocNodeType, sLONG> fNextStyleNumber;
   // Automatic styles by kind, based-on name and a fingerprint of their properties.
-  std::map<std::tuple<eDocNodeType, VString, size_t>, std::vector<VString>> fAutomaticStyleIndex;
+  std::map<std::tuple<eDocNodeType, VString, size_t>, std::vector<VRefPtr<VDocClassStyle>>> fAutomaticStyleIndex;
+  std::map<std::pair<eDocNodeType, VString>, VRefPtr<VDocClassStyle>> fAutomaticStyles;  // by kind and id
+  // An automatic style by kind and id, or null.
+  VDocClassStyle* FindAutomaticStyle(eDocNodeType kind, const VString& id) const {
+    auto found = fAutomaticStyles.find({kind, id});
+    return found != fAutomaticStyles.end() ? found->second.Get() : nullptr;
+  }
   // List levels by class and first item; list numbers and first items of the paragraphs seen.
   std::map<std::pair<VString, const VDocNode*>, std::vector<sLONG>> fNumberingIndex;
   std::map<sLONG, sLONG> fNextNumberingIDs;  // by block start

@@ -1,5 +1,7 @@
 #include "docx/XMLWriter.h"
 
+#include <cstdio>
+
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
@@ -55,19 +57,47 @@ void stXMLWriter::NewLine() {
   for (sLONG i = 0; i < fDepth; ++i) fOutput->AppendUniChar(u' ');
 }
 
-void stXMLWriter::OpenElement(const VString& name) {
+void stXMLWriter::AppendASCII(std::string_view text) {
+  for (char c : text) fOutput->AppendUniChar(static_cast<UniChar>(static_cast<unsigned char>(c)));
+}
+
+void stXMLWriter::OpenElement(std::string_view name) {
   NewLine();
-  fOutput->AppendUniChar(u'<').AppendString(name);
+  fOutput->AppendUniChar(u'<');
+  AppendASCII(name);
   ++fDepth;
 }
 
-void stXMLWriter::AddAttribute(const VString& name, const VString& value) {
-  fOutput->AppendUniChar(u' ').AppendString(name).AppendCString("=\"");
+void stXMLWriter::AddAttribute(std::string_view name, const VString& value) {
+  fOutput->AppendUniChar(u' ');
+  AppendASCII(name);
+  AppendASCII("=\"");
   AppendEscaped(*fOutput, value, true);
   fOutput->AppendUniChar(u'"');
 }
 
-void stXMLWriter::AddIntAttribute(const VString& name, sLONG8 value) { AddAttribute(name, VString::FromLong(value)); }
+void stXMLWriter::AddAttribute(std::string_view name, const char* value) {
+  const std::string_view text(value);
+  if (text.find_first_of("&<>\"\t\n\r") != std::string_view::npos) {
+    AddAttribute(name, VString(value));
+    return;
+  }
+  fOutput->AppendUniChar(u' ');
+  AppendASCII(name);
+  AppendASCII("=\"");
+  AppendASCII(text);
+  fOutput->AppendUniChar(u'"');
+}
+
+void stXMLWriter::AddIntAttribute(std::string_view name, sLONG8 value) {
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  fOutput->AppendUniChar(u' ');
+  AppendASCII(name);
+  AppendASCII("=\"");
+  AppendASCII(std::string_view(digits, static_cast<size_t>(length)));
+  fOutput->AppendUniChar(u'"');
+}
 
 void stXMLWriter::CloseStartTag() { fOutput->AppendUniChar(u'>'); }
 
@@ -76,10 +106,12 @@ void stXMLWriter::CloseEmptyElement() {
   --fDepth;
 }
 
-void stXMLWriter::CloseElement(const VString& name) {
+void stXMLWriter::CloseElement(std::string_view name) {
   --fDepth;
   NewLine();
-  fOutput->AppendCString("</").AppendString(name).AppendUniChar(u'>');
+  AppendASCII("</");
+  AppendASCII(name);
+  fOutput->AppendUniChar(u'>');
 }
 
 void stXMLWriter::WriteIndent(sLONG count) {
@@ -87,7 +119,7 @@ void stXMLWriter::WriteIndent(sLONG count) {
   for (sLONG i = 0; i < count; ++i) fOutput->AppendUniChar(u' ');
 }
 
-void stXMLWriter::WriteTextElement(const VString& name, const VString& text,
+void stXMLWriter::WriteTextElement(std::string_view name, const VString& text,
                                    const std::vector<VString>* attributeNames,
                                    const std::vector<VString>* attributeValues, bool preserveSpace) {
   NewLine();
@@ -95,26 +127,32 @@ void stXMLWriter::WriteTextElement(const VString& name, const VString& text,
   OpenElement(name);
   if (attributeNames && attributeValues)
     for (size_t i = 0; i < attributeNames->size() && i < attributeValues->size(); ++i)
-      AddAttribute((*attributeNames)[i], (*attributeValues)[i]);
+      AddAttribute((*attributeNames)[i].ToUTF8(), (*attributeValues)[i]);
   if (preserveSpace) AddAttribute("xml:space", "preserve");
   CloseStartTag();
   AppendEscaped(*fOutput, text, false);
   CloseElement(name);
 }
 
-void stXMLWriter::WriteValueElement(const VString& name, const VString& attribute, const VString& value) {
+void stXMLWriter::WriteValueElement(std::string_view name, std::string_view attribute, const VString& value) {
   OpenElement(name);
   AddAttribute(attribute, value);
   CloseEmptyElement();
 }
 
-void stXMLWriter::WriteIntValueElement(const VString& name, const VString& attribute, sLONG8 value) {
+void stXMLWriter::WriteValueElement(std::string_view name, std::string_view attribute, const char* value) {
+  OpenElement(name);
+  AddAttribute(attribute, value);
+  CloseEmptyElement();
+}
+
+void stXMLWriter::WriteIntValueElement(std::string_view name, std::string_view attribute, sLONG8 value) {
   OpenElement(name);
   AddIntAttribute(attribute, value);
   CloseEmptyElement();
 }
 
-void stXMLWriter::WriteEmptyElement(const VString& name) {
+void stXMLWriter::WriteEmptyElement(std::string_view name) {
   OpenElement(name);
   CloseEmptyElement();
 }

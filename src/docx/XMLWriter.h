@@ -3,6 +3,7 @@
 // naming each element again for its end tag.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "toolbox/core/VString.h"
@@ -21,16 +22,19 @@ class stXMLWriter {
   void SetPrettyPrint(bool prettyPrint) { fPrettyPrint = prettyPrint; }
   sLONG GetDepth() const { return fDepth; }
 
+  // Element and attribute names are ASCII.
   // "<name"; the element stays open until CloseEmptyElement or CloseElement.
-  void OpenElement(const VString& name);
-  void AddAttribute(const VString& name, const VString& value);
-  void AddIntAttribute(const VString& name, sLONG8 value);
+  void OpenElement(std::string_view name);
+  void AddAttribute(std::string_view name, const VString& value);
+  // An ASCII value.
+  void AddAttribute(std::string_view name, const char* value);
+  void AddIntAttribute(std::string_view name, sLONG8 value);
   // ">" after the attributes of an element that has content.
   void CloseStartTag();
   // "/>" after the attributes of an element without content.
   void CloseEmptyElement();
   // "</name>".
-  void CloseElement(const VString& name);
+  void CloseElement(std::string_view name);
   void WriteIndent(sLONG count);
   // Takes back what was written since the output had `length` units and the depth was `depth`.
   void Rewind(VIndex length, sLONG depth) {
@@ -40,12 +44,13 @@ class stXMLWriter {
   // A whole element on one line: start tag with the attributes (parallel lists, either may
   // be null), the text escaped, the end tag. An empty text still gives a start and an end
   // tag. With `preserveSpace`, xml:space="preserve" follows the other attributes.
-  void WriteTextElement(const VString& name, const VString& text, const std::vector<VString>* attributeNames = nullptr,
+  void WriteTextElement(std::string_view name, const VString& text, const std::vector<VString>* attributeNames = nullptr,
                         const std::vector<VString>* attributeValues = nullptr, bool preserveSpace = false);
   // The empty element <name attribute="value"/>, the most common shape of a property.
-  void WriteValueElement(const VString& name, const VString& attribute, const VString& value);
-  void WriteIntValueElement(const VString& name, const VString& attribute, sLONG8 value);
-  void WriteEmptyElement(const VString& name);
+  void WriteValueElement(std::string_view name, std::string_view attribute, const VString& value);
+  void WriteValueElement(std::string_view name, std::string_view attribute, const char* value);
+  void WriteIntValueElement(std::string_view name, std::string_view attribute, sLONG8 value);
+  void WriteEmptyElement(std::string_view name);
 
   // Appends text escaped for element content or an attribute value. Characters that XML 1.0
   // does not allow (most controls, lone surrogates, U+FFFE and U+FFFF) are left out, so that
@@ -54,6 +59,7 @@ class stXMLWriter {
 
  private:
   void NewLine();
+  void AppendASCII(std::string_view text);
 
   VString* fOutput;
   bool fPrettyPrint;
