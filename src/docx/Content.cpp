@@ -351,31 +351,50 @@ void stWriteDocx::WriteStyledRuns(stXMLWriter& writer, VDocParagraph& paragraph,
       closeLink();
     }
 
-    // Run style: over the paragraph's class style and the run's character style.
-    fWritingRunStyle = true;
-    VRefPtr<VDocClassStyle> base = context.paragraphStyle;
-    VString basedOn = className;
-    if (!className.IsEmpty()) {
-      VRefPtr<VDocClassStyle> characterStyle = manager->RetainClassStyle(kKindRun, className, false);
-      if (characterStyle) {
-        base = base ? base->CloneStyle() : MakeRef<VDocClassStyle>(kKindRun);
-        for (const auto& [id, value] : characterStyle->GetProps()) base->SetProperty(id, value);
-      } else {
-        basedOn.Clear();
-      }
-    }
+    // Run style: over the paragraph's class style and the run's character style. Runs repeat
+    // their formatting: the answer for the same formatting over the same base is kept.
     VString runStyleID;
     VRefPtr<VDocClassStyle> runDirect;
     bool styled = false;
-    if (scratch->HasProps()) {
-      StyleRequest request;
-      request.baseStyle = base.Get();
-      request.directFormatting = &runDirect;
-      request.classStyleKind = kKindRun;
-      request.basedOnName = basedOn;
-      styled = GetStyleIDForNode(scratch.Get(), &runStyleID, request);
+    VString basedOn = className;
+    RunStyleAnswer* known = nullptr;
+    for (RunStyleAnswer& answer : fRunStyleAnswers)
+      if (answer.paragraphStyle == context.paragraphStyle.Get() && answer.className == className &&
+          answer.properties == scratch->GetProps()) {
+        known = &answer;
+        break;
+      }
+    if (known) {
+      runStyleID = known->styleID;
+      runDirect = known->direct;
+      styled = known->styled;
+      basedOn = known->basedOn;
+    } else {
+      fWritingRunStyle = true;
+      VRefPtr<VDocClassStyle> base = context.paragraphStyle;
+      if (!className.IsEmpty()) {
+        VRefPtr<VDocClassStyle> characterStyle = manager->RetainClassStyle(kKindRun, className, false);
+        if (characterStyle) {
+          base = base ? base->CloneStyle() : MakeRef<VDocClassStyle>(kKindRun);
+          for (const auto& [id, value] : characterStyle->GetProps()) base->SetProperty(id, value);
+        } else {
+          basedOn.Clear();
+        }
+      }
+      if (scratch->HasProps()) {
+        StyleRequest request;
+        request.baseStyle = base.Get();
+        request.directFormatting = &runDirect;
+        request.classStyleKind = kKindRun;
+        request.basedOnName = basedOn;
+        styled = GetStyleIDForNode(scratch.Get(), &runStyleID, request);
+      }
+      fWritingRunStyle = false;
+      constexpr size_t kRunStyleAnswersKept = 16;
+      if (fRunStyleAnswers.size() >= kRunStyleAnswersKept) fRunStyleAnswers.erase(fRunStyleAnswers.begin());
+      fRunStyleAnswers.push_back(
+          {context.paragraphStyle.Get(), className, scratch->GetProps(), runStyleID, runDirect, styled, basedOn});
     }
-    fWritingRunStyle = false;
     if (!styled && !basedOn.IsEmpty()) runStyleID = GetClassStyleID(kKindRun, basedOn);
 
     writer.OpenElement("w:r");

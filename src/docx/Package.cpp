@@ -148,6 +148,7 @@ void stWriteDocx::Reset() {
   fUserParagraphStylePositions.clear();
   fImageKeys.clear();
   fFontCache.clear();
+  fRunStyleAnswers.clear();
   fPartLinks = nullptr;
   fPartImagesBySource = nullptr;
   fPartImagesByData = nullptr;

@@ -406,6 +406,19 @@ class stWriteDocx {
   sLONG fParagraphStart = 0;
 
   std::unordered_map<VString, ResolvedFont> fFontCache;
+
+  // The styles lately given to runs, by the paragraph style they lie on, their character
+  // style and their properties.
+  struct RunStyleAnswer {
+    const VDocClassStyle* paragraphStyle;
+    VString className;
+    std::vector<std::pair<eDocProperty, VDocProperty>> properties;
+    VString styleID;
+    VRefPtr<VDocClassStyle> direct;
+    bool styled;
+    VString basedOn;
+  };
+  std::vector<RunStyleAnswer> fRunStyleAnswers;
 };
 
 // Gives the export a private copy of the document: dates stamped (the fixed date with
