@@ -32,15 +32,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) renderFolder = argv[++i];
   }
   CComponent* component = VTesk::Create(kComponentGroupBasic);
-  if (deterministic) static_cast<VTesk*>(static_cast<CTesk*>(component))->SetOptionFlags(TESK_OPTION_DETERMINISTIC_OUTPUT);
+  if (deterministic)
+    static_cast<VTesk*>(static_cast<CTesk*>(component))->SetOptionFlags(TESK_OPTION_DETERMINISTIC_OUTPUT);
   std::ifstream in(argv[1], std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   const auto started = std::chrono::steady_clock::now();
   const VFilePath folder = VFilePath::Folder(VFilePath(VString(argv[1])).GetPosixPath());
-  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(
-      VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument, 96, 0, true, nullptr,
-      kHTMLParseDocument | kHTMLParseForeign);
+  VRefPtr<VDocText> document =
+      VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument,
+                                             96, 0, true, nullptr, kHTMLParseDocument | kHTMLParseForeign);
   if (!document) {
     std::fprintf(stderr, "docx-convert: cannot read %s\n", argv[1]);
     return 1;

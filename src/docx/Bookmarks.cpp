@@ -30,8 +30,8 @@ void stWriteDocx::ReadBookmarks() {
   std::stable_sort(fBookmarkEndOrder.begin(), fBookmarkEndOrder.end(), ComparePositions);
 }
 
-void stWriteDocx::CollectParagraphBookmarks(const VDocNode& paragraph, sLONG start, sLONG end,
-                                            BookmarkMarks& outStarts, BookmarkMarks& outEnds) {
+void stWriteDocx::CollectParagraphBookmarks(const VDocNode& paragraph, sLONG start, sLONG end, BookmarkMarks& outStarts,
+                                            BookmarkMarks& outEnds) {
   const bool last = paragraph.IsLastChild();
   while (fBookmarkStartCursor < fBookmarkStartOrder.size()) {
     const auto [position, id] = fBookmarkStartOrder[fBookmarkStartCursor];
@@ -99,7 +99,8 @@ void stWriteDocx::WriteBookmarks(stXMLWriter& writer, BookmarkMarks& marks, sLON
       const VDocNode* firstCell = cellAt(absoluteStart);
       const VDocNode* lastCell = cellAt(absoluteEnd - 1);
       auto tableOf = [](const VDocNode* cell) { return cell->GetParent() ? cell->GetParent()->GetParent() : nullptr; };
-      if (firstCell && lastCell && lastCell != firstCell && tableOf(firstCell) && tableOf(firstCell) == tableOf(lastCell)) {
+      if (firstCell && lastCell && lastCell != firstCell && tableOf(firstCell) &&
+          tableOf(firstCell) == tableOf(lastCell)) {
         writer.AddIntAttribute("w:colFirst", firstCell->GetChildIndex());
         writer.AddIntAttribute("w:colLast", lastCell->GetChildIndex());
       }

@@ -400,8 +400,8 @@ void stWriteDocx::WriteStyledRuns(stXMLWriter& writer, VDocParagraph& paragraph,
     writer.OpenElement("w:r");
     writer.CloseStartTag();
     runContext.runMark = writer.Output().GetLength();
-    const bool noProof = reference && (reference->GetType() == kSpanTextRefExpression ||
-                                       reference->GetType() == kSpanTextRefImage);
+    const bool noProof =
+        reference && (reference->GetType() == kSpanTextRefExpression || reference->GetType() == kSpanTextRefImage);
     const bool direct = runDirect && runDirect->HasProps();
     if (!runStyleID.IsEmpty() || direct || noProof) {
       writer.OpenElement("w:rPr");
@@ -462,8 +462,8 @@ void stWriteDocx::WriteReferenceRun(stXMLWriter& writer, const VTextStyle& run, 
       VString instruction = reference->GetRef();
       ISpanTextRefDelegate* delegate = VSpanTextRef::GetDelegate();
       if (!delegate || !delegate->GetWordField(instruction, context.hostContext)) {
-        WriteRunText(writer, shownValue(), runContext.runProperties, context.starts, context.ends, runContext.start,
-                     0, -1, runContext.transform);
+        WriteRunText(writer, shownValue(), runContext.runProperties, context.starts, context.ends, runContext.start, 0,
+                     -1, runContext.transform);
         return;
       }
       // A field: begin, instruction, separator, result, end, each in a run of its own.
@@ -483,9 +483,8 @@ void stWriteDocx::WriteReferenceRun(stXMLWriter& writer, const VTextStyle& run, 
       writer.WriteValueElement("w:fldChar", "w:fldCharType", "separate");
       writer.CloseElement("w:r");
       openRun(true);
-      WriteRunText(writer, fDeterministic ? VString(kDeterministicFieldResult) : shownValue(),
-                   runContext.runProperties, context.starts, context.ends, runContext.start, 0, -1,
-                   runContext.transform);
+      WriteRunText(writer, fDeterministic ? VString(kDeterministicFieldResult) : shownValue(), runContext.runProperties,
+                   context.starts, context.ends, runContext.start, 0, -1, runContext.transform);
       writer.CloseElement("w:r");
       openRun(false);
       writer.WriteValueElement("w:fldChar", "w:fldCharType", "end");

@@ -118,10 +118,10 @@ stWriteDocx::BlipFill stWriteDocx::ComputeBlipFill(const VDocNode& node, const V
     auto column = [](sLONG align) { return align == kStyleJustCenter ? 1 : align == kStyleJustRight ? 2 : 0; };
     fill.alignment = kAlignments[column(vAlign)][column(hAlign)];
     if (contentBox) {
-      fill.offsetX = hAlign == kStyleJustCenter ? 0
+      fill.offsetX = hAlign == kStyleJustCenter  ? 0
                      : hAlign == kStyleJustRight ? -TWIPS(padding.right) * kEMUPerTwip
                                                  : TWIPS(padding.left) * kEMUPerTwip;
-      fill.offsetY = vAlign == kStyleJustCenter ? 0
+      fill.offsetY = vAlign == kStyleJustCenter   ? 0
                      : vAlign == kStyleJustBottom ? -TWIPS(padding.bottom) * kEMUPerTwip
                                                   : TWIPS(padding.top) * kEMUPerTwip;
     }

@@ -195,8 +195,8 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.CloseStartTag();
   if (!inlined) {
     WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
-    for (auto [name, offset] : {std::pair{"wp:positionH", image->GetAnchorHOffset()},
-                                std::pair{"wp:positionV", image->GetAnchorVOffset()}}) {
+    for (auto [name, offset] :
+         {std::pair{"wp:positionH", image->GetAnchorHOffset()}, std::pair{"wp:positionV", image->GetAnchorVOffset()}}) {
       writer.OpenElement(name);
       writer.AddAttribute("relativeFrom", "page");
       writer.CloseStartTag();
@@ -289,8 +289,8 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     if (side <= 0) side = 1;
     writer.OpenElement("a:gd");
     writer.AddAttribute("name", "adj");
-    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(
-                                                      std::floor(double(radius) * kPercentScale / double(side) + 0.5))));
+    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
+                                                      double(radius) * kPercentScale / double(side) + 0.5))));
     writer.CloseEmptyElement();
     writer.CloseElement("a:avLst");
   } else {

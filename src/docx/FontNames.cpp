@@ -76,8 +76,9 @@ const stWriteDocx::ResolvedFont& stWriteDocx::ResolveFontName(const VString& ful
   auto found = fFontCache.find(fullName);
   if (found != fFontCache.end()) return found->second;
   ResolvedFont resolved;
-  VRefPtr<VFont> font =
-      VFont::FontExists(fullName, kFontFacePlain, kProbeSize) ? VFont::RetainFontFromFullName(fullName, kProbeSize) : nullptr;
+  VRefPtr<VFont> font = VFont::FontExists(fullName, kFontFacePlain, kProbeSize)
+                            ? VFont::RetainFontFromFullName(fullName, kProbeSize)
+                            : nullptr;
   if (font) {
     resolved.family = font->GetName(kFontNameFamily);
     resolved.face = static_cast<sLONG>(font->GetFaceActual()) & ~kFaceBold;

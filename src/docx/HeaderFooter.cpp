@@ -174,8 +174,8 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
   }
 }
 
-void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container,
-                               stXMLWriter& partRels, sLONG* relCounter, void* hostContext, bool header) {
+void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
+                               sLONG* relCounter, void* hostContext, bool header) {
   if (!container) return;
   const Outline outline = OutlineOf(*container);
   sLONG pageWidth = TWIPS(sectionStyle->GetPageWidth()), pageHeight = TWIPS(sectionStyle->GetPageHeight());
@@ -188,16 +188,16 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   sLONG base = 0;
   if (!header) {
     base = pageHeight - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
-    if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden) base += TWIPS(sectionStyle->GetBorderWidth().bottom);
+    if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
+      base += TWIPS(sectionStyle->GetBorderWidth().bottom);
   }
   const sLONG top = std::max<sLONG>(0, base + TWIPS(margin.top));
   const sLONG width =
       std::max<sLONG>(1, pageWidth - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
   sLONG height = kAutoFitBoxHeightTWIPS;
   if (!fHeaderFooterAutoFit)
-    height = std::max<sLONG>(1, TWIPS(header ? pageMargin.top : pageMargin.bottom) - outline.width -
-                                    TWIPS(margin.top) - TWIPS(margin.bottom) - TWIPS(padding.top) -
-                                    TWIPS(padding.bottom));
+    height = std::max<sLONG>(1, TWIPS(header ? pageMargin.top : pageMargin.bottom) - outline.width - TWIPS(margin.top) -
+                                    TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
   const sLONG8 cx = (TWIPS(padding.left) + width + TWIPS(padding.right)) * kEMUPerTwip;
   const sLONG8 cy = (TWIPS(padding.top) + height + TWIPS(padding.bottom)) * kEMUPerTwip;
   const sLONG half = outline.width / 2;

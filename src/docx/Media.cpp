@@ -28,8 +28,8 @@ constexpr sLONG kMaxRasterPixels = 2500;
 
 // Kinds of picture data that are converted before they are stored: Word reads none of them.
 bool IsConvertedCodec(const VString& codec) {
-  for (const VString* id : {&sCodec_pdf, &sCodec_ostrelmeta, &sCodec_blob, &sCodec_membitmap, &sCodec_memvector,
-                            &sCodec_svg})
+  for (const VString* id :
+       {&sCodec_pdf, &sCodec_ostrelmeta, &sCodec_blob, &sCodec_membitmap, &sCodec_memvector, &sCodec_svg})
     if (codec == *id) return true;
   return false;
 }
@@ -160,8 +160,8 @@ void stWriteDocx::CollectImageData(VDocNode* node, const VString& source, stXMLW
   if (addToPackage) (*fPartImagesBySource)[source] = outInfo;
 }
 
-void stWriteDocx::CollectReencodedImage(VDocNode* node, const VString& source, stXMLWriter& partRels,
-                                        sLONG* relCounter, VImageInfo& outInfo) {
+void stWriteDocx::CollectReencodedImage(VDocNode* node, const VString& source, stXMLWriter& partRels, sLONG* relCounter,
+                                        VImageInfo& outInfo) {
   VImageInfo plain;
   CollectImageData(node, source, partRels, relCounter, plain, false);
   outInfo = plain;

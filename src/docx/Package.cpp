@@ -27,9 +27,7 @@ constexpr const char* kCompatibilityMode = "15";
 
 bool ReadDeterministicOption() { return (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0; }
 
-void AddNamespace(stXMLWriter& writer, const char* prefix, const char* uri) {
-  writer.AddAttribute(prefix, uri);
-}
+void AddNamespace(stXMLWriter& writer, const char* prefix, const char* uri) { writer.AddAttribute(prefix, uri); }
 
 void AddWordNamespaces(stXMLWriter& writer, bool withDrawing, bool withVML) {
   AddNamespace(writer, "xmlns:w", kNamespaceW);
@@ -94,8 +92,8 @@ bool ExportWith(stWriteDocx& record, VDocText* document, uLONG options, void* ho
 
 }  // namespace
 
-#define NUBO_DOCX_ENTRY_LISTS                                                                                    \
-  ZipEntryLists lists{&fPartNames, &fPartContents, &fPartCompressed, &fMediaNames, &fMediaPictures};            \
+#define NUBO_DOCX_ENTRY_LISTS                                                                        \
+  ZipEntryLists lists{&fPartNames, &fPartContents, &fPartCompressed, &fMediaNames, &fMediaPictures}; \
   lists.deterministic = fDeterministic
 
 bool stWriteDocx::ExportToFile(VDocText* document, VFile* file, sLONG level, uLONG options, void* hostContext,

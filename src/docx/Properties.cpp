@@ -109,14 +109,15 @@ VString stWriteDocx::ColorToHex(uLONG color, bool darken) {
 void stWriteDocx::WriteSpacing(stXMLWriter& writer, const VDocNode& node, bool margins, bool lineHeight) {
   const sRectDimensionCSS margin =
       margins ? node.GetMargin() : GetDefaultPropValue(kDOC_PROP_MARGIN).GetRectDimension();
-  const VDimensionCSS height = lineHeight ? node.GetLineHeight() : GetDefaultPropValue(kDOC_PROP_LINE_HEIGHT).GetDimension();
+  const VDimensionCSS height =
+      lineHeight ? node.GetLineHeight() : GetDefaultPropValue(kDOC_PROP_LINE_HEIGHT).GetDimension();
   writer.OpenElement("w:spacing");
   // Word refuses negative spacing: a negative margin pulls nothing closer there.
   writer.AddIntAttribute("w:before", std::max<sLONG>(0, margin.top.GetNumberTWIPS()));
   writer.AddIntAttribute("w:after", std::max<sLONG>(0, margin.bottom.GetNumberTWIPS()));
   if (height.IsPercent()) {
-    writer.AddIntAttribute("w:line",
-                           std::max(kLinesPerHundredPercent, RoundHalfUp(height.GetNumber() * kLinesPerHundredPercent / 100.0)));
+    writer.AddIntAttribute(
+        "w:line", std::max(kLinesPerHundredPercent, RoundHalfUp(height.GetNumber() * kLinesPerHundredPercent / 100.0)));
     writer.AddAttribute("w:lineRule", "auto");
   } else if (height.IsEmpty()) {
     writer.AddIntAttribute("w:line", kLinesPerHundredPercent);
@@ -385,7 +386,8 @@ bool stWriteDocx::WriteNodeProperties(stXMLWriter& writer, const VDocNode* node,
       if (source.IsOverriden(kDOC_PROP_LIST_START)) WriteProperty(writer, source, kDOC_PROP_LIST_START, mode, flags);
       if (source.IsOverriden(kDOC_PROP_LIST_STYLE_TYPE))
         WriteProperty(writer, source, kDOC_PROP_LIST_STYLE_TYPE, mode, flags);
-      if (options.pictureBulletID >= 0) writer.WriteIntValueElement("w:lvlPicBulletId", "w:val", options.pictureBulletID);
+      if (options.pictureBulletID >= 0)
+        writer.WriteIntValueElement("w:lvlPicBulletId", "w:val", options.pictureBulletID);
       writer.WriteValueElement("w:lvlJc", "w:val", source.IsOverriden(kDOC_PROP_LIST_MARKER_LEFT) ? "left" : "right");
     }
     return writer.Output().GetLength() > before;
@@ -398,8 +400,7 @@ bool stWriteDocx::WriteNodeProperties(stXMLWriter& writer, const VDocNode* node,
   sLONG face = 0;
   bool faceFromName = false;
   if (listFont || font) {
-    const ResolvedFont& resolved =
-        ResolveFontName(listFont ? source.GetListFontName() : source.GetFontFullName());
+    const ResolvedFont& resolved = ResolveFontName(listFont ? source.GetListFontName() : source.GetFontFullName());
     if (!(flags & kPropsNoFonts)) {
       writer.OpenElement("w:rFonts");
       for (const char* attribute : {"w:ascii", "w:cs", "w:eastAsia", "w:hAnsi"})

@@ -24,7 +24,8 @@ VRefPtr<VDocClassStyle> stWriteDocx::RetainSectionClassStyle(sLONG sectionIndex,
   std::vector<VRefPtr<VDocClassStyle>> chain;
   if (sectionIndex > 0) {
     if (pageKind != kPAGE_SECTION_ALL)
-      chain.push_back(manager->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(pageKind, sectionIndex)));
+      chain.push_back(
+          manager->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(pageKind, sectionIndex)));
     chain.push_back(
         manager->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, sectionIndex)));
   }
@@ -135,9 +136,9 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
       const char* name;
       sLONG darkenedStyle;
     };
-    for (const Side& side : {Side{kCSSSideTop, "w:top", kBorderStyleInset}, Side{kCSSSideLeft, "w:left", kBorderStyleInset},
-                             Side{kCSSSideBottom, "w:bottom", kBorderStyleOutset},
-                             Side{kCSSSideRight, "w:right", kBorderStyleOutset}}) {
+    for (const Side& side :
+         {Side{kCSSSideTop, "w:top", kBorderStyleInset}, Side{kCSSSideLeft, "w:left", kBorderStyleInset},
+          Side{kCSSSideBottom, "w:bottom", kBorderStyleOutset}, Side{kCSSSideRight, "w:right", kBorderStyleOutset}}) {
       const sLONG sideStyle = styles[side.side];
       if (sideStyle <= kBorderStyleHidden || TWIPS(widths[side.side]) <= 0) continue;
       writer.OpenElement(side.name);

@@ -73,7 +73,8 @@ void CompleteGroups(VDocNode& target, const VDocNode& source) {
     CopyMissing(target, source, {kDOC_PROP_LINE_HEIGHT, kDOC_PROP_MARGIN});
   if (OverridesAnyOf(&target, {kDOC_PROP_TEXT_INDENT, kDOC_PROP_MARGIN, kDOC_PROP_DIRECTION}))
     CopyMissing(target, source, {kDOC_PROP_TEXT_INDENT, kDOC_PROP_MARGIN, kDOC_PROP_DIRECTION});
-  if (OverridesAnyOf(&target, {kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_UNDERLINE_STYLE, kDOC_PROP_TEXT_UNDERLINE_COLOR}))
+  if (OverridesAnyOf(&target,
+                     {kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_UNDERLINE_STYLE, kDOC_PROP_TEXT_UNDERLINE_COLOR}))
     CopyMissing(target, source,
                 {kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_UNDERLINE_STYLE, kDOC_PROP_TEXT_UNDERLINE_COLOR});
   if (OverridesAnyOf(&target, {kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_LINETHROUGH_STYLE}))
@@ -174,8 +175,8 @@ BorderFolding FoldBorders(const VDocNode& node, const sRectDimensionCSS& margins
   auto paddingSet = [&](eCSSSide side) { return paddingOverridden && TWIPS(fold.padding[side]) >= 1; };
   auto equalize = [&] {
     if (!equalizePadding) return;
-    const VDimensionCSS smaller = TWIPS(fold.padding.left) <= TWIPS(fold.padding.right) ? fold.padding.left
-                                                                                       : fold.padding.right;
+    const VDimensionCSS smaller =
+        TWIPS(fold.padding.left) <= TWIPS(fold.padding.right) ? fold.padding.left : fold.padding.right;
     fold.padding.left = fold.padding.right = smaller;
   };
   auto grow = [&](eCSSSide side, sLONG by) {
@@ -241,9 +242,9 @@ void stWriteDocx::ClampBorderWidths(sRectDimensionCSS& ioWidths) {
 }
 
 VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocClassStyle* base,
-                                                          VRefPtr<VDocClassStyle>* directFormatting,
-                                                          sLONG* numberingID, bool* listSwitchedOff,
-                                                          eDocNodeType classStyleKind, bool explicitBasedOn) {
+                                                          VRefPtr<VDocClassStyle>* directFormatting, sLONG* numberingID,
+                                                          bool* listSwitchedOff, eDocNodeType classStyleKind,
+                                                          bool explicitBasedOn) {
   const bool isClassStyle = node.GetType() == kDOC_NODE_TYPE_CLASS_STYLE;
   const eDocNodeType kind = isClassStyle ? classStyleKind : node.GetType();
   auto style = MakeRef<VDocClassStyle>(kind);
@@ -293,8 +294,8 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
       indentSettled = true;
     }
     // 3. Tabs go with the paragraph itself.
-    if (directFormatting && SetsAnyOf(node, {kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES,
-                                             kDOC_PROP_TAB_STOP_LEADINGS}, nullptr)) {
+    if (directFormatting &&
+        SetsAnyOf(node, {kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES, kDOC_PROP_TAB_STOP_LEADINGS}, nullptr)) {
       VDocClassStyle& tabs = direct();
       for (eDocProperty id : kTabPropertyIDs) tabs.SetProperty(id, node.GetPropertyValue(id));
       tabs.SetDirection(node.GetDirection());
@@ -381,10 +382,9 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
     } else if (id == kDOC_PROP_TEXT_DECORATION || id == kDOC_PROP_TEXT_LINETHROUGH_STYLE) {
       const sLONG decoration = base ? base->GetTextDecoration() : 0;
       const sLONG lineThrough = base ? base->GetTextLineThroughStyle() : 0;
-      const bool toDirect =
-          explicitBasedOn ||
-          ((node.GetTextDecoration() ^ decoration) & kTextDecorationLineThrough) != 0 ||
-          node.GetTextLineThroughStyle() != lineThrough;
+      const bool toDirect = explicitBasedOn ||
+                            ((node.GetTextDecoration() ^ decoration) & kTextDecorationLineThrough) != 0 ||
+                            node.GetTextLineThroughStyle() != lineThrough;
       (toDirect ? direct() : *style).SetProperty(id, node.GetProperty(id));
     } else {
       direct().SetProperty(id, node.GetProperty(id));

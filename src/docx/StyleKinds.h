@@ -17,7 +17,8 @@ struct StyleKind {
   eDocNodeType kind;
   const char* typeName;
 };
-inline constexpr StyleKind kStyleKinds[] = {{kKindParagraph, "paragraph"}, {kKindRun, "character"}, {kKindCell, "table"}};
+inline constexpr StyleKind kStyleKinds[] = {
+    {kKindParagraph, "paragraph"}, {kKindRun, "character"}, {kKindCell, "table"}};
 
 // Character properties a run may carry inline instead of in its automatic style.
 inline constexpr eDocProperty kRunStylePropertyIDs[] = {kDOC_PROP_FONT_FULL_NAME, kDOC_PROP_TEXT_DECORATION,
@@ -35,8 +36,8 @@ inline constexpr eDocProperty kListPropertyIDs[] = {
 inline constexpr eDocProperty kTabPropertyIDs[] = {kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES,
                                                    kDOC_PROP_TAB_STOP_LEADINGS};
 // Padding and borders: folded into margins and border spacing, written only on request.
-inline constexpr eDocProperty kBorderPropertyIDs[] = {kDOC_PROP_PADDING, kDOC_PROP_BORDER_STYLE,
-                                                      kDOC_PROP_BORDER_WIDTH, kDOC_PROP_BORDER_COLOR};
+inline constexpr eDocProperty kBorderPropertyIDs[] = {kDOC_PROP_PADDING, kDOC_PROP_BORDER_STYLE, kDOC_PROP_BORDER_WIDTH,
+                                                      kDOC_PROP_BORDER_COLOR};
 
 template <size_t N>
 constexpr bool Contains(const eDocProperty (&set)[N], eDocProperty id) {

@@ -79,9 +79,12 @@ size_t Fingerprint(const VDocNode& style) {
   auto mix = [&hash](size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
   for (const auto& [id, value] : style.GetProps()) {
     mix(id);
-    if (value.IsString()) mix(value.GetString().GetHashValue());
-    else if (value.IsSLONG() || value.IsULONG()) mix(static_cast<size_t>(value.GetSLONG()));
-    else if (value.IsDimension()) mix(static_cast<size_t>(value.GetDimension().GetNumberTWIPS()));
+    if (value.IsString())
+      mix(value.GetString().GetHashValue());
+    else if (value.IsSLONG() || value.IsULONG())
+      mix(static_cast<size_t>(value.GetSLONG()));
+    else if (value.IsDimension())
+      mix(static_cast<size_t>(value.GetDimension().GetNumberTWIPS()));
   }
   return hash;
 }
@@ -224,9 +227,10 @@ sLONG stWriteDocx::RegisterListLevel(const VDocNode& source, bool fromClassStyle
     level->SetListStart(start);
   }
   if (source.GetDirection() == 1) {
-    const VString rtl = source.IsOverriden(kDOC_PROP_LIST_STRING_FORMAT_RTL) && !source.GetListStringFormatRTL().IsEmpty()
-                            ? source.GetListStringFormatRTL()
-                            : GetDefaultListFormat(type);
+    const VString rtl =
+        source.IsOverriden(kDOC_PROP_LIST_STRING_FORMAT_RTL) && !source.GetListStringFormatRTL().IsEmpty()
+            ? source.GetListStringFormatRTL()
+            : GetDefaultListFormat(type);
     level->SetListStringFormatLTR(rtl);
   }
   if (HasVisibleBorder(source)) level->SetProperty(kDOC_PROP_LIST_MARKER_LEFT, sLONG(1));

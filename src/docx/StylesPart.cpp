@@ -53,9 +53,10 @@ void stWriteDocx::WriteNormalStyle(stXMLWriter& writer) {
 void stWriteDocx::WriteClassStyle(stXMLWriter& writer, eDocNodeType kind, const char* typeName,
                                   const VString& className, bool automatic) {
   VRefPtr<VDocClassStyle> style =
-      automatic ? VRefPtr<VDocClassStyle>(FindAutomaticStyle(kind, className))
-                : (kind == kKindParagraph ? RetainClassStyle(kind, className, true)
-                                          : fDocument->GetClassStyleManager()->RetainClassStyle(kind, className, false));
+      automatic
+          ? VRefPtr<VDocClassStyle>(FindAutomaticStyle(kind, className))
+          : (kind == kKindParagraph ? RetainClassStyle(kind, className, true)
+                                    : fDocument->GetClassStyleManager()->RetainClassStyle(kind, className, false));
   if (!style) return;
   if (automatic && kind == kKindCell && !fUsedTableStyles.count(className)) return;
   if (!automatic)
@@ -117,11 +118,10 @@ void stWriteDocx::WriteClassStyle(stXMLWriter& writer, eDocNodeType kind, const 
       eCSSSide side;
       sLONG darkened;
     };
-    for (const Side& side : {Side{"w:top", kCSSSideTop, kBorderStyleInset}, Side{"w:left", kCSSSideLeft, kBorderStyleInset},
-                             Side{"w:bottom", kCSSSideBottom, kBorderStyleOutset},
-                             Side{"w:right", kCSSSideRight, kBorderStyleOutset},
-                             Side{"w:insideH", kCSSSideTop, kBorderStyleInset},
-                             Side{"w:insideV", kCSSSideLeft, kBorderStyleInset}}) {
+    for (const Side& side :
+         {Side{"w:top", kCSSSideTop, kBorderStyleInset}, Side{"w:left", kCSSSideLeft, kBorderStyleInset},
+          Side{"w:bottom", kCSSSideBottom, kBorderStyleOutset}, Side{"w:right", kCSSSideRight, kBorderStyleOutset},
+          Side{"w:insideH", kCSSSideTop, kBorderStyleInset}, Side{"w:insideV", kCSSSideLeft, kBorderStyleInset}}) {
       if (!IsVisibleBorder(styles[side.side], widths[side.side])) continue;
       writer.OpenElement(side.name);
       WriteBorderAttributes(writer, styles[side.side], static_cast<uLONG>(colors[side.side]), widths[side.side],

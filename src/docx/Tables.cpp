@@ -93,7 +93,10 @@ void stWriteDocx::WriteTableHead(stXMLWriter& writer, VDocNode* table, VDocClass
   for (sLONG width : columnWidths) total += width;
   WriteWidthElement(writer, "w:tblW", total);
   const sLONG align = table->GetAlign();
-  writer.WriteValueElement("w:jc", "w:val", align == kStyleJustRight ? "right" : align == kStyleJustCenter ? "center" : "left");
+  writer.WriteValueElement("w:jc", "w:val",
+                           align == kStyleJustRight    ? "right"
+                           : align == kStyleJustCenter ? "center"
+                                                       : "left");
   WriteWidthElement(writer, "w:tblInd", TWIPS(table->GetMargin().left));
   if (styleName.IsEmpty() && table->GetBackgroundColor() != 0) {
     auto shading = MakeRef<VDocClassStyle>(kKindCell);
@@ -170,15 +173,18 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
       chosenSymmetry = symmetry;
     }
   }
-  VRefPtr<VDocClassStyle> tableStyle = chosen.IsEmpty() ? nullptr : VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, chosen));
+  VRefPtr<VDocClassStyle> tableStyle =
+      chosen.IsEmpty() ? nullptr : VRefPtr<VDocClassStyle>(FindAutomaticStyle(kKindCell, chosen));
   if (tableStyle) {
     const bool topBottomUniform = allTop && allBottom;
     const bool leftRightUniform = allLeft && allRight;
     const sRectCSS styles = tableStyle->GetBorderStyle();
     const sRectDimensionCSS widths = tableStyle->GetBorderWidth();
     const bool needsAdapting =
-        (!topBottomUniform && (IsVisibleBorder(styles.top, widths.top) || IsVisibleBorder(styles.bottom, widths.bottom))) ||
-        (!leftRightUniform && (IsVisibleBorder(styles.left, widths.left) || IsVisibleBorder(styles.right, widths.right))) ||
+        (!topBottomUniform &&
+         (IsVisibleBorder(styles.top, widths.top) || IsVisibleBorder(styles.bottom, widths.bottom))) ||
+        (!leftRightUniform &&
+         (IsVisibleBorder(styles.left, widths.left) || IsVisibleBorder(styles.right, widths.right))) ||
         !HasEqualTopBottomBorders(*tableStyle) || !HasEqualLeftRightBorders(*tableStyle);
     if (needsAdapting) {
       VRefPtr<VDocClassStyle> copy = tableStyle->CloneStyle();
@@ -259,7 +265,8 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
         writer.CloseStartTag();
         writer.OpenElement("w:tcPr");
         writer.CloseStartTag();
-        WriteWidthElement(writer, "w:tcW", static_cast<size_t>(c) < analysis.columnWidths.size() ? analysis.columnWidths[c] : 0);
+        WriteWidthElement(writer, "w:tcW",
+                          static_cast<size_t>(c) < analysis.columnWidths.size() ? analysis.columnWidths[c] : 0);
         const VDocNode& own = cellStyle ? static_cast<const VDocNode&>(*cellStyle) : emptyStyle;
         if (cellStyle != tableStyle.Get()) {
           const VIndex mark = writer.Output().GetLength();

@@ -84,7 +84,8 @@ void stWriteDocx::WriteTabs(stXMLWriter& writer, const VDocNode& node, sLONG max
   const sLONG interval = offsets.back().GetNumberTWIPS();
   const sLONG defaultType = types.back();
   const UniChar defaultLeader = GetTabLeaderChar(leaders.back());
-  const std::vector<VDimensionCSS> documentDefault = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
+  const std::vector<VDimensionCSS> documentDefault =
+      GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
   const sLONG documentInterval = documentDefault.empty() ? 0 : documentDefault.front().GetNumberTWIPS();
   const bool ownDefaults = interval != documentInterval || defaultType != kTabLeft || defaultLeader != 0;
   // A paragraph whose default stops differ from the document's gets them written out, as
@@ -93,8 +94,8 @@ void stWriteDocx::WriteTabs(stXMLWriter& writer, const VDocNode& node, sLONG max
     offsets.pop_back();
     types.pop_back();
     leaders.pop_back();
-    const sLONG pageExtent = std::max(fSectionStyle->GetPageHeight().GetNumberTWIPS(),
-                                      fSectionStyle->GetPageWidth().GetNumberTWIPS());
+    const sLONG pageExtent =
+        std::max(fSectionStyle->GetPageHeight().GetNumberTWIPS(), fSectionStyle->GetPageWidth().GetNumberTWIPS());
     const sLONG last = offsets.empty() ? 0 : offsets.back().GetNumberTWIPS();
     sLONG position = (last / interval) * interval;
     while (position <= last + kDefaultStopClearanceTWIPS) position += interval;

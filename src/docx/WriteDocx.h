@@ -38,11 +38,11 @@ constexpr VError kErrorExport = MakeError(FourCC("tes1"), 105);
 constexpr uLONG kDocxOptionPrettyPrint = 4;  // indent the XML of every part
 
 // Flags of WriteNodeProperties.
-constexpr uLONG kPropsNoFonts = 0x1;       // no w:rFonts
-constexpr uLONG kPropsAutoStyle = 0x2;     // an automatic style: what the node itself sets
-constexpr uLONG kPropsListLevel = 0x4;     // list level properties too
-constexpr uLONG kPropsBorders = 0x8;       // paragraph borders too
-constexpr uLONG kPropsExplicitOff = 0x100; // switches a base turns on are written off
+constexpr uLONG kPropsNoFonts = 0x1;        // no w:rFonts
+constexpr uLONG kPropsAutoStyle = 0x2;      // an automatic style: what the node itself sets
+constexpr uLONG kPropsListLevel = 0x4;      // list level properties too
+constexpr uLONG kPropsBorders = 0x8;        // paragraph borders too
+constexpr uLONG kPropsExplicitOff = 0x100;  // switches a base turns on are written off
 
 // Property modes of WriteNodeProperties.
 enum ePropsMode : sLONG { kPropsModeRun = 0, kPropsModeParagraph = 1 };
@@ -62,9 +62,9 @@ class stWriteDocx {
  public:
   // One exported image as a part knows it.
   struct VImageInfo {
-    VString fMediaName;             // the media file's name, without folder
-    VString fRelationshipID;        // the image relationship in the part that recorded it
-    VPicture* fPicture = nullptr;   // owned by the package's media list
+    VString fMediaName;                 // the media file's name, without folder
+    VString fRelationshipID;            // the image relationship in the part that recorded it
+    VPicture* fPicture = nullptr;       // owned by the package's media list
     VRefPtr<VPictureData> fVectorData;  // an SVG before it was rasterised, for its geometry
   };
   using ImagesBySource = std::unordered_map<VString, VImageInfo>;
@@ -178,13 +178,13 @@ class stWriteDocx {
   // ---- Styles (StyleRegistry.cpp, StyleConversion.cpp, StylesPart.cpp) ----
   // What GetStyleIDForNode reports besides the style id.
   struct StyleRequest {
-    VDocClassStyle* baseStyle = nullptr;           // compare with this class style
+    VDocClassStyle* baseStyle = nullptr;                  // compare with this class style
     VRefPtr<VDocClassStyle>* directFormatting = nullptr;  // receives what is written inline
-    sLONG* numberingID = nullptr;                  // paragraphs: their list level's numbering
-    bool* listSwitchedOff = nullptr;               // paragraphs: a class style's list turned off
+    sLONG* numberingID = nullptr;                         // paragraphs: their list level's numbering
+    bool* listSwitchedOff = nullptr;                      // paragraphs: a class style's list turned off
     bool useClassStyle = true;
     eDocNodeType classStyleKind = kDOC_NODE_TYPE_CLASS_STYLE;  // the kind a class-style node stands for
-    VString basedOnName;                           // class name recorded as based-on instead
+    VString basedOnName;                                       // class name recorded as based-on instead
   };
   // True when the node has properties of its own to export; the automatic style's id then
   // goes to outStyleID.
@@ -291,8 +291,7 @@ class stWriteDocx {
   struct RunContext;
   void WriteParagraph(stXMLWriter& writer, VDocParagraph& paragraph, ParagraphContext& context);
   void WriteStyledRuns(stXMLWriter& writer, VDocParagraph& paragraph, ParagraphContext& context);
-  void WriteReferenceRun(stXMLWriter& writer, const VTextStyle& run, RunContext& runContext,
-                         ParagraphContext& context);
+  void WriteReferenceRun(stXMLWriter& writer, const VTextStyle& run, RunContext& runContext, ParagraphContext& context);
   void WriteParagraphMarkProperties(stXMLWriter& writer, VDocParagraph& paragraph, VDocClassStyle* paragraphStyle);
   void WriteAnchoredPictureRun(stXMLWriter& writer, const std::vector<VDocImage*>& images, stXMLWriter& partRels,
                                sLONG* relCounter);
@@ -334,10 +333,10 @@ class stWriteDocx {
   void* fHostContext = nullptr;
 
   // Styles
-  VRefPtr<VDocClassStyleManager> fExportStyles;           // automatic styles, by style id
-  std::set<VString> fUsedTableStyles;                     // table styles that tables refer to
+  VRefPtr<VDocClassStyleManager> fExportStyles;                       // automatic styles, by style id
+  std::set<VString> fUsedTableStyles;                                 // table styles that tables refer to
   std::map<VString, VRefPtr<VDocClassStyle>> fClonedParagraphStyles;  // the export's copies of paragraph styles
-  std::unordered_map<VString, VString> fStyleBasedOn;     // automatic style id to class name
+  std::unordered_map<VString, VString> fStyleBasedOn;                 // automatic style id to class name
   bool fWritingRunStyle = false;
   struct NumberingEntry {
     VRefPtr<VDocClassStyle> style;

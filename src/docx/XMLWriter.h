@@ -44,7 +44,8 @@ class stXMLWriter {
   // A whole element on one line: start tag with the attributes (parallel lists, either may
   // be null), the text escaped, the end tag. An empty text still gives a start and an end
   // tag. With `preserveSpace`, xml:space="preserve" follows the other attributes.
-  void WriteTextElement(std::string_view name, const VString& text, const std::vector<VString>* attributeNames = nullptr,
+  void WriteTextElement(std::string_view name, const VString& text,
+                        const std::vector<VString>* attributeNames = nullptr,
                         const std::vector<VString>* attributeValues = nullptr, bool preserveSpace = false);
   // The empty element <name attribute="value"/>, the most common shape of a property.
   void WriteValueElement(std::string_view name, std::string_view attribute, const VString& value);

@@ -75,8 +75,7 @@ TEST(DocxBody, BookmarksOverCellsNameTheirColumns) {
   document->AddChild(MakeRef<VDocParagraph>(VString("after")).Get());
   document->AddOrReplaceBookmark("cells", 1, 6);  // "ne" of the first cell to "tw" of the second
   testing::Package package = Export(*document);
-  EXPECT_NE(package["word/document.xml"].find("w:name=\"cells\" w:colFirst=\"0\" w:colLast=\"1\""),
-            std::string::npos);
+  EXPECT_NE(package["word/document.xml"].find("w:name=\"cells\" w:colFirst=\"0\" w:colLast=\"1\""), std::string::npos);
 }
 
 TEST(DocxBody, EachNumberedListThatStartsAgainHasItsOwnNumbering) {

@@ -29,15 +29,17 @@ class DeterministicComponent {
 TEST(DocxPackage, HoldsItsPartsInOrderWithConsecutiveRelationships) {
   VRefPtr<VDocText> document = DocumentOf({"one", "two"});
   testing::Package package = Export(*document);
-  const std::vector<std::string> expected{"word/header1.xml",  "word/document.xml",          "word/styles.xml",
-                                          "word/settings.xml", "word/_rels/document.xml.rels", "docProps/core.xml",
-                                          "docProps/app.xml",  "_rels/.rels",                "[Content_Types].xml"};
+  const std::vector<std::string> expected{
+      "word/header1.xml",  "word/document.xml", "word/styles.xml", "word/settings.xml",  "word/_rels/document.xml.rels",
+      "docProps/core.xml", "docProps/app.xml",  "_rels/.rels",     "[Content_Types].xml"};
   EXPECT_EQ(package.names, expected);
   const std::string& rels = package["word/_rels/document.xml.rels"];
-  EXPECT_NE(rels.find("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\""),
-            std::string::npos);
-  EXPECT_NE(rels.find("Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\""),
-            std::string::npos);
+  EXPECT_NE(
+      rels.find("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\""),
+      std::string::npos);
+  EXPECT_NE(
+      rels.find("Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\""),
+      std::string::npos);
   EXPECT_EQ(Count(package["[Content_Types].xml"], "numbering"), 0u);
   // Without the pretty-print option nothing is added between tags.
   EXPECT_EQ(package["word/document.xml"].find('\r'), std::string::npos);

@@ -40,9 +40,7 @@ for block in d.element.body.iterchildren():
 print('sections', len(d.sections), d.sections[0].page_width.twips, d.sections[0].left_margin.twips)
 )";
 
-bool HasReader() {
-  return std::system((std::string(kPython) + " -c 'import docx' > /dev/null 2>&1").c_str()) == 0;
-}
+bool HasReader() { return std::system((std::string(kPython) + " -c 'import docx' > /dev/null 2>&1").c_str()) == 0; }
 
 std::string RunReader(const std::string& bytes) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "docx-reader-test";

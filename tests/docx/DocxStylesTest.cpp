@@ -78,8 +78,8 @@ TEST(DocxStyles, RunPropertiesFollowTheSchemaOrderAndStylesCarryNoDirection) {
   // Everything of the run, in the schema's order, across its style and its own properties.
   std::vector<std::string> names = testing::ElementNames(automatic);
   for (const std::string& name : testing::ElementNames(properties)) names.push_back(name);
-  const std::vector<std::string> order{"w:rStyle", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:strike",
-                                       "w:color",  "w:sz", "w:szCs", "w:u", "w:vertAlign"};
+  const std::vector<std::string> order{"w:rStyle", "w:b",     "w:bCs", "w:i",    "w:iCs", "w:caps",
+                                       "w:strike", "w:color", "w:sz",  "w:szCs", "w:u",   "w:vertAlign"};
   size_t last = 0;
   for (const std::string name : {"w:b", "w:i", "w:color", "w:sz", "w:u", "w:vertAlign"}) {
     auto at = std::find(order.begin(), order.end(), name) - order.begin();

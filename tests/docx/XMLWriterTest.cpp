@@ -24,8 +24,9 @@ TEST(DocxXMLWriter, IndentsOneElementPerLineOnlyWhenAsked) {
     writer.CloseElement("w:r");
     writer.CloseElement("w:p");
     EXPECT_EQ(writer.GetDepth(), 0);
-    EXPECT_EQ(out.ToUTF8(), pretty ? "\r<w:p>\r <w:r>\r  <w:b/>\r  <w:t xml:space=\"preserve\">a&lt;b</w:t><w:br/>\r </w:r>\r</w:p>"
-                                   : "<w:p><w:r><w:b/><w:t xml:space=\"preserve\">a&lt;b</w:t><w:br/></w:r></w:p>");
+    EXPECT_EQ(out.ToUTF8(),
+              pretty ? "\r<w:p>\r <w:r>\r  <w:b/>\r  <w:t xml:space=\"preserve\">a&lt;b</w:t><w:br/>\r </w:r>\r</w:p>"
+                     : "<w:p><w:r><w:b/><w:t xml:space=\"preserve\">a&lt;b</w:t><w:br/></w:r></w:p>");
   }
 }
 
