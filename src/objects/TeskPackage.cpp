@@ -75,8 +75,7 @@ VError WriteZipToStream(VStream* stream, const ZipEntryLists& entries, sLONG lev
     opened = true;
   }
   VError result = kToolboxErrorWrite;
-  if (std::unique_ptr<VZipWriter> writer = zip->OpenWriterOnStream(stream))
-    result = WriteThenClose(*writer, entries, level);
+  if (std::unique_ptr<VZipWriter> writer = zip->OpenWriterOnStream(stream)) result = WriteThenClose(*writer, entries, level);
   if (opened) {
     VError closed = stream->CloseWriting(true);
     if (result == VE_OK) result = closed;
