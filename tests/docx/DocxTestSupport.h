@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -30,7 +32,19 @@ struct Package {
   bool Has(const std::string& name) const { return entries.count(name) > 0; }
 };
 
+// With TESK_DOCX_KEEP naming a folder, every export of the tests is kept there, to be opened
+// by other programs.
+inline void KeepExport(const VMemoryBuffer& memory) {
+  const char* folder = std::getenv("TESK_DOCX_KEEP");
+  if (!folder) return;
+  static int count = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(folder) + "/" + (test ? test->name() : "export") + "-" + std::to_string(++count) + ".docx";
+  std::ofstream(name, std::ios::binary) << memory.GetBytes();
+}
+
 inline Package ReadPackage(const VMemoryBuffer& memory) {
+  KeepExport(memory);
   Package package;
   package.bytes = std::string(memory.GetBytes());
   VRefPtr<CZip> zip = VRefPtr<CZip>::Adopt(CreateZipComponent());
