@@ -100,6 +100,13 @@ void stWriteDocx::WriteAnchoredPictureRun(stXMLWriter& writer, const std::vector
   writer.CloseElement("w:r");
 }
 
+void stWriteDocx::WritePendingHeaderImages(stXMLWriter& writer, stXMLWriter& partRels, sLONG* relCounter) {
+  constexpr sLONG kFirstRelativeHeight = 100;
+  sLONG relativeHeight = kFirstRelativeHeight;
+  for (VDocImage* image : std::exchange(fPendingHeaderImages, {}))
+    WriteDrawing(writer, image, partRels, relCounter, nullptr, relativeHeight++, false);
+}
+
 void stWriteDocx::WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWriter& partRels, sLONG* relCounter,
                                void* hostContext) {
   const bool insideCell = IsInsideCell(container);
@@ -162,6 +169,11 @@ void stWriteDocx::WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWr
       }
       sections.columnBreakPending = false;
     }
+  }
+  if (!inBody && !insideCell && !fPendingHeaderImages.empty()) {
+    WriteSpacerParagraphStart(writer, 0);
+    WriteAnchoredPictureRun(writer, std::exchange(fPendingHeaderImages, {}), partRels, relCounter);
+    writer.CloseElement("w:p");
   }
   // Word needs a paragraph at the end of every container but the body.
   if (!inBody || insideCell) {
@@ -284,6 +296,9 @@ void stWriteDocx::WriteParagraph(stXMLWriter& writer, VDocParagraph& paragraph, 
   WriteBookmarks(writer, context.starts, std::numeric_limits<sLONG>::max(), true);
   WriteBookmarks(writer, context.ends, std::numeric_limits<sLONG>::max(), false);
 
+  // Pictures of the header's pages go with its first paragraph outside a table.
+  if (!context.inBody && !context.containerIsCell && !IsInsideCell(&paragraph) && !fPendingHeaderImages.empty())
+    WriteAnchoredPictureRun(writer, std::exchange(fPendingHeaderImages, {}), *context.partRels, context.relCounter);
   // End of the paragraph: a page break after it, in the body.
   if (context.topLevelBody && !paragraph.IsLastChild() && !paragraph.GetSectionBreakAfter()) {
     if (paragraph.GetPageBreakAfter()) {

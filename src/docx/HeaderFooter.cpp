@@ -53,6 +53,32 @@ VDocNode* stWriteDocx::FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex,
   return nullptr;
 }
 
+namespace {
+
+// Where a floating node lies: its section (-1: every one) and its pages (-1: every page, -2 the
+// first, -3 left, -4 right pages, from 0 one page).
+constexpr sLONG kAnchorEverySection = -1;
+constexpr sLONG kAnchorFirstPage = -2;
+
+}  // namespace
+
+std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const {
+  std::vector<VDocImage*> images;
+  for (const VRefPtr<VDocNode>& node : fDocument->GetFixedNodes()) {
+    auto* image = dynamic_cast<VDocImage*>(node.Get());
+    if (!image) continue;
+    const sLONG section = image->GetAnchorSection();
+    if (section != kAnchorEverySection && section != sectionIndex) continue;
+    const sLONG page = image->GetAnchorPage();
+    // A picture of the first page (or of the document's first page) goes with the first-page
+    // header; one of every page, or of left or right pages, with each header.
+    const bool firstPage = page == kAnchorFirstPage || (page == 0 && sectionIndex == 1);
+    if (page >= 0 && !firstPage) continue;
+    if (!firstPage || pageKind == kPAGE_SECTION_FIRST) images.push_back(image);
+  }
+  return images;
+}
+
 bool stWriteDocx::NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const {
   if (!fHeaderFooterAutoFit) return true;
   if (container.GetBackgroundColor() != 0 || !container.GetBackgroundImage().IsEmpty()) return true;
@@ -94,12 +120,14 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
         return "default";
     }
   };
+  fPendingHeaderImages = header ? PageImagesFor(sectionIndex, pageKind) : std::vector<VDocImage*>();
+  const bool sectionImages = !fPendingHeaderImages.empty();
   const sLONG rounds = 1;
   for (sLONG round = 0; round < rounds; ++round) {
     VString relationshipID;
     const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
     auto known = fHeaderFooterPartIDs.find(key);
-    if (!textBox && known != fHeaderFooterPartIDs.end()) {
+    if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
       relationshipID = known->second;
     } else {
       const sLONG drawingsBefore = fNextDrawingID;
@@ -130,6 +158,7 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
         part.CloseStartTag();
         part.WriteEmptyElement("w:noProof");
         part.CloseElement("w:rPr");
+        WritePendingHeaderImages(part, rels, &partCounter);
         WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
         part.CloseElement("w:r");
         part.CloseElement("w:p");
@@ -147,6 +176,8 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
           part.CloseElement("w:t");
         }
         part.CloseElement("w:r");
+        if (!fPendingHeaderImages.empty())
+          WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
         part.CloseElement("w:p");
       }
       ClosePart(rels, ePart::kRelationships);
@@ -155,12 +186,13 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
       AppendPart(VString("word/") + name, partText);
       AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
       // A part with drawings is not shared, so that drawing ids stay unique.
-      if (fNextDrawingID == drawingsBefore) fHeaderFooterPartIDs[key] = relationshipID;
+      if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
       fPartLinks = savedLinks;
       fPartImagesBySource = savedBySource;
       fPartImagesByData = savedByData;
       fPartResizedImages = savedResized;
     }
+    fPendingHeaderImages.clear();
     writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
     writer.AddAttribute("w:type", referenceType(false));
     writer.AddAttribute("r:id", relationshipID);

@@ -295,6 +295,7 @@ class stWriteDocx {
   void WriteParagraphMarkProperties(stXMLWriter& writer, VDocParagraph& paragraph, VDocClassStyle* paragraphStyle);
   void WriteAnchoredPictureRun(stXMLWriter& writer, const std::vector<VDocImage*>& images, stXMLWriter& partRels,
                                sLONG* relCounter);
+  void WritePendingHeaderImages(stXMLWriter& writer, stXMLWriter& partRels, sLONG* relCounter);
   static void WriteSpacerParagraphStart(stXMLWriter& writer, sLONG spaceBefore);
   void WriteBreakParagraph(stXMLWriter& writer, const char* breakType);
   void WriteSectionParagraph(stXMLWriter& writer, SectionState& sections, stXMLWriter& partRels, sLONG* relCounter,
@@ -387,6 +388,10 @@ class stWriteDocx {
   bool fAfterSectionBreak = false;
 
   // Headers and footers
+  // Pictures anchored to the pages of the section being written, which the next header part
+  // written for their page kind carries; none are shared with another section.
+  std::vector<VDocImage*> PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const;
+  std::vector<VDocImage*> fPendingHeaderImages;
   // The part already written for a header or footer container (null: an empty one).
   std::map<std::pair<eHeaderFooter, const VDocNode*>, VString> fHeaderFooterPartIDs;
   sLONG fNextHeaderNumber = 1;

@@ -89,3 +89,30 @@ TEST(DocxSections, PicturesAreStoredOnceAndDrawnAtTheirSize) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxSections, PicturesOfThePagesGoWithTheHeaders) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"body"});
+  auto everyPage = MakeRef<VDocImage>(VString(kPicture));
+  everyPage->SetAnchorLayout(kAnchorLayoutBehindText);
+  everyPage->SetAnchorHOffset(VDimensionCSS(1440));
+  document->RegisterFixedNode(everyPage.Get());
+  auto firstPage = MakeRef<VDocImage>(VString(kPicture));
+  firstPage->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  firstPage->SetAnchorPage(-2);
+  document->RegisterFixedNode(firstPage.Get());
+  testing::Package package = testing::Export(*document);
+  // A first-page header carries both, the header of the other pages the one of every page.
+  EXPECT_NE(package["word/document.xml"].find("<w:titlePg/>"), std::string::npos);
+  std::string headers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/header", 0) == 0) headers += package[name];
+  EXPECT_EQ(testing::Count(headers, "<wp:anchor "), 3u);
+  EXPECT_EQ(testing::Count(headers, "<wp:posOffset>914400</wp:posOffset>"), 2u);
+  EXPECT_EQ(testing::Count(headers, "behindDoc=\"0\""), 1u);
+}
+
+}  // namespace
+}  // namespace nubo
