@@ -52,6 +52,9 @@ void stWriteDocx::WritePictureBullet(stXMLWriter& writer, sLONG id, VDocClassSty
   if (height > 0) image->SetHeight(VDimensionCSS(height));
   VImageInfo info;
   CollectImage(image.Get(), image->GetSource(), rels, relCounter, info, true, true);
+  // A picture that cannot be re-encoded is stored as it is, rather than lost.
+  if (!info.fPicture || info.fRelationshipID.IsEmpty())
+    CollectImage(image.Get(), image->GetSource(), rels, relCounter, info, false, true);
   if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
     auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
     CollectImage(transparent.Get(), transparent->GetSource(), rels, relCounter, info, false, true);

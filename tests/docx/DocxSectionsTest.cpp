@@ -11,8 +11,8 @@ using testing::ParagraphAt;
 
 // A red 2 x 1 PNG as a data URI.
 constexpr const char* kPicture =
-    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR4nGP4z8Dwn4GBgQEAEPYB/z+"
-    "0vkEAAAAASUVORK5CYII=";
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/"
+    "YURmXYAAAAASUVORK5CYII=";
 
 VRefPtr<VDocNode> Container(const char* text) {
   auto container = MakeRef<VDocDIV>();
@@ -73,15 +73,15 @@ TEST(DocxSections, AHeaderWithABoxOfItsOwnIsATextBox) {
 }
 
 TEST(DocxSections, PicturesAreStoredOnceAndDrawnAtTheirSize) {
-  testing::Package package = testing::ExportHTML(std::string("<p><img src='") + kPicture + "' alt='dot'> and <img src='" +
-                                                 kPicture + "' style='width:96px'></p>");
+  testing::Package package = testing::ExportHTML(
+      std::string("<p><img src='") + kPicture + "' alt='dot'> and <img src='" + kPicture + "' style='width:96px'></p>");
   EXPECT_TRUE(package.Has("word/media/image1.png"));
   EXPECT_FALSE(package.Has("word/media/image2.png"));
   EXPECT_NE(package["[Content_Types].xml"].find("<Default Extension=\"png\" ContentType=\"image/png\"/>"),
             std::string::npos);
   const std::string& body = package["word/document.xml"];
   EXPECT_EQ(Count(body, "<a:blip r:embed=\"rId1\"/>"), 2u) << body;
-  EXPECT_NE(body.find("<wp:extent cx=\"19050\" cy=\"9525\"/>"), std::string::npos);   // 2 x 1 pixels
+  EXPECT_NE(body.find("<wp:extent cx=\"19050\" cy=\"9525\"/>"), std::string::npos);     // 2 x 1 pixels
   EXPECT_NE(body.find("<wp:extent cx=\"914400\" cy=\"457200\"/>"), std::string::npos);  // one inch wide
   EXPECT_NE(body.find("<wp:docPr id=\"1\" name=\"image1.png\" descr=\"dot\"/>"), std::string::npos);
   EXPECT_NE(body.find("<wp:docPr id=\"3\""), std::string::npos);

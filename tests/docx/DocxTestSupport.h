@@ -39,7 +39,8 @@ inline void KeepExport(const VMemoryBuffer& memory) {
   if (!folder) return;
   static int count = 0;
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name = std::string(folder) + "/" + (test ? test->name() : "export") + "-" + std::to_string(++count) + ".docx";
+  const std::string name =
+      std::string(folder) + "/" + (test ? test->name() : "export") + "-" + std::to_string(++count) + ".docx";
   std::ofstream(name, std::ios::binary) << memory.GetBytes();
 }
 
