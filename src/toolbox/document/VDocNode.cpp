@@ -257,6 +257,8 @@ VDocProperty VDocNode::GetPropertyValue(eDocProperty id) const {
   const DocPropertyInfo* info = FindDocPropertyInfo(id);
   if (!info) return VDocProperty();
   if (info->inheritance == ePropInheritance::kDocument && fType != kDOC_NODE_TYPE_DOCUMENT) {
+    // A style that holds document settings (a copy of them) answers its own.
+    if (const VDocProperty& own = GetProperty(id); !own.IsInherited()) return own;
     const VDocText* document = GetDocumentNode();
     return document ? document->GetPropertyValue(id) : GetDefaultPropValue(id);
   }

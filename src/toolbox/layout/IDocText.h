@@ -28,9 +28,13 @@ class VDocNode;
 class VDocParagraph;
 class VDocText;
 class VDocTextLayout;
+class VJSONValue;
 class VSpanTextRef;
 class VTextStyle;
 class VTreeTextStyle;
+
+// Asks RetainClassStyle for a style sheet of any kind.
+constexpr eDocNodeType kDOC_NODE_TYPE_ANY = static_cast<eDocNodeType>(9);
 
 // Which nodes of a range GetNodesIDs answers.
 enum eDocRangeScope : sLONG {
@@ -47,19 +51,23 @@ class IDocText {
   // 2. A copy of the paragraph at [start, end) with only that text.
   virtual VRefPtr<VDocParagraph> CreateParagraph(sLONG start, sLONG end) = 0;
   // 3. Replaces the whole content by a copy of a document; with a manager, its style sheets too.
+  // In the body the copy brings everything the document holds, and its settings unless
+  // `keepSettings`.
   virtual void SetDocument(const VDocText* document, VDocClassStyleManager* styles, bool keepSettings) = 0;
   // 4. Reserved: replacing one paragraph. Does nothing.
   virtual void SetParagraph() = 0;
   // 5. Replaces [start, end) by a copy of a fragment's content.
   virtual void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) = 0;
-  // 6. Deletes [start, end).
-  virtual void DeleteContent(sLONG start, sLONG end, bool keepParagraphs) = 0;
+  // 6. Deletes [start, end). The option is a view's, which hands it to the layout it edits;
+  // the deletion is the same either way.
+  virtual void DeleteContent(sLONG start, sLONG end, bool option) = 0;
   // 7, 8. The document settings' user unit and dpi.
   virtual sLONG GetUserUnit() const = 0;
   virtual sLONG GetDPI() const = 0;
   // 9. The document's layout, retained.
   virtual VRefPtr<VDocTextLayout> RetainDocTextLayout() = 0;
-  // 10. Gives the paragraphs over the range the default paragraph style and no own properties.
+  // 10. Gives the paragraphs over the range the default paragraph style (unless `keepClass`)
+  // and no own properties but their breaks.
   virtual void ResetParagraphStyle(bool keepClass, sLONG start, sLONG end) = 0;
   // 11, 12. Joins the paragraphs over the range (their ends become line breaks) and splits
   // them again at their line breaks.
@@ -67,17 +75,21 @@ class IDocText {
   virtual void UnMergeParagraphs(sLONG start, sLONG end) = 0;
   // 13.
   virtual sLONG GetTextLength() const = 0;
-  // 14. Replaces [start, end) by text (13 starts a paragraph) with the runs of `styles`, or
-  // the formatting of the character before. The flags tune the replacement.
-  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end,
-                       bool autoAdjustRange, bool inheritStyle, bool keepParagraphs) = 0;
+  // 14. Replaces [start, end) by text with the runs of `styles`, or the formatting of the
+  // character before. With `splitReturns` a 13 of the text starts a paragraph, else it is a
+  // line break. `insertOnly` and `measuredEnd` tune how a view records the replacement; the
+  // text comes out the same. True when the text space took the text.
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns,
+                       bool insertOnly, bool measuredEnd) = 0;
   // 15, 16.
   virtual void GetText(VString& outText, sLONG start, sLONG end) const = 0;
   virtual UniChar GetUniChar(sLONG position) const = 0;
   // 17. Applies a character style over the range that the style carries; what it leaves unset
   // stays as it is.
   virtual bool ApplyStyle(const VTextStyle& style, bool select) = 0;
-  // 18. The runs of [start, end), relative to start, retained.
+  // 18. The runs of [start, end), relative to start, retained, with what their paragraphs give
+  // them filled in. With `withCharacterStyleSheets` the runs keep naming their style sheets
+  // and the result carries the document's; without, the sheets' formatting is in the runs.
   virtual VRefPtr<VTreeTextStyle> RetainStylesEx(sLONG start, sLONG end, bool withCharacterStyleSheets) const = 0;
   // 19.
   virtual bool ApplyFontFamily(const VString& family, sLONG start, sLONG end) = 0;
@@ -113,10 +125,14 @@ class IDocText {
   // position forward rather than back.
   virtual void AdjustRange(sLONG& ioStart, sLONG& ioEnd) const = 0;
   virtual void AdjustPos(sLONG& ioPosition, bool toEnd) const = 0;
-  // 38. Applies a class style's properties to the node with the id.
-  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers,
-                                   bool select) = 0;
-  // 39. Applies a class style's properties to the nodes of a kind over the range.
+  // 38. Applies a class style's properties to the node with the id, anywhere in the document
+  // (a picture in the text included); with `resetOthers` the node first loses the properties
+  // the style leaves unset. False for an unknown id.
+  virtual bool ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select) = 0;
+  // 39. Applies a class style's properties to the nodes of a kind over the range; with
+  // `resetOthers` they first lose their own properties but breaks and document settings. A
+  // container style of a page-section class changes that section's settings; a style whose
+  // class is "__CLEAR__" also resets the nodes' class.
   virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
                                eDocNodeType type) = 0;
   // 40. Paragraphs take "Normal"; other nodes lose their class.
@@ -125,12 +141,15 @@ class IDocText {
   // paragraph style ("Normal") is the first.
   virtual sLONG GetClassStyleCount(eDocNodeType type, bool withDefault) const = 0;
   virtual void GetClassStyleName(sLONG index, VString& outName, eDocNodeType type, bool withDefault) const = 0;
-  // 43. Sets the class of the nodes of a kind over the range ("__CLEAR__" resets it).
+  // 43. Sets the class of the nodes of a kind over the range ("__CLEAR__" resets it). With
+  // `applyStyle` the nodes lose their own values of what the class's style sheet sets.
   virtual bool ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type) = 0;
   // 44. The style sheet of a kind and name, retained; null when there is none.
   virtual VRefPtr<VDocClassStyle> RetainClassStyle(const VString& name, eDocNodeType type,
                                                    bool createIfAbsent = false) = 0;
-  // 45 to 48. Style sheets.
+  // 45 to 48. Style sheets: the document keeps a copy of what it is given. Removing an unknown
+  // one is true; removing a header's or footer's removes that header or footer. Renaming
+  // renames what names it; "Normal" keeps its name.
   virtual bool AddOrReplaceClassStyle(const VString& name, VDocClassStyle* style, eDocNodeType type) = 0;
   virtual bool RemoveClassStyle(const VString& name, eDocNodeType type) = 0;
   virtual bool RenameClassStyle(const VString& oldName, const VString& newName) = 0;
@@ -147,15 +166,18 @@ class IDocText {
   virtual bool HasBookmark(const VString& name) const = 0;
   virtual void GetBookmarkNames(std::vector<VString>& outNames) const = 0;
   virtual bool RemoveBookmark(const VString& name) = 0;
-  // 57 to 59. Replaces [start, end) by a break.
+  // 57 to 59. Replaces [start, end) by a break; the body only takes breaks.
   virtual void InsertPageBreak(sLONG start, sLONG end) = 0;
   virtual void InsertSectionBreak(sLONG start, sLONG end) = 0;
   virtual void InsertColumnBreak(sLONG start, sLONG end) = 0;
-  // 60. The innermost node of a kind holding the position, retained; null for none. Kind 1
-  // gives the text space's own root.
+  // 60. The innermost node of a kind holding the position, retained; null for none. Kind 0
+  // gives the document, kind 1 the text space's own root when no container lies inside it
+  // there, kind 3 the picture that a reference at the position shows.
   virtual VRefPtr<VDocNode> RetainLayoutFromCharPos(sLONG position, eDocNodeType type) const = 0;
   // 61 to 64. Floating nodes (pictures and text boxes): a new one of the kind with the
-  // style's properties (its id written to ioID), removed, brought to the front, sent behind.
+  // style's properties, anchor included (its id written to ioID; an id given there is kept,
+  // false when the document has it already), removed, brought to the front, sent behind.
+  // False for an unknown id.
   virtual bool AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassStyle* style) = 0;
   virtual bool RemoveFixedNode(const VString& id) = 0;
   virtual bool MoveFixedNodeToFront(const VString& id) = 0;
@@ -174,6 +196,9 @@ class IDocText {
 
   // A link that calls a host method rather than opening an address.
   static bool IsURLScriptMethodOstrel(const VString& url);
+  // The link that calls a host method by its name and number; false (and no URL) for an
+  // empty name or a number that is not a whole number from 0.
+  static bool MethodOstrelToURL(const VString& method, VString& outURL, const VJSONValue& methodNumber);
 };
 
 }  // namespace nubo

@@ -38,7 +38,7 @@ struct VDocTextLayout::Geometry {
   }
 };
 
-VDocTextLayout::VDocTextLayout(const VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
+VDocTextLayout::VDocTextLayout(VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
 VDocTextLayout::~VDocTextLayout() = default;
 
 void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
@@ -56,6 +56,12 @@ void VDocTextLayout::InvalidateAll() {
 void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
   // The body's child that holds the node.
   while (node && node->GetParent() && node->GetParent() != fDocument.Get()) node = node->GetParent();
+  // Blocks follow the body's children: the block at the node's index is most often its own.
+  const size_t index = node && node->GetChildIndex() >= 0 ? static_cast<size_t>(node->GetChildIndex()) : fBlocks.size();
+  if (index < fBlocks.size() && fBlocks[index].layout->GetNode() == node) {
+    fBlocks[index].layout->Invalidate();
+    return;
+  }
   for (BlockInfo& block : fBlocks)
     if (block.layout->GetNode() == node) block.layout->Invalidate();
 }
@@ -160,6 +166,8 @@ void VDocTextLayout::Layout() {
   if (!gone.empty() || restart >= fPages.size()) lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
   std::vector<VPageLayout> old = std::move(fPages);
   fPages.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(restart, old.size())));
+  // Starting afresh, no old page may end the work early: what changed may show on any page.
+  if (fresh) old.clear();
   Paginate(fPages.size(), lastDirty, std::move(old));
   for (BlockInfo& block : fBlocks) block.dirty = false;
 }

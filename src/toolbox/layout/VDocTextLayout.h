@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
+#include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocBlockLayout.h"
+#include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
 
@@ -63,12 +65,11 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
-class IDocText;
-
 // Counted: the document interface hands it out retained.
 class VDocTextLayout : public IRefCountable {
  public:
-  explicit VDocTextLayout(const VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
+  // The layout of a document, which it holds; edits through its document interfaces change it.
+  explicit VDocTextLayout(VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
   ~VDocTextLayout();
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
@@ -78,6 +79,26 @@ class VDocTextLayout : public IRefCountable {
   // as long as it does.
   IDocText* GetDocumentInterface();
   IDocText* GetDocumentInterface(VDocNode* container);
+  VDocText* GetDocument() const { return fDocument.Get(); }
+
+  // Headers and footers. A section's pages of a kind show the section's own for that kind,
+  // else the section's for all its pages, else those every section shares: the one found,
+  // retained (null for none), and the kind it was found under in `ioPageKind`. New ones are
+  // made empty, false when one exists; deleting one that is missing is false.
+  VRefPtr<VDocNode> RetainHeaderLayout(sLONG section, ePageSection& ioPageKind) const;
+  VRefPtr<VDocNode> RetainFooterLayout(sLONG section, ePageSection& ioPageKind) const;
+  bool NewHeader(sLONG section, ePageSection pageKind);
+  bool NewFooter(sLONG section, ePageSection pageKind);
+  bool DeleteHeader(sLONG section, ePageSection pageKind);
+  bool DeleteFooter(sLONG section, ePageSection pageKind);
+
+  // The document's settings (user unit, dpi, dates, title ...: what the document node sets
+  // itself), as a new style; and setting them all at once from such a style.
+  VRefPtr<VDocClassStyle> GetDocSettings() const;
+  void SetAndRetainDocSettings(const VDocClassStyle* settings);
+  // The host's properties kept with the document; null when there are none.
+  VRefPtr<VJSONObject> RetainUserAttributes() const { return VRefPtr<VJSONObject>(fDocument->GetUserAttributes()); }
+  void SetAndRetainUserAttributes(VJSONObject* attributes) { fDocument->SetUserAttributes(attributes); }
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
@@ -91,6 +112,16 @@ class VDocTextLayout : public IRefCountable {
   void InvalidateRange(sLONG start, sLONG end);
   // Forgets everything: the next Layout starts afresh (page settings or headers changed).
   void InvalidateAll();
+  // The pages are filled again from the first, while the body's blocks keep their lines
+  // (headers, footers, floating nodes or sections changed).
+  void InvalidatePages();
+  // Marks a header, footer or text box stale: its layouts go and the pages are filled again.
+  void InvalidateContainer(const VDocNode* container);
+
+  // How references show in the document (kSpanRef... bits); the document interfaces keep
+  // every reference of the document in this mode.
+  uLONG GetShowRefs() const { return fShowRefs; }
+  void SetShowRefs(uLONG mode) { fShowRefs = mode; }
 
   sLONG GetPageCount() const { return static_cast<sLONG>(fPages.size()); }
   const VPageLayout& GetPage(sLONG index) const { return fPages[static_cast<size_t>(index)]; }
@@ -105,6 +136,9 @@ class VDocTextLayout : public IRefCountable {
   // Draws one page: paper, floating nodes behind the text, header, body, footer and floating
   // nodes in front, its top left at `origin`, scaled.
   void DrawPage(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale = 1) const;
+
+  // Lays the document out and gives what a word-processing export needs of the result.
+  void ComputeDataForWordExport(sWordExportComputedData& outData);
 
   // A readable account of every page and what it shows:
   //   page 1 (595.3x841.9) section 1 right body [70.9,70.9 453.5x700.2]
@@ -127,8 +161,9 @@ class VDocTextLayout : public IRefCountable {
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
+  VRefPtr<VDocNode> RetainHeaderFooter(eHeaderFooter which, sLONG section, ePageSection& ioPageKind) const;
 
-  VRefPtr<const VDocText> fDocument;
+  VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
@@ -136,6 +171,9 @@ class VDocTextLayout : public IRefCountable {
   std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
   sLONG fLastPaginated = 0;
+  // The document interfaces handed out, by the root of their text space.
+  std::map<const VDocNode*, std::unique_ptr<IDocText>> fInterfaces;
+  uLONG fShowRefs = kSpanRefShowValue;
 };
 
 }  // namespace nubo

@@ -158,7 +158,7 @@ void SplitAtParagraphEnds(const VString& text, std::vector<std::pair<sLONG, sLON
 
 }  // namespace
 
-VDocEditor::VDocEditor(VDocNode* root) : fRoot(root) {}
+VDocEditor::VDocEditor(VDocNode* root, VDocText* document) : fRoot(root), fDocument(document) {}
 
 void VDocEditor::ClampRange(sLONG& start, sLONG& end) const {
   sLONG length = GetTextLength();
