@@ -47,11 +47,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto read = std::chrono::steady_clock::now();
-  VRefPtr<VDocText> copy = PrepareDocxCopy(*document, deterministic);
+  sWordExportComputedData data;
+  VRefPtr<VDocText> copy = PrepareDocxCopy(*document, deterministic, &data);
   const auto copied = std::chrono::steady_clock::now();
   if (std::getenv("DOCX_CONVERT_PHASES")) {
     stWriteDocx probe;
-    probe.BuildPackage(copy.Get(), options, nullptr, nullptr);
+    probe.BuildPackage(copy.Get(), &data, options, nullptr, nullptr);
     const auto built = std::chrono::steady_clock::now();
     std::fprintf(stderr, "copy %lld ms, build %lld ms\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(copied - read).count()),
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   }
   stWriteDocx record;
   auto target = MakeRef<VFile>(VFilePath(VString(argv[2])));
-  const bool ok = record.ExportToFile(copy.Get(), target.Get(), 6, options, nullptr, nullptr);
+  const bool ok = record.ExportToFile(copy.Get(), target.Get(), &data, 6, options, nullptr, nullptr);
   const auto done = std::chrono::steady_clock::now();
   using ms = std::chrono::milliseconds;
   std::fprintf(stderr, "read %lld ms, export %lld ms\n",

@@ -86,6 +86,13 @@ void stWriteDocx::WriteBreakParagraph(stXMLWriter& writer, const char* breakType
   writer.CloseElement("w:p");
 }
 
+void stWriteDocx::WriteAnchoredPictureRun(stXMLWriter& writer, const VDocImageList& images, stXMLWriter& partRels,
+                                          sLONG* relCounter) {
+  std::vector<VDocImage*> pointers;
+  for (const VRefPtr<VDocImage>& image : images) pointers.push_back(image.Get());
+  WriteAnchoredPictureRun(writer, pointers, partRels, relCounter);
+}
+
 void stWriteDocx::WriteAnchoredPictureRun(stXMLWriter& writer, const std::vector<VDocImage*>& images,
                                           stXMLWriter& partRels, sLONG* relCounter) {
   writer.OpenElement("w:r");
@@ -175,6 +182,14 @@ void stWriteDocx::WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWr
     WriteAnchoredPictureRun(writer, std::exchange(fPendingHeaderImages, {}), partRels, relCounter);
     writer.CloseElement("w:p");
   }
+  // Pictures anchored where a body that ends in a table ends.
+  if (topLevelBody && count > 0 && container->GetChild(count - 1)->GetType() == kDOC_NODE_TYPE_TABLE)
+    if (const VDocImageList* images = FindAnchoredImages(container->GetTextLength())) {
+      writer.OpenElement("w:p");
+      writer.CloseStartTag();
+      WriteAnchoredPictureRun(writer, *images, partRels, relCounter);
+      writer.CloseElement("w:p");
+    }
   // Word needs a paragraph at the end of every container but the body.
   if (!inBody || insideCell) {
     const VDocNode* lastChild = count > 0 ? container->GetChild(count - 1) : nullptr;
@@ -267,6 +282,19 @@ void stWriteDocx::WriteParagraph(stXMLWriter& writer, VDocParagraph& paragraph, 
       writer.Rewind(mark, depth);
     else
       writer.CloseElement("w:pPr");
+  }
+
+  // Pictures anchored to the page this paragraph begins; a table's first cell leaves them to
+  // the table, which writes them before it.
+  if (context.inBody) {
+    const sLONG start = paragraph.GetTextStart();
+    if (const VDocImageList* images = FindAnchoredImages(start)) {
+      const VDocNode* cell = paragraph.GetParent();
+      const VDocNode* table = cell && cell->GetParent() ? cell->GetParent()->GetParent() : nullptr;
+      const bool tableWritesThem = IsInsideCell(&paragraph) && table && table->GetType() == kDOC_NODE_TYPE_TABLE &&
+                                   table->GetTextStart() == start;
+      if (!tableWritesThem) WriteAnchoredPictureRun(writer, *images, *context.partRels, context.relCounter);
+    }
   }
 
   // Bookmarks at the start

@@ -48,8 +48,14 @@ stWriteDocx::DrawingExtent stWriteDocx::ComputeDrawingExtent(const VDocNode& nod
                                                              const VPictureData* vectorData, bool pictureBullet) const {
   (void)pictureBullet;
   const Size natural = NaturalSize(picture, vectorData);
-  const double setWidth = TWIPS(node.GetWidth());
-  const double setHeight = TWIPS(node.GetHeight());
+  double setWidth = TWIPS(node.GetWidth());
+  double setHeight = TWIPS(node.GetHeight());
+  // The size our layout gave the picture, when it laid it out.
+  if (fComputedData)
+    if (auto found = fComputedData->fImageSizes.find(node.GetID()); found != fComputedData->fImageSizes.end()) {
+      setWidth = found->second.first;
+      setHeight = found->second.second;
+    }
   double w = setWidth > 0 ? setWidth : natural.width;
   double h = setHeight > 0 ? setHeight : natural.height;
   // Only one side set: the other keeps the natural aspect.

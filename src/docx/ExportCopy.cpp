@@ -1,5 +1,6 @@
 // The private copy an export writes from.
 #include "docx/WriteDocx.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 
@@ -10,7 +11,7 @@ constexpr const char* kExportedImageIDPrefix = "_id";
 
 }  // namespace
 
-VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic) {
+VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, sWordExportComputedData* outData) {
   VRefPtr<VDocNode> clone = document.Clone();
   VRefPtr<VDocText> copy(dynamic_cast<VDocText*>(clone.Get()));
   if (!copy) return nullptr;
@@ -31,6 +32,10 @@ VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic) 
       id = VString(kExportedImageIDPrefix) + VString::FromLong(next++);
     } while (copy->RetainNode(id));
     node->SetID(id);
+  }
+  if (outData) {
+    VDocTextLayout layout(copy.Get());
+    layout.ComputeDataForWordExport(*outData);
   }
   return copy;
 }

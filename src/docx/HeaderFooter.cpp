@@ -64,6 +64,26 @@ constexpr sLONG kAnchorFirstPage = -2;
 
 std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const {
   std::vector<VDocImage*> images;
+  if (fComputedData) {
+    // The layout's: those of the section's pages of the kind and of all its pages, and those
+    // of every page of this section only.
+    auto add = [&images](const VDocImageList& list) {
+      for (const VRefPtr<VDocImage>& image : list) images.push_back(image.Get());
+    };
+    if (auto found = fComputedData->fPageImages.find(sWordExportComputedData::Key(sectionIndex, pageKind));
+        found != fComputedData->fPageImages.end())
+      add(found->second);
+    // Pictures of every page are on those pages too.
+    if (pageKind != kPAGE_SECTION_ALL)
+      if (auto found = fComputedData->fPageImages.find(sWordExportComputedData::Key(sectionIndex, kPAGE_SECTION_ALL));
+          found != fComputedData->fPageImages.end())
+        add(found->second);
+    if (sectionIndex >= 1 && static_cast<size_t>(sectionIndex) <= fSectionStartPositions.size())
+      if (auto found = fComputedData->fSectionBreakImages.find(fSectionStartPositions[sectionIndex - 1]);
+          found != fComputedData->fSectionBreakImages.end())
+        add(found->second);
+    return images;
+  }
   for (const VRefPtr<VDocNode>& node : fDocument->GetFixedNodes()) {
     auto* image = dynamic_cast<VDocImage*>(node.Get());
     if (!image) continue;
@@ -104,6 +124,10 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
   bool textBox = false;
   if (container) {
     *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
+    if (!header && fComputedData) {
+      auto found = fComputedData->fFooterDistances.find(sWordExportComputedData::Key(sectionIndex, pageKind));
+      if (found != fComputedData->fFooterDistances.end()) *outDistance += found->second;
+    }
     textBox = NeedsTextBoxForm(*sectionStyle, *container);
   }
   const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;

@@ -69,6 +69,17 @@ VString FormatVersion(sLONG major, sLONG minor) {
 
 }  // namespace
 
+bool stWriteDocx::HasPageBackground() const {
+  return fComputedData && fComputedData->fPageBackgroundColor != 0 &&
+         fComputedData->fPageBackgroundColor != 0xFFFFFFFFu;
+}
+
+const VDocImageList* stWriteDocx::FindAnchoredImages(sLONG position) const {
+  if (!fComputedData) return nullptr;
+  auto found = fComputedData->fAnchoredImagesByParagraph.find(position);
+  return found != fComputedData->fAnchoredImagesByParagraph.end() && !found->second.empty() ? &found->second : nullptr;
+}
+
 stWriteDocx::~stWriteDocx() {
   for (VPicture* picture : fMediaPictures) delete picture;
 }
@@ -78,9 +89,9 @@ stWriteDocx::~stWriteDocx() {
 namespace {
 
 template <class Write>
-bool ExportWith(stWriteDocx& record, VDocText* document, uLONG options, void* hostContext, VDocCacheOstrelExp* cache,
-                Write write) {
-  record.BuildPackage(document, options, hostContext, cache);
+bool ExportWith(stWriteDocx& record, VDocText* document, const sWordExportComputedData* computedData, uLONG options,
+                void* hostContext, VDocCacheOstrelExp* cache, Write write) {
+  record.BuildPackage(document, computedData, options, hostContext, cache);
   VError error = write();
   record.Reset();
   if (error != VE_OK) {
@@ -96,25 +107,25 @@ bool ExportWith(stWriteDocx& record, VDocText* document, uLONG options, void* ho
   ZipEntryLists lists{&fPartNames, &fPartContents, &fPartCompressed, &fMediaNames, &fMediaPictures}; \
   lists.deterministic = fDeterministic
 
-bool stWriteDocx::ExportToFile(VDocText* document, VFile* file, sLONG level, uLONG options, void* hostContext,
-                               VDocCacheOstrelExp* cache) {
-  return ExportWith(*this, document, options, hostContext, cache, [&] {
+bool stWriteDocx::ExportToFile(VDocText* document, VFile* file, const sWordExportComputedData* computedData,
+                               sLONG level, uLONG options, void* hostContext, VDocCacheOstrelExp* cache) {
+  return ExportWith(*this, document, computedData, options, hostContext, cache, [&] {
     NUBO_DOCX_ENTRY_LISTS;
     return WriteZipToFile(file, lists, level);
   });
 }
 
-bool stWriteDocx::ExportToStream(VDocText* document, VStream* stream, sLONG level, uLONG options, void* hostContext,
-                                 VDocCacheOstrelExp* cache) {
-  return ExportWith(*this, document, options, hostContext, cache, [&] {
+bool stWriteDocx::ExportToStream(VDocText* document, VStream* stream, const sWordExportComputedData* computedData,
+                                 sLONG level, uLONG options, void* hostContext, VDocCacheOstrelExp* cache) {
+  return ExportWith(*this, document, computedData, options, hostContext, cache, [&] {
     NUBO_DOCX_ENTRY_LISTS;
     return WriteZipToStream(stream, lists, level);
   });
 }
 
-bool stWriteDocx::ExportToMemory(VDocText* document, VMemoryBuffer* memory, sLONG level, uLONG options,
-                                 void* hostContext, VDocCacheOstrelExp* cache) {
-  return ExportWith(*this, document, options, hostContext, cache, [&] {
+bool stWriteDocx::ExportToMemory(VDocText* document, VMemoryBuffer* memory, const sWordExportComputedData* computedData,
+                                 sLONG level, uLONG options, void* hostContext, VDocCacheOstrelExp* cache) {
+  return ExportWith(*this, document, computedData, options, hostContext, cache, [&] {
     NUBO_DOCX_ENTRY_LISTS;
     return WriteZipToMemory(memory, lists, level);
   });
@@ -124,6 +135,8 @@ bool stWriteDocx::ExportToMemory(VDocText* document, VMemoryBuffer* memory, sLON
 
 void stWriteDocx::Reset() {
   fPrettyPrint = false;
+  fComputedData = nullptr;
+  fSectionStartPositions.clear();
   fWritingRunStyle = false;
   fDocument = nullptr;
   fHostContext = nullptr;
@@ -279,9 +292,14 @@ void stWriteDocx::AppendPart(const VString& name, const VString& contents) {
 
 // ---- The package ----
 
-void stWriteDocx::BuildPackage(VDocText* document, uLONG options, void* hostContext, VDocCacheOstrelExp* cache) {
+void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData* computedData, uLONG options,
+                               void* hostContext, VDocCacheOstrelExp* cache) {
   // Set-up
   fDocument = document;
+  fComputedData = computedData;
+  fSectionStartPositions.clear();
+  if (computedData)
+    for (const auto& [start, section] : computedData->fSectionStarts) fSectionStartPositions.push_back(start);
   fHostContext = hostContext;
   fPrettyPrint = (options & kDocxOptionPrettyPrint) != 0;
   fDeterministic = ReadDeterministicOption();
@@ -302,6 +320,8 @@ void stWriteDocx::BuildPackage(VDocText* document, uLONG options, void* hostCont
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
     for (const auto& [key, container] : document->GetHeadersFooters(which))
       if (key.second == kPAGE_SECTION_LEFT || key.second == kPAGE_SECTION_RIGHT) fEvenAndOddHeaders = true;
+  fMirrorMargins = computedData && computedData->fMirrorMargins;
+  if (computedData) fEvenAndOddHeaders = fEvenAndOddHeaders || computedData->fEvenAndOddHeaders;
   ReadBookmarks();
 
   // Package-level writers
@@ -329,6 +349,11 @@ void stWriteDocx::BuildPackage(VDocText* document, uLONG options, void* hostCont
     VString text;
     stXMLWriter writer(&text, fPrettyPrint);
     OpenPart(writer, ePart::kDocument);
+    if (HasPageBackground()) {
+      writer.OpenElement("w:background");
+      writer.AddAttribute("w:color", ColorToHex(fComputedData->fPageBackgroundColor, false));
+      writer.CloseEmptyElement();
+    }
     writer.OpenElement("w:body");
     writer.CloseStartTag();
     WriteContent(writer, document, documentRels, &documentCounter, hostContext);
@@ -415,6 +440,8 @@ void stWriteDocx::BuildPackage(VDocText* document, uLONG options, void* hostCont
 
 void stWriteDocx::WriteSettingsPart(stXMLWriter& writer) {
   writer.WriteValueElement("w:view", "w:val", "print");
+  if (HasPageBackground()) writer.WriteEmptyElement("w:displayBackgroundShape");
+  if (fMirrorMargins) writer.WriteEmptyElement("w:mirrorMargins");
   writer.WriteValueElement("w:bordersDoNotSurroundHeader", "w:val", "1");
   writer.WriteValueElement("w:bordersDoNotSurroundFooter", "w:val", "1");
   const std::vector<VDimensionCSS> tabs = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();

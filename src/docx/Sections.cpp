@@ -18,6 +18,12 @@ sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
 }  // namespace
 
 VRefPtr<VDocClassStyle> stWriteDocx::RetainSectionClassStyle(sLONG sectionIndex, ePageSection pageKind) const {
+  if (fComputedData && sectionIndex > 0) {
+    for (ePageSection kind : {pageKind, kPAGE_SECTION_ALL}) {
+      auto found = fComputedData->fSectionClassStyles.find(sWordExportComputedData::Key(sectionIndex, kind));
+      if (found != fComputedData->fSectionClassStyles.end() && found->second) return found->second;
+    }
+  }
   // Each setting from the most particular class that has it: the section's page kind, the
   // section, "section0", the document.
   VDocClassStyleManager* manager = fDocument->GetClassStyleManager();

@@ -220,10 +220,13 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
   const VDocNode& compared = tableStyle ? static_cast<const VDocNode&>(*tableStyle) : emptyStyle;
 
   // A table right after a table needs a paragraph between them, or Word joins the two.
+  // So does a picture anchored to the page the table begins.
   VDocNode* previous = table->GetPrevSibling();
-  if (previous && previous->GetType() == kDOC_NODE_TYPE_TABLE) {
-    const bool broken = previous->GetPageBreakAfter() || previous->GetColumnBreakAfter();
+  const VDocImageList* images = topLevelBody ? FindAnchoredImages(table->GetTextStart()) : nullptr;
+  if (images || (previous && previous->GetType() == kDOC_NODE_TYPE_TABLE)) {
+    const bool broken = !previous || previous->GetPageBreakAfter() || previous->GetColumnBreakAfter();
     WriteSpacerParagraphStart(writer, broken ? 0 : TWIPS(previous->GetMargin().bottom) + TWIPS(table->GetMargin().top));
+    if (images) WriteAnchoredPictureRun(writer, *images, partRels, relCounter);
     writer.CloseElement("w:p");
   }
 

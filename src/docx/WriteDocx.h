@@ -28,6 +28,7 @@
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VPicture.h"
+#include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
 
@@ -77,23 +78,25 @@ class stWriteDocx {
   stWriteDocx& operator=(const stWriteDocx&) = delete;
 
   // ---- Entry points ----
-  // Each builds the package from `document` (the prepared copy, which is only read) and writes
+  // Each builds the package from `document` (the prepared copy, which is only read) and the
+  // layout's data of it (null: the document's own sections and pictures alone), and writes
   // it to its target at the zip level `level`. `options` is the export options word
   // (kDocxOption... bits); `hostContext` is the host's language context and `cache` the
   // expression cache of the preparation (null: one is made). A failure of the zip writer
   // raises kErrorExport and gives false. The record is empty again afterwards.
-  bool ExportToFile(VDocText* document, VFile* file, sLONG level, uLONG options, void* hostContext,
-                    VDocCacheOstrelExp* cache);
-  bool ExportToStream(VDocText* document, VStream* stream, sLONG level, uLONG options, void* hostContext,
-                      VDocCacheOstrelExp* cache);
-  bool ExportToMemory(VDocText* document, VMemoryBuffer* memory, sLONG level, uLONG options, void* hostContext,
-                      VDocCacheOstrelExp* cache);
+  bool ExportToFile(VDocText* document, VFile* file, const sWordExportComputedData* computedData, sLONG level,
+                    uLONG options, void* hostContext, VDocCacheOstrelExp* cache);
+  bool ExportToStream(VDocText* document, VStream* stream, const sWordExportComputedData* computedData, sLONG level,
+                      uLONG options, void* hostContext, VDocCacheOstrelExp* cache);
+  bool ExportToMemory(VDocText* document, VMemoryBuffer* memory, const sWordExportComputedData* computedData,
+                      sLONG level, uLONG options, void* hostContext, VDocCacheOstrelExp* cache);
   // Returns the record to its empty state.
   void Reset();
 
   // ---- Package (Package.cpp) ----
   // Fills the part and media lists below from the document.
-  void BuildPackage(VDocText* document, uLONG options, void* hostContext, VDocCacheOstrelExp* cache);
+  void BuildPackage(VDocText* document, const sWordExportComputedData* computedData, uLONG options, void* hostContext,
+                    VDocCacheOstrelExp* cache);
   const std::vector<VString>& GetPartNames() const { return fPartNames; }
   const std::vector<VString>& GetPartContents() const { return fPartContents; }
   const std::vector<VString>& GetMediaNames() const { return fMediaNames; }
@@ -295,6 +298,8 @@ class stWriteDocx {
   void WriteParagraphMarkProperties(stXMLWriter& writer, VDocParagraph& paragraph, VDocClassStyle* paragraphStyle);
   void WriteAnchoredPictureRun(stXMLWriter& writer, const std::vector<VDocImage*>& images, stXMLWriter& partRels,
                                sLONG* relCounter);
+  void WriteAnchoredPictureRun(stXMLWriter& writer, const VDocImageList& images, stXMLWriter& partRels,
+                               sLONG* relCounter);
   void WritePendingHeaderImages(stXMLWriter& writer, stXMLWriter& partRels, sLONG* relCounter);
   static void WriteSpacerParagraphStart(stXMLWriter& writer, sLONG spaceBefore);
   void WriteBreakParagraph(stXMLWriter& writer, const char* breakType);
@@ -322,6 +327,13 @@ class stWriteDocx {
   VString AddImageRelationship(const VString& mediaName, stXMLWriter& partRels, sLONG* relCounter);
   void WritePictureBullet(stXMLWriter& writer, sLONG id, VDocClassStyle& listStyle, stXMLWriter& rels,
                           sLONG* relCounter);
+
+  // The layout's data of the document; null without one.
+  const sWordExportComputedData* fComputedData = nullptr;
+  // The start of each section (from 1) in the layout's data.
+  std::vector<sLONG> fSectionStartPositions;
+  const VDocImageList* FindAnchoredImages(sLONG position) const;
+  bool HasPageBackground() const;
 
   // Options
   bool fPrettyPrint = false;
@@ -428,6 +440,8 @@ class stWriteDocx {
 // Gives the export a private copy of the document: dates stamped (the fixed date with
 // deterministic output), pictures whose ids are generated renamed "_id" and a number that no
 // node uses. The caller owns the copy.
-VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic);
+// With `outData`, the copy is laid out and the layout's data for the export goes there.
+VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic,
+                                  sWordExportComputedData* outData = nullptr);
 
 }  // namespace nubo

@@ -49,7 +49,7 @@ TEST(DocxFields, ExpressionsTheHostOffersBecomeFieldsAndTheOthersTheirValues) {
   stWriteDocx record;
   VMemoryBuffer memory;
   int context = 0;  // the host's language context
-  ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, 6, 0, &context, nullptr));
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, nullptr, 6, 0, &context, nullptr));
   SetSpanTextRefDelegate(previous);
   const std::string body = testing::ReadPackage(memory)["word/document.xml"];
   EXPECT_NE(body.find("<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:rPr><w:noProof/></w:rPr>"

@@ -63,8 +63,8 @@ TEST(DocxPackage, DeterministicExportsAreTheSameBytes) {
   document->SetDateTimeCreation(VTime::Now());
   stWriteDocx record;  // one record serves several exports in turn
   VMemoryBuffer first, second;
-  ASSERT_TRUE(record.ExportToMemory(document.Get(), &first, 6, 0, nullptr, nullptr));
-  ASSERT_TRUE(record.ExportToMemory(document.Get(), &second, 6, 0, nullptr, nullptr));
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &first, nullptr, 6, 0, nullptr, nullptr));
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &second, nullptr, 6, 0, nullptr, nullptr));
   EXPECT_EQ(first.GetBytes(), second.GetBytes());
   testing::Package package = testing::ReadPackage(first);
   EXPECT_EQ(Count(package["docProps/core.xml"], "2018-01-01T00:00:00Z"), 2u);
@@ -76,7 +76,7 @@ TEST(DocxPackage, AFailedWriteIsAnExportErrorAndResetsTheRecord) {
   auto target = MakeRef<VFile>(VFilePath(VString("/nonexistent-folder/out.docx")));
   StErrorContextInstaller errors(false);
   stWriteDocx record;
-  EXPECT_FALSE(record.ExportToFile(document.Get(), target.Get(), 6, 0, nullptr, nullptr));
+  EXPECT_FALSE(record.ExportToFile(document.Get(), target.Get(), nullptr, 6, 0, nullptr, nullptr));
   EXPECT_EQ(errors.GetLastError(), kErrorExport);
   EXPECT_TRUE(record.GetPartNames().empty());
   EXPECT_TRUE(record.GetMediaPictures().empty());

@@ -11,6 +11,7 @@
 #include "docx/WriteDocx.h"
 #include "toolbox/core/CZip.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo::testing {
 
@@ -63,10 +64,19 @@ inline Package ReadPackage(const VMemoryBuffer& memory) {
   return package;
 }
 
+// The layout's data of the document, as the export gets it.
+inline sWordExportComputedData ComputeExportData(VDocText& document) {
+  sWordExportComputedData data;
+  VDocTextLayout layout(&document);
+  layout.ComputeDataForWordExport(data);
+  return data;
+}
+
 inline Package Export(VDocText& document, uLONG options = 0) {
   stWriteDocx record;
   VMemoryBuffer memory;
-  EXPECT_TRUE(record.ExportToMemory(&document, &memory, 6, options, nullptr, nullptr));
+  const sWordExportComputedData data = ComputeExportData(document);
+  EXPECT_TRUE(record.ExportToMemory(&document, &memory, &data, 6, options, nullptr, nullptr));
   return ReadPackage(memory);
 }
 
