@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   const auto started = std::chrono::steady_clock::now();
-  const VFilePath folder = VFilePath::Folder(VFilePath(VString(argv[1])).GetPosixPath());
+  // Linked pictures are read from the folder of the HTML file.
+  std::string path(argv[1]);
+  const size_t slash = path.rfind('/');
+  const VFilePath folder =
+      VFilePath::Folder(VString(slash == std::string::npos ? std::string(".") : path.substr(0, slash)));
   VRefPtr<VDocText> document =
       VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument,
                                              96, 0, true, nullptr, kHTMLParseDocument | kHTMLParseForeign);
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "docx-convert: cannot read %s\n", argv[1]);
     return 1;
   }
+  document->SetBaseFolder(folder);
   const auto read = std::chrono::steady_clock::now();
   sWordExportComputedData data;
   VRefPtr<VDocText> copy = PrepareDocxCopy(*document, deterministic, &data);
@@ -80,6 +85,5 @@ int main(int argc, char** argv) {
     }
   }
   component->Release();
-  (void)folder;
   return ok ? 0 : 1;
 }

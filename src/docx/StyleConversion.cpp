@@ -345,8 +345,14 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
       } else if (baseHasBorders) {
         resetFromBase();
       }
-    } else if (baseHasBorders) {
-      resetFromBase();
+    } else if (baseHasBorders && marginsSettled) {
+      // The borders and padding are the class style's, folded there into its margins: margins
+      // set here fold them the same way, or the text would leave its box.
+      const BorderFolding fold = FoldBorders(*base, style->GetMargin(), false);
+      sRectDimensionCSS margins = style->GetMargin();
+      margins.left = fold.margins.left;
+      margins.right = fold.margins.right;
+      style->SetMargin(margins);
     }
   }
 

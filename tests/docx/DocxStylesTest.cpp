@@ -115,3 +115,31 @@ TEST(DocxStyles, SpacingIsNeverNegative) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxStyles, ParagraphsOfABoxedClassKeepItsBoxAndIndent) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"before", "noted"});
+  VRefPtr<VDocClassStyle> note =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, "Note", true);
+  note->SetBorderStyle({kBorderStyleSolid, kBorderStyleNone, kBorderStyleNone, kBorderStyleNone});
+  note->SetBorderWidth(sRectDimensionCSS::All(VDimensionCSS(60)));
+  note->SetPadding(sRectDimensionCSS::All(VDimensionCSS(160)));
+  testing::ParagraphAt(*document, 0)
+      ->SetMargin({VDimensionCSS(0), VDimensionCSS(0), VDimensionCSS(0), VDimensionCSS(100)});
+  testing::ParagraphAt(*document, 1)->SetClass("Note");
+  testing::Package package = testing::Export(*document);
+  // The class folds its border and padding into its indent; the paragraph's own style, which
+  // carries the space above, keeps both.
+  EXPECT_NE(testing::StyleElement(package, "Note").find("<w:ind w:left=\"220\" w:right=\"160\""), std::string::npos)
+      << package["word/styles.xml"];
+  const std::string automatic = testing::StyleElement(package, "p2");
+  EXPECT_NE(automatic.find("<w:basedOn w:val=\"Note\"/>"), std::string::npos) << package["word/styles.xml"];
+  EXPECT_NE(automatic.find("w:before=\"100\""), std::string::npos);
+  EXPECT_NE(automatic.find("<w:ind w:left=\"220\" w:right=\"160\""), std::string::npos);
+  EXPECT_EQ(automatic.find("w:pBdr"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nubo
