@@ -1,5 +1,6 @@
 // The private copy an export writes from.
 #include "docx/WriteDocx.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -10,6 +11,14 @@ constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
 constexpr const char* kExportedImageIDPrefix = "_id";
 
 }  // namespace
+
+bool HasPicturesOnLaidOutPages(const VDocText& document) {
+  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes())
+    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorLayout() != kAnchorLayoutInline &&
+        node->GetAnchorPage() >= 0)
+      return true;
+  return false;
+}
 
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, sWordExportComputedData* outData) {
   VRefPtr<VDocNode> clone = document.Clone();
@@ -33,7 +42,9 @@ VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, 
     } while (copy->RetainNode(id));
     node->SetID(id);
   }
-  if (outData) {
+  // Laying a long document out costs far more than exporting it: it is done only for what
+  // the nodes alone cannot place, pictures anchored to one page of the layout.
+  if (outData && HasPicturesOnLaidOutPages(*copy)) {
     VDocTextLayout layout(copy.Get());
     layout.ComputeDataForWordExport(*outData);
   }

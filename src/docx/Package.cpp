@@ -296,7 +296,9 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
                                void* hostContext, VDocCacheOstrelExp* cache) {
   // Set-up
   fDocument = document;
-  fComputedData = computedData;
+  // Data of a layout has one section at least; empty data stands for none.
+  fComputedData = computedData && !computedData->fSectionStarts.empty() ? computedData : nullptr;
+  computedData = fComputedData;
   fSectionStartPositions.clear();
   if (computedData)
     for (const auto& [start, section] : computedData->fSectionStarts) fSectionStartPositions.push_back(start);

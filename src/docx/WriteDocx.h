@@ -440,7 +440,10 @@ class stWriteDocx {
 // Gives the export a private copy of the document: dates stamped (the fixed date with
 // deterministic output), pictures whose ids are generated renamed "_id" and a number that no
 // node uses. The caller owns the copy.
-// With `outData`, the copy is laid out and the layout's data for the export goes there.
+// With `outData`, the layout's data for the export goes there when the export needs it (see
+// HasPicturesOnLaidOutPages); it stays empty otherwise, and the export then places sections,
+// headers and pictures from the nodes alone.
+bool HasPicturesOnLaidOutPages(const VDocText& document);
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic,
                                   sWordExportComputedData* outData = nullptr);
 
