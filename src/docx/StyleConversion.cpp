@@ -356,46 +356,46 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
     }
   }
 
-  // C. The node's own properties over its base.
-  eDocProperty first = kDOC_PROP_COUNT, last = kDOC_PROP_COUNT;
-  if (kind == kKindRun) {
-    first = kFirstCharacterProperty;
-    last = kLastCharacterProperty;
-  } else if (kind == kKindParagraph) {
-    first = kFirstParagraphProperty;
-    last = kLastParagraphProperty;
+  // C. The node's own properties over its base. A paragraph's character properties are what
+  // its text takes where its runs set nothing: they go into its style's run properties.
+  std::vector<std::pair<eDocProperty, eDocProperty>> ranges;
+  if (kind == kKindRun) ranges.emplace_back(kFirstCharacterProperty, kLastCharacterProperty);
+  if (kind == kKindParagraph) {
+    ranges.emplace_back(kFirstParagraphProperty, kLastParagraphProperty);
+    ranges.emplace_back(kFirstCharacterProperty, kLastCharacterProperty);
   }
-  for (sLONG n = first; n <= last && first != kDOC_PROP_COUNT; ++n) {
-    const auto id = static_cast<eDocProperty>(n);
-    if (!FindDocPropertyInfo(id) || Contains(kUnexportedCharPropertyIDs, id) || Contains(kListPropertyIDs, id) ||
-        Contains(kTabPropertyIDs, id) || Contains(kBorderPropertyIDs, id))
-      continue;
-    if ((id == kDOC_PROP_TEXT_INDENT && indentSettled) || (id == kDOC_PROP_MARGIN && marginsSettled)) continue;
-    if (!DiffersFromBase(node, id, base)) continue;
-    if (!directFormatting || !Contains(kRunStylePropertyIDs, id)) {
-      style->SetProperty(id, node.GetProperty(id));
-      continue;
+  for (const auto& [first, last] : ranges)
+    for (sLONG n = first; n <= last; ++n) {
+      const auto id = static_cast<eDocProperty>(n);
+      if (!FindDocPropertyInfo(id) || Contains(kUnexportedCharPropertyIDs, id) || Contains(kListPropertyIDs, id) ||
+          Contains(kTabPropertyIDs, id) || Contains(kBorderPropertyIDs, id))
+        continue;
+      if ((id == kDOC_PROP_TEXT_INDENT && indentSettled) || (id == kDOC_PROP_MARGIN && marginsSettled)) continue;
+      if (!DiffersFromBase(node, id, base)) continue;
+      if (!directFormatting || kind != kKindRun || !Contains(kRunStylePropertyIDs, id)) {
+        style->SetProperty(id, node.GetProperty(id));
+        continue;
+      }
+      if (id == kDOC_PROP_FONT_FULL_NAME) {
+        const VString baseFont =
+            base ? base->GetFontFullName() : GetDefaultPropValue(kDOC_PROP_FONT_FULL_NAME).GetString();
+        const VString font = node.GetFontFullName();
+        if (font == baseFont) continue;
+        const ResolvedFont ownFont = ResolveFontName(font);
+        const ResolvedFont& baseResolved = ResolveFontName(baseFont);
+        if (ownFont.family != baseResolved.family) style->SetFontFullName(font);
+        if (explicitBasedOn || ownFont.face != baseResolved.face) direct().SetFontFullName(font);
+      } else if (id == kDOC_PROP_TEXT_DECORATION || id == kDOC_PROP_TEXT_LINETHROUGH_STYLE) {
+        const sLONG decoration = base ? base->GetTextDecoration() : 0;
+        const sLONG lineThrough = base ? base->GetTextLineThroughStyle() : 0;
+        const bool toDirect = explicitBasedOn ||
+                              ((node.GetTextDecoration() ^ decoration) & kTextDecorationLineThrough) != 0 ||
+                              node.GetTextLineThroughStyle() != lineThrough;
+        (toDirect ? direct() : *style).SetProperty(id, node.GetProperty(id));
+      } else {
+        direct().SetProperty(id, node.GetProperty(id));
+      }
     }
-    if (id == kDOC_PROP_FONT_FULL_NAME) {
-      const VString baseFont =
-          base ? base->GetFontFullName() : GetDefaultPropValue(kDOC_PROP_FONT_FULL_NAME).GetString();
-      const VString font = node.GetFontFullName();
-      if (font == baseFont) continue;
-      const ResolvedFont ownFont = ResolveFontName(font);
-      const ResolvedFont& baseResolved = ResolveFontName(baseFont);
-      if (ownFont.family != baseResolved.family) style->SetFontFullName(font);
-      if (explicitBasedOn || ownFont.face != baseResolved.face) direct().SetFontFullName(font);
-    } else if (id == kDOC_PROP_TEXT_DECORATION || id == kDOC_PROP_TEXT_LINETHROUGH_STYLE) {
-      const sLONG decoration = base ? base->GetTextDecoration() : 0;
-      const sLONG lineThrough = base ? base->GetTextLineThroughStyle() : 0;
-      const bool toDirect = explicitBasedOn ||
-                            ((node.GetTextDecoration() ^ decoration) & kTextDecorationLineThrough) != 0 ||
-                            node.GetTextLineThroughStyle() != lineThrough;
-      (toDirect ? direct() : *style).SetProperty(id, node.GetProperty(id));
-    } else {
-      direct().SetProperty(id, node.GetProperty(id));
-    }
-  }
 
   // D. Groups of properties Word reads together.
   if (base) {

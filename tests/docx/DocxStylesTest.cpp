@@ -143,3 +143,19 @@ TEST(DocxStyles, ParagraphsOfABoxedClassKeepItsBoxAndIndent) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxStyles, CharacterPropertiesOfAParagraphGoInItsStyle) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"closing words"});
+  testing::ParagraphAt(*document, 0)->SetFontStyle(kFontStyleItalic);
+  testing::ParagraphAt(*document, 0)->SetColor(0xFF5A6B85);
+  testing::Package package = testing::Export(*document);
+  const std::string properties = testing::ElementStarting(testing::StyleElement(package, "p1"), "<w:rPr>", "w:rPr");
+  EXPECT_NE(properties.find("<w:i/><w:iCs/>"), std::string::npos) << package["word/styles.xml"];
+  EXPECT_NE(properties.find("<w:color w:val=\"5A6B85\"/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nubo
