@@ -7,6 +7,7 @@
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/layout/IDocText.h"
 
 namespace nubo {
 
@@ -26,11 +27,11 @@ bool IsInsideCell(const VDocNode* node) {
   return false;
 }
 
-// A link that runs code instead of opening an address: never written.
+// A link that calls a host method or runs code instead of opening an address: never written.
 bool IsScriptLink(const VString& url) {
   VString trimmed = url;
   trimmed.TrimSpaces();
-  return trimmed.BeginsWith("javascript:", false);
+  return IDocText::IsURLScriptMethodOstrel(trimmed) || trimmed.BeginsWith("javascript:", false);
 }
 
 const VDocNode* TopAncestor(const VDocNode* node) {

@@ -113,7 +113,7 @@ TEST(DocxBody, AParagraphThatTurnsItsStylesListOffIsNotNumbered) {
 TEST(DocxBody, LinksShareOneRelationshipPerTarget) {
   VRefPtr<VDocText> document = DocumentOf({"one two three"});
   for (auto [start, end, url] : {std::tuple{0, 3, "http://a.example/"}, std::tuple{8, 13, "http://a.example/"},
-                                 std::tuple{4, 7, "javascript:alert(1)"}}) {
+                                 std::tuple{4, 7, "qzmethod:Hello/1"}}) {
     VTextStyle run;
     run.SetRange(start, end);
     run.GetStylesExtAndCreate()->SetURLLink(url, false);
@@ -122,7 +122,7 @@ TEST(DocxBody, LinksShareOneRelationshipPerTarget) {
   testing::Package package = Export(*document);
   EXPECT_EQ(Count(package["word/document.xml"], "<w:hyperlink r:id=\"rId1\">"), 2u);
   EXPECT_EQ(Count(package["word/_rels/document.xml.rels"], "TargetMode=\"External\""), 1u);
-  EXPECT_EQ(package["word/_rels/document.xml.rels"].find("javascript"), std::string::npos);
+  EXPECT_EQ(package["word/_rels/document.xml.rels"].find("qzmethod"), std::string::npos);
 }
 
 TEST(DocxBody, LineBreaksBecomeBreaksAndControlCharactersAreLeftOut) {
