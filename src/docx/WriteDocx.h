@@ -32,8 +32,10 @@
 
 namespace nubo {
 
-// Every failure of the export, whatever its cause.
+namespace docx {
+// Every failure of the export, whatever its cause: the component's export error.
 constexpr VError kErrorExport = MakeError(FourCC("tes1"), 105);
+}  // namespace docx
 
 // Bits of the export options word.
 constexpr uLONG kDocxOptionPrettyPrint = 4;  // indent the XML of every part

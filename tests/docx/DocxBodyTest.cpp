@@ -137,3 +137,28 @@ TEST(DocxBody, LineBreaksBecomeBreaksAndControlCharactersAreLeftOut) {
 
 }  // namespace
 }  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxBody, DegenerateTabsAndPicturesStillExport) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"a\tb\tc"});
+  // A default interval of nothing, with a leader: there is nothing to expand.
+  testing::ParagraphAt(*document, 0)->SetTabStopOffsets({VDimensionCSS(0)});
+  testing::ParagraphAt(*document, 0)->SetTabStopTypes({1});
+  testing::ParagraphAt(*document, 0)->SetTabStopLeadings({'.'});
+  auto picture = MakeRef<VDocImage>(VString("data:image/png;base64,"));  // no picture at all
+  picture->SetWidth(VDimensionCSS(0));
+  picture->SetAnchorLayout(kAnchorLayoutBehindText);
+  document->RegisterFixedNode(picture.Get());
+  testing::Package package = testing::Export(*document);
+  EXPECT_EQ(package["word/document.xml"].find("<w:tabs>"), std::string::npos);
+  // The picture that cannot be had shows the transparent stand-in, at the stand-in's size.
+  std::string headers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/header", 0) == 0) headers += package[name];
+  EXPECT_NE(headers.find("<wp:extent cx=\"406400\" cy=\"406400\"/>"), std::string::npos) << headers;
+}
+
+}  // namespace
+}  // namespace nubo

@@ -77,7 +77,7 @@ TEST(DocxPackage, AFailedWriteIsAnExportErrorAndResetsTheRecord) {
   StErrorContextInstaller errors(false);
   stWriteDocx record;
   EXPECT_FALSE(record.ExportToFile(document.Get(), target.Get(), nullptr, 6, 0, nullptr, nullptr));
-  EXPECT_EQ(errors.GetLastError(), kErrorExport);
+  EXPECT_EQ(errors.GetLastError(), docx::kErrorExport);
   EXPECT_TRUE(record.GetPartNames().empty());
   EXPECT_TRUE(record.GetMediaPictures().empty());
 }
