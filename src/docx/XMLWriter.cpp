@@ -1,5 +1,6 @@
 #include "docx/XMLWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "toolbox/html/VDocHTMLParserSerializer.h"
@@ -48,6 +49,17 @@ VString WithoutForbiddenUnits(const VString& text) {
 }  // namespace
 
 void stXMLWriter::AppendEscaped(VString& output, const VString& text, bool forAttribute) {
+  // Most text has nothing to escape or leave out: it is appended as it is.
+  bool plain = true;
+  for (VIndex i = 0, length = text.GetLength(); i < length && plain; ++i) {
+    const UniChar c = text[i];
+    plain = c >= 0x20 ? (c != u'&' && c != u'<' && c != u'>' && c != u'"' && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE)
+                      : false;
+  }
+  if (plain) {
+    output.AppendString(text);
+    return;
+  }
   output.AppendString(VDocHTMLParserSerializer::Get()->Escape(WithoutForbiddenUnits(text), forAttribute));
 }
 
@@ -58,7 +70,14 @@ void stXMLWriter::NewLine() {
 }
 
 void stXMLWriter::AppendASCII(std::string_view text) {
-  for (char c : text) fOutput->AppendUniChar(static_cast<UniChar>(static_cast<unsigned char>(c)));
+  constexpr size_t kChunk = 64;
+  UniChar wide[kChunk];
+  while (!text.empty()) {
+    const size_t count = std::min(kChunk, text.size());
+    for (size_t i = 0; i < count; ++i) wide[i] = static_cast<UniChar>(static_cast<unsigned char>(text[i]));
+    fOutput->AppendUniChars(wide, static_cast<VIndex>(count));
+    text.remove_prefix(count);
+  }
 }
 
 void stXMLWriter::OpenElement(std::string_view name) {
