@@ -85,6 +85,7 @@ VError WriteZipToStream(VStream* stream, const ZipEntryLists& entries, sLONG lev
 }
 
 VError WriteZipEntries(VZipWriter& writer, const ZipEntryLists& entries, sLONG level) {
+  writer.SetDeterministic(entries.deterministic);
   if (entries.textNames && entries.texts) {
     for (size_t i = 0; i < entries.textNames->size() && i < entries.texts->size(); ++i) {
       bool compressed = entries.compressed && i < entries.compressed->size() && (*entries.compressed)[i];

@@ -21,6 +21,8 @@ struct ZipEntryLists {
   const std::vector<bool>* compressed = nullptr;
   const std::vector<VString>* pictureNames = nullptr;
   const std::vector<VPicture*>* pictures = nullptr;  // the caller keeps them
+  // Every entry gets the same fixed date, so that equal content gives equal bytes.
+  bool deterministic = false;
 };
 
 VError WriteZipToFile(VFile* file, const ZipEntryLists& entries, sLONG level);

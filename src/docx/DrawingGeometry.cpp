@@ -1,0 +1,145 @@
+// Where a picture lies in its drawing, and how a background image fills a box.
+#include <algorithm>
+#include <cmath>
+
+#include "docx/WriteDocx.h"
+#include "toolbox/document/DocEnums.h"
+
+namespace nubo {
+
+namespace {
+
+// What stands in for a picture that cannot be had, or has no size: 640 twips square.
+constexpr double kMissingPictureTWIPS = 640;
+constexpr double kPixelsPerInch = 96;
+constexpr double kTWIPSPerInch = 1440;
+
+double PixelsToTWIPS(sLONG pixels) { return pixels * kTWIPSPerInch / kPixelsPerInch; }
+
+sLONG TWIPS(const VDimensionCSS& length, sLONG reference = 0) { return length.GetNumberTWIPS(reference); }
+
+sLONG8 RoundToEMU(double twips) { return static_cast<sLONG8>(std::floor(twips + 0.5)) * kEMUPerTwip; }
+
+struct Size {
+  double width = kMissingPictureTWIPS;
+  double height = kMissingPictureTWIPS;
+};
+
+// The natural size of a picture: of the vector data it was made from when there is one.
+Size NaturalSize(const VPicture* picture, const VPictureData* vectorData) {
+  Size size;
+  if (!picture) return size;
+  const sLONG width = vectorData ? vectorData->GetWidth() : picture->GetWidth();
+  const sLONG height = vectorData ? vectorData->GetHeight() : picture->GetHeight();
+  if (width > 0 && height > 0) size = {PixelsToTWIPS(width), PixelsToTWIPS(height)};
+  return size;
+}
+
+Size OwnSize(const VPicture* picture) {
+  Size size;
+  if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0)
+    size = {PixelsToTWIPS(picture->GetWidth()), PixelsToTWIPS(picture->GetHeight())};
+  return size;
+}
+
+}  // namespace
+
+stWriteDocx::DrawingExtent stWriteDocx::ComputeDrawingExtent(const VDocNode& node, const VPicture* picture,
+                                                             const VPictureData* vectorData, bool pictureBullet) const {
+  (void)pictureBullet;
+  const Size natural = NaturalSize(picture, vectorData);
+  double setWidth = TWIPS(node.GetWidth());
+  double setHeight = TWIPS(node.GetHeight());
+  // The size our layout gave the picture, when it laid it out.
+  if (fComputedData)
+    if (auto found = fComputedData->fImageSizes.find(node.GetID()); found != fComputedData->fImageSizes.end()) {
+      setWidth = found->second.first;
+      setHeight = found->second.second;
+    }
+  double w = setWidth > 0 ? setWidth : natural.width;
+  double h = setHeight > 0 ? setHeight : natural.height;
+  // Only one side set: the other keeps the natural aspect.
+  if (setWidth > 0 && setHeight <= 0) h = natural.height * w / natural.width;
+  if (setHeight > 0 && setWidth <= 0) w = natural.width * h / natural.height;
+  w = std::max<double>(w, TWIPS(node.GetMinWidth()));
+  h = std::max<double>(h, TWIPS(node.GetMinHeight()));
+  w = std::floor(w + 0.5);
+  h = std::floor(h + 0.5);
+  const sRectDimensionCSS padding = node.GetPadding();
+  const double left = TWIPS(padding.left), top = TWIPS(padding.top);
+  DrawingExtent extent;
+  extent.cx = RoundToEMU(left + w + TWIPS(padding.right));
+  extent.cy = RoundToEMU(top + h + TWIPS(padding.bottom));
+  extent.left = RoundToEMU(left);
+  extent.top = RoundToEMU(top);
+  extent.right = RoundToEMU(left + w);
+  extent.bottom = RoundToEMU(top + h);
+  return extent;
+}
+
+stWriteDocx::BlipFill stWriteDocx::ComputeBlipFill(const VDocNode& node, const VPicture* picture,
+                                                   const VPictureData* vectorData, sLONG boxWidth,
+                                                   sLONG boxHeight) const {
+  BlipFill fill;
+  const Size natural = NaturalSize(picture, vectorData);
+  const Size own = OwnSize(picture);
+  double boxX = 0, boxY = 0, boxW = boxWidth, boxH = boxHeight;
+  const sRectDimensionCSS padding = node.GetPadding();
+  const bool contentBox = node.GetBackgroundImageOrigin() == kBackgroundBoxContent;
+  if (contentBox) {
+    boxX = TWIPS(padding.left);
+    boxY = TWIPS(padding.top);
+    boxW = std::max<double>(0, boxW - TWIPS(padding.left) - TWIPS(padding.right));
+    boxH = std::max<double>(0, boxH - TWIPS(padding.top) - TWIPS(padding.bottom));
+  }
+  fill.tile = node.GetBackgroundImageRepeat() != kBackgroundNoRepeat;
+  const std::vector<sLONG> position = node.GetBackgroundImagePosition();
+  const sLONG hAlign = position.size() > 0 ? position[0] : kStyleJustLeft;
+  const sLONG vAlign = position.size() > 1 ? position[1] : kStyleJustTop;
+  const std::vector<VDimensionCSS> size = node.GetBackgroundImageSize();
+  const VDimensionCSS sizeW = size.size() > 0 ? size[0] : VDimensionCSS();
+  const VDimensionCSS sizeH = size.size() > 1 ? size[1] : VDimensionCSS();
+  double w = natural.width, h = natural.height;
+  if (sizeW.IsCover() || sizeW.IsContain()) {
+    const double fitW = boxW / natural.width, fitH = boxH / natural.height;
+    const double scale = sizeW.IsCover() ? std::max(fitW, fitH) : std::min(fitW, fitH);
+    w = natural.width * scale;
+    h = natural.height * scale;
+  } else {
+    const bool hasW = !sizeW.IsEmpty(), hasH = !sizeH.IsEmpty();
+    if (hasW) w = TWIPS(sizeW, static_cast<sLONG>(boxW));
+    if (hasH) h = TWIPS(sizeH, static_cast<sLONG>(boxH));
+    if (hasW && !hasH) h = natural.height * w / natural.width;
+    if (hasH && !hasW) w = natural.width * h / natural.height;
+  }
+  auto aligned = [](sLONG align, double box, double length) {
+    if (align == kStyleJustRight) return box - length;
+    if (align == kStyleJustCenter) return (box - length) / 2;
+    return 0.0;
+  };
+  if (fill.tile) {
+    fill.scaleX = static_cast<sLONG8>(std::floor(w * 100000 / own.width + 0.5));
+    fill.scaleY = static_cast<sLONG8>(std::floor(h * 100000 / own.height + 0.5));
+    static constexpr const char* kAlignments[3][3] = {{"tl", "t", "tr"}, {"l", "ctr", "r"}, {"bl", "b", "br"}};
+    auto column = [](sLONG align) { return align == kStyleJustCenter ? 1 : align == kStyleJustRight ? 2 : 0; };
+    fill.alignment = kAlignments[column(vAlign)][column(hAlign)];
+    if (contentBox) {
+      fill.offsetX = hAlign == kStyleJustCenter  ? 0
+                     : hAlign == kStyleJustRight ? -TWIPS(padding.right) * kEMUPerTwip
+                                                 : TWIPS(padding.left) * kEMUPerTwip;
+      fill.offsetY = vAlign == kStyleJustCenter   ? 0
+                     : vAlign == kStyleJustBottom ? -TWIPS(padding.bottom) * kEMUPerTwip
+                                                  : TWIPS(padding.top) * kEMUPerTwip;
+    }
+    return fill;
+  }
+  const double x = boxX + aligned(hAlign, boxW, w);
+  const double y = boxY + aligned(vAlign, boxH, h);
+  fill.left = RoundToEMU(x);
+  fill.top = RoundToEMU(y);
+  fill.right = RoundToEMU(x + w);
+  fill.bottom = RoundToEMU(y + h);
+  return fill;
+}
+
+}  // namespace nubo

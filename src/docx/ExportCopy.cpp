@@ -1,0 +1,54 @@
+// The private copy an export writes from.
+#include "docx/WriteDocx.h"
+#include "toolbox/document/DocEnums.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+namespace nubo {
+
+namespace {
+
+constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
+constexpr const char* kExportedImageIDPrefix = "_id";
+
+}  // namespace
+
+bool HasPicturesOnLaidOutPages(const VDocText& document) {
+  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes())
+    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorLayout() != kAnchorLayoutInline &&
+        node->GetAnchorPage() >= 0)
+      return true;
+  return false;
+}
+
+VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, sWordExportComputedData* outData) {
+  VRefPtr<VDocNode> clone = document.Clone();
+  VRefPtr<VDocText> copy(dynamic_cast<VDocText*>(clone.Get()));
+  if (!copy) return nullptr;
+  VTime now = VTime::Now();
+  if (deterministic) now.FromXMLString(kDeterministicDate);
+  copy->SetDateTimeCreation(now);
+  copy->SetDateTimeModified(now);
+  // Generated ids are not kept in files: pictures get short ones that no node uses.
+  sLONG next = 1;
+  std::vector<VDocNode*> pending{copy.Get()};
+  while (!pending.empty()) {
+    VDocNode* node = pending.back();
+    pending.pop_back();
+    for (sLONG i = node->GetChildCount() - 1; i >= 0; --i) pending.push_back(node->GetChild(i));
+    if (node->GetType() != kDOC_NODE_TYPE_IMAGE || !VDocNode::IsGeneratedID(node->GetID())) continue;
+    VString id;
+    do {
+      id = VString(kExportedImageIDPrefix) + VString::FromLong(next++);
+    } while (copy->RetainNode(id));
+    node->SetID(id);
+  }
+  // Laying a long document out costs far more than exporting it: it is done only for what
+  // the nodes alone cannot place, pictures anchored to one page of the layout.
+  if (outData && HasPicturesOnLaidOutPages(*copy)) {
+    VDocTextLayout layout(copy.Get());
+    layout.ComputeDataForWordExport(*outData);
+  }
+  return copy;
+}
+
+}  // namespace nubo

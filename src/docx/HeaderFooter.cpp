@@ -1,0 +1,387 @@
+// Header and footer parts: one part per header or footer the sections show, shared between
+// the sections that show the same one, and written as a text box where its box cannot be a
+// plain Word header.
+#include <algorithm>
+
+#include "docx/PackageParts.h"
+#include "docx/StyleKinds.h"
+#include "docx/WriteDocx.h"
+
+namespace nubo {
+
+using namespace docx;
+
+namespace {
+
+sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
+
+bool HasBorderSide(const VDocNode& node, eCSSSide side) {
+  return node.GetBorderStyle()[side] > kBorderStyleHidden && TWIPS(node.GetBorderWidth()[side]) > 0;
+}
+
+constexpr sLONG kAutoFitBoxHeightTWIPS = 240;
+constexpr sLONG8 kTextBoxRelativeHeight = 1000000;
+constexpr sLONG kLandscape = 1;
+constexpr const char* kVMLBoxStyleTail =
+    ";width:400pt;height:12pt;z-index:0;visibility:visible;mso-wrap-style:square;mso-width-percent:1000;"
+    "mso-height-percent:0;mso-wrap-distance-left:0;mso-wrap-distance-top:0;mso-wrap-distance-right:0;"
+    "mso-wrap-distance-bottom:0;mso-position-horizontal:left;mso-position-vertical:absolute;"
+    "mso-position-horizontal-relative:margin;mso-position-vertical-relative:page;mso-width-percent:1000;"
+    "mso-height-percent:0;mso-width-relative:margin;mso-height-relative:page;v-text-anchor:top";
+
+// The outline of a box: its first drawn side of top, right, bottom and left.
+struct Outline {
+  sLONG style = kBorderStyleNone;
+  sLONG width = 0;
+};
+
+Outline OutlineOf(const VDocNode& node) {
+  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
+    if (HasBorderSide(node, side)) return {node.GetBorderStyle()[side], TWIPS(node.GetBorderWidth()[side])};
+  return {};
+}
+
+}  // namespace
+
+VDocNode* stWriteDocx::FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind,
+                                        bool allKinds) const {
+  for (sLONG section : {sectionIndex, sLONG(0)}) {
+    if (VDocNode* node = fDocument->GetHeaderFooter(which, section, pageKind)) return node;
+    if (allKinds && pageKind != kPAGE_SECTION_ALL)
+      if (VDocNode* node = fDocument->GetHeaderFooter(which, section, kPAGE_SECTION_ALL)) return node;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Where a floating node lies: its section (-1: every one) and its pages (-1: every page, -2 the
+// first, -3 left, -4 right pages, from 0 one page).
+constexpr sLONG kAnchorEverySection = -1;
+constexpr sLONG kAnchorFirstPage = -2;
+
+}  // namespace
+
+std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const {
+  std::vector<VDocImage*> images;
+  if (fComputedData) {
+    // The layout's: those of the section's pages of the kind and of all its pages, and those
+    // of every page of this section only.
+    auto add = [&images](const VDocImageList& list) {
+      for (const VRefPtr<VDocImage>& image : list) images.push_back(image.Get());
+    };
+    if (auto found = fComputedData->fPageImages.find(sWordExportComputedData::Key(sectionIndex, pageKind));
+        found != fComputedData->fPageImages.end())
+      add(found->second);
+    // Pictures of every page are on those pages too.
+    if (pageKind != kPAGE_SECTION_ALL)
+      if (auto found = fComputedData->fPageImages.find(sWordExportComputedData::Key(sectionIndex, kPAGE_SECTION_ALL));
+          found != fComputedData->fPageImages.end())
+        add(found->second);
+    if (sectionIndex >= 1 && static_cast<size_t>(sectionIndex) <= fSectionStartPositions.size())
+      if (auto found = fComputedData->fSectionBreakImages.find(fSectionStartPositions[sectionIndex - 1]);
+          found != fComputedData->fSectionBreakImages.end())
+        add(found->second);
+    return images;
+  }
+  for (const VRefPtr<VDocNode>& node : fDocument->GetFixedNodes()) {
+    auto* image = dynamic_cast<VDocImage*>(node.Get());
+    if (!image) continue;
+    const sLONG section = image->GetAnchorSection();
+    if (section != kAnchorEverySection && section != sectionIndex) continue;
+    const sLONG page = image->GetAnchorPage();
+    // A picture of the first page (or of the document's first page) goes with the first-page
+    // header; one of every page, or of left or right pages, with each header.
+    const bool firstPage = page == kAnchorFirstPage || (page == 0 && sectionIndex == 1);
+    if (page >= 0 && !firstPage) continue;
+    if (!firstPage || pageKind == kPAGE_SECTION_FIRST) images.push_back(image);
+  }
+  return images;
+}
+
+bool stWriteDocx::NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const {
+  if (!fHeaderFooterAutoFit) return true;
+  if (container.GetBackgroundColor() != 0 || !container.GetBackgroundImage().IsEmpty()) return true;
+  // Our headers lie inside the page margins; a box of other width needs a frame of its own.
+  const sRectDimensionCSS pageMargin = sectionStyle.GetPageMargin();
+  const sRectDimensionCSS margin = container.GetMargin();
+  (void)pageMargin;
+  if (TWIPS(margin.left) != 0 || TWIPS(margin.right) != 0) return true;
+  const sRectDimensionCSS sectionPadding = sectionStyle.GetPadding();
+  if (TWIPS(sectionPadding.left) > 0 || TWIPS(sectionPadding.right) > 0) return true;
+  if (HasBorderSide(sectionStyle, kCSSSideLeft) || HasBorderSide(sectionStyle, kCSSSideRight)) return true;
+  const sRectDimensionCSS padding = container.GetPadding();
+  for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
+    if (TWIPS(padding[side]) > 0 || HasBorderSide(container, side)) return true;
+  return false;
+}
+
+void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer, VDocNode* sectionStyle,
+                                        sLONG sectionIndex, ePageSection pageKind, stXMLWriter& documentRels,
+                                        sLONG* relCounter, sLONG* outDistance, void* hostContext, bool evenPages) {
+  const bool header = which == eHeaderFooter::kHeader;
+  VDocNode* container = FindHeaderFooter(which, sectionIndex, pageKind, true);
+  bool textBox = false;
+  if (container) {
+    *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
+    if (!header && fComputedData) {
+      auto found = fComputedData->fFooterDistances.find(sWordExportComputedData::Key(sectionIndex, pageKind));
+      if (found != fComputedData->fFooterDistances.end()) *outDistance += found->second;
+    }
+    textBox = NeedsTextBoxForm(*sectionStyle, *container);
+  }
+  const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
+  auto referenceType = [&](bool evenRound) -> const char* {
+    if (evenRound) return "even";
+    switch (pageKind) {
+      case kPAGE_SECTION_FIRST:
+        return "first";
+      case kPAGE_SECTION_LEFT:
+        return firstRight ? "even" : "default";
+      case kPAGE_SECTION_RIGHT:
+        return firstRight ? "default" : "even";
+      default:
+        return "default";
+    }
+  };
+  fPendingHeaderImages = header ? PageImagesFor(sectionIndex, pageKind) : std::vector<VDocImage*>();
+  const bool sectionImages = !fPendingHeaderImages.empty();
+  const sLONG rounds = 1;
+  for (sLONG round = 0; round < rounds; ++round) {
+    VString relationshipID;
+    const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
+    auto known = fHeaderFooterPartIDs.find(key);
+    if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
+      relationshipID = known->second;
+    } else {
+      const sLONG drawingsBefore = fNextDrawingID;
+      VString relsText, partText;
+      stXMLWriter rels(&relsText, fPrettyPrint);
+      OpenPart(rels, ePart::kRelationships);
+      sLONG partCounter = 1;
+      LinksByTarget links;
+      ImagesBySource bySource, resized;
+      ImagesByData byData;
+      LinksByTarget* savedLinks = std::exchange(fPartLinks, &links);
+      ImagesBySource* savedBySource = std::exchange(fPartImagesBySource, &bySource);
+      ImagesByData* savedByData = std::exchange(fPartImagesByData, &byData);
+      ImagesBySource* savedResized = std::exchange(fPartResizedImages, &resized);
+      stXMLWriter part(&partText, fPrettyPrint);
+      VString name(header ? "header" : "footer");
+      name.AppendLong(header ? fNextHeaderNumber++ : fNextFooterNumber++);
+      name.AppendCString(".xml");
+      AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr,
+                      &relationshipID);
+      OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
+      if (container && textBox) {
+        part.OpenElement("w:p");
+        part.CloseStartTag();
+        part.OpenElement("w:r");
+        part.CloseStartTag();
+        part.OpenElement("w:rPr");
+        part.CloseStartTag();
+        part.WriteEmptyElement("w:noProof");
+        part.CloseElement("w:rPr");
+        WritePendingHeaderImages(part, rels, &partCounter);
+        WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
+        part.CloseElement("w:r");
+        part.CloseElement("w:p");
+      } else if (container) {
+        WriteContent(part, container, rels, &partCounter, hostContext);
+      } else {
+        part.OpenElement("w:p");
+        part.CloseStartTag();
+        part.OpenElement("w:r");
+        part.CloseStartTag();
+        {
+          stXMLWriterPrettyPrintDisabled sameLine(&part);
+          part.OpenElement("w:t");
+          part.CloseStartTag();
+          part.CloseElement("w:t");
+        }
+        part.CloseElement("w:r");
+        if (!fPendingHeaderImages.empty())
+          WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
+        part.CloseElement("w:p");
+      }
+      ClosePart(rels, ePart::kRelationships);
+      if (partCounter > 1) AppendPart(VString("word/_rels/") + name + VString(".rels"), relsText);
+      ClosePart(part, header ? ePart::kHeader : ePart::kFooter);
+      AppendPart(VString("word/") + name, partText);
+      AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
+      // A part with drawings is not shared, so that drawing ids stay unique.
+      if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
+      fPartLinks = savedLinks;
+      fPartImagesBySource = savedBySource;
+      fPartImagesByData = savedByData;
+      fPartResizedImages = savedResized;
+    }
+    fPendingHeaderImages.clear();
+    writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
+    writer.AddAttribute("w:type", referenceType(false));
+    writer.AddAttribute("r:id", relationshipID);
+    writer.CloseEmptyElement();
+    if (evenPages) {
+      writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
+      writer.AddAttribute("w:type", "even");
+      writer.AddAttribute("r:id", relationshipID);
+      writer.CloseEmptyElement();
+    }
+  }
+}
+
+void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
+                               sLONG* relCounter, void* hostContext, bool header) {
+  if (!container) return;
+  const Outline outline = OutlineOf(*container);
+  sLONG pageWidth = TWIPS(sectionStyle->GetPageWidth()), pageHeight = TWIPS(sectionStyle->GetPageHeight());
+  if (sectionStyle->GetPageOrientation() == kLandscape) std::swap(pageWidth, pageHeight);
+  const sRectDimensionCSS margin = container->GetMargin();
+  const sRectDimensionCSS padding = container->GetPadding();
+  const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
+  const sLONG left = std::max<sLONG>(0, TWIPS(margin.left));
+  const sLONG right = std::max<sLONG>(0, TWIPS(margin.right));
+  sLONG base = 0;
+  if (!header) {
+    base = pageHeight - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
+    if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
+      base += TWIPS(sectionStyle->GetBorderWidth().bottom);
+  }
+  const sLONG top = std::max<sLONG>(0, base + TWIPS(margin.top));
+  const sLONG width =
+      std::max<sLONG>(1, pageWidth - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
+  sLONG height = kAutoFitBoxHeightTWIPS;
+  if (!fHeaderFooterAutoFit)
+    height = std::max<sLONG>(1, TWIPS(header ? pageMargin.top : pageMargin.bottom) - outline.width - TWIPS(margin.top) -
+                                    TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
+  const sLONG8 cx = (TWIPS(padding.left) + width + TWIPS(padding.right)) * kEMUPerTwip;
+  const sLONG8 cy = (TWIPS(padding.top) + height + TWIPS(padding.bottom)) * kEMUPerTwip;
+  const sLONG half = outline.width / 2;
+
+  writer.OpenElement("mc:AlternateContent");
+  writer.CloseStartTag();
+  writer.OpenElement("mc:Choice");
+  writer.AddAttribute("Requires", "wps");
+  writer.CloseStartTag();
+  writer.OpenElement("w:drawing");
+  writer.CloseStartTag();
+  writer.OpenElement("wp:anchor");
+  writer.AddAttribute("distT", "0");
+  writer.AddAttribute("distB", "0");
+  writer.AddAttribute("distL", "0");
+  writer.AddAttribute("distR", "0");
+  writer.AddAttribute("simplePos", "0");
+  writer.AddIntAttribute("relativeHeight", kTextBoxRelativeHeight);
+  writer.AddAttribute("behindDoc", "1");
+  writer.AddAttribute("locked", "0");
+  writer.AddAttribute("layoutInCell", "0");
+  writer.AddAttribute("allowOverlap", "1");
+  writer.CloseStartTag();
+  writer.OpenElement("wp:simplePos");
+  writer.AddAttribute("x", "0");
+  writer.AddAttribute("y", "0");
+  writer.CloseEmptyElement();
+  auto position = [&](const char* name, sLONG8 offset) {
+    writer.OpenElement(name);
+    writer.AddAttribute("relativeFrom", "page");
+    writer.CloseStartTag();
+    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset));
+    writer.CloseElement(name);
+  };
+  position("wp:positionH", (left + half) * kEMUPerTwip);
+  position("wp:positionV", (top + half) * kEMUPerTwip);
+  writer.OpenElement("wp:extent");
+  writer.AddIntAttribute("cx", cx);
+  writer.AddIntAttribute("cy", cy);
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("wp:wrapNone");
+  writer.OpenElement("wp:docPr");
+  writer.AddIntAttribute("id", fNextDrawingID++);
+  writer.AddAttribute("name", VString(header ? "header" : "footer") + VString::FromLong(fNextDrawingID));
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
+  writer.OpenElement("a:graphic");
+  writer.AddAttribute("xmlns:a", kNamespaceA);
+  writer.CloseStartTag();
+  writer.OpenElement("a:graphicData");
+  writer.AddAttribute("uri", kNamespaceWPS);
+  writer.CloseStartTag();
+  writer.OpenElement("wps:wsp");
+  writer.CloseStartTag();
+  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
+  writer.OpenElement("wps:spPr");
+  writer.CloseStartTag();
+  writer.OpenElement("a:xfrm");
+  writer.CloseStartTag();
+  writer.OpenElement("a:off");
+  writer.AddAttribute("x", "0");
+  writer.AddAttribute("y", "0");
+  writer.CloseEmptyElement();
+  writer.OpenElement("a:ext");
+  writer.AddIntAttribute("cx", cx);
+  writer.AddIntAttribute("cy", cy);
+  writer.CloseEmptyElement();
+  writer.CloseElement("a:xfrm");
+  writer.OpenElement("a:prstGeom");
+  writer.AddAttribute("prst", "rect");
+  writer.CloseStartTag();
+  writer.WriteEmptyElement("a:avLst");
+  writer.CloseElement("a:prstGeom");
+  WriteBoxFill(writer, *container, cx, cy, partRels, relCounter);
+  WriteOutline(writer, *container);
+  writer.CloseElement("wps:spPr");
+  writer.OpenElement("wps:txbx");
+  writer.AddIntAttribute("id", fNextDrawingID++);
+  writer.CloseStartTag();
+  writer.OpenElement("w:txbxContent");
+  writer.CloseStartTag();
+  WriteContent(writer, container, partRels, relCounter, hostContext);
+  writer.CloseElement("w:txbxContent");
+  writer.CloseElement("wps:txbx");
+  writer.OpenElement("wps:bodyPr");
+  writer.AddAttribute("spcFirstLastPara", "1");
+  writer.AddIntAttribute("lIns", TWIPS(padding.left) * kEMUPerTwip);
+  writer.AddIntAttribute("tIns", TWIPS(padding.top) * kEMUPerTwip);
+  writer.AddIntAttribute("rIns", TWIPS(padding.right) * kEMUPerTwip);
+  writer.AddIntAttribute("bIns", TWIPS(padding.bottom) * kEMUPerTwip);
+  writer.CloseStartTag();
+  writer.OpenElement("a:prstTxWarp");
+  writer.AddAttribute("prst", "textNoShape");
+  writer.CloseStartTag();
+  writer.WriteEmptyElement("a:avLst");
+  writer.CloseElement("a:prstTxWarp");
+  if (fHeaderFooterAutoFit) writer.WriteEmptyElement("a:spAutoFit");
+  writer.CloseElement("wps:bodyPr");
+  writer.CloseElement("wps:wsp");
+  writer.CloseElement("a:graphicData");
+  writer.CloseElement("a:graphic");
+  writer.CloseElement("wp:anchor");
+  writer.CloseElement("w:drawing");
+  writer.CloseElement("mc:Choice");
+
+  writer.OpenElement("mc:Fallback");
+  writer.CloseStartTag();
+  writer.OpenElement("w:pict");
+  writer.CloseStartTag();
+  writer.OpenElement("v:rect");
+  writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
+  const VString vmlTop = VDimensionCSS((header ? 0 : base) + TWIPS(margin.top)).ToStringCSS();
+  writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
+  writer.AddAttribute("stroked", "f");
+  writer.CloseStartTag();
+  writer.OpenElement("v:textbox");
+  writer.AddAttribute("style", "mso-fit-shape-to-text:t");
+  writer.AddAttribute("inset", "0,0,0,0");
+  writer.CloseStartTag();
+  writer.OpenElement("w:txbxContent");
+  writer.CloseStartTag();
+  WriteContent(writer, container, partRels, relCounter, hostContext);
+  writer.CloseElement("w:txbxContent");
+  writer.CloseElement("v:textbox");
+  writer.CloseElement("v:rect");
+  writer.CloseElement("w:pict");
+  writer.CloseElement("mc:Fallback");
+  writer.CloseElement("mc:AlternateContent");
+}
+
+}  // namespace nubo

@@ -1,0 +1,164 @@
+// The body: tables as readers lay them out, bookmarks, lists and their numbering, links,
+// text that XML cannot carry.
+#include "DocxTestSupport.h"
+
+namespace nubo {
+namespace {
+
+using testing::Count;
+using testing::DocumentOf;
+using testing::ElementStarting;
+using testing::Export;
+using testing::ParagraphAt;
+
+VRefPtr<VDocNode> Cell(std::initializer_list<const char*> texts, sLONG widthTWIPS = 0) {
+  auto cell = MakeRef<VDocTableCell>();
+  for (const char* text : texts) cell->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+  if (widthTWIPS > 0) cell->SetWidth(VDimensionCSS(widthTWIPS));
+  return cell;
+}
+
+VRefPtr<VDocNode> Table(std::initializer_list<std::initializer_list<VRefPtr<VDocNode>>> rows) {
+  auto table = MakeRef<VDocTable>();
+  for (const auto& cells : rows) {
+    auto row = MakeRef<VDocTableRow>();
+    for (const VRefPtr<VDocNode>& cell : cells) row->AddChild(cell.Get());
+    table->AddChild(row.Get());
+  }
+  return table;
+}
+
+TEST(DocxBody, TablesHaveAWidthForEveryColumnAndAParagraphEndingEveryCell) {
+  VRefPtr<VDocText> document = DocumentOf({"before"});
+  VRefPtr<VDocNode> inner = Table({{Cell({"inner"})}});
+  VRefPtr<VDocNode> nesting = Cell({"nests"});
+  nesting->AddChild(inner.Get());
+  VRefPtr<VDocNode> table = Table({{Cell({"a"}, 1440), Cell({}), nesting}});
+  table->SetMargin({VDimensionCSS(300), VDimensionCSS(0), VDimensionCSS(0), VDimensionCSS(0)});
+  document->AddChild(table.Get());
+  document->AddChild(MakeRef<VDocParagraph>(VString("after")).Get());
+  testing::Package package = Export(*document);
+  const std::string& body = package["word/document.xml"];
+  const std::string grid = ElementStarting(body, "<w:tblGrid>", "w:tblGrid");
+  EXPECT_EQ(Count(grid, "<w:gridCol w:w=\""), 3u);
+  EXPECT_NE(grid.find("<w:gridCol w:w=\"1440\"/>"), std::string::npos);  // no padding: the cell's width
+  EXPECT_EQ(Count(grid, "w:w=\"0\""), 0u);
+  EXPECT_NE(body.find("<w:tblInd w:w=\"300\" w:type=\"dxa\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:tcW w:w=\"1440\" w:type=\"dxa\"/>"), std::string::npos);
+  // The empty cell and the one ending in a table each end in a paragraph.
+  EXPECT_EQ(Count(body, "<w:tc>"), 4u);
+  EXPECT_EQ(Count(body, "</w:p></w:tc>"), 4u) << body;
+}
+
+TEST(DocxBody, BookmarksAreWrittenOnceAndNeverEndBeforeTheyStart) {
+  VRefPtr<VDocText> document = DocumentOf({"abc", "", "def"});
+  document->AddOrReplaceBookmark("atBoundary", 3, 3);  // the end of the first paragraph
+  document->AddOrReplaceBookmark("inEmpty", 4, 4);     // the empty paragraph
+  document->AddOrReplaceBookmark("inside", 6, 7);
+  testing::Package package = Export(*document);
+  const std::string& body = package["word/document.xml"];
+  for (sLONG id : {1, 2, 3}) {
+    const std::string start = "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\"";
+    const std::string end = "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>";
+    EXPECT_EQ(Count(body, start), 1u) << id;
+    EXPECT_EQ(Count(body, end), 1u) << id;
+    EXPECT_LT(body.find(start), body.find(end)) << id;
+  }
+  // A mark inside a run splits it.
+  EXPECT_NE(body.find("<w:t xml:space=\"preserve\">d</w:t></w:r><w:bookmarkStart w:id=\"3\""), std::string::npos)
+      << body;
+}
+
+TEST(DocxBody, BookmarksOverCellsNameTheirColumns) {
+  auto document = MakeRef<VDocText>();
+  document->AddChild(Table({{Cell({"one"}), Cell({"two"}), Cell({"three"})}}).Get());
+  document->AddChild(MakeRef<VDocParagraph>(VString("after")).Get());
+  document->AddOrReplaceBookmark("cells", 1, 6);  // "ne" of the first cell to "tw" of the second
+  testing::Package package = Export(*document);
+  EXPECT_NE(package["word/document.xml"].find("w:name=\"cells\" w:colFirst=\"0\" w:colLast=\"1\""), std::string::npos);
+}
+
+TEST(DocxBody, EachNumberedListThatStartsAgainHasItsOwnNumbering) {
+  VRefPtr<VDocText> document = DocumentOf({"1", "2", "break", "1 again", "2 again"});
+  for (sLONG i : {0, 1, 3, 4}) ParagraphAt(*document, i)->SetListStyleType(kListStyleDecimal);
+  ParagraphAt(*document, 3)->SetListStart(1);
+  testing::Package package = Export(*document);
+  const std::string& body = package["word/document.xml"];
+  EXPECT_EQ(Count(body, "<w:numId w:val=\"1\"/>"), 2u);
+  EXPECT_EQ(Count(body, "<w:numId w:val=\"2\"/>"), 2u);
+  const std::string& numbering = package["word/numbering.xml"];
+  EXPECT_EQ(Count(numbering, "<w:start w:val=\"1\"/>"), 2u);
+  EXPECT_NE(numbering.find("<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/>"), std::string::npos);
+  EXPECT_NE(numbering.find("</w:abstractNum><w:num w:numId=\"1\">"), std::string::npos);
+}
+
+TEST(DocxBody, AParagraphThatTurnsItsStylesListOffIsNotNumbered) {
+  VRefPtr<VDocText> document = DocumentOf({"item", "not an item"});
+  VRefPtr<VDocClassStyle> item =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, "Item", true);
+  item->SetListStyleType(kListStyleDisc);
+  item->SetMargin({VDimensionCSS(720), VDimensionCSS(0), VDimensionCSS(0), VDimensionCSS(0)});
+  for (sLONG i : {0, 1}) ParagraphAt(*document, i)->SetClass("Item");
+  ParagraphAt(*document, 1)->SetListStyleType(kListStyleNone);
+  testing::Package package = Export(*document);
+  const std::string& body = package["word/document.xml"];
+  const std::string second = body.substr(body.find("not an item") - 400);
+  EXPECT_NE(second.find("<w:numId w:val=\"0\"/></w:numPr><w:ind w:left=\"720\""), std::string::npos) << body;
+  // The class style itself names its numbering.
+  EXPECT_NE(testing::StyleElement(package, "Item").find("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"),
+            std::string::npos)
+      << package["word/styles.xml"];
+}
+
+TEST(DocxBody, LinksShareOneRelationshipPerTarget) {
+  VRefPtr<VDocText> document = DocumentOf({"one two three"});
+  for (auto [start, end, url] : {std::tuple{0, 3, "http://a.example/"}, std::tuple{8, 13, "http://a.example/"},
+                                 std::tuple{4, 7, "qzmethod:Hello/1"}}) {
+    VTextStyle run;
+    run.SetRange(start, end);
+    run.GetStylesExtAndCreate()->SetURLLink(url, false);
+    ParagraphAt(*document, 0)->ApplyStyle(run);
+  }
+  testing::Package package = Export(*document);
+  EXPECT_EQ(Count(package["word/document.xml"], "<w:hyperlink r:id=\"rId1\">"), 2u);
+  EXPECT_EQ(Count(package["word/_rels/document.xml.rels"], "TargetMode=\"External\""), 1u);
+  EXPECT_EQ(package["word/_rels/document.xml.rels"].find("qzmethod"), std::string::npos);
+}
+
+TEST(DocxBody, LineBreaksBecomeBreaksAndControlCharactersAreLeftOut) {
+  VRefPtr<VDocText> document = DocumentOf({"a\rb\r\rc\x01\x0b!"});
+  testing::Package package = Export(*document);
+  EXPECT_NE(package["word/document.xml"].find(
+                "<w:t xml:space=\"preserve\">a</w:t><w:br/><w:t xml:space=\"preserve\">b</w:t><w:br/><w:br/>"
+                "<w:t xml:space=\"preserve\">c!</w:t>"),
+            std::string::npos)
+      << package["word/document.xml"];
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxBody, DegenerateTabsAndPicturesStillExport) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"a\tb\tc"});
+  // A default interval of nothing, with a leader: there is nothing to expand.
+  testing::ParagraphAt(*document, 0)->SetTabStopOffsets({VDimensionCSS(0)});
+  testing::ParagraphAt(*document, 0)->SetTabStopTypes({1});
+  testing::ParagraphAt(*document, 0)->SetTabStopLeadings({'.'});
+  auto picture = MakeRef<VDocImage>(VString("data:image/png;base64,"));  // no picture at all
+  picture->SetWidth(VDimensionCSS(0));
+  picture->SetAnchorLayout(kAnchorLayoutBehindText);
+  document->RegisterFixedNode(picture.Get());
+  testing::Package package = testing::Export(*document);
+  EXPECT_EQ(package["word/document.xml"].find("<w:tabs>"), std::string::npos);
+  // The picture that cannot be had shows the transparent stand-in, at the stand-in's size.
+  std::string headers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/header", 0) == 0) headers += package[name];
+  EXPECT_NE(headers.find("<wp:extent cx=\"406400\" cy=\"406400\"/>"), std::string::npos) << headers;
+}
+
+}  // namespace
+}  // namespace nubo

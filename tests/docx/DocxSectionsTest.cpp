@@ -1,0 +1,118 @@
+// Sections, breaks, headers and footers, and pictures.
+#include "DocxTestSupport.h"
+
+namespace nubo {
+namespace {
+
+using testing::Count;
+using testing::DocumentOf;
+using testing::Export;
+using testing::ParagraphAt;
+
+// A red 2 x 1 PNG as a data URI.
+constexpr const char* kPicture =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/"
+    "YURmXYAAAAASUVORK5CYII=";
+
+VRefPtr<VDocNode> Container(const char* text) {
+  auto container = MakeRef<VDocDIV>();
+  container->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+  return container;
+}
+
+TEST(DocxSections, SectionBreaksAndPageBreaksGoWhereReadersLookForThem) {
+  VRefPtr<VDocText> document = DocumentOf({"first section", "page break after", "second section"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  ParagraphAt(*document, 1)->SetPageBreakAfter(1);
+  VRefPtr<VDocClassStyle> second =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section2", true);
+  second->SetPageOrientation(1);
+  second->SetColumnCount(2);
+  testing::Package package = Export(*document);
+  const std::string& body = package["word/document.xml"];
+  EXPECT_EQ(Count(body, "<w:sectPr>"), 2u);
+  // The first section ends in a paragraph of its own; the last one ends the body.
+  EXPECT_NE(body.find("<w:p><w:pPr><w:sectPr>"), std::string::npos);
+  EXPECT_NE(body.find("</w:sectPr></w:body>"), std::string::npos);
+  EXPECT_NE(body.find("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:cols w:num=\"2\""), std::string::npos);
+  EXPECT_NE(body.find("<w:br w:type=\"page\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:lastRenderedPageBreak/>"), std::string::npos);
+}
+
+TEST(DocxSections, HeadersAndFootersArePartsSharedByTheSectionsThatShowThem) {
+  VRefPtr<VDocText> document = DocumentOf({"one", "two"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, Container("Every page").Get());
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 1, kPAGE_SECTION_FIRST, Container("First footer").Get());
+  testing::Package package = Export(*document);
+  EXPECT_TRUE(package.Has("word/header1.xml"));
+  EXPECT_FALSE(package.Has("word/header2.xml"));  // both sections show the same header
+  EXPECT_NE(package["word/header1.xml"].find("Every page"), std::string::npos);
+  const std::string& body = package["word/document.xml"];
+  EXPECT_EQ(Count(body, "<w:headerReference w:type=\"default\" r:id=\"rId1\"/>"), 2u) << body;
+  EXPECT_EQ(Count(body, "<w:titlePg/>"), 1u);
+  std::string footers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/footer", 0) == 0) footers += package[name];
+  EXPECT_NE(footers.find("First footer"), std::string::npos);
+  EXPECT_NE(package["[Content_Types].xml"].find("/word/header1.xml"), std::string::npos);
+}
+
+TEST(DocxSections, AHeaderWithABoxOfItsOwnIsATextBox) {
+  VRefPtr<VDocText> document = DocumentOf({"body"});
+  VRefPtr<VDocNode> header = Container("Boxed");
+  header->SetBackgroundColor(0x80FF0000);
+  header->SetPadding(sRectDimensionCSS::All(VDimensionCSS(100)));
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, header.Get());
+  testing::Package package = Export(*document);
+  const std::string& part = package["word/header1.xml"];
+  EXPECT_NE(part.find("<mc:Choice Requires=\"wps\">"), std::string::npos);
+  EXPECT_EQ(Count(part, "Boxed"), 2u);  // in the shape and in its fallback
+  EXPECT_NE(part.find("<a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr>"), std::string::npos);
+}
+
+TEST(DocxSections, PicturesAreStoredOnceAndDrawnAtTheirSize) {
+  testing::Package package = testing::ExportHTML(
+      std::string("<p><img src='") + kPicture + "' alt='dot'> and <img src='" + kPicture + "' style='width:96px'></p>");
+  EXPECT_TRUE(package.Has("word/media/image1.png"));
+  EXPECT_FALSE(package.Has("word/media/image2.png"));
+  EXPECT_NE(package["[Content_Types].xml"].find("<Default Extension=\"png\" ContentType=\"image/png\"/>"),
+            std::string::npos);
+  const std::string& body = package["word/document.xml"];
+  EXPECT_EQ(Count(body, "<a:blip r:embed=\"rId1\"/>"), 2u) << body;
+  EXPECT_NE(body.find("<wp:extent cx=\"19050\" cy=\"9525\"/>"), std::string::npos);  // 2 x 1 pixels
+  EXPECT_NE(body.find("<wp:extent cx=\"914400\" cy=\""), std::string::npos);         // one inch wide, as laid out
+  EXPECT_NE(body.find("<wp:docPr id=\"1\" name=\"image1.png\" descr=\"dot\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<wp:docPr id=\"3\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+TEST(DocxSections, PicturesOfThePagesGoWithTheHeaders) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"body"});
+  auto everyPage = MakeRef<VDocImage>(VString(kPicture));
+  everyPage->SetAnchorLayout(kAnchorLayoutBehindText);
+  everyPage->SetAnchorHOffset(VDimensionCSS(1440));
+  document->RegisterFixedNode(everyPage.Get());
+  auto firstPage = MakeRef<VDocImage>(VString(kPicture));
+  firstPage->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  firstPage->SetAnchorPage(-2);
+  document->RegisterFixedNode(firstPage.Get());
+  testing::Package package = testing::Export(*document);
+  // A first-page header carries both, the header of the other pages the one of every page.
+  EXPECT_NE(package["word/document.xml"].find("<w:titlePg/>"), std::string::npos);
+  std::string headers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/header", 0) == 0) headers += package[name];
+  EXPECT_EQ(testing::Count(headers, "<wp:anchor "), 3u);
+  EXPECT_EQ(testing::Count(headers, "<wp:posOffset>914400</wp:posOffset>"), 2u);
+  EXPECT_EQ(testing::Count(headers, "behindDoc=\"0\""), 1u);
+}
+
+}  // namespace
+}  // namespace nubo
