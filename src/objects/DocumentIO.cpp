@@ -278,11 +278,8 @@ bool VTeskObject::ExportHTML(VString& outHTML, uLONG version, sLONG flags, VDBLa
 
 // ---- Formats to come ----
 
-// The .docx writer and the legacy reader are not part of this library yet: both refuse with
-// the error of their family rather than write or read nothing.
-bool VTeskObject::ExportDocx(VFile*, sLONG, sLONG, VDBLanguageContext*) { return Raise(kErrorExport); }
-bool VTeskObject::ExportDocx(VMemoryBuffer*, sLONG, sLONG, VDBLanguageContext*) { return Raise(kErrorExport); }
-bool VTeskObject::ExportDocx(VStream*, sLONG, sLONG, VDBLanguageContext*) { return Raise(kErrorExport); }
+// The legacy reader is not part of this library yet: it refuses with the error of its family
+// rather than read nothing.
 
 bool VTeskObject::ImportLegacy(VStream*, VDBLanguageContext*, bool) {
   PushLogError(kErrorImportLegacy, VString());

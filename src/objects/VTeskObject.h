@@ -25,6 +25,8 @@
 namespace nubo {
 
 class CComponent;
+class VDocCacheOstrelExp;
+struct sWordExportComputedData;
 
 class VTeskObject : public VObject, public ITeskIntf {
  public:
@@ -91,6 +93,10 @@ class VTeskObject : public VObject, public ITeskIntf {
   // Fills a new, empty document object from the bytes that the host stored; properties of
   // the host's object that are no attribute names become custom properties.
   VError LoadFromStoredObject(VJSONObject* stored, const void* data, VSize size);
+  // The private copy a .docx export writes from, with the layout's data of it and the
+  // expression cache of the export; false when the document gives no copy.
+  bool PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportComputedData& outData,
+                       VRefPtr<VDocCacheOstrelExp>& ioCache, VDBLanguageContext* context);
   // Has the host evaluate every expression of a copy.
   static void EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy);
 

@@ -73,6 +73,15 @@ TEST_F(TeskCommands, ConvertsThroughThePackageAndBack) {
   EXPECT_EQ(Slurp(In("back.html")), Slurp(In("direct.html")));
 }
 
+TEST_F(TeskCommands, ExportsDocxThatIsTheSameEachTimeWhenDeterministic) {
+  ASSERT_EQ(RunTesk("convert " + fTour + " " + In("a.docx") + " --deterministic").status, 0);
+  ASSERT_EQ(RunTesk("convert " + fTour + " " + In("b.docx") + " --deterministic").status, 0);
+  const std::string first = Slurp(In("a.docx"));
+  EXPECT_EQ(first.substr(0, 4), "PK\x03\x04");
+  EXPECT_NE(first.find("word/document.xml"), std::string::npos);
+  EXPECT_EQ(first, Slurp(In("b.docx")));
+}
+
 TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
   std::ofstream(In("old.html")) << "old";
   std::ofstream(In("broken.tesk")) << "PK\x03\x04 broken";
@@ -84,7 +93,7 @@ TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
       {"convert " + In("broken.tesk") + " " + In("old.html"), 1, "broken.tesk"},
       {"convert " + In("missing.html") + " " + In("old.html"), 1, "missing.html"},
       {"convert " + fTour + " " + In("old.txt"), 2, "old.txt"},
-      {"convert " + fTour + " " + In("out.docx"), 1, "out.docx"},
+      {"convert " + fTour + " " + In("no/such/folder/out.docx"), 1, "out.docx"},
   };
   for (const Case& c : cases) {
     CommandResult run = RunTesk(c.arguments);
