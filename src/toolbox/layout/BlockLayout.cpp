@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
-#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -40,8 +40,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
 }
 
 VRect VDocBlockLayout::GetBorderBox() const {
-  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
-               fHeight - fBox.margin.Vertical());
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(), fHeight - fBox.margin.Vertical());
 }
 
 void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {
@@ -139,15 +138,20 @@ void VDocContainerLayout::Invalidate() {
 }
 
 void VDocContainerLayout::SyncChildren() {
-  // Keeps the layouts of children that are still there, in the node's order.
+  // Keeps the layouts of children that are still there, in the node's order. Children keep
+  // their order through edits, so one pass matches them: an old layout whose node has left
+  // the container, or now stands before the child at hand, is dropped; one whose node stands
+  // further on waits for it.
   std::vector<std::unique_ptr<VDocBlockLayout>> children;
   children.reserve(static_cast<size_t>(fNode->GetChildCount()));
+  size_t old = 0;
   for (sLONG i = 0; i < fNode->GetChildCount(); ++i) {
     const VDocNode* node = fNode->GetChild(i);
-    auto found = std::find_if(fChildren.begin(), fChildren.end(),
-                              [node](const auto& layout) { return layout && layout->GetNode() == node; });
-    if (found != fChildren.end())
-      children.push_back(std::move(*found));
+    while (old < fChildren.size() &&
+           (fChildren[old]->GetNode()->GetParent() != fNode.Get() || fChildren[old]->GetNode()->GetChildIndex() < i))
+      ++old;
+    if (old < fChildren.size() && fChildren[old]->GetNode() == node)
+      children.push_back(std::move(fChildren[old++]));
     else
       children.push_back(Create(*node));
   }

@@ -53,11 +53,18 @@ void VDocTextLayout::InvalidateAll() {
   for (BlockInfo& block : fBlocks) block.layout->Invalidate();
 }
 
+void VDocTextLayout::NoteStale(size_t index) {
+  fStaleFirst = std::min(fStaleFirst, index);
+  fStaleLast = std::max(fStaleLast, index);
+}
+
 void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
   // The body's child that holds the node.
   while (node && node->GetParent() && node->GetParent() != fDocument.Get()) node = node->GetParent();
-  for (BlockInfo& block : fBlocks)
-    if (block.layout->GetNode() == node) block.layout->Invalidate();
+  if (!node || node->GetParent() != fDocument.Get()) return;
+  const auto index = static_cast<size_t>(node->GetChildIndex());
+  NoteStale(index);
+  if (index < fBlocks.size() && fBlocks[index].layout->GetNode() == node) fBlocks[index].layout->Invalidate();
 }
 
 void VDocTextLayout::InvalidateRange(sLONG start, sLONG end) {
@@ -87,125 +94,200 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
   return g;
 }
 
-void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
+namespace {
+
+// Every so many blocks keep the list count before them, so that a walk may start near an edit.
+constexpr size_t kListCountEvery = 64;
+
+bool IsListItem(const VDocNode& node) {
+  return node.GetType() == kDOC_NODE_TYPE_PARAGRAPH && node.GetListStyleType() != kListStyleNone;
+}
+
+}  // namespace
+
+// Walks the body's children from the first stale one and matches them to the blocks: kept
+// ones are laid out again only when stale, new ones are made, and blocks whose node left are
+// dropped. The walk stops at the first block past the stale ones after which the blocks are
+// those of before, in the same section and with the same list numbering.
+VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   const VDocNode& body = *fDocument;
-  std::vector<BlockInfo> blocks;
-  blocks.reserve(static_cast<size_t>(body.GetChildCount()));
-  std::map<const VDocNode*, size_t> previous;
-  for (size_t i = 0; i < fBlocks.size(); ++i) previous[fBlocks[i].layout->GetNode()] = i;
-  std::vector<bool> kept(fBlocks.size(), false);
-  sLONG section = 1;
-  VListCounter lists;
-  for (sLONG i = 0; i < body.GetChildCount(); ++i) {
+  const auto count = static_cast<size_t>(body.GetChildCount());
+  SyncResult result;
+  size_t first = 0;
+  size_t last = count;
+  if (!fresh) {
+    if (fStaleFirst == kNoStale && count == fBlocks.size()) return result;
+    if (fStaleFirst != kNoStale) {
+      first = std::min({fStaleFirst, count, fBlocks.size()});
+      last = fStaleLast;
+    }
+  }
+  fStaleFirst = kNoStale;
+  fStaleLast = 0;
+
+  // Start at a block that keeps the list count before it.
+  size_t begin = first;
+  while (begin > 0 && (begin >= fBlocks.size() || !fBlocks[begin].lists)) --begin;
+  VListCounter lists = begin > 0 ? *fBlocks[begin].lists : VListCounter();
+  sLONG section = begin > 0 ? fBlocks[begin].section : 1;
+  const bool oneSection = fMode != kLayoutPageModePage;
+  std::map<sLONG, GReal> widths;  // column width by section
+  auto widthOf = [&](sLONG s) {
+    auto found = widths.find(s);
+    if (found == widths.end()) found = widths.emplace(s, GetGeometry(s, kPAGE_SECTION_ALL).ColumnWidth()).first;
+    return found->second;
+  };
+
+  std::vector<BlockInfo> made;
+  size_t old = begin;
+  size_t i = begin;
+  bool listsChanged = false;
+  auto dropOld = [&] {
+    result.firstChanged = std::min(result.firstChanged, old);
+    listsChanged |= fBlocks[old].listItem;
+    ++old;
+  };
+  for (; i < count; ++i) {
     const VDocNode* node = body.GetChild(i);
+    while (old < fBlocks.size() && (fBlocks[old].layout->GetNode()->GetParent() != &body ||
+                                    fBlocks[old].layout->GetNode()->GetChildIndex() < static_cast<sLONG>(i)))
+      dropOld();
+    const bool kept = old < fBlocks.size() && fBlocks[old].layout->GetNode() == node;
+    const sLONG blockSection = oneSection ? 1 : section;
+    if (kept && i >= first && i > last && !listsChanged && count - i == fBlocks.size() - old &&
+        fBlocks[old].section == blockSection)
+      break;
     BlockInfo info;
-    auto found = previous.find(node);
-    if (found != previous.end()) {
-      info = fBlocks[found->second];
-      kept[found->second] = true;
+    if (kept) {
+      info = std::move(fBlocks[old]);
+      ++old;
     } else {
       info.layout = VDocBlockLayout::Create(*node);
     }
-    info.section = fMode == kLayoutPageModeDraft ? 1 : section;
+    info.lists = i % kListCountEvery == 0 ? std::make_shared<const VListCounter>(lists) : nullptr;
+    info.section = blockSection;
     if (node->GetSectionBreakAfter() != 0) ++section;
-    const Geometry g = GetGeometry(info.section, kPAGE_SECTION_ALL);
     VBlockLayoutOptions options;
-    options.width = g.ColumnWidth();
+    options.width = widthOf(info.section);
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
-    info.dirty = info.layout->Layout(options) || found == previous.end();
-    if (info.dirty) {
+    const bool listItem = IsListItem(*node);
+    const bool dirty = info.layout->Layout(options) || !kept;
+    if (dirty) {
       info.breaks.clear();
       info.layout->CollectBreakOffsets(info.breaks);
+      result.firstChanged = std::min(result.firstChanged, kept ? old - 1 : old);
+      result.lastDirty = i;
+      result.changed = true;
+      // A list item that changed may renumber the items after it.
+      listsChanged |= listItem || info.listItem;
     }
-    blocks.push_back(std::move(info));
+    info.listItem = listItem;
+    made.push_back(std::move(info));
   }
-  for (size_t i = 0; i < fBlocks.size(); ++i)
-    if (!kept[i]) gone.push_back(fBlocks[i].layout.get());
-  fBlocks = std::move(blocks);
+  if (i == count)
+    while (old < fBlocks.size()) dropOld();
+  if (result.firstChanged != kNoStale) result.changed = true;
+  result.tailOld = old;
+  result.shift = static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(old);
+
+  // The blocks [begin, old) give way to those made.
+  const auto at = fBlocks.begin() + static_cast<std::ptrdiff_t>(begin);
+  if (made.size() == old - begin) {
+    std::move(made.begin(), made.end(), at);
+  } else {
+    fBlocks.erase(at, fBlocks.begin() + static_cast<std::ptrdiff_t>(old));
+    fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(begin), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+  }
+  return result;
 }
 
 void VDocTextLayout::Layout() {
-  std::vector<const VDocBlockLayout*> gone;
-  const bool fresh = fAllStale;
+  const bool fresh = fAllStale || fPages.empty();
   fAllStale = false;
-  SyncBlocks(gone);
-  size_t lastDirty = 0;
-  bool anyDirty = false;
-  for (size_t i = 0; i < fBlocks.size(); ++i)
-    if (fBlocks[i].dirty) {
-      lastDirty = i;
-      anyDirty = true;
-    }
-  if (!fresh && !anyDirty && gone.empty() && !fPages.empty()) {
+  const SyncResult sync = SyncBlocks(fresh);
+  if (!fresh && !sync.changed) {
     fLastPaginated = 0;
     return;
   }
-  // The first page that shows a changed or removed block; a change may pull text back onto
-  // the page before it, so pagination restarts there.
-  size_t restart = fPages.size();
-  if (fresh) restart = 0;
-  for (size_t p = 0; p < fPages.size() && restart == fPages.size(); ++p)
-    for (const VPageSlice& slice : fPages[p].slices) {
-      const auto* layout = slice.block.get();
-      const bool removed = std::find(gone.begin(), gone.end(), layout) != gone.end();
-      const bool dirty = std::any_of(fBlocks.begin(), fBlocks.end(),
-                                     [layout](const BlockInfo& b) { return b.dirty && b.layout.get() == layout; });
-      if (removed || dirty) {
-        restart = p;
-        break;
-      }
-    }
-  if (restart > 0) --restart;
-  if (!gone.empty() || restart >= fPages.size()) lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
-  std::vector<VPageLayout> old = std::move(fPages);
-  fPages.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(restart, old.size())));
-  Paginate(fPages.size(), lastDirty, std::move(old));
-  for (BlockInfo& block : fBlocks) block.dirty = false;
+  Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
 }
 
-void VDocTextLayout::Paginate(size_t fromPage, size_t lastDirty, std::vector<VPageLayout> old) {
-  size_t block = 0;
-  GReal offset = 0;
-  if (fromPage > 0 && fromPage < old.size()) {
-    const VPageLayout& start = old[fromPage];
-    auto found = std::find_if(fBlocks.begin(), fBlocks.end(),
-                              [&](const BlockInfo& b) { return b.layout.get() == start.startLayout; });
-    if (found == fBlocks.end()) {
-      fromPage = 0;
-      fPages.clear();
-    } else {
-      block = static_cast<size_t>(found - fBlocks.begin());
-      offset = start.startOffset;
-    }
-  } else if (fromPage > 0) {
-    fromPage = 0;
-    fPages.clear();
-  }
-  fLastPaginated = 0;
+size_t VDocTextLayout::RestartPage(size_t changedBlock) const {
+  // The page that shows the start of the changed block; a change may pull text back onto the
+  // page before it, so pagination restarts there.
+  const auto after = std::partition_point(fPages.begin(), fPages.end(), [&](const VPageLayout& page) {
+    return page.startBlock < changedBlock || (page.startBlock == changedBlock && page.startOffset <= kEpsilon);
+  });
+  const auto showing = static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
+  return showing > 0 ? showing - 1 : 0;
+}
+
+ePageSection VDocTextLayout::PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const {
+  if (firstOfSection) return kPAGE_SECTION_FIRST;
+  const bool firstRight =
+      fDocument->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, section, kPAGE_SECTION_ALL).GetSLONG() != 0;
+  return (pageIndex % 2 == 0) == firstRight ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT;
+}
+
+bool VDocTextLayout::PageIndexMatters() const {
+  for (const auto& node : fDocument->GetFixedNodes())
+    if (node->GetAnchorLayout() != kAnchorLayoutInline && node->GetAnchorPage() >= 0) return true;
+  return false;
+}
+
+void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
+  if (restart >= fPages.size()) restart = 0;
+  size_t block = restart < fPages.size() ? fPages[restart].startBlock : 0;
+  GReal offset = restart < fPages.size() ? fPages[restart].startOffset : 0;
+  const bool indexMatters = PageIndexMatters();
+  std::vector<VPageLayout> made;
+  size_t old = restart;  // the old pages that may begin where a new one does
+  auto sectionBefore = [&]() -> sLONG {
+    if (!made.empty()) return made.back().section;
+    return restart > 0 ? fPages[restart - 1].section : 0;
+  };
   do {
-    const size_t index = fPages.size();
-    // A page that begins where it began before, after the last change, and everything
-    // after it are as they were.
-    if (index > fromPage && index < old.size() && block > lastDirty && block < fBlocks.size() &&
-        old[index].startLayout == fBlocks[block].layout.get() && std::abs(old[index].startOffset - offset) < kEpsilon &&
-        old[index].section == fBlocks[block].section) {
-      for (size_t p = index; p < old.size(); ++p) {
-        old[p].startBlock = static_cast<size_t>(
-            std::find_if(fBlocks.begin(), fBlocks.end(),
-                         [&](const BlockInfo& b) { return b.layout.get() == old[p].startLayout; }) -
-            fBlocks.begin());
-        fPages.push_back(std::move(old[p]));
+    const sLONG section =
+        block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
+    const bool firstOfSection = sectionBefore() != section;
+    const auto index = restart + made.size();
+    // A page that begins where an old one began, past the blocks that changed, is that old
+    // page, and so is everything after it.
+    if (!made.empty() && block < fBlocks.size()) {
+      while (old < fPages.size() &&
+             (fPages[old].startBlock < sync.tailOld ||
+              static_cast<std::ptrdiff_t>(fPages[old].startBlock) + sync.shift < static_cast<std::ptrdiff_t>(block) ||
+              (fPages[old].startLayout == fBlocks[block].layout.get() && fPages[old].startOffset < offset - kEpsilon)))
+        ++old;
+      if (old < fPages.size() && fPages[old].startLayout == fBlocks[block].layout.get() &&
+          std::abs(fPages[old].startOffset - offset) < kEpsilon && fPages[old].section == section &&
+          fPages[old].kind == PageKind(section, firstOfSection, static_cast<sLONG>(index)) &&
+          (old == index || !indexMatters)) {
+        for (size_t p = old; p < fPages.size(); ++p)
+          fPages[p].startBlock = static_cast<size_t>(static_cast<std::ptrdiff_t>(fPages[p].startBlock) + sync.shift);
+        ReplacePages(restart, old, made);
+        return;
       }
-      return;
     }
-    const sLONG section = block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
-    const bool firstOfSection = fPages.empty() || fPages.back().section != section;
     VPageLayout page;
     FillPage(page, block, offset, firstOfSection, static_cast<sLONG>(index));
-    fPages.push_back(std::move(page));
-    ++fLastPaginated;
+    made.push_back(std::move(page));
   } while (block < fBlocks.size());
+  ReplacePages(restart, fPages.size(), made);
+}
+
+void VDocTextLayout::ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made) {
+  fLastPaginated = static_cast<sLONG>(made.size());
+  const auto at = fPages.begin() + static_cast<std::ptrdiff_t>(from);
+  if (made.size() == to - from) {
+    std::move(made.begin(), made.end(), at);
+    return;
+  }
+  fPages.erase(at, fPages.begin() + static_cast<std::ptrdiff_t>(to));
+  fPages.insert(fPages.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
 }
 
 VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind,
@@ -231,9 +313,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
   page.startBlock = block;
   page.startLayout = block < fBlocks.size() ? fBlocks[block].layout.get() : nullptr;
   page.startOffset = offset;
-  const bool firstRight = doc.GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, page.section, kPAGE_SECTION_ALL).GetSLONG() != 0;
-  const bool right = (pageIndex % 2 == 0) == firstRight;
-  page.kind = firstOfSection ? kPAGE_SECTION_FIRST : (right ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT);
+  page.kind = PageKind(page.section, firstOfSection, pageIndex);
   const Geometry g = GetGeometry(page.section, page.kind);
   page.paper = VRect(0, 0, g.width, g.height);
   GReal bodyTop = g.margin.top;
@@ -279,7 +359,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       for (GReal candidate : info.breaks)
         if (candidate > offset + kEpsilon && candidate - offset <= room - used + kEpsilon) end = candidate;
       if (end <= offset + kEpsilon) {
-        if (used > 0) break;  // the next piece goes whole to the next column
+        if (used > 0) break;                    // the next piece goes whole to the next column
         end = std::min(height, offset + room);  // taller than a column: cut where it ends
       }
       page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
@@ -316,9 +396,10 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
     const sLONG section = node->GetAnchorSection();
     if (section != kAnchorEverySection && section != page.section) continue;
     const sLONG anchorPage = node->GetAnchorPage();
-    const bool onPage = anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
-                        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
-                        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
+    const bool onPage =
+        anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
+        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
+        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
     if (!onPage) continue;
     VRect origin = page.paper;
     if (node->GetAnchorOrigin() == kAnchorOriginHeader && page.header)
@@ -348,8 +429,8 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
                           LengthToPoints(node->GetAnchorHOffset(), origin.GetWidth()));
     const GReal y = place(node->GetAnchorVAlign(), origin.GetTop(), origin.GetHeight(), height,
                           LengthToPoints(node->GetAnchorVOffset(), origin.GetHeight()));
-    page.floats.push_back({VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height),
-                           layout == kAnchorLayoutInFrontOfText});
+    page.floats.push_back(
+        {VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height), layout == kAnchorLayoutInFrontOfText});
   }
 }
 

@@ -88,7 +88,8 @@ void VDocTableLayout::CollapseBorders() {
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other) side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other)
+          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -106,20 +107,27 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
   fBox.border = {};
   fBox.padding = {};
 
+  // Rows and cells keep their layouts through edits. Rows keep their order, so one pass over
+  // the old ones matches them (see VDocContainerLayout::SyncChildren).
   std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(fNode->GetChildCount()));
+  size_t oldRow = 0;
   for (sLONG r = 0; r < fNode->GetChildCount(); ++r) {
     const VDocNode* rowNode = fNode->GetChild(r);
+    while (oldRow < fRows.size() &&
+           (fRows[oldRow].node->GetParent() != fNode.Get() || fRows[oldRow].node->GetChildIndex() < r))
+      ++oldRow;
+    Row* previous = oldRow < fRows.size() && fRows[oldRow].node.Get() == rowNode ? &fRows[oldRow++] : nullptr;
     Row row;
-    row.node = rowNode;
-    auto previous = std::find_if(fRows.begin(), fRows.end(), [rowNode](const Row& old) { return old.node == rowNode; });
+    row.node = VRefPtr<const VDocNode>(rowNode);
     for (sLONG c = 0; c < rowNode->GetChildCount(); ++c) {
       const VDocNode* cellNode = rowNode->GetChild(c);
       Cell cell;
       if (cellNode) {
-        if (previous != fRows.end()) {
+        // A row is short: its old cells are searched.
+        if (previous)
           for (Cell& old : previous->cells)
             if (old.content && old.content->GetNode() == cellNode) cell.content = std::move(old.content);
-        }
         if (!cell.content) cell.content = std::make_unique<VDocContainerLayout>(*cellNode);
       }
       row.cells.push_back(std::move(cell));
@@ -254,7 +262,8 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   const Cell* cell = FindCell(position);
   if (!cell) return VRect(fTableLeft, fBox.margin.top, 0, 0);
   VRect caret = cell->content->GetContentCaretRect(position);
-  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left, cell->box.GetTop() + cell->contentTop);
+  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                 cell->box.GetTop() + cell->contentTop);
   return caret;
 }
 

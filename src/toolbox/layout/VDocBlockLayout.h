@@ -214,7 +214,7 @@ class VDocTableLayout final : public VDocBlockLayout {
     uLONG background = 0;
   };
   struct Row {
-    const VDocNode* node = nullptr;
+    VRefPtr<const VDocNode> node;
     std::vector<Cell> cells;  // a missing cell has no content
     GReal top = 0;
     GReal height = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -116,12 +117,30 @@ class VDocTextLayout : public IRefCountable {
     std::shared_ptr<VDocBlockLayout> layout;
     std::vector<GReal> breaks;
     sLONG section = 1;
-    bool dirty = true;
+    bool listItem = false;
+    // The list count before the block; kept for every so many blocks only.
+    std::shared_ptr<const VListCounter> lists;
+  };
+  // What a sync changed. Blocks before `firstChanged` are as they were; the blocks from
+  // `tailOld` on (old indices) are too, `shift` places further on.
+  static constexpr size_t kNoStale = static_cast<size_t>(-1);
+  struct SyncResult {
+    bool changed = false;
+    size_t firstChanged = kNoStale;
+    size_t lastDirty = 0;
+    size_t tailOld = 0;
+    std::ptrdiff_t shift = 0;
   };
   struct Geometry;
 
-  void SyncBlocks(std::vector<const VDocBlockLayout*>& gone);
-  void Paginate(size_t fromPage, size_t lastDirty, std::vector<VPageLayout> old);
+  void NoteStale(size_t index);
+  SyncResult SyncBlocks(bool fresh);
+  size_t RestartPage(size_t changedBlock) const;
+  void Paginate(size_t restart, const SyncResult& sync);
+  void ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made);
+  ePageSection PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const;
+  // Whether a page's content depends on its index, not only on where it begins.
+  bool PageIndexMatters() const;
   bool FillPage(VPageLayout& page, size_t& block, GReal& offset, bool firstOfSection, sLONG pageIndex);
   Geometry GetGeometry(sLONG section, ePageSection kind) const;
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
@@ -135,6 +154,9 @@ class VDocTextLayout : public IRefCountable {
   // One layout of a header or footer for each width it is shown at: sections may differ.
   std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
   bool fAllStale = true;
+  // The body children invalidated since the last Layout, as indices at the time.
+  size_t fStaleFirst = kNoStale;
+  size_t fStaleLast = 0;
   sLONG fLastPaginated = 0;
 };
 
