@@ -155,7 +155,7 @@ TEST(DocTextLayout, DrawsAPageToPixels) {
   layout.DrawPage(*gc, 0, VPoint(0, 0), 0.5);
   testing::TempFolder folder;
   ASSERT_EQ(gc->SaveAsPNG(VString(folder.File("page.png").c_str())), VE_OK);
-  EXPECT_EQ(gc->GetPixel(10, 10).GetRGBAColor(), 0xFFFFFFFFu);    // paper
+  EXPECT_EQ(gc->GetPixel(10, 10).GetRGBAColor(), 0xFFFFFFFFu);   // paper
   EXPECT_EQ(gc->GetPixel(200, 50).GetRGBAColor(), 0xFF0000FFu);  // the paragraph's background
   EXPECT_EQ(layout.GetCharIndexFromPoint(0, VPoint(71, 80)), 0);
 }
@@ -279,6 +279,85 @@ TEST(DocTextLayout, CellsAlignTheirContentAndHoldTables) {
   EXPECT_LT(top, middle) << dump;
   EXPECT_LT(middle, bottom) << dump;
   EXPECT_GT(bottom, 80);
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// Every page's account and, for every slice, its block's lines and cells: two layouts that
+// give the same text here are the same line for line.
+std::string DeepDump(const VDocTextLayout& layout) {
+  std::string out = layout.Dump();
+  for (sLONG p = 0; p < layout.GetPageCount(); ++p)
+    for (const VPageSlice& slice : layout.GetPage(p).slices) slice.block->Dump(out, 1);
+  return out;
+}
+
+VRefPtr<VDocTable> MakeTable(int rows, int columns, const char* text) {
+  auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  for (int r = 0; r < rows; ++r) {
+    auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+    for (int c = 0; c < columns; ++c) {
+      auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+      cell->AddChild(MakeParagraph(text).Get());
+      row->AddChild(cell.Get());
+    }
+    table->AddChild(row.Get());
+  }
+  return table;
+}
+
+// Text, paragraph breaks, list items, tables and section breaks edited at random: after each
+// edit the incremental layout is the fresh one, in every mode.
+TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
+  for (eLayoutPageMode mode : {kLayoutPageModePage, kLayoutPageModeDraft}) {
+    auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+    for (int i = 0; i < 90; ++i) {
+      if (i % 15 == 7) {
+        doc->AddChild(MakeTable(3, 2, "cell words that wrap in a narrow column of the table").Get());
+        continue;
+      }
+      auto paragraph = MakeParagraph("Some words that fill a line or two of text here and there");
+      if (i % 9 < 3) paragraph->SetListStyleType(kListStyleDecimal);
+      if (i == 40) paragraph->SetSectionBreakAfter(1);
+      doc->AddChild(paragraph.Get());
+    }
+    VDocTextLayout incremental(doc.Get(), mode);
+    incremental.Layout();
+    std::mt19937 random(11);
+    VDocEditor editor(doc.Get());
+    for (int step = 0; step < 40; ++step) {
+      const sLONG length = doc->GetTextLength();
+      sLONG start = static_cast<sLONG>(random() % static_cast<unsigned>(length - 1));
+      sLONG end = start + static_cast<sLONG>(random() % 3);
+      switch (random() % 5) {
+        case 0: {  // a section break or a list style flips on the paragraph at the position
+          VDocNode* node = doc->GetChild(doc->FindChildAt(start));
+          if (node->GetType() != kDOC_NODE_TYPE_PARAGRAPH) break;
+          if (step % 2)
+            node->SetSectionBreakAfter(node->GetSectionBreakAfter() ? 0 : 1);
+          else
+            node->SetListStyleType(node->GetListStyleType() ? kListStyleNone : kListStyleDecimal);
+          incremental.InvalidateParagraph(node);
+          break;
+        }
+        default: {
+          const char* texts[] = {"x", "more words and more words and more", "\r", ""};
+          const VString text(texts[random() % 4]);
+          editor.ReplaceText(start, end, text);
+          incremental.InvalidateRange(start, start + text.GetLength());
+          break;
+        }
+      }
+      incremental.Layout();
+      VDocTextLayout fresh(doc.Get(), mode);
+      fresh.Layout();
+      ASSERT_EQ(DeepDump(incremental), DeepDump(fresh)) << "mode " << mode << " step " << step;
+    }
+  }
 }
 
 }  // namespace
