@@ -36,8 +36,9 @@ bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
 // Grapheme boundaries of the text in [start, end), start and end included.
 std::vector<sLONG> Graphemes(const VString& text, sLONG start, sLONG end) {
   std::vector<sLONG> bounds{start};
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(
+  // Making an iterator costs far more than running it: each thread keeps one.
+  thread_local UErrorCode status = U_ZERO_ERROR;
+  thread_local std::unique_ptr<icu::BreakIterator> iterator(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_SUCCESS(status) && iterator && end - start > 1) {
     icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.GetCPointer() + start), end - start);
@@ -58,11 +59,16 @@ void AppendNumber(std::string& out, GReal value) {
 void AppendShown(std::string& out, std::u16string_view text) {
   VString piece;
   for (UniChar c : text) {
-    if (c == kTab) piece.AppendCString("\\t");
-    else if (IsHardBreak(c)) piece.AppendCString("\\n");
-    else if (c == kSoftHyphen) continue;
-    else if (c == kObjectReplacementChar) piece.AppendCString("[box]");
-    else piece.AppendUniChar(c);
+    if (c == kTab)
+      piece.AppendCString("\\t");
+    else if (IsHardBreak(c))
+      piece.AppendCString("\\n");
+    else if (c == kSoftHyphen)
+      continue;
+    else if (c == kObjectReplacementChar)
+      piece.AppendCString("[box]");
+    else
+      piece.AppendUniChar(c);
   }
   out += piece.ToUTF8();
 }
@@ -185,13 +191,14 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     sLONG from = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textStart)];
     sLONG to = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textEnd)];
     if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
-    AppendShown(out, std::u16string_view(state.shown.text).substr(static_cast<size_t>(from),
-                                                                  static_cast<size_t>(std::max(0, to - from))));
+    AppendShown(out, std::u16string_view(state.shown.text)
+                         .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
     out += line.hyphenated ? "-\"" : "\"";
     out += "\n";
     if (!withRuns) continue;
     for (const VLayoutGlyphRun& run : line.runs) {
-      out += run.isDecoration ? "  deco" : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
+      out += run.isDecoration ? "  deco"
+                              : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
       out += " x=";
       AppendNumber(out, run.x);
       out += " w=";
