@@ -28,9 +28,7 @@ std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
 }
 
 bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
-  if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin &&
-      options.listNumber == fLastOptions.listNumber)
-    return false;
+  if (fValid && options == fLastOptions) return false;
   fBox = VBoxModel::FromNode(*fNode, options.width);
   if (options.dropTopMargin) fBox.margin.top = 0;
   DoLayout(options);
@@ -76,6 +74,7 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   VParagraphLayoutOptions paragraphOptions;
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
   paragraphOptions.listNumber = options.listNumber;
+  paragraphOptions.paging = options.paging;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
   content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
@@ -158,7 +157,7 @@ void VDocContainerLayout::SyncChildren() {
   fChildren = std::move(children);
 }
 
-void VDocContainerLayout::LayoutContent(GReal contentWidth) {
+void VDocContainerLayout::LayoutContent(GReal contentWidth, const VPagingValues& paging) {
   SyncChildren();
   fContentWidth = contentWidth;
   fChildTops.clear();
@@ -169,6 +168,7 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth) {
     options.width = contentWidth;
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*fChildren[i]->GetNode());
+    options.paging = paging;
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
     y += fChildren[i]->GetHeight();
@@ -180,7 +180,7 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
   const GReal explicitWidth = LengthToPoints(fNode->GetWidth(), options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   const GReal content = std::max(fContentHeight, LengthToPoints(fNode->GetMinHeight(), options.width));
   fHeight = content + fBox.InsetVertical();
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr sLONG kOrientationLandscape = 1;
 constexpr sLONG kAnchorEverySection = -1;
+constexpr sLONG kAnchorDocument = -2;  // anchored to an embedded layout's one page
 constexpr sLONG kAnchorEveryPage = -1;
 constexpr sLONG kAnchorFirstPage = -2;
 constexpr sLONG kAnchorLeftPages = -3;
@@ -21,6 +22,9 @@ constexpr sLONG kAnchorOriginHeader = 0;
 constexpr sLONG kAnchorOriginFooter = 1;
 // Offsets closer than this are the same: sums of line heights differ in their last bits.
 constexpr GReal kEpsilon = 1e-6;
+// Page numbers and counts settle after this many more rounds of pagination at most: a page
+// number that takes another digit may move text to another page, which may change it again.
+constexpr int kPagingRounds = 3;
 // A draft page has no bottom.
 constexpr GReal kEndlessHeight = std::numeric_limits<GReal>::max() / 4;
 
@@ -47,9 +51,48 @@ void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
   InvalidateAll();
 }
 
+void VDocTextLayout::SetMaxWidth(GReal width) {
+  width = std::max<GReal>(0, width);
+  if (width == fMaxWidth) return;
+  fMaxWidth = width;
+  if (fMode == kLayoutPageModeEmbedded) InvalidateAll();
+}
+
+bool VDocTextLayout::HeaderFooterKeyLess::operator()(const HeaderFooterKey& a, const HeaderFooterKey& b) const {
+  const auto& [nodeA, widthA, pagingA] = a;
+  const auto& [nodeB, widthB, pagingB] = b;
+  return std::tie(nodeA, widthA, pagingA.pageNumber, pagingA.pageCount) <
+         std::tie(nodeB, widthB, pagingB.pageNumber, pagingB.pageCount);
+}
+
+bool VDocTextLayout::HasPagingExpressions(sLONG start, sLONG end) const {
+  return nubo::HasPagingExpressions(*fDocument, start, end);
+}
+
+sLONG VDocTextLayout::GetPageNumberFromPageIndex(sLONG index) const {
+  if (fMode != kLayoutPageModePage || index < 0 || index >= GetPageCount()) return 1;
+  return fPages[static_cast<size_t>(index)].number;
+}
+
+sLONG VDocTextLayout::NextPageNumber(sLONG section, bool firstOfSection, sLONG previous) const {
+  auto firstNumber = [&] {
+    return std::max<sLONG>(
+        1, fDocument->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, section, kPAGE_SECTION_ALL).GetSLONG());
+  };
+  if (previous <= 0) return firstNumber();
+  if (!firstOfSection) return previous + 1;
+  // A later section goes on counting unless its own page settings give a first number.
+  VRefPtr<VDocClassStyle> own = fDocument->GetClassStyleManager()->RetainClassStyle(
+      kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section));
+  if (own && !own->GetProperty(kDOC_PROP_PAGE_FIRST_NUMBER).IsInherited()) return firstNumber();
+  return previous + 1;
+}
+
 void VDocTextLayout::InvalidateAll() {
   fAllStale = true;
   fHeadersFooters.clear();
+  fHeaderFooterPaging.clear();
+  fHeadersShowPaging = false;
   for (BlockInfo& block : fBlocks) block.layout->Invalidate();
 }
 
@@ -90,7 +133,14 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
               LengthToPoints(margin.right, g.width), LengthToPoints(margin.bottom, g.width)};
   g.columns = std::max<sLONG>(1, doc.GetPageSectionProperty(kDOC_PROP_COLUMN_COUNT, section, kind).GetSLONG());
   g.gap = LengthToPoints(doc.GetPageSectionProperty(kDOC_PROP_COLUMN_SPACING, section, kind).GetDimension(), g.width);
-  if (fMode == kLayoutPageModeDraft) g.columns = 1;
+  if (fMode != kLayoutPageModePage) g.columns = 1;
+  if (fMode == kLayoutPageModeEmbedded) {
+    // The view gives the width; the document's own margins stand for the page's.
+    if (fMaxWidth > 0) g.width = fMaxWidth;
+    const sRectDimensionCSS own = doc.GetMargin();
+    g.margin = {LengthToPoints(own.left, g.width), LengthToPoints(own.top, g.width), LengthToPoints(own.right, g.width),
+                LengthToPoints(own.bottom, g.width)};
+  }
   return g;
 }
 
@@ -145,6 +195,7 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   auto dropOld = [&] {
     result.firstChanged = std::min(result.firstChanged, old);
     listsChanged |= fBlocks[old].listItem;
+    if (fBlocks[old].paging) fPagingNodes.erase(fBlocks[old].layout->GetNode());
     ++old;
   };
   for (; i < count; ++i) {
@@ -167,10 +218,14 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     info.lists = i % kListCountEvery == 0 ? std::make_shared<const VListCounter>(lists) : nullptr;
     info.section = blockSection;
     if (node->GetSectionBreakAfter() != 0) ++section;
+    if (info.paging) fPagingNodes.erase(node);
+    info.paging = fMode == kLayoutPageModePage && nubo::HasPagingExpressions(*node);
+    if (info.paging) fPagingNodes.insert(node);
     VBlockLayoutOptions options;
     options.width = widthOf(info.section);
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
+    if (info.paging) options.paging = info.pagingValues;
     const bool listItem = IsListItem(*node);
     const bool dirty = info.layout->Layout(options) || !kept;
     if (dirty) {
@@ -212,6 +267,45 @@ void VDocTextLayout::Layout() {
     return;
   }
   Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
+  for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {
+    if (fHeadersShowPaging && fPagingCount != GetPageCount()) {
+      // Every page's header may show the count: all pages are made again.
+      fPagingCount = GetPageCount();
+      std::erase_if(fHeadersFooters, [&](const auto& entry) {
+        const VPagingValues& paging = std::get<2>(entry.first);
+        return paging.IsKnown() && paging.pageCount != fPagingCount;
+      });
+      SyncBlocks(false);
+      SyncResult all;
+      all.tailOld = fBlocks.size();
+      Paginate(0, all);
+      continue;
+    }
+    const SyncResult again = SyncBlocks(false);
+    if (again.changed) Paginate(RestartPage(again.firstChanged), again);
+  }
+}
+
+bool VDocTextLayout::SettlePaging() {
+  if (fMode != kLayoutPageModePage) return false;
+  bool unsettled = fHeadersShowPaging && fPagingCount != GetPageCount();
+  for (const VDocNode* node : fPagingNodes) {
+    const auto index = static_cast<size_t>(node->GetChildIndex());
+    if (index >= fBlocks.size() || fBlocks[index].layout->GetNode() != node) continue;
+    // The page that shows the block's start.
+    const auto after = std::partition_point(fPages.begin(), fPages.end(), [&](const VPageLayout& page) {
+      return page.startBlock < index || (page.startBlock == index && page.startOffset <= kEpsilon);
+    });
+    const sLONG page = static_cast<sLONG>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
+    const VPagingValues values{GetPageNumberFromPageIndex(page), GetPageCount()};
+    BlockInfo& info = fBlocks[index];
+    if (info.pagingValues == values) continue;
+    info.pagingValues = values;
+    info.layout->Invalidate();
+    NoteStale(index);
+    unsettled = true;
+  }
+  return unsettled;
 }
 
 size_t VDocTextLayout::RestartPage(size_t changedBlock) const {
@@ -232,6 +326,7 @@ ePageSection VDocTextLayout::PageKind(sLONG section, bool firstOfSection, sLONG 
 }
 
 bool VDocTextLayout::PageIndexMatters() const {
+  if (fHeadersShowPaging || !fPagingNodes.empty()) return true;
   for (const auto& node : fDocument->GetFixedNodes())
     if (node->GetAnchorLayout() != kAnchorLayoutInline && node->GetAnchorPage() >= 0) return true;
   return false;
@@ -253,6 +348,8 @@ void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
         block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
     const bool firstOfSection = sectionBefore() != section;
     const auto index = restart + made.size();
+    const sLONG previousNumber = !made.empty() ? made.back().number : restart > 0 ? fPages[restart - 1].number : 0;
+    const sLONG number = NextPageNumber(section, firstOfSection, previousNumber);
     // A page that begins where an old one began, past the blocks that changed, is that old
     // page, and so is everything after it.
     if (!made.empty() && block < fBlocks.size()) {
@@ -263,6 +360,7 @@ void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
         ++old;
       if (old < fPages.size() && fPages[old].startLayout == fBlocks[block].layout.get() &&
           std::abs(fPages[old].startOffset - offset) < kEpsilon && fPages[old].section == section &&
+          fPages[old].number == number &&
           fPages[old].kind == PageKind(section, firstOfSection, static_cast<sLONG>(index)) &&
           (old == index || !indexMatters)) {
         for (size_t p = old; p < fPages.size(); ++p)
@@ -272,6 +370,7 @@ void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
       }
     }
     VPageLayout page;
+    page.number = number;
     FillPage(page, block, offset, firstOfSection, static_cast<sLONG>(index));
     made.push_back(std::move(page));
   } while (block < fBlocks.size());
@@ -291,7 +390,7 @@ void VDocTextLayout::ReplacePages(size_t from, size_t to, std::vector<VPageLayou
 }
 
 VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind,
-                                                        GReal width) {
+                                                        GReal width, sLONG pageNumber) {
   const VDocText& doc = *fDocument;
   // The section's own for the page kind, for all its pages, then what every section shares.
   VDocNode* node = nullptr;
@@ -299,10 +398,19 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
     for (ePageSection k : {kind, kPAGE_SECTION_ALL})
       if (!node) node = doc.GetHeaderFooter(which, s, k);
   if (!node) return nullptr;
-  auto& layout = fHeadersFooters[{node, width}];
+  auto showsPaging = fHeaderFooterPaging.find(node);
+  if (showsPaging == fHeaderFooterPaging.end())
+    showsPaging = fHeaderFooterPaging.emplace(node, nubo::HasPagingExpressions(*node)).first;
+  VPagingValues paging;
+  if (showsPaging->second) {
+    fHeadersShowPaging = true;
+    paging = {pageNumber, fPagingCount > 0 ? fPagingCount : GetPageCount()};
+  }
+  auto& layout = fHeadersFooters[{node, width, paging}];
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;
+  options.paging = paging;
   layout->Layout(options);
   return layout.get();
 }
@@ -322,8 +430,8 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
     // Headers stand above the body, in the top margin, and footers below it; with auto-fit a
     // taller one pushes the body's edge.
     const bool autoFit = doc.GetHeaderFooterAutoFit() != 0;
-    page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth());
-    page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth());
+    page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth(), page.number);
+    page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth(), page.number);
     if (page.header) {
       const GReal height = page.header->GetHeight();
       page.headerAt = VPoint(g.margin.left, std::max<GReal>(0, g.margin.top - height));
@@ -369,7 +477,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       const VDocNode& node = *info.layout->GetNode();
       ++block;
       offset = 0;
-      if (fMode == kLayoutPageModeDraft) continue;
+      if (fMode != kLayoutPageModePage) continue;
       if (node.GetPageBreakAfter() != 0 || node.GetSectionBreakAfter() != 0) {
         pageEnded = true;
         break;
@@ -377,7 +485,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       if (node.GetColumnBreakAfter() != 0) break;
     }
   }
-  if (fMode == kLayoutPageModeDraft) {
+  if (fMode != kLayoutPageModePage) {
     GReal bottom = bodyTop;
     for (const VPageSlice& slice : page.slices) bottom = std::max(bottom, slice.at.GetY() + slice.to - slice.from);
     page.paper = VRect(0, 0, g.width, bottom + g.margin.bottom);
@@ -390,16 +498,20 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
 
 void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
   if (fMode == kLayoutPageModeDraft) return;
+  const bool embedded = fMode == kLayoutPageModeEmbedded;
   for (const auto& node : fDocument->GetFixedNodes()) {
     const sLONG layout = node->GetAnchorLayout();
     if (layout == kAnchorLayoutInline) continue;
+    // Nodes anchored to the document show in an embedded layout only, the others on pages.
     const sLONG section = node->GetAnchorSection();
-    if (section != kAnchorEverySection && section != page.section) continue;
+    if (embedded != (section == kAnchorDocument)) continue;
+    if (!embedded && section != kAnchorEverySection && section != page.section) continue;
     const sLONG anchorPage = node->GetAnchorPage();
-    const bool onPage =
-        anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
-        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
-        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
+    const bool onPage = embedded || anchorPage == kAnchorEveryPage ||
+                        (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
+                        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
+                        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) ||
+                        anchorPage == pageIndex;
     if (!onPage) continue;
     VRect origin = page.paper;
     if (node->GetAnchorOrigin() == kAnchorOriginHeader && page.header)

@@ -70,9 +70,11 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 
 // Placement options a parent gives a child.
 struct VBlockLayoutOptions {
-  GReal width = 0;           // available width, margins included
+  GReal width = 0;             // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
+  VPagingValues paging;        // for the paging expressions the block shows
+  bool operator==(const VBlockLayoutOptions&) const = default;
 };
 
 class VDocBlockLayout {
@@ -162,7 +164,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
 
   // Lays the children out in a content box of `contentWidth` and stacks them, without the
   // container's own box: a cell's box is its table's to give.
-  void LayoutContent(GReal contentWidth);
+  void LayoutContent(GReal contentWidth, const VPagingValues& paging = {});
   GReal GetContentHeight() const { return fContentHeight; }
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
@@ -205,8 +207,8 @@ class VDocTableLayout final : public VDocBlockLayout {
  private:
   struct Cell {
     std::unique_ptr<VDocContainerLayout> content;
-    VRect box;           // the grid cell, relative to the table block
-    VBoxEdges border;    // collapsed widths of its four sides
+    VRect box;         // the grid cell, relative to the table block
+    VBoxEdges border;  // collapsed widths of its four sides
     sRectCSS styles = sRectCSS::All(0);
     sRectCSS colors = sRectCSS::All(0);
     VBoxEdges padding;

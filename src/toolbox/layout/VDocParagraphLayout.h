@@ -111,9 +111,34 @@ struct VLayoutListMarker {
   bool present = false;
 };
 
+// The number of the page a paragraph shows on and the document's page count, for the
+// references that show them (paging expressions); 0 where they are not known, as in draft
+// and embedded layouts, which leaves those references showing what they showed.
+struct VPagingValues {
+  sLONG pageNumber = 0;
+  sLONG pageCount = 0;
+  bool IsKnown() const { return pageNumber > 0; }
+  bool operator==(const VPagingValues&) const = default;
+};
+
+class VSpanTextRef;
+class VDocNode;
+
+// A reference whose value depends on the pages: an expression that reads the page number
+// or the page count.
+bool IsPagingExpression(const VSpanTextRef& reference);
+// Whether the paragraphs of a node (a paragraph, a container, a table) hold a paging
+// expression over [start, end) of the node's text; an end below 0 is the node's end.
+bool HasPagingExpressions(const VDocNode& node, sLONG start = 0, sLONG end = -1);
+// What a paging expression shows on a page: the host's value through the span-reference
+// delegate, with the page number and count as its variables; without a delegate, or when
+// the host computes nothing, a bare page variable shows its number.
+VString EvaluatePagingExpression(const VSpanTextRef& reference, const VPagingValues& paging);
+
 struct VParagraphLayoutOptions {
   GReal width = 0;       // available width in points
   sLONG listNumber = 1;  // the number a numbered list marker shows
+  VPagingValues paging;
   // Gives the picture of a picture bullet (the list style image's URL); null when none.
   std::function<VRefPtr<VPictureData>(const VString& url)> pictureResolver;
   // Shapes every item whole, without the shaped-word cache: the plain path that the cached

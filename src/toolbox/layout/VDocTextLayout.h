@@ -11,7 +11,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
@@ -23,6 +25,9 @@ namespace nubo {
 enum eLayoutPageMode : sLONG {
   kLayoutPageModeDraft = 0,  // one endless page: no page breaks, headers or footers
   kLayoutPageModePage = 1,
+  // One endless page as wide as the view gives (the maximum width), inside the document's
+  // own margins; floating nodes anchored to the document show on it.
+  kLayoutPageModeEmbedded = 2,
 };
 
 // A piece of a body block shown on a page: [from, to) of the block's height, its top left at
@@ -43,6 +48,7 @@ struct VPageFloat {
 
 struct VPageLayout {
   sLONG section = 1;  // from 1
+  sLONG number = 1;   // the number the page shows
   ePageSection kind = kPAGE_SECTION_RIGHT;
   VRect paper;
   VRect body;
@@ -82,6 +88,10 @@ class VDocTextLayout : public IRefCountable {
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
+  // The width of an embedded layout's page, in points; 0 takes the first section's page
+  // width. Other modes keep their pages' widths.
+  GReal GetMaxWidth() const { return fMaxWidth; }
+  void SetMaxWidth(GReal width);
 
   // Brings the layout up to date: lays out what was marked stale or is new, and paginates
   // again from the page before the first change.
@@ -97,6 +107,12 @@ class VDocTextLayout : public IRefCountable {
   const VPageLayout& GetPage(sLONG index) const { return fPages[static_cast<size_t>(index)]; }
   // How many pages the last Layout made anew, and how many it kept.
   sLONG GetLastPaginatedCount() const { return fLastPaginated; }
+
+  // The number a page shows: its section's first number where the section sets one,
+  // else one more than the page before; 1 outside page mode.
+  sLONG GetPageNumberFromPageIndex(sLONG index) const;
+  // Whether [start, end) of the body (end below 0: its end) shows the page number or count.
+  bool HasPagingExpressions(sLONG start = 0, sLONG end = -1) const;
 
   sLONG GetPageOfPosition(sLONG position) const;
   VPageCaret GetCaret(sLONG position) const;
@@ -118,6 +134,8 @@ class VDocTextLayout : public IRefCountable {
     std::vector<GReal> breaks;
     sLONG section = 1;
     bool listItem = false;
+    bool paging = false;         // it shows paging expressions
+    VPagingValues pagingValues;  // those it was laid out with
     // The list count before the block; kept for every so many blocks only.
     std::shared_ptr<const VListCounter> lists;
   };
@@ -141,9 +159,14 @@ class VDocTextLayout : public IRefCountable {
   ePageSection PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const;
   // Whether a page's content depends on its index, not only on where it begins.
   bool PageIndexMatters() const;
+  sLONG NextPageNumber(sLONG section, bool firstOfSection, sLONG previous) const;
+  // Gives the blocks and headers that show paging expressions the values of the pages they
+  // landed on; true when some must be laid out again.
+  bool SettlePaging();
   bool FillPage(VPageLayout& page, size_t& block, GReal& offset, bool firstOfSection, sLONG pageIndex);
   Geometry GetGeometry(sLONG section, ePageSection kind) const;
-  VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
+  VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width,
+                                          sLONG pageNumber);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
 
@@ -152,7 +175,19 @@ class VDocTextLayout : public IRefCountable {
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
   // One layout of a header or footer for each width it is shown at: sections may differ.
-  std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
+  // Those that show paging expressions have one for each page number and count as well.
+  using HeaderFooterKey = std::tuple<const VDocNode*, GReal, VPagingValues>;
+  struct HeaderFooterKeyLess {
+    bool operator()(const HeaderFooterKey& a, const HeaderFooterKey& b) const;
+  };
+  std::map<HeaderFooterKey, std::unique_ptr<VDocContainerLayout>, HeaderFooterKeyLess> fHeadersFooters;
+  std::map<const VDocNode*, bool> fHeaderFooterPaging;  // whether each shows paging expressions
+  bool fHeadersShowPaging = false;
+  // The page count headers and footers were last laid out with.
+  sLONG fPagingCount = 0;
+  // The body's children that show paging expressions.
+  std::set<const VDocNode*> fPagingNodes;
+  GReal fMaxWidth = 0;
   bool fAllStale = true;
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
