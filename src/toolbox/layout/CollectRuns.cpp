@@ -16,8 +16,8 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
 #include "toolbox/document/VDocImage.h"
-#include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VColor.h"
+#include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/layout/ParagraphStages.h"
 
 namespace nubo::layoutimpl {
@@ -229,8 +229,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       // A link looks like a link where its run does not say otherwise; then the paragraph's
       // formatting fills what is left.
       const VTextStyleExt* ext = run.GetStylesExt();
-      if (ext && ext->HasURLLink() && !ext->HasURLLinkEmpty())
-        run.AppendStyle(VTextStyleExt::GetURLLinkStyle(), true, false);
+      if (ext && ext->HasURLLink() && !ext->HasURLLinkEmpty()) run.AppendStyle(VTextStyleExt::GetURLLinkStyle(), true, false);
       run.AppendStyle(base, true, false);
     }
   }
@@ -260,8 +259,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     const VTextStyleExt* ext = run.GetStylesExt();
     info.verticalAlign = ext && ext->GetVerticalAlign() != kStyleUnset ? ext->GetVerticalAlign() : 0;
     info.transform = ext && ext->GetTextTransform() != kStyleUnset ? ext->GetTextTransform() : 0;
-    bool script =
-        info.verticalAlign == kCharVerticalAlignSuperscript || info.verticalAlign == kCharVerticalAlignSubscript;
+    bool script = info.verticalAlign == kCharVerticalAlignSuperscript ||
+                  info.verticalAlign == kCharVerticalAlignSubscript;
     info.font = fontOf(run, script ? info.fontSize * kScriptSizeRatio : info.fontSize);
     info.style = InternStyle(shown.styles, DrawingStyle(run));
     resolved.push_back(info);
@@ -280,8 +279,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       for (sLONG p = start + 1; p < end; ++p) collector.Append(u"", 0, p, {});
       continue;
     }
-    collector.AppendTransformed(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), start,
-                                runIndex, info.transform);
+    collector.AppendTransformed(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+                                start, runIndex, info.transform);
   }
 
   // Text to shown: the first shown character of each position; a position that shows nothing
@@ -316,14 +315,12 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     const ShownChar& info = collector.chars[static_cast<size_t>(at)];
     const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
     VRefPtr<VFont> font = run.font;
-    if (info.smallCap && font)
-      font = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio, font->GetFace());
+    if (info.smallCap && font) font = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio,
+                                                font->GetFace());
     bool mark = u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK;
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
-    if (mark && at > 0 && charFonts[at - 1])
-      font = charFonts[at - 1];
-    else if (!NeedsNoGlyph(c))
-      font = fonts.Covering(font, c);
+    if (mark && at > 0 && charFonts[at - 1]) font = charFonts[at - 1];
+    else if (!NeedsNoGlyph(c)) font = fonts.Covering(font, c);
     for (sLONG k = at; k < i; ++k) {
       charFonts[k] = font;
       scripts[k] = ScriptOf(c);
@@ -331,16 +328,12 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   }
   hb_script_t carried = HB_SCRIPT_COMMON;
   for (sLONG i = 0; i < shownLength; ++i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
+    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
+    else carried = scripts[i];
   carried = HB_SCRIPT_COMMON;
   for (sLONG i = shownLength - 1; i >= 0; --i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
+    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
+    else carried = scripts[i];
 
   // Items.
   for (sLONG i = 0; i < shownLength; ++i) {
