@@ -61,9 +61,9 @@ struct VLayoutGlyphRun {
   sLONG textStart = 0;      // the characters the glyphs come from
   sLONG textEnd = 0;
   bool rightToLeft = false;
-  GReal spaceWidth = 0;       // of its trailing spaces, which a word underline leaves out
-  sLONG style = 0;            // index into VDocParagraphLayout::GetRunStyles
-  bool isDecoration = false;  // a tab leader or a line-end hyphen: no characters of its own
+  GReal spaceWidth = 0;      // of its trailing spaces, which a word underline leaves out
+  sLONG style = 0;           // index into VDocParagraphLayout::GetRunStyles
+  bool isDecoration = false; // a tab leader or a line-end hyphen: no characters of its own
 };
 
 // A box inside a line: a picture in the text or a picture bullet. Bounds are relative to the
@@ -83,7 +83,7 @@ struct VLayoutCluster {
   float left = 0;
   float right = 0;
   bool rightToLeft = false;
-  bool isBreak = false;  // a line break: the caret stands before it, never after
+  bool isBreak = false; // a line break: the caret stands before it, never after
 };
 
 struct VLayoutLine {
@@ -91,11 +91,11 @@ struct VLayoutLine {
   sLONG textEnd = 0;    // or trailing spaces included
   GReal top = 0;        // from the paragraph's top
   GReal height = 0;
-  GReal baseline = 0;  // from the paragraph's top
+  GReal baseline = 0;   // from the paragraph's top
   GReal ascent = 0;
   GReal descent = 0;
-  GReal left = 0;           // where the first cluster starts
-  GReal width = 0;          // from `left` to the end of the last visible cluster (trailing spaces hang)
+  GReal left = 0;       // where the first cluster starts
+  GReal width = 0;      // from `left` to the end of the last visible cluster (trailing spaces hang)
   bool hyphenated = false;  // ends at a soft hyphen, which shows as a hyphen
   std::vector<VLayoutGlyphRun> runs;
   std::vector<VLayoutInlineBox> boxes;
@@ -106,8 +106,8 @@ struct VLayoutLine {
 // A paragraph's marker when it is in a list: its text or picture, where it lies.
 struct VLayoutListMarker {
   VString text;
-  VLayoutGlyphRun run;   // the marker's glyphs, x from the paragraph's left, on the first line
-  VLayoutInlineBox box;  // a picture bullet
+  VLayoutGlyphRun run;  // the marker's glyphs, x from the paragraph's left, on the first line
+  VLayoutInlineBox box; // a picture bullet
   bool present = false;
 };
 
@@ -136,8 +136,8 @@ bool HasPagingExpressions(const VDocNode& node, sLONG start = 0, sLONG end = -1)
 VString EvaluatePagingExpression(const VSpanTextRef& reference, const VPagingValues& paging);
 
 struct VParagraphLayoutOptions {
-  GReal width = 0;       // available width in points
-  sLONG listNumber = 1;  // the number a numbered list marker shows
+  GReal width = 0;        // available width in points
+  sLONG listNumber = 1;   // the number a numbered list marker shows
   VPagingValues paging;
   // Gives the picture of a picture bullet (the list style image's URL); null when none.
   std::function<VRefPtr<VPictureData>(const VString& url)> pictureResolver;
