@@ -114,6 +114,8 @@ VRect VDocParagraphBlock::GetCaretRect(sLONG position) const {
   return VRect(text.GetX() + caret.x, text.GetY() + caret.top, 0, caret.bottom - caret.top);
 }
 
+const VDocParagraphBlock* VDocParagraphBlock::FindParagraphBlock(sLONG, VPoint&) const { return this; }
+
 void VDocParagraphBlock::Dump(std::string& out, int depth) const {
   DumpHeader(out, depth, "paragraph");
   out += " lines " + std::to_string(fLayout.GetLines().size()) + "\n";
@@ -223,6 +225,19 @@ VRect VDocContainerLayout::GetContentCaretRect(sLONG position) const {
   VRect caret = fChildren[index]->GetCaretRect(position);
   caret.SetPosBy(0, fChildTops[index]);
   return caret;
+}
+
+const VDocParagraphBlock* VDocContainerLayout::FindParagraphInContent(sLONG position, VPoint& ioOffset) const {
+  if (fChildren.empty()) return nullptr;
+  const sLONG child = std::max<sLONG>(0, fNode->FindChildAt(position - fNode->GetTextStart()));
+  const size_t index = std::min(static_cast<size_t>(child), fChildren.size() - 1);
+  ioOffset.SetPosBy(0, fChildTops[index]);
+  return fChildren[index]->FindParagraphBlock(position, ioOffset);
+}
+
+const VDocParagraphBlock* VDocContainerLayout::FindParagraphBlock(sLONG position, VPoint& ioOffset) const {
+  ioOffset.SetPosBy(fBox.ContentLeft(), fBox.ContentTop());
+  return FindParagraphInContent(position, ioOffset);
 }
 
 sLONG VDocContainerLayout::GetCharIndexFromPos(const VPoint& point) const {

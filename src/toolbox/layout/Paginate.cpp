@@ -25,12 +25,34 @@ constexpr GReal kEpsilon = 1e-6;
 // Page numbers and counts settle after this many more rounds of pagination at most: a page
 // number that takes another digit may move text to another page, which may change it again.
 constexpr int kPagingRounds = 3;
+// A column too short for anything still takes this much of a block.
+constexpr GReal kMinimumSlice = 1;
+// Margins never take more than this share of a page's width or height.
+constexpr GReal kMaxMarginShare = 0.5;
 // A draft page has no bottom.
 constexpr GReal kEndlessHeight = std::numeric_limits<GReal>::max() / 4;
 
 }  // namespace
 
+namespace {
+
+// Margins wider or taller than their page would leave the body no room, or less than none:
+// they shrink, keeping their proportions, to leave it half the page.
+void ScaleEdges(GReal& a, GReal& b, GReal size) {
+  const GReal sum = a + b;
+  const GReal most = std::max<GReal>(0, size) * kMaxMarginShare;
+  if (sum <= most || sum <= 0) return;
+  a *= most / sum;
+  b *= most / sum;
+}
+
+}  // namespace
+
 struct VDocTextLayout::Geometry {
+  void FitMargins() {
+    ScaleEdges(margin.left, margin.right, width);
+    ScaleEdges(margin.top, margin.bottom, height);
+  }
   GReal width = 0;
   GReal height = 0;
   VBoxEdges margin;
@@ -131,6 +153,7 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
   const sRectDimensionCSS margin = doc.GetPageSectionProperty(kDOC_PROP_PAGE_MARGIN, section, kind).GetRectDimension();
   g.margin = {LengthToPoints(margin.left, g.width), LengthToPoints(margin.top, g.width),
               LengthToPoints(margin.right, g.width), LengthToPoints(margin.bottom, g.width)};
+  g.FitMargins();
   g.columns = std::max<sLONG>(1, doc.GetPageSectionProperty(kDOC_PROP_COLUMN_COUNT, section, kind).GetSLONG());
   g.gap = LengthToPoints(doc.GetPageSectionProperty(kDOC_PROP_COLUMN_SPACING, section, kind).GetDimension(), g.width);
   if (fMode != kLayoutPageModePage) g.columns = 1;
@@ -140,6 +163,7 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
     const sRectDimensionCSS own = doc.GetMargin();
     g.margin = {LengthToPoints(own.left, g.width), LengthToPoints(own.top, g.width), LengthToPoints(own.right, g.width),
                 LengthToPoints(own.bottom, g.width)};
+    g.FitMargins();
   }
   return g;
 }
@@ -161,7 +185,8 @@ bool IsListItem(const VDocNode& node) {
 // those of before, in the same section and with the same list numbering.
 VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   const VDocNode& body = *fDocument;
-  const auto count = static_cast<size_t>(body.GetChildCount());
+  // While idle work is pending the body ends, for now, at the limit.
+  const auto count = std::min(static_cast<size_t>(body.GetChildCount()), fBlockLimit);
   SyncResult result;
   size_t first = 0;
   size_t last = count;
@@ -259,7 +284,14 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
 }
 
 void VDocTextLayout::Layout() {
-  const bool fresh = fAllStale || fPages.empty();
+  if (fBlockLimit != kNoStale) {
+    NoteStale(fBlocks.size());
+    fBlockLimit = kNoStale;
+  }
+  SyncAndPaginate(fAllStale || fPages.empty());
+}
+
+void VDocTextLayout::SyncAndPaginate(bool fresh) {
   fAllStale = false;
   const SyncResult sync = SyncBlocks(fresh);
   if (!fresh && !sync.changed) {
@@ -267,6 +299,8 @@ void VDocTextLayout::Layout() {
     return;
   }
   Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
+  // Page numbers and counts are known once every page is.
+  if (fBlockLimit != kNoStale) return;
   for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {
     if (fHeadersShowPaging && fPagingCount != GetPageCount()) {
       // Every page's header may show the count: all pages are made again.
@@ -467,8 +501,10 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       for (GReal candidate : info.breaks)
         if (candidate > offset + kEpsilon && candidate - offset <= room - used + kEpsilon) end = candidate;
       if (end <= offset + kEpsilon) {
-        if (used > 0) break;                    // the next piece goes whole to the next column
-        end = std::min(height, offset + room);  // taller than a column: cut where it ends
+        if (used > 0) break;  // the next piece goes whole to the next column
+        // Taller than a column: cut where it ends, and never less than a sliver, so that
+        // every page moves on.
+        end = std::min(height, offset + std::max(room, kMinimumSlice));
       }
       page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
       used += end - offset;

@@ -267,6 +267,14 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   return caret;
 }
 
+const VDocParagraphBlock* VDocTableLayout::FindParagraphBlock(sLONG position, VPoint& ioOffset) const {
+  const Cell* cell = FindCell(position);
+  if (!cell) return nullptr;
+  ioOffset.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                    cell->box.GetTop() + cell->contentTop);
+  return cell->content->FindParagraphInContent(position, ioOffset);
+}
+
 void VDocTableLayout::Dump(std::string& out, int depth) const {
   DumpHeader(out, depth, "table");
   out += " columns";

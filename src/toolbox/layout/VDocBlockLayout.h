@@ -23,6 +23,7 @@
 namespace nubo {
 
 class VGraphicContext;
+class VDocParagraphBlock;
 
 // Four lengths in points.
 struct VBoxEdges {
@@ -112,6 +113,9 @@ class VDocBlockLayout {
   virtual sLONG GetCharIndexFromPos(const VPoint& point) const = 0;
   // The caret before a text position of the block's text space, relative to the block.
   virtual VRect GetCaretRect(sLONG position) const = 0;
+  // The paragraph that holds a text position (in a cell, in a container), with its top left
+  // added to `ioOffset` relative to this block's; null when none does.
+  virtual const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const = 0;
 
   // A readable account of the block and what it holds, indented by `depth` levels.
   virtual void Dump(std::string& out, int depth) const = 0;
@@ -148,6 +152,7 @@ class VDocParagraphBlock final : public VDocBlockLayout {
   void Draw(VGraphicContext& gc, const VPoint& origin) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -169,12 +174,14 @@ class VDocContainerLayout final : public VDocBlockLayout {
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
   VRect GetContentCaretRect(sLONG position) const;
+  const VDocParagraphBlock* FindParagraphInContent(sLONG position, VPoint& ioOffset) const;
   void DumpContent(std::string& out, int depth) const;
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
   void Draw(VGraphicContext& gc, const VPoint& origin) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -202,6 +209,7 @@ class VDocTableLayout final : public VDocBlockLayout {
   void Draw(VGraphicContext& gc, const VPoint& origin) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:

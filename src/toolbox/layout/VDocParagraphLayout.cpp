@@ -165,6 +165,82 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
   return caret;
 }
 
+bool VDocParagraphLayout::IsRightToLeft() const { return fState->settings.rightToLeft; }
+
+std::vector<sLONG> VDocParagraphLayout::GetCaretStops() const {
+  const VString& text = fState->text;
+  sLONG length = text.GetLength();
+  // The end mark's end is the next paragraph's start; the last paragraph has no end mark.
+  const bool endMark = length > 0 && text[length - 1] == kParagraphEnd;
+  if (length == 0) return {0};
+  std::vector<sLONG> stops = Graphemes(text, 0, length);
+  if (endMark) stops.pop_back();
+  return stops;
+}
+
+sLONG VDocParagraphLayout::MoveCharIndexVisually(sLONG position, bool toRight) const {
+  const auto& lines = fState->placed.lines;
+  if (lines.empty()) return kLeavesParagraph;
+  const std::vector<sLONG> stops = GetCaretStops();
+  const VCaretMetrics caret = GetCaretMetricsFromCharIndex(position);
+  const VLayoutLine& line = lines[static_cast<size_t>(caret.line)];
+  const bool lastLine = static_cast<size_t>(caret.line) + 1 == lines.size();
+  // The stop of the same line nearest to the caret on the side asked for.
+  sLONG best = kLeavesParagraph;
+  GReal bestX = 0;
+  constexpr GReal kSamePlace = 1e-3;
+  for (sLONG stop : stops) {
+    if (stop == position || stop < line.textStart || (stop >= line.textEnd && !lastLine)) continue;
+    const GReal x = GetCaretMetricsFromCharIndex(stop).x;
+    const bool beyond = toRight ? x > caret.x + kSamePlace : x < caret.x - kSamePlace;
+    if (beyond && (best == kLeavesParagraph || (toRight ? x < bestX : x > bestX))) {
+      best = stop;
+      bestX = x;
+    }
+  }
+  if (best != kLeavesParagraph) return best;
+  // Past the line's edge: on to the line that follows or precedes in the reading order.
+  const bool forward = toRight != fState->settings.rightToLeft;
+  if (forward) {
+    if (lastLine) return kLeavesParagraph;
+    const auto next = std::lower_bound(stops.begin(), stops.end(), line.textEnd);
+    return next != stops.end() ? *next : kLeavesParagraph;
+  }
+  if (caret.line == 0) return kLeavesParagraph;
+  const auto before = std::lower_bound(stops.begin(), stops.end(), line.textStart);
+  return before != stops.begin() ? *(before - 1) : kLeavesParagraph;
+}
+
+void VDocParagraphLayout::GetRangeRects(sLONG start, sLONG end, std::vector<VRect>& out) const {
+  if (end <= start) return;
+  for (const VLayoutLine& line : fState->placed.lines) {
+    if (line.textEnd <= start || line.textStart >= end) continue;
+    // The clusters of the range make stretches of the line, which bidi text may break up.
+    GReal left = 0, right = 0;
+    bool open = false;
+    auto flush = [&] {
+      if (open) out.push_back(VRect(left, line.top, right - left, line.height));
+      open = false;
+    };
+    for (const VLayoutCluster& cluster : line.clusters) {
+      const bool inside = cluster.textStart < end && cluster.textEnd > start;
+      if (!inside) {
+        flush();
+        continue;
+      }
+      if (open && std::abs(cluster.left - right) < 1e-3) {
+        right = cluster.right;
+      } else {
+        flush();
+        left = cluster.left;
+        right = cluster.right;
+        open = true;
+      }
+    }
+    flush();
+  }
+}
+
 VString VDocParagraphLayout::Dump(bool withRuns) const {
   const State& state = *fState;
   std::string out;

@@ -177,6 +177,17 @@ class VDocParagraphLayout {
   sLONG GetCharIndexFromPos(const VPoint& point) const;
   // Where the caret stands before the character at a position.
   VCaretMetrics GetCaretMetricsFromCharIndex(sLONG position) const;
+  // The caret stops of the paragraph: grapheme boundaries, without the end mark's end.
+  std::vector<sLONG> GetCaretStops() const;
+  // The caret stop beside a position as its line shows it, to the right or to the left; past
+  // the line's edge, the nearest stop of the next or previous line in the paragraph's
+  // direction. kLeavesParagraph when the move goes past the paragraph's first or last line.
+  static constexpr sLONG kLeavesParagraph = -1;
+  sLONG MoveCharIndexVisually(sLONG position, bool toRight) const;
+  // The rectangles [start, end) covers, one for each stretch of a line, relative to the
+  // paragraph's top left; an empty range covers nothing.
+  void GetRangeRects(sLONG start, sLONG end, std::vector<VRect>& out) const;
+  bool IsRightToLeft() const;
 
   // A readable account of the lines, one per line and one per run, for tests:
   //   line 0 [0,12) y=10.7 h=13.8 x=0 w=55.3 "Hello world "

@@ -70,6 +70,32 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
+// A rectangle on a page, in page coordinates.
+struct VPageRect {
+  sLONG page = -1;
+  VRect rect;
+};
+
+// Where a view shows the pages: stacked from top to bottom `gap` points apart, the first
+// one's top left at `origin` (in the graphic context's user space), scaled by the zoom and
+// by the resolution against 72 dots an inch.
+struct VPageViewport {
+  VPoint origin;
+  GReal zoom = 1;
+  GReal dpi = 72;
+  GReal gap = 12;
+  GReal Scale() const { return zoom * dpi / 72; }
+};
+
+// Which page margins a point lies in.
+enum eMarginSide : uLONG {
+  kMarginNone = 0,
+  kMarginLeft = 1,
+  kMarginTop = 2,
+  kMarginRight = 4,
+  kMarginBottom = 8,
+};
+
 class IDocText;
 
 // Counted: the document interface hands it out retained.
@@ -118,6 +144,45 @@ class VDocTextLayout : public IRefCountable {
   VPageCaret GetCaret(sLONG position) const;
   // The text position nearest to a point of a page.
   sLONG GetCharIndexFromPoint(sLONG page, const VPoint& point) const;
+
+  // ---- Geometry for the view (ViewGeometry.cpp) ----
+  sLONG GetNumPage() const { return GetPageCount(); }
+  // The caret before a position, on the page that shows it.
+  VPageCaret GetCaretMetricsFromCharIndex(sLONG position) const { return GetCaret(position); }
+  // The caret stop beside a position: left and right as the line shows the text (by
+  // grapheme, whatever the direction), up and down a line at the caret's place (through
+  // cells and across pages). A move past the text's edge stays where it is.
+  sLONG MoveCharIndexLeft(sLONG position) const;
+  sLONG MoveCharIndexRight(sLONG position) const;
+  sLONG MoveCharIndexUp(sLONG position) const;
+  sLONG MoveCharIndexDown(sLONG position) const;
+  // The rectangles the characters of [start, end) cover, a stretch of a line each.
+  std::vector<VPageRect> GetRunBoundsFromRange(sLONG start, sLONG end) const;
+  // For each page [start, end) shows on, the smallest rectangle around what it shows there:
+  // its runs, and the boxes of the blocks it covers whole.
+  std::vector<VPageRect> GetLayoutBoundsFromRange(sLONG start, sLONG end) const;
+  // Draws the selection [start, end) of one page over what DrawPage drew.
+  void DrawSelection(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale, sLONG start, sLONG end,
+                     uLONG color) const;
+  // The first and last pages that show [start, end); false without pages.
+  bool GetPageRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const;
+  // The section of a position, and the kind of the page that shows it.
+  sLONG GetSectionIndexFromCharPos(sLONG position) const;
+  ePageSection GetSubSectionFromCharPos(sLONG position) const;
+  sLONG GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind = nullptr) const;
+  // Converts between the view's user space and a page's; a point between pages goes to the
+  // nearest one.
+  void GCToPageUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG& outPage) const;
+  void PageToGCUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG page) const;
+  // Whether a point of the view lies in a page's margins (eMarginSide bits), and which page.
+  uLONG IsPointInPageMargin(const VPageViewport& viewport, const VPoint& point, sLONG& outPage) const;
+
+  // ---- Idle work ----
+  // Lays out as far as a page shows (it and those before), leaving the rest for idle time.
+  void LayoutUntilPage(sLONG page);
+  bool HasPendingIdle() const;
+  // Goes on laying out for about `budgetMs` milliseconds; true when pages changed.
+  bool DoIdle(sLONG budgetMs);
 
   // Draws one page: paper, floating nodes behind the text, header, body, footer and floating
   // nodes in front, its top left at `origin`, scaled.
@@ -169,6 +234,13 @@ class VDocTextLayout : public IRefCountable {
                                           sLONG pageNumber);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   sLONG FindBlock(sLONG position) const;
+  // The first page that shows a block, from the pages' starts.
+  size_t FirstPageOfBlock(size_t block) const;
+  // A rectangle relative to a body block, on the page that shows its top.
+  VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The top of each page in the view's arrangement, in points, and the total height.
+  GReal PageTop(sLONG page, GReal gap) const;
+  void SyncAndPaginate(bool fresh);
 
   VRefPtr<const VDocText> fDocument;
   eLayoutPageMode fMode;
@@ -188,6 +260,8 @@ class VDocTextLayout : public IRefCountable {
   // The body's children that show paging expressions.
   std::set<const VDocNode*> fPagingNodes;
   GReal fMaxWidth = 0;
+  // How many of the body's children are laid out; the rest waits for idle time.
+  size_t fBlockLimit = kNoStale;
   bool fAllStale = true;
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
