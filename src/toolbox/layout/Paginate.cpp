@@ -112,6 +112,8 @@ sLONG VDocTextLayout::NextPageNumber(sLONG section, bool firstOfSection, sLONG p
 
 void VDocTextLayout::InvalidateAll() {
   fAllStale = true;
+  // The pages keep no header or footer that is gone until they are made again.
+  for (VPageLayout& page : fPages) page.header = page.footer = nullptr;
   fHeadersFooters.clear();
   fHeaderFooterPaging.clear();
   fHeadersShowPaging = false;
@@ -126,7 +128,12 @@ void VDocTextLayout::NoteStale(size_t index) {
 void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
   // The body's child that holds the node.
   while (node && node->GetParent() && node->GetParent() != fDocument.Get()) node = node->GetParent();
-  if (!node || node->GetParent() != fDocument.Get()) return;
+  if (!node || node == fDocument.Get()) return;
+  if (node->GetParent() != fDocument.Get()) {
+    // A header, footer or text box: its height may move every page's body.
+    InvalidateAll();
+    return;
+  }
   const auto index = static_cast<size_t>(node->GetChildIndex());
   NoteStale(index);
   if (index < fBlocks.size() && fBlocks[index].layout->GetNode() == node) fBlocks[index].layout->Invalidate();
