@@ -175,6 +175,11 @@ class VDocContainerLayout final : public VDocBlockLayout {
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
   VRect GetContentCaretRect(sLONG position) const;
   const VDocParagraphBlock* FindParagraphInContent(sLONG position, VPoint& ioOffset) const;
+  // Whether [start, end) of the container's text (end below 0: its end) shows the page number
+  // or count: a header or footer that does is laid out for each page.
+  bool HasPagingExpressions(sLONG start = 0, sLONG end = -1) const {
+    return nubo::HasPagingExpressions(*fNode, start, end);
+  }
   void DumpContent(std::string& out, int depth) const;
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
