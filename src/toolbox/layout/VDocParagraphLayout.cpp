@@ -4,6 +4,7 @@
 
 #include <unicode/brkiter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -48,6 +49,25 @@ std::vector<sLONG> Graphemes(const VString& text, sLONG start, sLONG end) {
   }
   bounds.push_back(end);
   return bounds;
+}
+
+// Once the lines are placed only the shown text and, where it is not the text itself, the map
+// from text positions to it are asked for: the rest goes, which for a document is a tenth of
+// the memory its lines take.
+void KeepWhatQueriesNeed(ShownText& shown) {
+  std::vector<sLONG>().swap(shown.shownToText);
+  std::vector<Item>().swap(shown.items);
+  const auto& map = shown.textToShown;
+  bool identity = map.size() == shown.text.size() + 1;
+  for (size_t i = 0; identity && i < map.size(); ++i) identity = map[i] == static_cast<sLONG>(i);
+  if (identity) std::vector<sLONG>().swap(shown.textToShown);
+}
+
+// The shown character of a text position, after KeepWhatQueriesNeed.
+sLONG ShownIndex(const ShownText& shown, sLONG position) {
+  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.text.size()));
+  return shown.textToShown[static_cast<size_t>(
+      std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.textToShown.size()) - 1))];
 }
 
 void AppendNumber(std::string& out, GReal value) {
@@ -103,6 +123,7 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
+  KeepWhatQueriesNeed(state.shown);
   state.valid = true;
   return true;
 }
@@ -264,8 +285,8 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     out += " w=";
     AppendNumber(out, line.width);
     out += " \"";
-    sLONG from = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textStart)];
-    sLONG to = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textEnd)];
+    sLONG from = ShownIndex(state.shown, line.textStart);
+    sLONG to = ShownIndex(state.shown, line.textEnd);
     if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
     AppendShown(out, std::u16string_view(state.shown.text)
                          .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
