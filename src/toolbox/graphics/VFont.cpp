@@ -449,8 +449,8 @@ VGlyphRun ShapeText(const VRefPtr<VFont>& font, const VString& text) {
   GReal penX = 0, penY = 0;
   run.glyphs.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    run.glyphs.push_back(
-        {infos[i].codepoint, VPoint((penX + positions[i].x_offset) * scale, (penY - positions[i].y_offset) * scale)});
+    run.glyphs.push_back({infos[i].codepoint, MakeGlyphPoint((penX + positions[i].x_offset) * scale,
+                                                             (penY - positions[i].y_offset) * scale)});
     penX += positions[i].x_advance;
     penY -= positions[i].y_advance;
   }

@@ -252,7 +252,7 @@ class LinePlacer {
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
-      run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(pen + glyph.offsetX, -glyph.offsetY)});
+      run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY)});
       GReal before = pen;
       pen += glyph.advance;
       if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&
@@ -281,7 +281,8 @@ class LinePlacer {
     const GReal shift = run.x - previous.x;
     previous.glyphs.glyphs.reserve(previous.glyphs.glyphs.size() + run.glyphs.glyphs.size());
     for (const VGlyph& glyph : run.glyphs.glyphs)
-      previous.glyphs.glyphs.push_back({glyph.glyphID, VPoint(glyph.position.GetX() + shift, glyph.position.GetY())});
+      previous.glyphs.glyphs.push_back(
+          {glyph.glyphID, MakeGlyphPoint(glyph.position.GetX() + shift, glyph.position.GetY())});
     previous.glyphs.advance = shift + run.glyphs.advance;
     previous.textEnd = run.textEnd;
     previous.spaceWidth = run.spaceWidth;
@@ -301,7 +302,7 @@ class LinePlacer {
     run.isDecoration = true;
     for (GReal at = std::ceil(from / one.advance) * one.advance; at + one.advance <= to + 1e-6; at += one.advance)
       for (const VGlyph& glyph : one.glyphs)
-        run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(at + glyph.position.GetX(), glyph.position.GetY())});
+        run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(at + glyph.position.GetX(), glyph.position.GetY())});
     if (run.glyphs.glyphs.empty()) return;
     run.glyphs.advance = to;
     line.runs.push_back(std::move(run));

@@ -3,9 +3,9 @@
 #include <hb.h>
 
 #include <atomic>
+#include <memory_resource>
 #include <mutex>
 #include <shared_mutex>
-#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 
