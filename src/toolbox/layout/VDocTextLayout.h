@@ -174,6 +174,11 @@ class VDocTextLayout : public IRefCountable {
   // nearest one.
   void GCToPageUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG& outPage) const;
   void PageToGCUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG page) const;
+  // The text position nearest to a point of the view.
+  sLONG GetCharIndexFromPos(const VPageViewport& viewport, const VPoint& point) const;
+  // The positions a rectangle of the view shows, from its top left to its bottom right (the
+  // visible text of a view).
+  void GetCharRangeFromRect(const VPageViewport& viewport, const VRect& rect, sLONG& outFirst, sLONG& outLast) const;
   // Whether a point of the view lies in a page's margins (eMarginSide bits), and which page.
   uLONG IsPointInPageMargin(const VPageViewport& viewport, const VPoint& point, sLONG& outPage) const;
 

@@ -293,6 +293,19 @@ void VDocTextLayout::PageToGCUserSpace(const VPageViewport& viewport, const VPoi
                     viewport.origin.GetY() + (top + point.GetY()) * viewport.Scale());
 }
 
+sLONG VDocTextLayout::GetCharIndexFromPos(const VPageViewport& viewport, const VPoint& point) const {
+  VPoint local;
+  sLONG page = 0;
+  GCToPageUserSpace(viewport, point, local, page);
+  return GetCharIndexFromPoint(page, local);
+}
+
+void VDocTextLayout::GetCharRangeFromRect(const VPageViewport& viewport, const VRect& rect, sLONG& outFirst,
+                                          sLONG& outLast) const {
+  outFirst = GetCharIndexFromPos(viewport, VPoint(rect.GetLeft(), rect.GetTop()));
+  outLast = std::max(outFirst, GetCharIndexFromPos(viewport, VPoint(rect.GetRight(), rect.GetBottom())));
+}
+
 uLONG VDocTextLayout::IsPointInPageMargin(const VPageViewport& viewport, const VPoint& point, sLONG& outPage) const {
   VPoint local;
   GCToPageUserSpace(viewport, point, local, outPage);

@@ -97,6 +97,7 @@ TEST(ViewGeometry, PositionToPointToPositionIsTheIdentityInEveryScriptAndZoom) {
       layout.GCToPageUserSpace(viewport, inView, onPage, page);
       EXPECT_EQ(page, caret.page) << position;
       EXPECT_EQ(layout.GetCharIndexFromPoint(page, onPage), position) << "zoom " << zoom;
+      EXPECT_EQ(layout.GetCharIndexFromPos(viewport, inView), position) << "zoom " << zoom;
     }
   }
 }
@@ -155,6 +156,14 @@ TEST(ViewGeometry, RunsNodesPagesAndSections) {
   // A point in the top margin of the second page, in a view at 150 %.
   VPageViewport viewport;
   viewport.zoom = 1.5;
+  // The view showing the first page whole shows the text from 0 to the end of that page.
+  sLONG shownFirst = -1, shownLast = -1;
+  const VRect paper = layout.GetPage(0).paper;
+  layout.GetCharRangeFromRect(viewport, VRect(0, 0, paper.GetWidth() * 1.5, paper.GetHeight() * 1.5), shownFirst,
+                              shownLast);
+  EXPECT_EQ(shownFirst, 0);
+  EXPECT_EQ(layout.GetPageOfPosition(shownLast), 0);
+  EXPECT_EQ(layout.GetPageOfPosition(shownLast + 60), 1);
   VPoint inView;
   layout.PageToGCUserSpace(viewport, VPoint(200, 20), inView, 1);
   sLONG page = -1;
