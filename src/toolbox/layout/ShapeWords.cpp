@@ -68,8 +68,8 @@ ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, 
   }
   outOrigin = from;
   ShapeRequest request;
-  request.font = item.font;
-  request.text.assign(shown.text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  request.font = &item.font;
+  request.text = std::u16string_view(shown.text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
   request.rightToLeft = (item.level & 1) != 0;
   request.script = item.script;
   return request;
@@ -108,8 +108,9 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
 void ShapeItemWhole(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
                     size_t last) {
   ShapeRequest request;
-  request.font = item.font;
-  request.text.assign(shown.text, static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
+  request.font = &item.font;
+  request.text = std::u16string_view(shown.text)
+                     .substr(static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
   request.rightToLeft = (item.level & 1) != 0;
   request.script = item.script;
   std::vector<UnitGlyph> glyphs = ShapeUncached(request);

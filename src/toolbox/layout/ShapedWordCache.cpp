@@ -87,14 +87,14 @@ Cache& GetCache() {
 
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   std::vector<UnitGlyph> glyphs;
-  if (!request.font || request.text.empty()) return glyphs;
+  if (!request.font || !*request.font || request.text.empty()) return glyphs;
   hb_buffer_t* buffer = hb_buffer_create();
   const auto length = static_cast<int>(request.text.size());
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(request.text.data()), length, 0, length);
   hb_buffer_set_direction(buffer, request.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buffer, static_cast<hb_script_t>(request.script));
   hb_buffer_guess_segment_properties(buffer);
-  hb_shape(fontimpl::GetHBFont(*request.font), buffer, nullptr, 0);
+  hb_shape(fontimpl::GetHBFont(**request.font), buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -109,9 +109,9 @@ std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
 }
 
 std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& request) {
-  if (!request.font) return std::make_shared<const std::vector<UnitGlyph>>();
+  if (!request.font || !*request.font) return std::make_shared<const std::vector<UnitGlyph>>();
   Cache& cache = GetCache();
-  const KeyView key{&request.font->GetFile(), request.text, request.rightToLeft, request.script};
+  const KeyView key{&(*request.font)->GetFile(), request.text, request.rightToLeft, request.script};
   {
     std::shared_lock lock(cache.mutex);
     auto found = cache.entries.find(key);
@@ -125,7 +125,7 @@ std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& re
   std::unique_lock lock(cache.mutex);
   if (cache.entries.size() >= kShapedWordCacheCapacity) Clear(cache);
   cache.entries.emplace(Key{key.face, std::pmr::u16string(key.text, &cache.pool), key.rightToLeft, key.script},
-                        Entry{glyphs, request.font});
+                        Entry{glyphs, *request.font});
   return glyphs;
 }
 
