@@ -301,12 +301,11 @@ void VDocTextLayout::Layout() {
 void VDocTextLayout::SyncAndPaginate(bool fresh) {
   fAllStale = false;
   const SyncResult sync = SyncBlocks(fresh);
-  if (!fresh && !sync.changed) {
+  if (fresh || sync.changed)
+    Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
+  else
     fLastPaginated = 0;
-    return;
-  }
-  Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
-  // Page numbers and counts are known once every page is.
+  // Page numbers and counts are known once every page is, which idle work may have just made.
   if (fBlockLimit != kNoStale) return;
   for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {
     if (fHeadersShowPaging && fPagingCount != GetPageCount()) {

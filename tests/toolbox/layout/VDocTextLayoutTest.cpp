@@ -15,6 +15,7 @@
 namespace nubo {
 namespace {
 
+using testing::MakeExpressionParagraph;
 using testing::MakeParagraph;
 
 VRefPtr<VDocText> MakeDocument(std::initializer_list<const char*> paragraphs) {
@@ -375,22 +376,6 @@ TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
 
 namespace nubo {
 namespace {
-
-// A paragraph "<label> #" whose last character is a reference to a host expression.
-VRefPtr<VDocParagraph> MakeExpressionParagraph(const char* label, const char* expression) {
-  VString text = VString(label) + VString(" #");
-  const sLONG at = text.GetLength() - 1;
-  VTreeTextStyle runs(text.GetLength());
-  std::vector<VTextStyle> sequence(1);
-  sequence[0].SetRange(at, at + 1);
-  sequence[0].SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString(expression), VString("?")));
-  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
-  VTreeTextStyle::UpdateSpanRefs(text, runs, 0, -1);
-  auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(text, &runs));
-  paragraph->SetFontFullName(VString("Liberation Serif"));
-  paragraph->SetFontSize(Pt(12));
-  return paragraph;
-}
 
 // The text a container's first paragraph shows, from its dump.
 std::string ShownText(const VDocContainerLayout& container) {

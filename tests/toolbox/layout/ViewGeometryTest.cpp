@@ -13,6 +13,7 @@
 namespace nubo {
 namespace {
 
+using testing::MakeExpressionParagraph;
 using testing::MakeParagraph;
 
 VDimensionCSS Pt(double value) { return VDimensionCSS(value, kCSSUnitPoint); }
@@ -174,6 +175,10 @@ TEST(ViewGeometry, RunsNodesPagesAndSections) {
 TEST(ViewGeometry, IdleWorkLaysOutWhatIsShownFirstAndTheRestInBudgetedSteps) {
   auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
   for (int i = 0; i < 600; ++i) doc->AddChild(MakeParagraph("Some words that fill a line or two of text here").Get());
+  // The count shows once every page is made.
+  auto footer = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  footer->AddChild(MakeExpressionParagraph("Pages:", "$qv_pageCount").Get());
+  doc->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, footer.Get());
   VDocTextLayout layout(doc.Get());
   layout.LayoutUntilPage(0);
   EXPECT_TRUE(layout.HasPendingIdle());
