@@ -151,6 +151,8 @@ class LinePlacer {
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
+    // A line keeps its clusters for as long as it stands: none of the room they grew in.
+    line.clusters.shrink_to_fit();
     return line;
   }
 
@@ -180,7 +182,14 @@ class LinePlacer {
         }
       end = start + 1;
     }
-    line.clusters.push_back({start, end, static_cast<float>(left), static_cast<float>(right), rtl, isBreak});
+    VLayoutCluster cluster;
+    cluster.textStart = start;
+    cluster.left = static_cast<float>(left);
+    cluster.right = static_cast<float>(right);
+    cluster.length = static_cast<uint16_t>(std::min(end - start, VLayoutCluster::kMaxLength));
+    cluster.rightToLeft = rtl;
+    cluster.isBreak = isBreak;
+    line.clusters.push_back(cluster);
   }
 
   GReal PlacePiece(VLayoutLine& line, const Piece& piece, GReal x, sLONG hangFrom, VerticalMetrics& metrics) {

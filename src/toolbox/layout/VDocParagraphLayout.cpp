@@ -147,7 +147,7 @@ sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
     if (point.GetX() < cluster.right) break;
   }
   if (hit->isBreak) return hit->textStart;
-  std::vector<sLONG> bounds = Graphemes(fState->text, hit->textStart, hit->textEnd);
+  std::vector<sLONG> bounds = Graphemes(fState->text, hit->textStart, hit->TextEnd());
   const auto pieces = static_cast<GReal>(bounds.size() - 1);
   GReal width = hit->right - hit->left;
   GReal fraction = width > 0 ? std::clamp((point.GetX() - hit->left) / width, 0.0, 1.0) : 0;
@@ -171,8 +171,8 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
   caret.x = fState->settings.rightToLeft ? line.left + line.width : line.left;
   const VLayoutCluster* after = nullptr;  // the cluster that ends at the position
   for (const VLayoutCluster& cluster : line.clusters) {
-    if (position >= cluster.textStart && position < cluster.textEnd) {
-      std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.textEnd);
+    if (position >= cluster.textStart && position < cluster.TextEnd()) {
+      std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.TextEnd());
       size_t k = 0;
       while (k + 1 < bounds.size() && bounds[k + 1] <= position) ++k;
       GReal fraction = static_cast<GReal>(k) / static_cast<GReal>(bounds.size() - 1);
@@ -180,7 +180,7 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
       caret.x = cluster.left + fraction * (cluster.right - cluster.left);
       return caret;
     }
-    if (cluster.textEnd == position) after = &cluster;
+    if (cluster.TextEnd() == position) after = &cluster;
   }
   if (after) caret.x = after->rightToLeft ? after->left : after->right;
   return caret;
@@ -244,7 +244,7 @@ void VDocParagraphLayout::GetRangeRects(sLONG start, sLONG end, std::vector<VRec
       open = false;
     };
     for (const VLayoutCluster& cluster : line.clusters) {
-      const bool inside = cluster.textStart < end && cluster.textEnd > start;
+      const bool inside = cluster.textStart < end && cluster.TextEnd() > start;
       if (!inside) {
         flush();
         continue;

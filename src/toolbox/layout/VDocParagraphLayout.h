@@ -75,15 +75,18 @@ struct VLayoutInlineBox {
 };
 
 // The horizontal extent of one cluster of characters, for hit testing and carets. Visual
-// order, left to right. There is one for nearly every character of a document: its edges are
-// kept in single precision, which places them well within a thousandth of a point.
+// order, left to right. There is one for nearly every character of a document, so it is
+// small: its edges are kept in single precision, which places them well within a thousandth
+// of a point, and its length in 16 bits (a longer cluster is cut short).
 struct VLayoutCluster {
+  static constexpr sLONG kMaxLength = 0xFFFF;
   sLONG textStart = 0;
-  sLONG textEnd = 0;
   float left = 0;
   float right = 0;
+  uint16_t length = 0;
   bool rightToLeft = false;
   bool isBreak = false; // a line break: the caret stands before it, never after
+  sLONG TextEnd() const { return textStart + length; }
 };
 
 struct VLayoutLine {
