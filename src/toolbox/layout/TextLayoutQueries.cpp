@@ -72,6 +72,7 @@ sLONG VDocTextLayout::GetCharIndexFromPoint(sLONG page, const VPoint& point) con
       bestDistance = distance;
     }
   }
+  if (!best) return 0;
   const GReal y = std::clamp(point.GetY() - best->at.GetY() + best->from, best->from, best->to);
   return best->block->GetCharIndexFromPos(VPoint(point.GetX() - best->at.GetX(), y));
 }

@@ -102,7 +102,7 @@ class IDocText;
 class VDocTextLayout : public IRefCountable {
  public:
   explicit VDocTextLayout(const VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
-  ~VDocTextLayout();
+  ~VDocTextLayout() override;
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
 
