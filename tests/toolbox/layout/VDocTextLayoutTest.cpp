@@ -331,11 +331,17 @@ TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
         doc->AddChild(MakeTable(3, 2, "cell words that wrap in a narrow column of the table").Get());
         continue;
       }
-      auto paragraph = MakeParagraph("Some words that fill a line or two of text here and there");
+      // Some paragraphs and every footer show the page count and number.
+      auto paragraph = i % 20 == 11 ? MakeExpressionParagraph("Of pages", "$qv_pageCount")
+                                    : MakeParagraph("Some words that fill a line or two of text here and there");
       if (i % 9 < 3) paragraph->SetListStyleType(kListStyleDecimal);
       if (i == 40) paragraph->SetSectionBreakAfter(1);
       doc->AddChild(paragraph.Get());
     }
+    auto footer = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+    footer->AddChild(MakeExpressionParagraph("Page", "$qv_pageNumber").Get());
+    footer->AddChild(MakeExpressionParagraph("of", "$qv_pageCount").Get());
+    doc->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, footer.Get());
     VDocTextLayout incremental(doc.Get(), mode);
     incremental.Layout();
     std::mt19937 random(11);
@@ -367,6 +373,14 @@ TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
       VDocTextLayout fresh(doc.Get(), mode);
       fresh.Layout();
       ASSERT_EQ(DeepDump(incremental), DeepDump(fresh)) << "mode " << mode << " step " << step;
+      if (mode == kLayoutPageModePage) {
+        // Every footer shows the count of now.
+        const std::string dump = incremental.Dump();
+        const std::string count = "\"of " + std::to_string(incremental.GetPageCount()) + "\"";
+        size_t shown = 0;
+        for (size_t at = dump.find(count); at != std::string::npos; at = dump.find(count, at + 1)) ++shown;
+        EXPECT_EQ(shown, static_cast<size_t>(incremental.GetPageCount())) << "step " << step;
+      }
     }
   }
 }
