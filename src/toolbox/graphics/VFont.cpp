@@ -42,8 +42,12 @@ struct StyleSuffix {
   uLONG face;
 };
 constexpr StyleSuffix kStyleSuffixes[] = {
-    {" Bold Italic", kFontFaceBoldItalic}, {" Bold Oblique", kFontFaceBoldItalic}, {" Italic", kFontFaceItalic},
-    {" Oblique", kFontFaceItalic},         {" Bold", kFontFaceBold},               {" Regular", kFontFacePlain},
+    {" Bold Italic", kFontFaceBoldItalic},
+    {" Bold Oblique", kFontFaceBoldItalic},
+    {" Italic", kFontFaceItalic},
+    {" Oblique", kFontFaceItalic},
+    {" Bold", kFontFaceBold},
+    {" Regular", kFontFacePlain},
     {" Normal", kFontFacePlain},
 };
 
@@ -92,9 +96,16 @@ class FontStore {
     return font;
   }
 
+  // Asking fontconfig costs tens of microseconds and every paragraph asks: answers are kept,
+  // since the fonts installed do not change under a running process.
   bool Exists(const VString& fullName) {
     std::lock_guard lock(fMutex);
-    return Resolve(fullName, kFontFacePlain).has_value();
+    auto found = fExists.find(fullName.u16());
+    if (found != fExists.end()) return found->second;
+    const bool exists = Resolve(fullName, kFontFacePlain).has_value();
+    if (fExists.size() >= kMaxStoredFonts) fExists.clear();
+    fExists.emplace(fullName.u16(), exists);
+    return exists;
   }
 
   bool IsFaceSupported(const VString& family, uLONG face, bool acceptMetricAliases) {
@@ -268,7 +279,8 @@ class FontStore {
       int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
       FcPatternGetInteger(set->fonts[0], FC_WEIGHT, 0, &weight);
       FcPatternGetInteger(set->fonts[0], FC_SLANT, 0, &slant);
-      uLONG style = (IsBoldWeight(weight) ? uLONG(kFontFaceBold) : 0u) | (IsItalicSlant(slant) ? uLONG(kFontFaceItalic) : 0u);
+      uLONG style =
+          (IsBoldWeight(weight) ? uLONG(kFontFaceBold) : 0u) | (IsItalicSlant(slant) ? uLONG(kFontFaceItalic) : 0u);
       if (!families.empty())
         if (PatternPtr match = MatchFamily(families.front(), face | style))
           return Resolution{VString(families.front()), std::move(match), style};
@@ -396,6 +408,7 @@ class FontStore {
   std::map<std::tuple<std::u16string, GReal, GReal, uLONG>, VRefPtr<VFont>> fFonts;
   std::map<std::tuple<std::string, int, bool, bool>, std::shared_ptr<FontFile>> fFiles;
   std::map<std::pair<const FontFile*, char32_t>, std::shared_ptr<const FontFile>> fFallbacks;
+  std::map<std::u16string, bool> fExists;
 };
 
 bool IsValidSize(GReal size, GReal dpi) {
@@ -461,9 +474,7 @@ uLONG VFont::GetFaceActual() const {
   return face;
 }
 
-sLONG VFont::GetWeightActual() const {
-  return static_cast<sLONG>(FcWeightToOpenType(fFile->fcWeight));
-}
+sLONG VFont::GetWeightActual() const { return static_cast<sLONG>(FcWeightToOpenType(fFile->fcWeight)); }
 
 bool VFont::HasGlyph(char32_t codePoint) const {
   hb_codepoint_t glyph = 0;
@@ -493,8 +504,8 @@ VGlyphRun ShapeText(const VRefPtr<VFont>& font, const VString& text) {
   GReal penX = 0, penY = 0;
   run.glyphs.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    run.glyphs.push_back({infos[i].codepoint, VPoint((penX + positions[i].x_offset) * scale,
-                                                     (penY - positions[i].y_offset) * scale)});
+    run.glyphs.push_back({infos[i].codepoint, MakeGlyphPoint((penX + positions[i].x_offset) * scale,
+                                                             (penY - positions[i].y_offset) * scale)});
     penX += positions[i].x_advance;
     penY -= positions[i].y_advance;
   }

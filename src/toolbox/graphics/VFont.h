@@ -136,9 +136,14 @@ class VFont : public VObject, public IRefCountable {
 
 // One shaped glyph: its id in the font and its pen position relative to the run's origin,
 // in points.
+// A glyph's place in its run, in single precision: a run is at most a line wide, where that
+// keeps a ten-thousandth of a point, and a laid-out document holds millions of glyphs.
+using VGlyphPoint = VPointOf<float>;
+inline VGlyphPoint MakeGlyphPoint(GReal x, GReal y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
 struct VGlyph {
   uLONG glyphID = 0;
-  VPoint position;
+  VGlyphPoint position;
 };
 
 // Glyphs of one font, shaped, ready to draw; `advance` is the run's total width in points.

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
-#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -60,9 +60,7 @@ std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
 }
 
 bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
-  if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin &&
-      options.listNumber == fLastOptions.listNumber)
-    return false;
+  if (fValid && options == fLastOptions) return false;
   fDocument = options.document ? options.document : fNode->GetDocumentNode();
   fBox = VBoxModel::FromNode(*fNode, options.width);
   fBox.ResolveBackgroundPicture(*fNode, fDocument);
@@ -74,8 +72,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
 }
 
 VRect VDocBlockLayout::GetBorderBox() const {
-  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
-               fHeight - fBox.margin.Vertical());
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(), fHeight - fBox.margin.Vertical());
 }
 
 void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {
@@ -114,6 +111,7 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   const VDocText* document = fDocument;
   paragraphOptions.pictureResolver = [document](const VString& url) { return RetainPictureAt(url, document); };
   paragraphOptions.document = document;
+  paragraphOptions.paging = options.paging;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
   content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
@@ -161,6 +159,8 @@ VRect VDocParagraphBlock::GetCaretRect(sLONG position) const {
   return VRect(text.GetX() + caret.x, text.GetY() + caret.top, 0, caret.bottom - caret.top);
 }
 
+const VDocParagraphBlock* VDocParagraphBlock::FindParagraphBlock(sLONG, VPoint&) const { return this; }
+
 void VDocParagraphBlock::Dump(std::string& out, int depth) const {
   DumpHeader(out, depth, "paragraph");
   out += " lines " + std::to_string(fLayout.GetLines().size()) + "\n";
@@ -184,22 +184,27 @@ void VDocContainerLayout::Invalidate() {
 }
 
 void VDocContainerLayout::SyncChildren() {
-  // Keeps the layouts of children that are still there, in the node's order.
+  // Keeps the layouts of children that are still there, in the node's order. Children keep
+  // their order through edits, so one pass matches them: an old layout whose node has left
+  // the container, or now stands before the child at hand, is dropped; one whose node stands
+  // further on waits for it.
   std::vector<std::unique_ptr<VDocBlockLayout>> children;
   children.reserve(static_cast<size_t>(fNode->GetChildCount()));
+  size_t old = 0;
   for (sLONG i = 0; i < fNode->GetChildCount(); ++i) {
     const VDocNode* node = fNode->GetChild(i);
-    auto found = std::find_if(fChildren.begin(), fChildren.end(),
-                              [node](const auto& layout) { return layout && layout->GetNode() == node; });
-    if (found != fChildren.end())
-      children.push_back(std::move(*found));
+    while (old < fChildren.size() &&
+           (fChildren[old]->GetNode()->GetParent() != fNode.Get() || fChildren[old]->GetNode()->GetChildIndex() < i))
+      ++old;
+    if (old < fChildren.size() && fChildren[old]->GetNode() == node)
+      children.push_back(std::move(fChildren[old++]));
     else
       children.push_back(Create(*node));
   }
   fChildren = std::move(children);
 }
 
-void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* document) {
+void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* document, const VPagingValues& paging) {
   SyncChildren();
   fContentWidth = contentWidth;
   fChildTops.clear();
@@ -211,6 +216,7 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* docu
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*fChildren[i]->GetNode());
     options.document = document;
+    options.paging = paging;
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
     y += fChildren[i]->GetHeight();
@@ -222,7 +228,7 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
   const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), fDocument);
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), fDocument, options.paging);
   // A height is a least height, as a row's is; content shorter than the box lies where the
   // box's vertical alignment puts it.
   const GReal least =
@@ -275,6 +281,19 @@ VRect VDocContainerLayout::GetContentCaretRect(sLONG position) const {
   VRect caret = fChildren[index]->GetCaretRect(position);
   caret.SetPosBy(0, fChildTops[index]);
   return caret;
+}
+
+const VDocParagraphBlock* VDocContainerLayout::FindParagraphInContent(sLONG position, VPoint& ioOffset) const {
+  if (fChildren.empty()) return nullptr;
+  const sLONG child = std::max<sLONG>(0, fNode->FindChildAt(position - fNode->GetTextStart()));
+  const size_t index = std::min(static_cast<size_t>(child), fChildren.size() - 1);
+  ioOffset.SetPosBy(0, fChildTops[index]);
+  return fChildren[index]->FindParagraphBlock(position, ioOffset);
+}
+
+const VDocParagraphBlock* VDocContainerLayout::FindParagraphBlock(sLONG position, VPoint& ioOffset) const {
+  ioOffset.SetPosBy(fBox.ContentLeft(), fBox.ContentTop());
+  return FindParagraphInContent(position, ioOffset);
 }
 
 sLONG VDocContainerLayout::GetCharIndexFromPos(const VPoint& point) const {

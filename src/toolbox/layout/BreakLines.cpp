@@ -48,14 +48,14 @@ void MeasureAfterTab(const ShownText& shown, const std::vector<Segment>& segment
 
 std::set<sLONG> GraphemeBoundaries(const std::u16string& text, sLONG start, sLONG end) {
   std::set<sLONG> bounds;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(
+  // Making an iterator costs far more than running it: each thread keeps one.
+  thread_local UErrorCode status = U_ZERO_ERROR;
+  thread_local std::unique_ptr<icu::BreakIterator> iterator(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !iterator) return bounds;
   icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.data() + start), end - start);
   iterator->setText(piece);
-  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next())
-    bounds.insert(start + at);
+  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next()) bounds.insert(start + at);
   return bounds;
 }
 

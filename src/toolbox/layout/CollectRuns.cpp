@@ -200,11 +200,16 @@ bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePictu
   return true;
 }
 
-// What a reference shows when it is not a picture: its value, or a picture's alternative text.
-VString ShownValue(const VSpanTextRef& ref) {
+// What a reference shows when it is not a picture: its value, the page's for a paging
+// expression shown as a value, or a picture's alternative text.
+VString ShownValue(const VSpanTextRef& ref, const VPagingValues& paging) {
   if (auto* image = dynamic_cast<const VDocImage*>(ref.GetImage())) {
     VString alt = image->GetAltText();
     if (!alt.IsEmpty()) return alt;
+  }
+  if (paging.IsKnown() && (ref.GetShowRef() & kSpanRefShowSource) == 0 && IsPagingExpression(ref)) {
+    VString value = EvaluatePagingExpression(ref, paging);
+    if (!value.IsEmpty()) return value;
   }
   return ref.GetDisplayValue(true);
 }
@@ -286,7 +291,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
         collector.Append(&kObjectReplacementChar, 1, start,
                          {runIndex, false, static_cast<sLONG>(shown.boxes.size() - 1)});
       } else {
-        VString value = ShownValue(*ref);
+        VString value = ShownValue(*ref, settings.paging);
         collector.Append(value.GetCPointer(), value.GetLength(), start, {runIndex, false, -1});
       }
       for (sLONG p = start + 1; p < end; ++p) collector.Append(u"", 0, p, {});

@@ -163,7 +163,7 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
     if (!logicalLast || cluster.textStart > logicalLast->textStart) logicalLast = &cluster;
   const bool rightToLeft = logicalLast && logicalLast->rightToLeft;
   for (const VLayoutCluster& cluster : last.clusters)
-    x = rightToLeft ? std::min(x, cluster.left) : std::max(x, cluster.right);
+    x = rightToLeft ? std::min<GReal>(x, cluster.left) : std::max<GReal>(x, cluster.right);
   if (rightToLeft) x -= run->advance;
   gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
 }

@@ -66,7 +66,7 @@ void VDocTextLayout::DrawColumnRules(VGraphicContext& gc, const VPageLayout& pag
 void VDocTextLayout::LayoutTextBox(VPageFloat& node, GReal autoWidth) {
   if (node.node->GetType() != kDOC_NODE_TYPE_DIV) return;
   const GReal width = node.bounds.GetWidth() > 0 ? node.bounds.GetWidth() : autoWidth;
-  auto& layout = fHeadersFooters[{node.node.Get(), width}];
+  auto& layout = fHeadersFooters[{node.node.Get(), width, VPagingValues{}}];
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node.node);
   VBlockLayoutOptions options;
   options.width = width;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr sLONG kOrientationLandscape = 1;
 constexpr sLONG kAnchorEverySection = -1;
+constexpr sLONG kAnchorDocument = -2;  // anchored to an embedded layout's one page
 constexpr sLONG kAnchorEveryPage = -1;
 constexpr sLONG kAnchorFirstPage = -2;
 constexpr sLONG kAnchorLeftPages = -3;
@@ -21,12 +22,37 @@ constexpr sLONG kAnchorOriginHeader = 0;
 constexpr sLONG kAnchorOriginFooter = 1;
 // Offsets closer than this are the same: sums of line heights differ in their last bits.
 constexpr GReal kEpsilon = 1e-6;
+// Page numbers and counts settle after this many more rounds of pagination at most: a page
+// number that takes another digit may move text to another page, which may change it again.
+constexpr int kPagingRounds = 3;
+// A column too short for anything still takes this much of a block.
+constexpr GReal kMinimumSlice = 1;
+// Margins never take more than this share of a page's width or height.
+constexpr GReal kMaxMarginShare = 0.5;
 // A draft page has no bottom.
 constexpr GReal kEndlessHeight = std::numeric_limits<GReal>::max() / 4;
 
 }  // namespace
 
+namespace {
+
+// Margins wider or taller than their page would leave the body no room, or less than none:
+// they shrink, keeping their proportions, to leave it half the page.
+void ScaleEdges(GReal& a, GReal& b, GReal size) {
+  const GReal sum = a + b;
+  const GReal most = std::max<GReal>(0, size) * kMaxMarginShare;
+  if (sum <= most || sum <= 0) return;
+  a *= most / sum;
+  b *= most / sum;
+}
+
+}  // namespace
+
 struct VDocTextLayout::Geometry {
+  void FitMargins() {
+    ScaleEdges(margin.left, margin.right, width);
+    ScaleEdges(margin.top, margin.bottom, height);
+  }
   GReal width = 0;
   GReal height = 0;
   VBoxEdges margin;
@@ -47,19 +73,84 @@ void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
   InvalidateAll();
 }
 
+void VDocTextLayout::SetMaxWidth(GReal width) {
+  width = std::max<GReal>(0, width);
+  if (width == fMaxWidth) return;
+  fMaxWidth = width;
+  if (fMode == kLayoutPageModeEmbedded) InvalidateAll();
+}
+
+bool VDocTextLayout::HeaderFooterKeyLess::operator()(const HeaderFooterKey& a, const HeaderFooterKey& b) const {
+  const auto& [nodeA, widthA, pagingA] = a;
+  const auto& [nodeB, widthB, pagingB] = b;
+  return std::tie(nodeA, widthA, pagingA.pageNumber, pagingA.pageCount) <
+         std::tie(nodeB, widthB, pagingB.pageNumber, pagingB.pageCount);
+}
+
+bool VDocTextLayout::HasPagingExpressions(sLONG start, sLONG end) const {
+  return nubo::HasPagingExpressions(*fDocument, start, end);
+}
+
+sLONG VDocTextLayout::GetPageNumberFromPageIndex(sLONG index) const {
+  if (fMode != kLayoutPageModePage || index < 0 || index >= GetPageCount()) return 1;
+  return fPages[static_cast<size_t>(index)].number;
+}
+
+sLONG VDocTextLayout::NextPageNumber(sLONG section, bool firstOfSection, sLONG previous) const {
+  auto firstNumber = [&] {
+    return std::max<sLONG>(
+        1, fDocument->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, section, kPAGE_SECTION_ALL).GetSLONG());
+  };
+  if (previous <= 0) return firstNumber();
+  if (!firstOfSection) return previous + 1;
+  // A later section goes on counting unless its own page settings give a first number.
+  VRefPtr<VDocClassStyle> own = fDocument->GetClassStyleManager()->RetainClassStyle(
+      kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section));
+  if (own && !own->GetProperty(kDOC_PROP_PAGE_FIRST_NUMBER).IsInherited()) return firstNumber();
+  return previous + 1;
+}
+
 void VDocTextLayout::InvalidateAll() {
   fAllStale = true;
-  // Pages point into the header and footer layouts: they go with them, until the next Layout.
-  fPages.clear();
+  // The pages keep no header or footer that is gone until they are made again.
+  for (VPageLayout& page : fPages) page.header = page.footer = nullptr;
   fHeadersFooters.clear();
+  fHeaderFooterPaging.clear();
+  fHeadersShowPaging = false;
   for (BlockInfo& block : fBlocks) block.layout->Invalidate();
+}
+
+void VDocTextLayout::NoteStale(size_t index) {
+  fStaleFirst = std::min(fStaleFirst, index);
+  fStaleLast = std::max(fStaleLast, index);
 }
 
 void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
   // The body's child that holds the node.
   while (node && node->GetParent() && node->GetParent() != fDocument.Get()) node = node->GetParent();
-  for (BlockInfo& block : fBlocks)
-    if (block.layout->GetNode() == node) block.layout->Invalidate();
+  if (!node || node == fDocument.Get()) return;
+  if (node->GetParent() != fDocument.Get()) {
+    // A header, footer or text box: its height may move every page's body.
+    InvalidateAll();
+    return;
+  }
+  const auto index = static_cast<size_t>(node->GetChildIndex());
+  NoteStale(index);
+  if (index < fBlocks.size() && fBlocks[index].layout->GetNode() == node) {
+    fBlocks[index].layout->Invalidate();
+    return;
+  }
+  // Children before it came or went since the last Layout: its block lies off its index,
+  // most often close to it, so the search goes outward from there.
+  const size_t count = fBlocks.size();
+  for (size_t distance = 1; distance <= count; ++distance) {
+    for (const size_t at : {index + distance, index - distance}) {
+      if (at >= count || fBlocks[at].layout->GetNode() != node) continue;  // index - distance wraps past 0
+      NoteStale(at);
+      fBlocks[at].layout->Invalidate();
+      return;
+    }
+  }
 }
 
 void VDocTextLayout::InvalidateRange(sLONG start, sLONG end) {
@@ -83,136 +174,278 @@ VDocTextLayout::Geometry VDocTextLayout::GetGeometry(sLONG section, ePageSection
   const sRectDimensionCSS margin = doc.GetPageSectionProperty(kDOC_PROP_PAGE_MARGIN, section, kind).GetRectDimension();
   g.margin = {LengthToPoints(margin.left, g.width), LengthToPoints(margin.top, g.width),
               LengthToPoints(margin.right, g.width), LengthToPoints(margin.bottom, g.width)};
+  g.FitMargins();
   g.columns = std::max<sLONG>(1, doc.GetPageSectionProperty(kDOC_PROP_COLUMN_COUNT, section, kind).GetSLONG());
   g.gap = LengthToPoints(doc.GetPageSectionProperty(kDOC_PROP_COLUMN_SPACING, section, kind).GetDimension(), g.width);
-  if (fMode == kLayoutPageModeDraft) g.columns = 1;
+  if (fMode != kLayoutPageModePage) g.columns = 1;
+  if (fMode == kLayoutPageModeEmbedded) {
+    // The view gives the width; the document's own margins stand for the page's.
+    if (fMaxWidth > 0) g.width = fMaxWidth;
+    const sRectDimensionCSS own = doc.GetMargin();
+    g.margin = {LengthToPoints(own.left, g.width), LengthToPoints(own.top, g.width), LengthToPoints(own.right, g.width),
+                LengthToPoints(own.bottom, g.width)};
+    g.FitMargins();
+  }
   return g;
 }
 
-void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
+namespace {
+
+// Every so many blocks keep the list count before them, so that a walk may start near an edit.
+constexpr size_t kListCountEvery = 64;
+
+bool IsListItem(const VDocNode& node) {
+  return node.GetType() == kDOC_NODE_TYPE_PARAGRAPH && node.GetListStyleType() != kListStyleNone;
+}
+
+}  // namespace
+
+// Walks the body's children from the first stale one and matches them to the blocks: kept
+// ones are laid out again only when stale, new ones are made, and blocks whose node left are
+// dropped. The walk stops at the first block past the stale ones after which the blocks are
+// those of before, in the same section and with the same list numbering.
+VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   const VDocNode& body = *fDocument;
-  std::vector<BlockInfo> blocks;
-  blocks.reserve(static_cast<size_t>(body.GetChildCount()));
-  std::map<const VDocNode*, size_t> previous;
-  for (size_t i = 0; i < fBlocks.size(); ++i) previous[fBlocks[i].layout->GetNode()] = i;
-  std::vector<bool> kept(fBlocks.size(), false);
-  sLONG section = 1;
-  VListCounter lists;
-  for (sLONG i = 0; i < body.GetChildCount(); ++i) {
+  // While idle work is pending the body ends, for now, at the limit.
+  const auto count = std::min(static_cast<size_t>(body.GetChildCount()), fBlockLimit);
+  SyncResult result;
+  size_t first = 0;
+  size_t last = count;
+  if (!fresh) {
+    if (fStaleFirst == kNoStale && count == fBlocks.size()) return result;
+    if (fStaleFirst != kNoStale) {
+      first = std::min({fStaleFirst, count, fBlocks.size()});
+      last = fStaleLast;
+    }
+  }
+  fStaleFirst = kNoStale;
+  fStaleLast = 0;
+
+  // Start at a block that keeps the list count before it.
+  size_t begin = first;
+  while (begin > 0 && (begin >= fBlocks.size() || !fBlocks[begin].lists)) --begin;
+  VListCounter lists = begin > 0 ? *fBlocks[begin].lists : VListCounter();
+  sLONG section = begin > 0 ? fBlocks[begin].section : 1;
+  const bool oneSection = fMode != kLayoutPageModePage;
+  std::map<sLONG, GReal> widths;  // column width by section
+  auto widthOf = [&](sLONG s) {
+    auto found = widths.find(s);
+    if (found == widths.end()) found = widths.emplace(s, GetGeometry(s, kPAGE_SECTION_ALL).ColumnWidth()).first;
+    return found->second;
+  };
+
+  std::vector<BlockInfo> made;
+  size_t old = begin;
+  size_t i = begin;
+  bool listsChanged = false;
+  auto dropOld = [&] {
+    result.firstChanged = std::min(result.firstChanged, old);
+    listsChanged |= fBlocks[old].listItem;
+    if (fBlocks[old].paging) fPagingNodes.erase(fBlocks[old].layout->GetNode());
+    ++old;
+  };
+  for (; i < count; ++i) {
     const VDocNode* node = body.GetChild(i);
+    while (old < fBlocks.size() && (fBlocks[old].layout->GetNode()->GetParent() != &body ||
+                                    fBlocks[old].layout->GetNode()->GetChildIndex() < static_cast<sLONG>(i)))
+      dropOld();
+    const bool kept = old < fBlocks.size() && fBlocks[old].layout->GetNode() == node;
+    const sLONG blockSection = oneSection ? 1 : section;
+    if (kept && i >= first && i > last && !listsChanged && count - i == fBlocks.size() - old &&
+        fBlocks[old].section == blockSection)
+      break;
     BlockInfo info;
-    auto found = previous.find(node);
-    if (found != previous.end()) {
-      info = fBlocks[found->second];
-      kept[found->second] = true;
+    if (kept) {
+      info = std::move(fBlocks[old]);
+      ++old;
     } else {
       info.layout = VDocBlockLayout::Create(*node);
     }
-    info.section = fMode == kLayoutPageModeDraft ? 1 : section;
+    info.lists = i % kListCountEvery == 0 ? std::make_shared<const VListCounter>(lists) : nullptr;
+    info.section = blockSection;
     if (node->GetSectionBreakAfter() != 0) ++section;
-    const Geometry g = GetGeometry(info.section, kPAGE_SECTION_ALL);
+    if (info.paging) fPagingNodes.erase(node);
+    info.paging = fMode == kLayoutPageModePage && nubo::HasPagingExpressions(*node);
+    if (info.paging) fPagingNodes.insert(node);
     VBlockLayoutOptions options;
-    options.width = g.ColumnWidth();
+    options.width = widthOf(info.section);
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
     options.document = fDocument.Get();
-    info.dirty = info.layout->Layout(options) || found == previous.end();
-    if (info.dirty) {
+    if (info.paging) options.paging = info.pagingValues;
+    const bool listItem = IsListItem(*node);
+    const bool dirty = info.layout->Layout(options) || !kept;
+    if (dirty) {
       info.breaks.clear();
       info.layout->CollectBreakOffsets(info.breaks);
+      result.firstChanged = std::min(result.firstChanged, kept ? old - 1 : old);
+      result.lastDirty = i;
+      result.changed = true;
+      // A list item that changed may renumber the items after it.
+      listsChanged |= listItem || info.listItem;
     }
-    blocks.push_back(std::move(info));
+    info.listItem = listItem;
+    made.push_back(std::move(info));
   }
-  for (size_t i = 0; i < fBlocks.size(); ++i)
-    if (!kept[i]) gone.push_back(fBlocks[i].layout.get());
-  fBlocks = std::move(blocks);
+  if (i == count)
+    while (old < fBlocks.size()) dropOld();
+  if (result.firstChanged != kNoStale) result.changed = true;
+  result.tailOld = old;
+  result.shift = static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(old);
+
+  // The blocks [begin, old) give way to those made.
+  const auto at = fBlocks.begin() + static_cast<std::ptrdiff_t>(begin);
+  if (made.size() == old - begin) {
+    std::move(made.begin(), made.end(), at);
+  } else {
+    fBlocks.erase(at, fBlocks.begin() + static_cast<std::ptrdiff_t>(old));
+    fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(begin), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+  }
+  return result;
 }
 
 void VDocTextLayout::Layout() {
-  std::vector<const VDocBlockLayout*> gone;
-  const bool fresh = fAllStale;
-  fAllStale = false;
-  SyncBlocks(gone);
-  size_t lastDirty = 0;
-  bool anyDirty = false;
-  for (size_t i = 0; i < fBlocks.size(); ++i)
-    if (fBlocks[i].dirty) {
-      lastDirty = i;
-      anyDirty = true;
-    }
-  if (!fresh && !anyDirty && gone.empty() && !fPages.empty()) {
-    fLastPaginated = 0;
-    return;
+  if (fBlockLimit != kNoStale) {
+    NoteStale(fBlocks.size());
+    fBlockLimit = kNoStale;
   }
-  // The first page that shows a changed or removed block; a change may pull text back onto
-  // the page before it, so pagination restarts there.
-  size_t restart = fPages.size();
-  if (fresh) restart = 0;
-  for (size_t p = 0; p < fPages.size() && restart == fPages.size(); ++p)
-    for (const VPageSlice& slice : fPages[p].slices) {
-      const auto* layout = slice.block.get();
-      const bool removed = std::find(gone.begin(), gone.end(), layout) != gone.end();
-      const bool dirty = std::any_of(fBlocks.begin(), fBlocks.end(),
-                                     [layout](const BlockInfo& b) { return b.dirty && b.layout.get() == layout; });
-      if (removed || dirty) {
-        restart = p;
-        break;
-      }
-    }
-  if (restart > 0) --restart;
-  if (!gone.empty() || restart >= fPages.size()) lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
-  std::vector<VPageLayout> old = std::move(fPages);
-  fPages.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(restart, old.size())));
-  Paginate(fPages.size(), lastDirty, std::move(old));
-  for (BlockInfo& block : fBlocks) block.dirty = false;
+  SyncAndPaginate(fAllStale || fPages.empty());
 }
 
-void VDocTextLayout::Paginate(size_t fromPage, size_t lastDirty, std::vector<VPageLayout> old) {
-  size_t block = 0;
-  GReal offset = 0;
-  if (fromPage > 0 && fromPage < old.size()) {
-    const VPageLayout& start = old[fromPage];
-    auto found = std::find_if(fBlocks.begin(), fBlocks.end(),
-                              [&](const BlockInfo& b) { return b.layout.get() == start.startLayout; });
-    if (found == fBlocks.end()) {
-      fromPage = 0;
-      fPages.clear();
-    } else {
-      block = static_cast<size_t>(found - fBlocks.begin());
-      offset = start.startOffset;
+void VDocTextLayout::SyncAndPaginate(bool fresh) {
+  fAllStale = false;
+  const SyncResult sync = SyncBlocks(fresh);
+  if (fresh || sync.changed)
+    Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
+  else
+    fLastPaginated = 0;
+  // Page numbers and counts are known once every page is, which idle work may have just made.
+  if (fBlockLimit != kNoStale) return;
+  for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {
+    if (fHeadersShowPaging && fPagingCount != GetPageCount()) {
+      // Every page's header may show the count: all pages are made again.
+      fPagingCount = GetPageCount();
+      std::erase_if(fHeadersFooters, [&](const auto& entry) {
+        const VPagingValues& paging = std::get<2>(entry.first);
+        return paging.IsKnown() && paging.pageCount != fPagingCount;
+      });
+      SyncBlocks(false);
+      SyncResult all;
+      all.tailOld = fBlocks.size();
+      Paginate(0, all);
+      continue;
     }
-  } else if (fromPage > 0) {
-    fromPage = 0;
-    fPages.clear();
+    const SyncResult again = SyncBlocks(false);
+    if (again.changed) Paginate(RestartPage(again.firstChanged), again);
   }
-  fLastPaginated = 0;
+}
+
+bool VDocTextLayout::SettlePaging() {
+  if (fMode != kLayoutPageModePage) return false;
+  bool unsettled = fHeadersShowPaging && fPagingCount != GetPageCount();
+  for (const VDocNode* node : fPagingNodes) {
+    const auto index = static_cast<size_t>(node->GetChildIndex());
+    if (index >= fBlocks.size() || fBlocks[index].layout->GetNode() != node) continue;
+    // The page that shows the block's start.
+    const auto after = std::partition_point(fPages.begin(), fPages.end(), [&](const VPageLayout& page) {
+      return page.startBlock < index || (page.startBlock == index && page.startOffset <= kEpsilon);
+    });
+    const sLONG page = static_cast<sLONG>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
+    const VPagingValues values{GetPageNumberFromPageIndex(page), GetPageCount()};
+    BlockInfo& info = fBlocks[index];
+    if (info.pagingValues == values) continue;
+    info.pagingValues = values;
+    info.layout->Invalidate();
+    NoteStale(index);
+    unsettled = true;
+  }
+  return unsettled;
+}
+
+size_t VDocTextLayout::RestartPage(size_t changedBlock) const {
+  // The page that shows the start of the changed block; a change may pull text back onto the
+  // page before it, so pagination restarts there.
+  const auto after = std::partition_point(fPages.begin(), fPages.end(), [&](const VPageLayout& page) {
+    return page.startBlock < changedBlock || (page.startBlock == changedBlock && page.startOffset <= kEpsilon);
+  });
+  const auto showing = static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
+  return showing > 0 ? showing - 1 : 0;
+}
+
+ePageSection VDocTextLayout::PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const {
+  if (firstOfSection) return kPAGE_SECTION_FIRST;
+  const bool firstRight =
+      fDocument->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, section, kPAGE_SECTION_ALL).GetSLONG() != 0;
+  return (pageIndex % 2 == 0) == firstRight ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT;
+}
+
+bool VDocTextLayout::PageIndexMatters() const {
+  if (fHeadersShowPaging || !fPagingNodes.empty()) return true;
+  for (const auto& node : fDocument->GetFixedNodes())
+    if (node->GetAnchorLayout() != kAnchorLayoutInline && node->GetAnchorPage() >= 0) return true;
+  return false;
+}
+
+void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
+  if (restart >= fPages.size()) restart = 0;
+  size_t block = restart < fPages.size() ? fPages[restart].startBlock : 0;
+  GReal offset = restart < fPages.size() ? fPages[restart].startOffset : 0;
+  const bool indexMatters = PageIndexMatters();
+  std::vector<VPageLayout> made;
+  size_t old = restart;  // the old pages that may begin where a new one does
+  auto sectionBefore = [&]() -> sLONG {
+    if (!made.empty()) return made.back().section;
+    return restart > 0 ? fPages[restart - 1].section : 0;
+  };
   do {
-    const size_t index = fPages.size();
-    // A page that begins where it began before, after the last change, and everything
-    // after it are as they were.
-    if (index > fromPage && index < old.size() && block > lastDirty && block < fBlocks.size() &&
-        old[index].startLayout == fBlocks[block].layout.get() && std::abs(old[index].startOffset - offset) < kEpsilon &&
-        old[index].section == fBlocks[block].section) {
-      for (size_t p = index; p < old.size(); ++p) {
-        old[p].startBlock = static_cast<size_t>(
-            std::find_if(fBlocks.begin(), fBlocks.end(),
-                         [&](const BlockInfo& b) { return b.layout.get() == old[p].startLayout; }) -
-            fBlocks.begin());
-        fPages.push_back(std::move(old[p]));
+    const sLONG section =
+        block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
+    const bool firstOfSection = sectionBefore() != section;
+    const auto index = restart + made.size();
+    const sLONG previousNumber = !made.empty() ? made.back().number : restart > 0 ? fPages[restart - 1].number : 0;
+    const sLONG number = NextPageNumber(section, firstOfSection, previousNumber);
+    // A page that begins where an old one began, past the blocks that changed, is that old
+    // page, and so is everything after it.
+    if (!made.empty() && block < fBlocks.size()) {
+      while (old < fPages.size() &&
+             (fPages[old].startBlock < sync.tailOld ||
+              static_cast<std::ptrdiff_t>(fPages[old].startBlock) + sync.shift < static_cast<std::ptrdiff_t>(block) ||
+              (fPages[old].startLayout == fBlocks[block].layout.get() && fPages[old].startOffset < offset - kEpsilon)))
+        ++old;
+      if (old < fPages.size() && fPages[old].startLayout == fBlocks[block].layout.get() &&
+          std::abs(fPages[old].startOffset - offset) < kEpsilon && fPages[old].section == section &&
+          fPages[old].number == number &&
+          fPages[old].kind == PageKind(section, firstOfSection, static_cast<sLONG>(index)) &&
+          (old == index || !indexMatters)) {
+        for (size_t p = old; p < fPages.size(); ++p)
+          fPages[p].startBlock = static_cast<size_t>(static_cast<std::ptrdiff_t>(fPages[p].startBlock) + sync.shift);
+        ReplacePages(restart, old, made);
+        return;
       }
-      return;
     }
-    const sLONG section = block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
-    const bool firstOfSection = fPages.empty() || fPages.back().section != section;
     VPageLayout page;
+    page.number = number;
     FillPage(page, block, offset, firstOfSection, static_cast<sLONG>(index));
-    fPages.push_back(std::move(page));
-    ++fLastPaginated;
+    made.push_back(std::move(page));
   } while (block < fBlocks.size());
+  ReplacePages(restart, fPages.size(), made);
+}
+
+void VDocTextLayout::ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made) {
+  fLastPaginated = static_cast<sLONG>(made.size());
+  const auto at = fPages.begin() + static_cast<std::ptrdiff_t>(from);
+  if (made.size() == to - from) {
+    std::move(made.begin(), made.end(), at);
+    return;
+  }
+  fPages.erase(at, fPages.begin() + static_cast<std::ptrdiff_t>(to));
+  fPages.insert(fPages.begin() + static_cast<std::ptrdiff_t>(from), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
 }
 
 VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind,
-                                                        GReal width) {
+                                                        GReal width, sLONG pageNumber) {
   const VDocText& doc = *fDocument;
   // The section's own for the page kind, for all its pages, then what every section shares.
   VDocNode* node = nullptr;
@@ -220,11 +453,20 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
     for (ePageSection k : {kind, kPAGE_SECTION_ALL})
       if (!node) node = doc.GetHeaderFooter(which, s, k);
   if (!node) return nullptr;
-  auto& layout = fHeadersFooters[{node, width}];
+  auto showsPaging = fHeaderFooterPaging.find(node);
+  if (showsPaging == fHeaderFooterPaging.end())
+    showsPaging = fHeaderFooterPaging.emplace(node, nubo::HasPagingExpressions(*node)).first;
+  VPagingValues paging;
+  if (showsPaging->second) {
+    fHeadersShowPaging = true;
+    paging = {pageNumber, fPagingCount > 0 ? fPagingCount : GetPageCount()};
+  }
+  auto& layout = fHeadersFooters[{node, width, paging}];
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;
   options.document = fDocument.Get();
+  options.paging = paging;
   layout->Layout(options);
   return layout.get();
 }
@@ -235,9 +477,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
   page.startBlock = block;
   page.startLayout = block < fBlocks.size() ? fBlocks[block].layout.get() : nullptr;
   page.startOffset = offset;
-  const bool firstRight = doc.GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, page.section, kPAGE_SECTION_ALL).GetSLONG() != 0;
-  const bool right = (pageIndex % 2 == 0) == firstRight;
-  page.kind = firstOfSection ? kPAGE_SECTION_FIRST : (right ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT);
+  page.kind = PageKind(page.section, firstOfSection, pageIndex);
   const Geometry g = GetGeometry(page.section, page.kind);
   page.paper = VRect(0, 0, g.width, g.height);
   GReal bodyTop = g.margin.top;
@@ -246,8 +486,10 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
     // Headers stand above the body, in the top margin, and footers below it; with auto-fit a
     // taller one pushes the body's edge.
     const bool autoFit = doc.GetHeaderFooterAutoFit() != 0;
-    if (fShowHeader) page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth());
-    if (fShowFooter) page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth());
+    if (fShowHeader)
+      page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth(), page.number);
+    if (fShowFooter)
+      page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth(), page.number);
     if (page.header) {
       const GReal height = page.header->GetHeight();
       page.headerAt = VPoint(g.margin.left, std::max<GReal>(0, g.margin.top - height));
@@ -284,7 +526,9 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
         if (candidate > offset + kEpsilon && candidate - offset <= room - used + kEpsilon) end = candidate;
       if (end <= offset + kEpsilon) {
         if (used > 0) break;  // the next piece goes whole to the next column
-        end = std::min(height, offset + room);  // taller than a column: cut where it ends
+        // Taller than a column: cut where it ends, and never less than a sliver, so that
+        // every page moves on.
+        end = std::min(height, offset + std::max(room, kMinimumSlice));
       }
       page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
       used += end - offset;
@@ -293,7 +537,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       const VDocNode& node = *info.layout->GetNode();
       ++block;
       offset = 0;
-      if (fMode == kLayoutPageModeDraft) continue;
+      if (fMode != kLayoutPageModePage) continue;
       if (node.GetPageBreakAfter() != 0 || node.GetSectionBreakAfter() != 0) {
         pageEnded = true;
         break;
@@ -301,7 +545,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       if (node.GetColumnBreakAfter() != 0) break;
     }
   }
-  if (fMode == kLayoutPageModeDraft) {
+  if (fMode != kLayoutPageModePage) {
     GReal bottom = bodyTop;
     for (const VPageSlice& slice : page.slices) bottom = std::max(bottom, slice.at.GetY() + slice.to - slice.from);
     page.paper = VRect(0, 0, g.width, bottom + g.margin.bottom);
@@ -315,15 +559,20 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
 
 void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
   if (fMode == kLayoutPageModeDraft) return;
+  const bool embedded = fMode == kLayoutPageModeEmbedded;
   for (const auto& node : fDocument->GetFixedNodes()) {
     const sLONG layout = node->GetAnchorLayout();
     if (layout == kAnchorLayoutInline) continue;
+    // Nodes anchored to the document show in an embedded layout only, the others on pages.
     const sLONG section = node->GetAnchorSection();
-    if (section != kAnchorEverySection && section != page.section) continue;
+    if (embedded != (section == kAnchorDocument)) continue;
+    if (!embedded && section != kAnchorEverySection && section != page.section) continue;
     const sLONG anchorPage = node->GetAnchorPage();
-    const bool onPage = anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
+    const bool onPage = embedded || anchorPage == kAnchorEveryPage ||
+                        (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
                         (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
-                        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
+                        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) ||
+                        anchorPage == pageIndex;
     if (!onPage) continue;
     VRect origin = page.paper;
     if (node->GetAnchorOrigin() == kAnchorOriginHeader && page.header)
@@ -353,8 +602,8 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
                           LengthToPoints(node->GetAnchorHOffset(), origin.GetWidth()));
     const GReal y = place(node->GetAnchorVAlign(), origin.GetTop(), origin.GetHeight(), height,
                           LengthToPoints(node->GetAnchorVOffset(), origin.GetHeight()));
-    page.floats.push_back({VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height),
-                           layout == kAnchorLayoutInFrontOfText});
+    page.floats.push_back(
+        {VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height), layout == kAnchorLayoutInFrontOfText});
   }
 }
 

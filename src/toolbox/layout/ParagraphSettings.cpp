@@ -34,7 +34,9 @@ ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const
   settings.rightToLeft = paragraph.GetDirection() == kDirectionRightToLeft;
   VDimensionCSS lineHeight = paragraph.GetLineHeight();
   settings.lineHeightIsPercent = lineHeight.IsEmpty() || lineHeight.IsPercent();
-  settings.lineHeight = lineHeight.IsEmpty() ? 100 : lineHeight.IsPercent() ? lineHeight.GetNumber() : ToPoints(lineHeight);
+  settings.lineHeight = lineHeight.IsEmpty()     ? 100
+                        : lineHeight.IsPercent() ? lineHeight.GetNumber()
+                                                 : ToPoints(lineHeight);
 
   // Parallel lists whose last entry is the default tab; a mixed or missing type or leader is
   // a plain left tab without one.
@@ -62,12 +64,15 @@ ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const
 
   settings.listStyleType = paragraph.GetListStyleType();
   if (settings.listStyleType != kListStyleNone) {
-    settings.listFormat = settings.rightToLeft ? paragraph.GetListStringFormatRTL() : paragraph.GetListStringFormatLTR();
+    settings.listFormat =
+        settings.rightToLeft ? paragraph.GetListStringFormatRTL() : paragraph.GetListStringFormatLTR();
     settings.listFontName = paragraph.GetListFontName();
     settings.listImage = paragraph.GetListStyleImage();
     settings.listImageHeight = ToPoints(paragraph.GetListStyleImageHeight());
     settings.listNumber = options.listNumber;
   }
+  // Only a paragraph that shows them depends on the page it lands on.
+  if (options.paging.IsKnown() && HasPagingExpressions(paragraph)) settings.paging = options.paging;
   return settings;
 }
 

@@ -46,6 +46,7 @@ struct ParagraphSettings {
   VString listImage;
   GReal listImageHeight = 0;  // 0: the text's ascent
   sLONG listNumber = 1;
+  VPagingValues paging;  // known only for a paragraph that shows paging expressions
   bool operator==(const ParagraphSettings&) const = default;
 };
 ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VParagraphLayoutOptions& options);

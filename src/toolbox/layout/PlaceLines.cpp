@@ -15,6 +15,9 @@ namespace nubo::layoutimpl {
 
 namespace {
 
+// Runs closer than this (in points) follow each other.
+constexpr GReal kJoinTolerance = 1e-6;
+
 // One segment, or a line-end hyphen, on a line.
 struct Piece {
   const Segment* segment = nullptr;  // null for the hyphen
@@ -26,7 +29,7 @@ struct Piece {
 
 sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
   return shownIndex < static_cast<sLONG>(shown.shownToText.size()) ? shown.shownToText[static_cast<size_t>(shownIndex)]
-                                                                  : textLength;
+                                                                   : textLength;
 }
 
 struct VerticalMetrics {
@@ -122,8 +125,10 @@ class LinePlacer {
     GReal boxLeft = rtl ? fSettings.width - draft.start - draft.available : draft.start;
     GReal slack = draft.available - contentWidth;
     GReal offset = 0;
-    if (align == kStyleJustRight || ((align == kStyleJustNone || align == kStyleJustJustify) && rtl)) offset = slack;
-    else if (align == kStyleJustCenter) offset = slack / 2;
+    if (align == kStyleJustRight || ((align == kStyleJustNone || align == kStyleJustJustify) && rtl))
+      offset = slack;
+    else if (align == kStyleJustCenter)
+      offset = slack / 2;
     if (align == kStyleJustJustify && justify) offset = 0;
     if (slack < 0 && !rtl) offset = 0;
     line.left = boxLeft + offset;
@@ -163,6 +168,8 @@ class LinePlacer {
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
+    // A line keeps its clusters for as long as it stands: none of the room they grew in.
+    line.clusters.shrink_to_fit();
     return line;
   }
 
@@ -179,20 +186,27 @@ class LinePlacer {
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
     // Shown characters of one text position (a reference showing several) are one cluster.
     if (!line.clusters.empty() && line.clusters.back().textStart == start && start == end) {
-      line.clusters.back().left = std::min(line.clusters.back().left, left);
-      line.clusters.back().right = std::max(line.clusters.back().right, right);
+      line.clusters.back().left = std::min(line.clusters.back().left, static_cast<float>(left));
+      line.clusters.back().right = std::max(line.clusters.back().right, static_cast<float>(right));
       return;
     }
     if (start == end) {
       for (VLayoutCluster& cluster : line.clusters)
         if (cluster.textStart == start) {
-          cluster.left = std::min(cluster.left, left);
-          cluster.right = std::max(cluster.right, right);
+          cluster.left = std::min(cluster.left, static_cast<float>(left));
+          cluster.right = std::max(cluster.right, static_cast<float>(right));
           return;
         }
       end = start + 1;
     }
-    line.clusters.push_back({start, end, left, right, rtl, isBreak});
+    VLayoutCluster cluster;
+    cluster.textStart = start;
+    cluster.left = static_cast<float>(left);
+    cluster.right = static_cast<float>(right);
+    cluster.length = static_cast<uint16_t>(std::min(end - start, VLayoutCluster::kMaxLength));
+    cluster.rightToLeft = rtl;
+    cluster.isBreak = isBreak;
+    line.clusters.push_back(cluster);
   }
 
   GReal PlacePiece(VLayoutLine& line, const Piece& piece, GReal x, sLONG hangFrom, VerticalMetrics& metrics) {
@@ -268,7 +282,7 @@ class LinePlacer {
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
-      run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(pen + glyph.offsetX, -glyph.offsetY)});
+      run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY)});
       GReal before = pen;
       pen += glyph.advance;
       if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&
@@ -278,8 +292,33 @@ class LinePlacer {
     }
     if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
     run.glyphs.advance = pen;
-    line.runs.push_back(std::move(run));
+    if (!JoinPreviousRun(line, run)) line.runs.push_back(std::move(run));
     return x + pen;
+  }
+
+  // Words of one font, style and direction that follow each other on a line make one run:
+  // fewer runs to keep and to draw. Words underlined or struck through word by word stay
+  // apart, since their lines leave out the spaces between them.
+  bool JoinPreviousRun(VLayoutLine& line, VLayoutGlyphRun& run) const {
+    if (line.runs.empty() || run.rightToLeft) return false;
+    VLayoutGlyphRun& previous = line.runs.back();
+    if (previous.isDecoration || previous.rightToLeft || previous.glyphs.font != run.glyphs.font ||
+        previous.style != run.style || previous.baselineShift != run.baselineShift ||
+        previous.textEnd != run.textStart || std::abs(previous.x + previous.glyphs.advance - run.x) > kJoinTolerance)
+      return false;
+    const VLayoutRunStyle& style = fShown.styles[static_cast<size_t>(run.style)];
+    if ((style.underline && style.underlineStyle == kLineStyleWord) ||
+        (style.lineThrough && style.lineThroughStyle == kLineStyleWord))
+      return false;
+    const GReal shift = run.x - previous.x;
+    previous.glyphs.glyphs.reserve(previous.glyphs.glyphs.size() + run.glyphs.glyphs.size());
+    for (const VGlyph& glyph : run.glyphs.glyphs)
+      previous.glyphs.glyphs.push_back(
+          {glyph.glyphID, MakeGlyphPoint(glyph.position.GetX() + shift, glyph.position.GetY())});
+    previous.glyphs.advance = shift + run.glyphs.advance;
+    previous.textEnd = run.textEnd;
+    previous.spaceWidth = run.spaceWidth;
+    return true;
   }
 
   // Leader characters fill a tab, each on a multiple of its own width from the paragraph's
@@ -295,7 +334,7 @@ class LinePlacer {
     run.isDecoration = true;
     for (GReal at = std::ceil(from / one.advance) * one.advance; at + one.advance <= to + 1e-6; at += one.advance)
       for (const VGlyph& glyph : one.glyphs)
-        run.glyphs.glyphs.push_back({glyph.glyphID, VPoint(at + glyph.position.GetX(), glyph.position.GetY())});
+        run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(at + glyph.position.GetX(), glyph.position.GetY())});
     if (run.glyphs.glyphs.empty()) return;
     run.glyphs.advance = to;
     line.runs.push_back(std::move(run));
@@ -325,13 +364,14 @@ void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, cons
       return;
     }
   }
-  marker.text = settings.listStyleType == kListStyleCustom ? settings.listFormat
-                                                            : FormatListMarker(settings.listStyleType, settings.listNumber);
+  marker.text = settings.listStyleType == kListStyleCustom
+                    ? settings.listFormat
+                    : FormatListMarker(settings.listStyleType, settings.listNumber);
   if (marker.text.IsEmpty()) return;
   VRefPtr<VFont> font = textFont;
   if (!settings.listFontName.IsEmpty() && textFont && VFont::FontExists(settings.listFontName, textFont->GetFace())) {
-    font = VFont::RetainFontFromFullName(settings.listFontName, textFont->GetSize(), kFontDefaultDpi,
-                                         textFont->GetFace());
+    font =
+        VFont::RetainFontFromFullName(settings.listFontName, textFont->GetSize(), kFontDefaultDpi, textFont->GetFace());
   }
   marker.run.glyphs = ShapeLabel(font, marker.text);
   marker.run.x = settings.rightToLeft ? edge : edge - marker.run.glyphs.advance;

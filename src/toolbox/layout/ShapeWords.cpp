@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
-
 struct Opportunity {
   bool allowed = false;
   bool mandatory = false;
@@ -31,8 +30,10 @@ struct Opportunity {
 
 std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
   std::vector<Opportunity> breaks(text.size() + 1);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  // Making an iterator costs far more than running it: each thread keeps one.
+  thread_local UErrorCode status = U_ZERO_ERROR;
+  thread_local std::unique_ptr<icu::BreakIterator> iterator(
+      icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !iterator) return breaks;
   icu::UnicodeString ustring(false, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
   iterator->setText(ustring);
@@ -45,8 +46,8 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
-void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
-                  sLONG from, sLONG to, GReal scale) {
+void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin, sLONG from,
+                  sLONG to, GReal scale) {
   for (const UnitGlyph& glyph : glyphs) {
     sLONG cluster = textOrigin + glyph.cluster;
     if (cluster < from || cluster >= to) continue;
@@ -67,8 +68,8 @@ ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, 
   }
   outOrigin = from;
   ShapeRequest request;
-  request.font = item.font;
-  request.text.assign(shown.text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  request.font = &item.font;
+  request.text = std::u16string_view(shown.text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
   request.rightToLeft = (item.level & 1) != 0;
   request.script = item.script;
   return request;
@@ -92,9 +93,9 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
     if (previousSegment && previousSegment->end == segment.start && origin < segment.start &&
         IsTrailingSpace(shown.text[static_cast<size_t>(segment.start - 1)])) {
       auto& before = previousSegment->glyphs;
-      before.erase(std::remove_if(before.begin(), before.end(),
-                                  [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
-                   before.end());
+      before.erase(
+          std::remove_if(before.begin(), before.end(), [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
+          before.end());
       AppendGlyphs(before, *glyphs, origin, origin, segment.start, scale);
       MeasureSegment(shown, *previousSegment);
     }
@@ -107,8 +108,9 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
 void ShapeItemWhole(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
                     size_t last) {
   ShapeRequest request;
-  request.font = item.font;
-  request.text.assign(shown.text, static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
+  request.font = &item.font;
+  request.text = std::u16string_view(shown.text)
+                     .substr(static_cast<size_t>(item.start), static_cast<size_t>(item.end - item.start));
   request.rightToLeft = (item.level & 1) != 0;
   request.script = item.script;
   std::vector<UnitGlyph> glyphs = ShapeUncached(request);
@@ -176,8 +178,10 @@ std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
       }
     }
     if (start < item.end) add(start, item.end, SegmentKind::kText);
-    if (withoutCache) ShapeItemWhole(shown, item, segments, first, segments.size());
-    else ShapeItemByWords(shown, item, segments, first, segments.size());
+    if (withoutCache)
+      ShapeItemWhole(shown, item, segments, first, segments.size());
+    else
+      ShapeItemByWords(shown, item, segments, first, segments.size());
     if (item.font) {
       GReal hyphen = -1;
       for (size_t s = first; s < segments.size(); ++s) {

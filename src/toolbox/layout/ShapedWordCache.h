@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolbox/graphics/VFont.h"
@@ -24,9 +25,10 @@ struct UnitGlyph {
   int32_t offsetY = 0;
 };
 
+// What to shape. It points into the caller's font and text, which outlive the call.
 struct ShapeRequest {
-  VRefPtr<VFont> font;
-  std::u16string text;  // the word with the characters around it
+  const VRefPtr<VFont>* font = nullptr;
+  std::u16string_view text;  // the word with the characters around it
   bool rightToLeft = false;
   uint32_t script = 0;  // HarfBuzz script tag
 };

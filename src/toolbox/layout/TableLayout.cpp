@@ -88,7 +88,8 @@ void VDocTableLayout::CollapseBorders() {
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other) side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other)
+          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -107,22 +108,29 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
   fBox.border = {};
   fBox.padding = {};
 
+  // Rows and cells keep their layouts through edits. Rows keep their order, so one pass over
+  // the old ones matches them (see VDocContainerLayout::SyncChildren).
   std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(fNode->GetChildCount()));
+  size_t oldRow = 0;
   for (sLONG r = 0; r < fNode->GetChildCount(); ++r) {
     const VDocNode* rowNode = fNode->GetChild(r);
+    while (oldRow < fRows.size() &&
+           (fRows[oldRow].node->GetParent() != fNode.Get() || fRows[oldRow].node->GetChildIndex() < r))
+      ++oldRow;
+    Row* previous = oldRow < fRows.size() && fRows[oldRow].node.Get() == rowNode ? &fRows[oldRow++] : nullptr;
     Row row;
-    row.node = rowNode;
+    row.node = VRefPtr<const VDocNode>(rowNode);
     row.background = rowNode->GetBackgroundColor();
     row.backgroundPicture = VBackgroundPicture::FromNode(*rowNode, fDocument);
-    auto previous = std::find_if(fRows.begin(), fRows.end(), [rowNode](const Row& old) { return old.node == rowNode; });
     for (sLONG c = 0; c < rowNode->GetChildCount(); ++c) {
       const VDocNode* cellNode = rowNode->GetChild(c);
       Cell cell;
       if (cellNode) {
-        if (previous != fRows.end()) {
+        // A row is short: its old cells are searched.
+        if (previous)
           for (Cell& old : previous->cells)
             if (old.content && old.content->GetNode() == cellNode) cell.content = std::move(old.content);
-        }
         if (!cell.content) cell.content = std::make_unique<VDocContainerLayout>(*cellNode);
       }
       row.cells.push_back(std::move(cell));
@@ -176,7 +184,8 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
       if (cell.content) {
         const GReal insetLeft = cell.border.left / 2 + cell.padding.left;
         const GReal insetRight = cell.border.right / 2 + cell.padding.right;
-        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), fDocument);
+        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), fDocument,
+                                    options.paging);
         const GReal cellMin = LengthToPoints(cell.content->GetNode()->GetMinHeight());
         const GReal needed = std::max(cell.content->GetContentHeight(), cellMin) + cell.border.top / 2 +
                              cell.padding.Vertical() + cell.border.bottom / 2;
@@ -290,8 +299,17 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   const Cell* cell = FindCell(position);
   if (!cell) return VRect(fTableLeft, fBox.margin.top, 0, 0);
   VRect caret = cell->content->GetContentCaretRect(position);
-  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left, cell->box.GetTop() + cell->contentTop);
+  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                 cell->box.GetTop() + cell->contentTop);
   return caret;
+}
+
+const VDocParagraphBlock* VDocTableLayout::FindParagraphBlock(sLONG position, VPoint& ioOffset) const {
+  const Cell* cell = FindCell(position);
+  if (!cell) return nullptr;
+  ioOffset.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                    cell->box.GetTop() + cell->contentTop);
+  return cell->content->FindParagraphInContent(position, ioOffset);
 }
 
 void VDocTableLayout::Dump(std::string& out, int depth) const {

@@ -43,19 +43,10 @@ VPageCaret VDocTextLayout::GetCaret(sLONG position) const {
   VPageCaret caret;
   const sLONG block = FindBlock(position);
   if (block < 0) return caret;
-  const VDocBlockLayout* layout = fBlocks[static_cast<size_t>(block)].layout.get();
-  const VRect local = layout->GetCaretRect(position);
-  for (size_t p = 0; p < fPages.size(); ++p)
-    for (const VPageSlice& slice : fPages[p].slices) {
-      if (slice.block.get() != layout) continue;
-      const bool last = slice.to >= layout->GetHeight();
-      if (local.GetTop() >= slice.from && (local.GetTop() < slice.to || last)) {
-        caret.page = static_cast<sLONG>(p);
-        caret.rect = local;
-        caret.rect.SetPosBy(slice.at.GetX(), slice.at.GetY() - slice.from);
-        return caret;
-      }
-    }
+  const VPageRect placed =
+      BlockToPage(static_cast<size_t>(block), fBlocks[static_cast<size_t>(block)].layout->GetCaretRect(position));
+  caret.page = placed.page;
+  caret.rect = placed.rect;
   return caret;
 }
 
@@ -81,6 +72,7 @@ sLONG VDocTextLayout::GetCharIndexFromPoint(sLONG page, const VPoint& point) con
       bestDistance = distance;
     }
   }
+  if (!best) return 0;
   const GReal y = std::clamp(point.GetY() - best->at.GetY() + best->from, best->from, best->to);
   return best->block->GetCharIndexFromPos(VPoint(point.GetX() - best->at.GetX(), y));
 }

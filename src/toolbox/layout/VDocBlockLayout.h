@@ -30,6 +30,7 @@ namespace nubo {
 class VDocImage;
 class VDocText;
 class VGraphicContext;
+class VDocParagraphBlock;
 
 // Four lengths in points.
 struct VBoxEdges {
@@ -95,12 +96,14 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 
 // Placement options a parent gives a child.
 struct VBlockLayoutOptions {
-  GReal width = 0;           // available width, margins included
+  GReal width = 0;             // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
   // The document whose folder linked pictures are read from: a header, footer or text box
   // has no parent to find it by. Null: the node's own document.
   const VDocText* document = nullptr;
+  VPagingValues paging;        // for the paging expressions the block shows
+  bool operator==(const VBlockLayoutOptions&) const = default;
 };
 
 class VDocBlockLayout {
@@ -138,6 +141,9 @@ class VDocBlockLayout {
   virtual sLONG GetCharIndexFromPos(const VPoint& point) const = 0;
   // The caret before a text position of the block's text space, relative to the block.
   virtual VRect GetCaretRect(sLONG position) const = 0;
+  // The paragraph that holds a text position (in a cell, in a container), with its top left
+  // added to `ioOffset` relative to this block's; null when none does.
+  virtual const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const = 0;
 
   // A readable account of the block and what it holds, indented by `depth` levels.
   virtual void Dump(std::string& out, int depth) const = 0;
@@ -175,6 +181,7 @@ class VDocParagraphBlock final : public VDocBlockLayout {
   void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -191,17 +198,24 @@ class VDocContainerLayout final : public VDocBlockLayout {
 
   // Lays the children out in a content box of `contentWidth` and stacks them, without the
   // container's own box: a cell's box is its table's to give.
-  void LayoutContent(GReal contentWidth, const VDocText* document);
+  void LayoutContent(GReal contentWidth, const VDocText* document, const VPagingValues& paging = {});
   GReal GetContentHeight() const { return fContentHeight; }
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin, const VDrawOptions& options) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
   VRect GetContentCaretRect(sLONG position) const;
+  const VDocParagraphBlock* FindParagraphInContent(sLONG position, VPoint& ioOffset) const;
+  // Whether [start, end) of the container's text (end below 0: its end) shows the page number
+  // or count: a header or footer that does is laid out for each page.
+  bool HasPagingExpressions(sLONG start = 0, sLONG end = -1) const {
+    return nubo::HasPagingExpressions(*fNode, start, end);
+  }
   void DumpContent(std::string& out, int depth) const;
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
   void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -229,13 +243,14 @@ class VDocTableLayout final : public VDocBlockLayout {
   void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
+  const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
   struct Cell {
     std::unique_ptr<VDocContainerLayout> content;
-    VRect box;           // the grid cell, relative to the table block
-    VBoxEdges border;    // collapsed widths of its four sides
+    VRect box;         // the grid cell, relative to the table block
+    VBoxEdges border;  // collapsed widths of its four sides
     sRectCSS styles = sRectCSS::All(0);
     sRectCSS colors = sRectCSS::All(0);
     VBoxEdges padding;
@@ -244,7 +259,7 @@ class VDocTableLayout final : public VDocBlockLayout {
     VBackgroundPicture backgroundPicture;
   };
   struct Row {
-    const VDocNode* node = nullptr;
+    VRefPtr<const VDocNode> node;
     uLONG background = 0;
     VBackgroundPicture backgroundPicture;
     std::vector<Cell> cells;  // a missing cell has no content

@@ -4,6 +4,7 @@
 
 #include <unicode/brkiter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -36,8 +37,9 @@ bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
 // Grapheme boundaries of the text in [start, end), start and end included.
 std::vector<sLONG> Graphemes(const VString& text, sLONG start, sLONG end) {
   std::vector<sLONG> bounds{start};
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> iterator(
+  // Making an iterator costs far more than running it: each thread keeps one.
+  thread_local UErrorCode status = U_ZERO_ERROR;
+  thread_local std::unique_ptr<icu::BreakIterator> iterator(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_SUCCESS(status) && iterator && end - start > 1) {
     icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.GetCPointer() + start), end - start);
@@ -49,6 +51,25 @@ std::vector<sLONG> Graphemes(const VString& text, sLONG start, sLONG end) {
   return bounds;
 }
 
+// Once the lines are placed only the shown text and, where it is not the text itself, the map
+// from text positions to it are asked for: the rest goes, which for a document is a tenth of
+// the memory its lines take.
+void KeepWhatQueriesNeed(ShownText& shown) {
+  std::vector<sLONG>().swap(shown.shownToText);
+  std::vector<Item>().swap(shown.items);
+  const auto& map = shown.textToShown;
+  bool identity = map.size() == shown.text.size() + 1;
+  for (size_t i = 0; identity && i < map.size(); ++i) identity = map[i] == static_cast<sLONG>(i);
+  if (identity) std::vector<sLONG>().swap(shown.textToShown);
+}
+
+// The shown character of a text position, after KeepWhatQueriesNeed.
+sLONG ShownIndex(const ShownText& shown, sLONG position) {
+  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.text.size()));
+  return shown.textToShown[static_cast<size_t>(
+      std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.textToShown.size()) - 1))];
+}
+
 void AppendNumber(std::string& out, GReal value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f", std::abs(value) < 0.05 ? 0.0 : value);
@@ -58,11 +79,16 @@ void AppendNumber(std::string& out, GReal value) {
 void AppendShown(std::string& out, std::u16string_view text) {
   VString piece;
   for (UniChar c : text) {
-    if (c == kTab) piece.AppendCString("\\t");
-    else if (IsHardBreak(c)) piece.AppendCString("\\n");
-    else if (c == kSoftHyphen) continue;
-    else if (c == kObjectReplacementChar) piece.AppendCString("[box]");
-    else piece.AppendUniChar(c);
+    if (c == kTab)
+      piece.AppendCString("\\t");
+    else if (IsHardBreak(c))
+      piece.AppendCString("\\n");
+    else if (c == kSoftHyphen)
+      continue;
+    else if (c == kObjectReplacementChar)
+      piece.AppendCString("[box]");
+    else
+      piece.AppendUniChar(c);
   }
   out += piece.ToUTF8();
 }
@@ -97,6 +123,7 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
+  KeepWhatQueriesNeed(state.shown);
   state.valid = true;
   return true;
 }
@@ -121,7 +148,7 @@ sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
     if (point.GetX() < cluster.right) break;
   }
   if (hit->isBreak) return hit->textStart;
-  std::vector<sLONG> bounds = Graphemes(fState->text, hit->textStart, hit->textEnd);
+  std::vector<sLONG> bounds = Graphemes(fState->text, hit->textStart, hit->TextEnd());
   const auto pieces = static_cast<GReal>(bounds.size() - 1);
   GReal width = hit->right - hit->left;
   GReal fraction = width > 0 ? std::clamp((point.GetX() - hit->left) / width, 0.0, 1.0) : 0;
@@ -145,8 +172,8 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
   caret.x = fState->settings.rightToLeft ? line.left + line.width : line.left;
   const VLayoutCluster* after = nullptr;  // the cluster that ends at the position
   for (const VLayoutCluster& cluster : line.clusters) {
-    if (position >= cluster.textStart && position < cluster.textEnd) {
-      std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.textEnd);
+    if (position >= cluster.textStart && position < cluster.TextEnd()) {
+      std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.TextEnd());
       size_t k = 0;
       while (k + 1 < bounds.size() && bounds[k + 1] <= position) ++k;
       GReal fraction = static_cast<GReal>(k) / static_cast<GReal>(bounds.size() - 1);
@@ -154,10 +181,86 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
       caret.x = cluster.left + fraction * (cluster.right - cluster.left);
       return caret;
     }
-    if (cluster.textEnd == position) after = &cluster;
+    if (cluster.TextEnd() == position) after = &cluster;
   }
   if (after) caret.x = after->rightToLeft ? after->left : after->right;
   return caret;
+}
+
+bool VDocParagraphLayout::IsRightToLeft() const { return fState->settings.rightToLeft; }
+
+std::vector<sLONG> VDocParagraphLayout::GetCaretStops() const {
+  const VString& text = fState->text;
+  sLONG length = text.GetLength();
+  // The end mark's end is the next paragraph's start; the last paragraph has no end mark.
+  const bool endMark = length > 0 && text[length - 1] == kParagraphEnd;
+  if (length == 0) return {0};
+  std::vector<sLONG> stops = Graphemes(text, 0, length);
+  if (endMark) stops.pop_back();
+  return stops;
+}
+
+sLONG VDocParagraphLayout::MoveCharIndexVisually(sLONG position, bool toRight) const {
+  const auto& lines = fState->placed.lines;
+  if (lines.empty()) return kLeavesParagraph;
+  const std::vector<sLONG> stops = GetCaretStops();
+  const VCaretMetrics caret = GetCaretMetricsFromCharIndex(position);
+  const VLayoutLine& line = lines[static_cast<size_t>(caret.line)];
+  const bool lastLine = static_cast<size_t>(caret.line) + 1 == lines.size();
+  // The stop of the same line nearest to the caret on the side asked for.
+  sLONG best = kLeavesParagraph;
+  GReal bestX = 0;
+  constexpr GReal kSamePlace = 1e-3;
+  for (sLONG stop : stops) {
+    if (stop == position || stop < line.textStart || (stop >= line.textEnd && !lastLine)) continue;
+    const GReal x = GetCaretMetricsFromCharIndex(stop).x;
+    const bool beyond = toRight ? x > caret.x + kSamePlace : x < caret.x - kSamePlace;
+    if (beyond && (best == kLeavesParagraph || (toRight ? x < bestX : x > bestX))) {
+      best = stop;
+      bestX = x;
+    }
+  }
+  if (best != kLeavesParagraph) return best;
+  // Past the line's edge: on to the line that follows or precedes in the reading order.
+  const bool forward = toRight != fState->settings.rightToLeft;
+  if (forward) {
+    if (lastLine) return kLeavesParagraph;
+    const auto next = std::lower_bound(stops.begin(), stops.end(), line.textEnd);
+    return next != stops.end() ? *next : kLeavesParagraph;
+  }
+  if (caret.line == 0) return kLeavesParagraph;
+  const auto before = std::lower_bound(stops.begin(), stops.end(), line.textStart);
+  return before != stops.begin() ? *(before - 1) : kLeavesParagraph;
+}
+
+void VDocParagraphLayout::GetRangeRects(sLONG start, sLONG end, std::vector<VRect>& out) const {
+  if (end <= start) return;
+  for (const VLayoutLine& line : fState->placed.lines) {
+    if (line.textEnd <= start || line.textStart >= end) continue;
+    // The clusters of the range make stretches of the line, which bidi text may break up.
+    GReal left = 0, right = 0;
+    bool open = false;
+    auto flush = [&] {
+      if (open) out.push_back(VRect(left, line.top, right - left, line.height));
+      open = false;
+    };
+    for (const VLayoutCluster& cluster : line.clusters) {
+      const bool inside = cluster.textStart < end && cluster.TextEnd() > start;
+      if (!inside) {
+        flush();
+        continue;
+      }
+      if (open && std::abs(cluster.left - right) < 1e-3) {
+        right = cluster.right;
+      } else {
+        flush();
+        left = cluster.left;
+        right = cluster.right;
+        open = true;
+      }
+    }
+    flush();
+  }
 }
 
 VString VDocParagraphLayout::Dump(bool withRuns) const {
@@ -183,16 +286,17 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     out += " w=";
     AppendNumber(out, line.width);
     out += " \"";
-    sLONG from = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textStart)];
-    sLONG to = state.shown.textToShown.empty() ? 0 : state.shown.textToShown[static_cast<size_t>(line.textEnd)];
+    sLONG from = ShownIndex(state.shown, line.textStart);
+    sLONG to = ShownIndex(state.shown, line.textEnd);
     if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
-    AppendShown(out, std::u16string_view(state.shown.text).substr(static_cast<size_t>(from),
-                                                                  static_cast<size_t>(std::max(0, to - from))));
+    AppendShown(out, std::u16string_view(state.shown.text)
+                         .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
     out += line.hyphenated ? "-\"" : "\"";
     out += "\n";
     if (!withRuns) continue;
     for (const VLayoutGlyphRun& run : line.runs) {
-      out += run.isDecoration ? "  deco" : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
+      out += run.isDecoration ? "  deco"
+                              : "  run [" + std::to_string(run.textStart) + "," + std::to_string(run.textEnd) + ")";
       out += " x=";
       AppendNumber(out, run.x);
       out += " w=";

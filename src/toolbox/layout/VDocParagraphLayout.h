@@ -82,14 +82,18 @@ struct VLayoutInlineBox {
 };
 
 // The horizontal extent of one cluster of characters, for hit testing and carets. Visual
-// order, left to right.
+// order, left to right. There is one for nearly every character of a document, so it is
+// small: its edges are kept in single precision, which places them well within a thousandth
+// of a point, and its length in 16 bits (a longer cluster is cut short).
 struct VLayoutCluster {
+  static constexpr sLONG kMaxLength = 0xFFFF;
   sLONG textStart = 0;
-  sLONG textEnd = 0;
-  GReal left = 0;
-  GReal right = 0;
+  float left = 0;
+  float right = 0;
+  uint16_t length = 0;
   bool rightToLeft = false;
   bool isBreak = false; // a line break: the caret stands before it, never after
+  sLONG TextEnd() const { return textStart + length; }
 };
 
 struct VLayoutLine {
@@ -117,9 +121,34 @@ struct VLayoutListMarker {
   bool present = false;
 };
 
+// The number of the page a paragraph shows on and the document's page count, for the
+// references that show them (paging expressions); 0 where they are not known, as in draft
+// and embedded layouts, which leaves those references showing what they showed.
+struct VPagingValues {
+  sLONG pageNumber = 0;
+  sLONG pageCount = 0;
+  bool IsKnown() const { return pageNumber > 0; }
+  bool operator==(const VPagingValues&) const = default;
+};
+
+class VSpanTextRef;
+class VDocNode;
+
+// A reference whose value depends on the pages: an expression that reads the page number
+// or the page count.
+bool IsPagingExpression(const VSpanTextRef& reference);
+// Whether the paragraphs of a node (a paragraph, a container, a table) hold a paging
+// expression over [start, end) of the node's text; an end below 0 is the node's end.
+bool HasPagingExpressions(const VDocNode& node, sLONG start = 0, sLONG end = -1);
+// What a paging expression shows on a page: the host's value through the span-reference
+// delegate, with the page number and count as its variables; without a delegate, or when
+// the host computes nothing, a bare page variable shows its number.
+VString EvaluatePagingExpression(const VSpanTextRef& reference, const VPagingValues& paging);
+
 struct VParagraphLayoutOptions {
   GReal width = 0;        // available width in points
   sLONG listNumber = 1;   // the number a numbered list marker shows
+  VPagingValues paging;
   // Gives the picture of a picture bullet (the list style image's URL); null when none.
   std::function<VRefPtr<VPictureData>(const VString& url)> pictureResolver;
   // Shapes every item whole, without the shaped-word cache: the plain path that the cached
@@ -170,6 +199,17 @@ class VDocParagraphLayout {
   sLONG GetCharIndexFromPos(const VPoint& point) const;
   // Where the caret stands before the character at a position.
   VCaretMetrics GetCaretMetricsFromCharIndex(sLONG position) const;
+  // The caret stops of the paragraph: grapheme boundaries, without the end mark's end.
+  std::vector<sLONG> GetCaretStops() const;
+  // The caret stop beside a position as its line shows it, to the right or to the left; past
+  // the line's edge, the nearest stop of the next or previous line in the paragraph's
+  // direction. kLeavesParagraph when the move goes past the paragraph's first or last line.
+  static constexpr sLONG kLeavesParagraph = -1;
+  sLONG MoveCharIndexVisually(sLONG position, bool toRight) const;
+  // The rectangles [start, end) covers, one for each stretch of a line, relative to the
+  // paragraph's top left; an empty range covers nothing.
+  void GetRangeRects(sLONG start, sLONG end, std::vector<VRect>& out) const;
+  bool IsRightToLeft() const;
 
   // A readable account of the lines, one per line and one per run, for tests:
   //   line 0 [0,12) y=10.7 h=13.8 x=0 w=55.3 "Hello world "

@@ -11,11 +11,14 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
 #include "toolbox/layout/IDocText.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 #include "toolbox/layout/WordExportData.h"
 
@@ -24,6 +27,9 @@ namespace nubo {
 enum eLayoutPageMode : sLONG {
   kLayoutPageModeDraft = 0,  // one endless page: no page breaks, headers or footers
   kLayoutPageModePage = 1,
+  // One endless page as wide as the view gives (the maximum width), inside the document's
+  // own margins; floating nodes anchored to the document show on it.
+  kLayoutPageModeEmbedded = 2,
 };
 
 // A piece of a body block shown on a page: [from, to) of the block's height, its top left at
@@ -45,6 +51,7 @@ struct VPageFloat {
 
 struct VPageLayout {
   sLONG section = 1;  // from 1
+  sLONG number = 1;   // the number the page shows
   ePageSection kind = kPAGE_SECTION_RIGHT;
   VRect paper;
   VRect body;
@@ -66,6 +73,32 @@ struct VPageCaret {
   VRect rect;  // a zero-width rectangle in page coordinates
 };
 
+// A rectangle on a page, in page coordinates.
+struct VPageRect {
+  sLONG page = -1;
+  VRect rect;
+};
+
+// Where a view shows the pages: stacked from top to bottom `gap` points apart, the first
+// one's top left at `origin` (in the graphic context's user space), scaled by the zoom and
+// by the resolution against 72 dots an inch.
+struct VPageViewport {
+  VPoint origin;
+  GReal zoom = 1;
+  GReal dpi = 72;
+  GReal gap = 12;
+  GReal Scale() const { return zoom * dpi / 72; }
+};
+
+// Which page margins a point lies in.
+enum eMarginSide : uLONG {
+  kMarginNone = 0,
+  kMarginLeft = 1,
+  kMarginTop = 2,
+  kMarginRight = 4,
+  kMarginBottom = 8,
+};
+
 class IDocText;
 
 // Counted: the document interface hands it out retained.
@@ -73,7 +106,7 @@ class VDocTextLayout : public IRefCountable {
  public:
   // The layout of a document, which it holds; edits through its document interfaces change it.
   explicit VDocTextLayout(VDocText* document, eLayoutPageMode mode = kLayoutPageModePage);
-  ~VDocTextLayout();
+  ~VDocTextLayout() override;
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
 
@@ -105,6 +138,10 @@ class VDocTextLayout : public IRefCountable {
 
   eLayoutPageMode GetPageMode() const { return fMode; }
   void SetPageMode(eLayoutPageMode mode);
+  // The width of an embedded layout's page, in points; 0 takes the first section's page
+  // width. Other modes keep their pages' widths.
+  GReal GetMaxWidth() const { return fMaxWidth; }
+  void SetMaxWidth(GReal width);
 
   // Brings the layout up to date: lays out what was marked stale or is new, and paginates
   // again from the page before the first change.
@@ -126,10 +163,60 @@ class VDocTextLayout : public IRefCountable {
   // How many pages the last Layout made anew, and how many it kept.
   sLONG GetLastPaginatedCount() const { return fLastPaginated; }
 
+  // The number a page shows: its section's first number where the section sets one,
+  // else one more than the page before; 1 outside page mode.
+  sLONG GetPageNumberFromPageIndex(sLONG index) const;
+  // Whether [start, end) of the body (end below 0: its end) shows the page number or count.
+  bool HasPagingExpressions(sLONG start = 0, sLONG end = -1) const;
+
   sLONG GetPageOfPosition(sLONG position) const;
   VPageCaret GetCaret(sLONG position) const;
   // The text position nearest to a point of a page.
   sLONG GetCharIndexFromPoint(sLONG page, const VPoint& point) const;
+
+  // ---- Geometry for the view (ViewGeometry.cpp) ----
+  sLONG GetNumPage() const { return GetPageCount(); }
+  // The caret before a position, on the page that shows it.
+  VPageCaret GetCaretMetricsFromCharIndex(sLONG position) const { return GetCaret(position); }
+  // The caret stop beside a position: left and right as the line shows the text (by
+  // grapheme, whatever the direction), up and down a line at the caret's place (through
+  // cells and across pages). A move past the text's edge stays where it is.
+  sLONG MoveCharIndexLeft(sLONG position) const;
+  sLONG MoveCharIndexRight(sLONG position) const;
+  sLONG MoveCharIndexUp(sLONG position) const;
+  sLONG MoveCharIndexDown(sLONG position) const;
+  // The rectangles the characters of [start, end) cover, a stretch of a line each.
+  std::vector<VPageRect> GetRunBoundsFromRange(sLONG start, sLONG end) const;
+  // For each page [start, end) shows on, the smallest rectangle around what it shows there:
+  // its runs, and the boxes of the blocks it covers whole.
+  std::vector<VPageRect> GetLayoutBoundsFromRange(sLONG start, sLONG end) const;
+  // Draws the selection [start, end) of one page over what DrawPage drew.
+  void DrawSelection(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale, sLONG start, sLONG end,
+                     uLONG color) const;
+  // The first and last pages that show [start, end); false without pages.
+  bool GetPageRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const;
+  // The section of a position, and the kind of the page that shows it.
+  sLONG GetSectionIndexFromCharPos(sLONG position) const;
+  ePageSection GetSubSectionFromCharPos(sLONG position) const;
+  sLONG GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind = nullptr) const;
+  // Converts between the view's user space and a page's; a point between pages goes to the
+  // nearest one.
+  void GCToPageUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG& outPage) const;
+  void PageToGCUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG page) const;
+  // The text position nearest to a point of the view.
+  sLONG GetCharIndexFromPos(const VPageViewport& viewport, const VPoint& point) const;
+  // The positions a rectangle of the view shows, from its top left to its bottom right (the
+  // visible text of a view).
+  void GetCharRangeFromRect(const VPageViewport& viewport, const VRect& rect, sLONG& outFirst, sLONG& outLast) const;
+  // Whether a point of the view lies in a page's margins (eMarginSide bits), and which page.
+  uLONG IsPointInPageMargin(const VPageViewport& viewport, const VPoint& point, sLONG& outPage) const;
+
+  // ---- Idle work ----
+  // Lays out as far as a page shows (it and those before), leaving the rest for idle time.
+  void LayoutUntilPage(sLONG page);
+  bool HasPendingIdle() const;
+  // Goes on laying out for about `budgetMs` milliseconds; true when pages changed.
+  bool DoIdle(sLONG budgetMs);
 
   // Draws one page: paper and its background, floating nodes behind the text, header, body
   // and its column rules, footer and floating nodes in front, its top left at `origin`, scaled.
@@ -162,15 +249,40 @@ class VDocTextLayout : public IRefCountable {
     std::shared_ptr<VDocBlockLayout> layout;
     std::vector<GReal> breaks;
     sLONG section = 1;
-    bool dirty = true;
+    bool listItem = false;
+    bool paging = false;         // it shows paging expressions
+    VPagingValues pagingValues;  // those it was laid out with
+    // The list count before the block; kept for every so many blocks only.
+    std::shared_ptr<const VListCounter> lists;
+  };
+  // What a sync changed. Blocks before `firstChanged` are as they were; the blocks from
+  // `tailOld` on (old indices) are too, `shift` places further on.
+  static constexpr size_t kNoStale = static_cast<size_t>(-1);
+  struct SyncResult {
+    bool changed = false;
+    size_t firstChanged = kNoStale;
+    size_t lastDirty = 0;
+    size_t tailOld = 0;
+    std::ptrdiff_t shift = 0;
   };
   struct Geometry;
 
-  void SyncBlocks(std::vector<const VDocBlockLayout*>& gone);
-  void Paginate(size_t fromPage, size_t lastDirty, std::vector<VPageLayout> old);
+  void NoteStale(size_t index);
+  SyncResult SyncBlocks(bool fresh);
+  size_t RestartPage(size_t changedBlock) const;
+  void Paginate(size_t restart, const SyncResult& sync);
+  void ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made);
+  ePageSection PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const;
+  // Whether a page's content depends on its index, not only on where it begins.
+  bool PageIndexMatters() const;
+  sLONG NextPageNumber(sLONG section, bool firstOfSection, sLONG previous) const;
+  // Gives the blocks and headers that show paging expressions the values of the pages they
+  // landed on; true when some must be laid out again.
+  bool SettlePaging();
   bool FillPage(VPageLayout& page, size_t& block, GReal& offset, bool firstOfSection, sLONG pageIndex);
   Geometry GetGeometry(sLONG section, ePageSection kind) const;
-  VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width);
+  VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width,
+                                          sLONG pageNumber);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
   // The page's background, from its section or else the document, over the paper.
   void DrawPageBackground(VGraphicContext& gc, const VPageLayout& page) const;
@@ -181,14 +293,38 @@ class VDocTextLayout : public IRefCountable {
   // becomes its content's.
   void LayoutTextBox(VPageFloat& node, GReal autoWidth);
   sLONG FindBlock(sLONG position) const;
+  // The first page that shows a block, from the pages' starts.
+  size_t FirstPageOfBlock(size_t block) const;
+  // A rectangle relative to a body block, on the page that shows its top.
+  VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The top of each page in the view's arrangement, in points, and the total height.
+  GReal PageTop(sLONG page, GReal gap) const;
+  void SyncAndPaginate(bool fresh);
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
   std::vector<BlockInfo> fBlocks;
   std::vector<VPageLayout> fPages;
   // One layout of a header, footer or text box for each width it is shown at: sections may differ.
-  std::map<std::pair<const VDocNode*, GReal>, std::unique_ptr<VDocContainerLayout>> fHeadersFooters;
+  // Those that show paging expressions have one for each page number and count as well.
+  using HeaderFooterKey = std::tuple<const VDocNode*, GReal, VPagingValues>;
+  struct HeaderFooterKeyLess {
+    bool operator()(const HeaderFooterKey& a, const HeaderFooterKey& b) const;
+  };
+  std::map<HeaderFooterKey, std::unique_ptr<VDocContainerLayout>, HeaderFooterKeyLess> fHeadersFooters;
+  std::map<const VDocNode*, bool> fHeaderFooterPaging;  // whether each shows paging expressions
+  bool fHeadersShowPaging = false;
+  // The page count headers and footers were last laid out with.
+  sLONG fPagingCount = 0;
+  // The body's children that show paging expressions.
+  std::set<const VDocNode*> fPagingNodes;
+  GReal fMaxWidth = 0;
+  // How many of the body's children are laid out; the rest waits for idle time.
+  size_t fBlockLimit = kNoStale;
   bool fAllStale = true;
+  // The body children invalidated since the last Layout, as indices at the time.
+  size_t fStaleFirst = kNoStale;
+  size_t fStaleLast = 0;
   sLONG fLastPaginated = 0;
   VDrawOptions fShow;
   bool fShowHeader = true;

@@ -143,9 +143,9 @@ TEST(PageDisplayOptions, AHiddenHeaderGivesItsRoomToTheBody) {
   layout.Layout();
   EXPECT_EQ(Line(layout.Dump(), "page 1"), "page 1 (200.0x100.0) section 1 first body [20.0,40.0 160.0x40.0]");
   layout.ShouldShowHeader(false);
-  // Until the next Layout there are no pages, rather than pages that point to the header
-  // layouts that were let go.
-  EXPECT_EQ(layout.GetPageCount(), 0);
+  // Until the next Layout the pages keep no header layout that was let go.
+  ASSERT_EQ(layout.GetPageCount(), 1);
+  EXPECT_EQ(layout.GetPage(0).header, nullptr);
   DrawFirstPage(layout);
   layout.Layout();
   EXPECT_EQ(Line(layout.Dump(), "page 1"), "page 1 (200.0x100.0) section 1 first body [20.0,20.0 160.0x60.0]");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
@@ -104,18 +103,22 @@ TEST(ParagraphLayoutPlacing, TabsOfEachTypeWithLeaders) {
     const char* runs;  // runs of the line, as the dump writes them
   };
   const Case cases[] = {
-      {0, "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-          "  deco x=0.0 w=72.0 \"Liberation Serif\" 12.0 glyphs=22\n"
-          "  run [2,7) x=72.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
-      {1, "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-          "  deco x=0.0 w=45.0 \"Liberation Serif\" 12.0 glyphs=13\n"
-          "  run [2,7) x=45.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
-      {2, "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-          "  deco x=0.0 w=58.5 \"Liberation Serif\" 12.0 glyphs=17\n"
-          "  run [2,7) x=58.5 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
-      {3, "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-          "  deco x=0.0 w=60.0 \"Liberation Serif\" 12.0 glyphs=18\n"
-          "  run [2,7) x=60.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
+      {0,
+       "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
+       "  deco x=0.0 w=72.0 \"Liberation Serif\" 12.0 glyphs=22\n"
+       "  run [2,7) x=72.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
+      {1,
+       "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
+       "  deco x=0.0 w=45.0 \"Liberation Serif\" 12.0 glyphs=13\n"
+       "  run [2,7) x=45.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
+      {2,
+       "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
+       "  deco x=0.0 w=58.5 \"Liberation Serif\" 12.0 glyphs=17\n"
+       "  run [2,7) x=58.5 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
+      {3,
+       "  run [0,1) x=0.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
+       "  deco x=0.0 w=60.0 \"Liberation Serif\" 12.0 glyphs=18\n"
+       "  run [2,7) x=60.0 w=27.0 \"Liberation Serif\" 12.0 glyphs=5\n"},
   };
   for (const Case& c : cases) {
     auto paragraph = MakeParagraph("1\t12.50");
@@ -158,8 +161,7 @@ TEST(ParagraphLayoutPlacing, SuperscriptSubscriptAndLineHeights) {
             "line 0 [0,9) y=11.6 h=15.4 x=0.0 w=57.1 \"E=mc2 H2O\"\n"
             "  run [0,4) x=0.0 w=28.8 \"Liberation Serif\" 12.0 glyphs=4\n"
             "  run [4,5) x=28.8 w=4.0 \"Liberation Serif\" 8.0 shift=-4.0 glyphs=1\n"
-            "  run [5,6) x=32.8 w=3.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-            "  run [6,7) x=35.8 w=8.7 \"Liberation Serif\" 12.0 glyphs=1\n"
+            "  run [5,7) x=32.8 w=11.7 \"Liberation Serif\" 12.0 glyphs=2\n"
             "  run [7,8) x=44.4 w=4.0 \"Liberation Serif\" 8.0 shift=2.0 glyphs=1\n"
             "  run [8,9) x=48.4 w=8.7 \"Liberation Serif\" 12.0 glyphs=1\n");
 
@@ -181,8 +183,7 @@ TEST(ParagraphLayoutPlacing, RightToLeftAndMixedText) {
             "line 0 [0,12) y=11.1 h=14.0 x=0.0 w=75.0 \"abc \u05E9\u05DC\u05D5\u05DD def\"\n"
             "  run [0,4) x=0.0 w=25.4 \"DejaVu Sans\" 12.0 glyphs=4\n"
             "  run [4,8) x=25.4 w=26.6 \"DejaVu Sans\" 12.0 rtl glyphs=4\n"
-            "  run [8,9) x=51.9 w=3.8 \"DejaVu Sans\" 12.0 glyphs=1\n"
-            "  run [9,12) x=55.8 w=19.2 \"DejaVu Sans\" 12.0 glyphs=3\n");
+            "  run [8,12) x=51.9 w=23.0 \"DejaVu Sans\" 12.0 glyphs=4\n");
   // A right-to-left paragraph: natural alignment is right, words go from right to left.
   auto rtl = MakeParagraph("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", "DejaVu Sans");
   rtl->SetDirection(1);

@@ -5,6 +5,8 @@
 #include "../core/TempFolder.h"
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
+#include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -13,6 +15,7 @@
 namespace nubo {
 namespace {
 
+using testing::MakeExpressionParagraph;
 using testing::MakeParagraph;
 
 VRefPtr<VDocText> MakeDocument(std::initializer_list<const char*> paragraphs) {
@@ -22,6 +25,14 @@ VRefPtr<VDocText> MakeDocument(std::initializer_list<const char*> paragraphs) {
 }
 
 VDimensionCSS Pt(double value) { return VDimensionCSS(value, kCSSUnitPoint); }
+
+// How a container lays out its first child `width` points wide.
+VBlockLayoutOptions FirstChildOptions(GReal width) {
+  VBlockLayoutOptions options;
+  options.width = width;
+  options.dropTopMargin = true;
+  return options;
+}
 
 std::string FirstLines(const std::string& text, size_t count) {
   size_t end = 0;
@@ -66,7 +77,7 @@ TEST(DocTextLayout, TableColumnsAndCollapsedBorders) {
   }
   doc->AddChild(table.Get());
   VDocTableLayout tableLayout(*table);
-  tableLayout.Layout({400, true});
+  tableLayout.Layout(FirstChildOptions(400));
   std::string dump;
   tableLayout.Dump(dump, 0);
   // Column 0: 100 pt plus 4 pt of padding; column 1 takes the rest. The edge both cells of
@@ -155,7 +166,7 @@ TEST(DocTextLayout, DrawsAPageToPixels) {
   layout.DrawPage(*gc, 0, VPoint(0, 0), 0.5);
   testing::TempFolder folder;
   ASSERT_EQ(gc->SaveAsPNG(VString(folder.File("page.png").c_str())), VE_OK);
-  EXPECT_EQ(gc->GetPixel(10, 10).GetRGBAColor(), 0xFFFFFFFFu);    // paper
+  EXPECT_EQ(gc->GetPixel(10, 10).GetRGBAColor(), 0xFFFFFFFFu);   // paper
   EXPECT_EQ(gc->GetPixel(200, 50).GetRGBAColor(), 0xFF0000FFu);  // the paragraph's background
   EXPECT_EQ(layout.GetCharIndexFromPoint(0, VPoint(71, 80)), 0);
 }
@@ -264,7 +275,7 @@ TEST(DocTextLayout, CellsAlignTheirContentAndHoldTables) {
   static_cast<VDocNode*>(row->GetChild(1))->AddChild(inner.Get());
 
   VDocTableLayout layout(*table);
-  layout.Layout({400, true});
+  layout.Layout(FirstChildOptions(400));
   std::string dump;
   layout.Dump(dump, 0);
   ASSERT_NE(dump.find("row 0"), std::string::npos) << dump;
@@ -279,6 +290,222 @@ TEST(DocTextLayout, CellsAlignTheirContentAndHoldTables) {
   EXPECT_LT(top, middle) << dump;
   EXPECT_LT(middle, bottom) << dump;
   EXPECT_GT(bottom, 80);
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// Every page's account and, for every slice, its block's lines and cells: two layouts that
+// give the same text here are the same line for line.
+std::string DeepDump(const VDocTextLayout& layout) {
+  std::string out = layout.Dump();
+  for (sLONG p = 0; p < layout.GetPageCount(); ++p)
+    for (const VPageSlice& slice : layout.GetPage(p).slices) slice.block->Dump(out, 1);
+  return out;
+}
+
+VRefPtr<VDocTable> MakeTable(int rows, int columns, const char* text) {
+  auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  for (int r = 0; r < rows; ++r) {
+    auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+    for (int c = 0; c < columns; ++c) {
+      auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+      cell->AddChild(MakeParagraph(text).Get());
+      row->AddChild(cell.Get());
+    }
+    table->AddChild(row.Get());
+  }
+  return table;
+}
+
+// Text, paragraph breaks, list items, tables and section breaks edited at random: after each
+// edit the incremental layout is the fresh one, in every mode.
+TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
+  for (eLayoutPageMode mode : {kLayoutPageModePage, kLayoutPageModeDraft}) {
+    auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+    for (int i = 0; i < 90; ++i) {
+      if (i % 15 == 7) {
+        doc->AddChild(MakeTable(3, 2, "cell words that wrap in a narrow column of the table").Get());
+        continue;
+      }
+      // Some paragraphs and every footer show the page count and number.
+      auto paragraph = i % 20 == 11 ? MakeExpressionParagraph("Of pages", "$qv_pageCount")
+                                    : MakeParagraph("Some words that fill a line or two of text here and there");
+      if (i % 9 < 3) paragraph->SetListStyleType(kListStyleDecimal);
+      if (i == 40) paragraph->SetSectionBreakAfter(1);
+      doc->AddChild(paragraph.Get());
+    }
+    auto footer = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+    footer->AddChild(MakeExpressionParagraph("Page", "$qv_pageNumber").Get());
+    footer->AddChild(MakeExpressionParagraph("of", "$qv_pageCount").Get());
+    doc->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, footer.Get());
+    VDocTextLayout incremental(doc.Get(), mode);
+    incremental.Layout();
+    std::mt19937 random(11);
+    VDocEditor editor(doc.Get());
+    for (int step = 0; step < 40; ++step) {
+      const sLONG length = doc->GetTextLength();
+      sLONG start = static_cast<sLONG>(random() % static_cast<unsigned>(length - 1));
+      sLONG end = start + static_cast<sLONG>(random() % 3);
+      switch (random() % 5) {
+        case 0: {  // a section break or a list style flips on the paragraph at the position
+          VDocNode* node = doc->GetChild(doc->FindChildAt(start));
+          if (node->GetType() != kDOC_NODE_TYPE_PARAGRAPH) break;
+          if (step % 2)
+            node->SetSectionBreakAfter(node->GetSectionBreakAfter() ? 0 : 1);
+          else
+            node->SetListStyleType(node->GetListStyleType() ? kListStyleNone : kListStyleDecimal);
+          incremental.InvalidateParagraph(node);
+          break;
+        }
+        default: {
+          const char* texts[] = {"x", "more words and more words and more", "\r", ""};
+          const VString text(texts[random() % 4]);
+          editor.ReplaceText(start, end, text);
+          incremental.InvalidateRange(start, start + text.GetLength());
+          break;
+        }
+      }
+      incremental.Layout();
+      VDocTextLayout fresh(doc.Get(), mode);
+      fresh.Layout();
+      ASSERT_EQ(DeepDump(incremental), DeepDump(fresh)) << "mode " << mode << " step " << step;
+      if (mode == kLayoutPageModePage) {
+        // Every footer shows the count of now.
+        const std::string dump = incremental.Dump();
+        const std::string count = "\"of " + std::to_string(incremental.GetPageCount()) + "\"";
+        size_t shown = 0;
+        for (size_t at = dump.find(count); at != std::string::npos; at = dump.find(count, at + 1)) ++shown;
+        EXPECT_EQ(shown, static_cast<size_t>(incremental.GetPageCount())) << "step " << step;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// The text a container's first paragraph shows, from its dump.
+std::string ShownText(const VDocContainerLayout& container) {
+  std::string dump;
+  container.Dump(dump, 0);
+  const size_t open = dump.find("\"");
+  return dump.substr(open + 1, dump.find("\"", open + 1) - open - 1);
+}
+
+// A host that writes the page variables its own way.
+class RomanPagesHost final : public ISpanTextRefDelegate {
+ public:
+  void NormalizeExpression(VString&, void*, bool, bool) override {}
+  bool EvaluateExpression(VSpanTextRef*, const VString& expression, VString& outResult, const VString&, void*,
+                          VCacheOstrelVariables* variables, VObject**) override {
+    VString number;
+    if (!variables || !variables->GetVariable(expression, number)) return false;
+    const char* numerals[] = {"", "i", "ii", "iii", "iv"};
+    sLONG8 value = 0;
+    number.GetLong(value);
+    outResult = VString(value > 0 && value < 5 ? numerals[value] : "?");
+    return true;
+  }
+  bool FollowLink(bool, const VString&, void*, VCacheOstrelVariables*) override { return false; }
+  bool TokenizedCodeToText(const void*, VSize, VString&) override { return false; }
+  bool GetWordField(VString&, void*) override { return false; }
+  bool ConvertLegacyText(const char*, VSize, VString&) override { return false; }
+};
+
+TEST(DocTextLayout, PagingExpressionsShowEachPagesNumberAndTheCount) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 3; ++i) {
+    auto paragraph = MakeExpressionParagraph("Pages:", "$qv_pageCount");
+    paragraph->SetPageBreakAfter(i < 2 ? 1 : 0);
+    doc->AddChild(paragraph.Get());
+  }
+  // The second section numbers its pages from 10.
+  doc->GetChild(1)->SetSectionBreakAfter(1);
+  doc->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section2", true)->SetPageFirstNumber(10);
+  auto footer = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  footer->AddChild(MakeExpressionParagraph("Page", "$qv_pageNumber").Get());
+  doc->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, footer.Get());
+
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 3);
+  EXPECT_TRUE(layout.HasPagingExpressions());
+  EXPECT_FALSE(layout.HasPagingExpressions(0, 3));  // "Pag"
+  const char* footers[] = {"Page 1", "Page 2", "Page 10"};
+  for (sLONG p = 0; p < 3; ++p) {
+    ASSERT_NE(layout.GetPage(p).footer, nullptr);
+    EXPECT_EQ(ShownText(*layout.GetPage(p).footer), footers[p]) << "page " << p;
+    EXPECT_EQ(layout.GetPageNumberFromPageIndex(p), p < 2 ? p + 1 : 10);
+  }
+  EXPECT_NE(DeepDump(layout).find("\"Pages: 3\""), std::string::npos) << DeepDump(layout);
+
+  // A fourth page brings the count up to date on every page.
+  doc->GetChild(2)->SetPageBreakAfter(1);
+  doc->AddChild(MakeParagraph("Last").Get());
+  layout.InvalidateParagraph(doc->GetChild(2));
+  layout.InvalidateParagraph(doc->GetChild(3));
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 4);
+  EXPECT_NE(DeepDump(layout).find("\"Pages: 4\""), std::string::npos) << DeepDump(layout);
+  EXPECT_EQ(DeepDump(layout).find("Pages: 3"), std::string::npos) << DeepDump(layout);
+  VDocTextLayout fresh(doc.Get());
+  fresh.Layout();
+  EXPECT_EQ(DeepDump(layout), DeepDump(fresh));
+
+  // The host's delegate gives the values when there is one.
+  RomanPagesHost host;
+  SetSpanTextRefDelegate(&host);
+  VDocTextLayout hosted(doc.Get());
+  hosted.Layout();
+  SetSpanTextRefDelegate(nullptr);
+  EXPECT_EQ(ShownText(*hosted.GetPage(1).footer), "Page ii");
+  EXPECT_NE(DeepDump(hosted).find("\"Pages: iv\""), std::string::npos) << DeepDump(hosted);
+
+  // Draft layouts know no pages: the references show what they showed before.
+  VDocTextLayout draft(doc.Get(), kLayoutPageModeDraft);
+  draft.Layout();
+  EXPECT_NE(DeepDump(draft).find("\"Pages: ?\""), std::string::npos) << DeepDump(draft);
+}
+
+// An embedded layout is one page as wide as it is told, inside the document's own margins,
+// without headers; it shows the floating nodes anchored to the document and no others.
+TEST(DocTextLayout, EmbeddedLayoutTakesTheViewsWidthAndTheDocumentsMargins) {
+  auto doc = MakeDocument({"First", "Second"});
+  doc->GetChild(0)->SetPageBreakAfter(1);
+  doc->SetMargin(sRectDimensionCSS::All(Pt(10)));
+  auto header = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  header->AddChild(MakeParagraph("Header").Get());
+  doc->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, header.Get());
+  for (sLONG section : {-2, -1}) {
+    auto picture = VRefPtr<VDocImage>::Adopt(new VDocImage());
+    picture->SetWidth(Pt(section == -2 ? 40 : 50));
+    picture->SetHeight(Pt(20));
+    picture->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+    picture->SetAnchorSection(section);
+    doc->RegisterFixedNode(picture.Get());
+  }
+  VDocTextLayout layout(doc.Get(), kLayoutPageModeEmbedded);
+  layout.SetMaxWidth(300);
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 1);
+  EXPECT_EQ(FirstLines(layout.Dump(), 3),
+            "page 1 (300.0x47.6) section 1 first body [10.0,10.0 280.0x27.6]\n"
+            "  paragraph \"First\" [0.0,13.8) at 10.0,10.0 lines 0-0\n"
+            "  paragraph \"Second\" [0.0,13.8) at 10.0,23.8 lines 0-0");
+  EXPECT_NE(layout.Dump().find("float front [0.0,0.0 40.0x20.0]"), std::string::npos) << layout.Dump();
+  EXPECT_EQ(layout.Dump().find("50.0x20.0"), std::string::npos) << layout.Dump();
+  EXPECT_EQ(layout.GetPageNumberFromPageIndex(0), 1);
+  // A narrower view narrows the page.
+  layout.SetMaxWidth(100);
+  layout.Layout();
+  EXPECT_NE(layout.Dump().find("page 1 (100.0x"), std::string::npos) << layout.Dump();
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Document layout on the report that NUBO_BENCH_REPORT names (made by the project's report
+// maker; about 1,000 pages): laying it all out from nothing, one character typed at its start
+// with the page count brought up to date, on the whole report and on its first 10 pages, one
+// page drawn, and the memory the laid-out pages hold. Without the report these are skipped.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "toolbox/document/VDocText.h"
+#include "toolbox/document/editing/VDocEditor.h"
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/ShapedWordCache.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+namespace nubo {
+namespace {
+
+constexpr sLONG kSmallPages = 10;
+
+const VRefPtr<VDocText>& Report() {
+  static const VRefPtr<VDocText> document = []() -> VRefPtr<VDocText> {
+    const char* path = std::getenv("NUBO_BENCH_REPORT");
+    if (!path) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(bytes.str()), 1, 96, 0, true, nullptr,
+                                                  kHTMLParseDocument);
+  }();
+  return document;
+}
+
+// A copy of the report cut after the body block that begins its page `pages` + 1.
+VRefPtr<VDocText> FirstPages(sLONG pages) {
+  VRefPtr<VDocNode> copy = Report()->Clone();
+  auto* document = static_cast<VDocText*>(copy.Get());
+  VDocTextLayout layout(document);
+  layout.Layout();
+  if (layout.GetPageCount() > pages) {
+    const auto keep = static_cast<sLONG>(layout.GetPage(pages).startBlock);
+    while (document->GetChildCount() > keep) document->RemoveChild(document->GetChildCount() - 1);
+  }
+  return VRefPtr<VDocText>(document);
+}
+
+bool HaveReport(benchmark::State& state) {
+  if (Report()) return true;
+  state.SkipWithError("NUBO_BENCH_REPORT names no file");
+  return false;
+}
+
+// With `range(0)` 1 every round starts without shaped words; with 0 the process's cache of
+// shaped words is warm, as it is for every document after the first.
+void BM_LayoutReport(benchmark::State& state) {
+  if (!HaveReport(state)) return;
+  sLONG pages = 0;
+  for (auto _ : state) {
+    if (state.range(0) != 0) {
+      state.PauseTiming();
+      layoutimpl::ClearShapedWordCache();
+      state.ResumeTiming();
+    }
+    VDocTextLayout layout(Report().Get());
+    layout.Layout();
+    pages = layout.GetPageCount();
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+
+// One character typed at the start and taken away again: two edits, each followed by a layout
+// that brings the page count up to date.
+void BM_TypeAtStartAndPaginate(benchmark::State& state) {
+  if (!HaveReport(state)) return;
+  VRefPtr<VDocText> document = state.range(0) == 0 ? VRefPtr<VDocText>(static_cast<VDocText*>(Report()->Clone().Get()))
+                                                   : FirstPages(kSmallPages);
+  VDocTextLayout layout(document.Get());
+  layout.Layout();
+  VDocEditor editor(document.Get());
+  const sLONG position = 1;
+  sLONG pages = 0;
+  for (auto _ : state) {
+    sLONG start = position, end = position;
+    editor.ReplaceText(start, end, VString("x"));
+    layout.InvalidateRange(position, position + 1);
+    layout.Layout();
+    pages += layout.GetPageCount();
+    sLONG removeStart = position, removeEnd = position + 1;
+    editor.ReplaceText(removeStart, removeEnd, VString());
+    layout.InvalidateRange(position, position);
+    layout.Layout();
+    pages += layout.GetPageCount();
+  }
+  benchmark::DoNotOptimize(pages);
+  state.counters["pages"] = static_cast<double>(layout.GetPageCount());
+}
+
+void BM_DrawPage(benchmark::State& state) {
+  if (!HaveReport(state)) return;
+  VDocTextLayout layout(Report().Get());
+  layout.Layout();
+  constexpr GReal kScale = 96.0 / 72.0;
+  const VRect paper = layout.GetPage(0).paper;
+  auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
+                                                        static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  sLONG page = 0;
+  for (auto _ : state) {
+    layout.DrawPage(*gc, page, VPoint(0, 0), kScale);
+    page = (page + 37) % layout.GetPageCount();
+  }
+}
+
+// The heap the layout of the whole report holds, in megabytes.
+void BM_LayoutMemory(benchmark::State& state) {
+  if (!HaveReport(state)) return;
+  double megabytes = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    auto layout = std::make_unique<VDocTextLayout>(Report().Get());
+    layout->Layout();
+    const size_t after = mallinfo2().uordblks;
+    megabytes = static_cast<double>(after - before) / (1024.0 * 1024.0);
+    benchmark::DoNotOptimize(layout.get());
+  }
+  state.counters["MB"] = megabytes;
+}
+
+BENCHMARK(BM_LayoutReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// 0: the whole report; 1: its first 10 pages.
+BENCHMARK(BM_TypeAtStartAndPaginate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nubo

@@ -1,0 +1,361 @@
+// What a view asks of the document layout: carets and their moves, the rectangles of runs and
+// nodes, the selection, pages and sections of positions, the view's arrangement of pages,
+// and idle work.
+#include <algorithm>
+#include <chrono>
+
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/VDocTextLayout.h"
+
+namespace nubo {
+
+namespace {
+
+// Offsets closer than this are the same.
+constexpr GReal kEpsilon = 1e-6;
+// A vertical move looks this far further each step for the next line, and gives up after
+// this many steps (a line taller than that is passed over as a whole).
+constexpr GReal kLineSearchStep = 1;
+constexpr int kLineSearchSteps = 2000;
+// Positions a horizontal move may pass over to reach a caret stop: the marks that end rows.
+constexpr int kMaxMarksPassed = 64;
+// Body blocks laid out at each step of idle work.
+constexpr size_t kIdleBlocksPerStep = 64;
+
+}  // namespace
+
+size_t VDocTextLayout::FirstPageOfBlock(size_t block) const {
+  const auto after = std::partition_point(fPages.begin(), fPages.end(), [&](const VPageLayout& page) {
+    return page.startBlock < block || (page.startBlock == block && page.startOffset <= kEpsilon);
+  });
+  return static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
+}
+
+VPageRect VDocTextLayout::BlockToPage(size_t block, const VRect& local) const {
+  VPageRect result;
+  if (block >= fBlocks.size()) return result;
+  const VDocBlockLayout* layout = fBlocks[block].layout.get();
+  for (size_t p = FirstPageOfBlock(block); p < fPages.size() && fPages[p].startBlock <= block; ++p)
+    for (const VPageSlice& slice : fPages[p].slices) {
+      if (slice.block.get() != layout) continue;
+      const bool last = slice.to >= layout->GetHeight() - kEpsilon;
+      if (local.GetTop() >= slice.from - kEpsilon && (local.GetTop() < slice.to || last)) {
+        result.page = static_cast<sLONG>(p);
+        result.rect = local;
+        result.rect.SetPosBy(slice.at.GetX(), slice.at.GetY() - slice.from);
+        return result;
+      }
+    }
+  return result;
+}
+
+// ---- Carets ----
+
+namespace {
+
+// The paragraph block that holds a position and its stops, with its place in its body block.
+struct ParagraphAt {
+  const VDocParagraphBlock* block = nullptr;
+  VPoint offset;  // the paragraph block's top left in the body block
+  sLONG start = 0;
+};
+
+ParagraphAt FindParagraph(const VDocBlockLayout& body, sLONG position) {
+  ParagraphAt at;
+  at.block = body.FindParagraphBlock(position, at.offset);
+  if (at.block) at.start = at.block->GetNode()->GetTextStart();
+  return at;
+}
+
+bool IsStopOf(const ParagraphAt& at, sLONG position) {
+  if (!at.block) return false;
+  const std::vector<sLONG> stops = at.block->GetParagraphLayout().GetCaretStops();
+  return std::binary_search(stops.begin(), stops.end(), position - at.start);
+}
+
+}  // namespace
+
+sLONG VDocTextLayout::MoveCharIndexLeft(sLONG position) const {
+  const sLONG block = FindBlock(position);
+  if (block < 0) return position;
+  const ParagraphAt at = FindParagraph(*fBlocks[static_cast<size_t>(block)].layout, position);
+  if (!at.block) return position;
+  const VDocParagraphLayout& paragraph = at.block->GetParagraphLayout();
+  const sLONG moved = paragraph.MoveCharIndexVisually(position - at.start, false);
+  if (moved != VDocParagraphLayout::kLeavesParagraph) return at.start + moved;
+  // Out of the paragraph, in reading order: the first caret stop found that way.
+  const bool forward = paragraph.IsRightToLeft();
+  const sLONG length = fDocument->GetTextLength();
+  sLONG candidate = forward ? at.start + at.block->GetNode()->GetTextLength() : at.start - 1;
+  for (int i = 0; i < kMaxMarksPassed && candidate >= 0 && candidate <= length; ++i) {
+    const sLONG b = FindBlock(candidate);
+    if (b >= 0 && IsStopOf(FindParagraph(*fBlocks[static_cast<size_t>(b)].layout, candidate), candidate))
+      return candidate;
+    candidate += forward ? 1 : -1;
+  }
+  return position;
+}
+
+sLONG VDocTextLayout::MoveCharIndexRight(sLONG position) const {
+  const sLONG block = FindBlock(position);
+  if (block < 0) return position;
+  const ParagraphAt at = FindParagraph(*fBlocks[static_cast<size_t>(block)].layout, position);
+  if (!at.block) return position;
+  const VDocParagraphLayout& paragraph = at.block->GetParagraphLayout();
+  const sLONG moved = paragraph.MoveCharIndexVisually(position - at.start, true);
+  if (moved != VDocParagraphLayout::kLeavesParagraph) return at.start + moved;
+  const bool forward = !paragraph.IsRightToLeft();
+  const sLONG length = fDocument->GetTextLength();
+  sLONG candidate = forward ? at.start + at.block->GetNode()->GetTextLength() : at.start - 1;
+  for (int i = 0; i < kMaxMarksPassed && candidate >= 0 && candidate <= length; ++i) {
+    const sLONG b = FindBlock(candidate);
+    if (b >= 0 && IsStopOf(FindParagraph(*fBlocks[static_cast<size_t>(b)].layout, candidate), candidate))
+      return candidate;
+    candidate += forward ? 1 : -1;
+  }
+  return position;
+}
+
+namespace {
+
+bool SameLine(const VPageCaret& a, const VPageCaret& b) {
+  return a.page == b.page && std::abs(a.rect.GetTop() - b.rect.GetTop()) < 1e-3;
+}
+
+}  // namespace
+
+// Looks a step at a time above or below the caret, at its place, for a position on another
+// line; past a page's body it goes on in the next page's.
+static sLONG MoveVertically(const VDocTextLayout& layout, sLONG position, int direction) {
+  const VPageCaret caret = layout.GetCaret(position);
+  if (caret.page < 0) return position;
+  sLONG page = caret.page;
+  const GReal x = caret.rect.GetLeft();
+  GReal y = direction < 0 ? caret.rect.GetTop() : caret.rect.GetBottom();
+  for (int step = 0; step < kLineSearchSteps; ++step) {
+    y += direction * kLineSearchStep;
+    const VRect& body = layout.GetPage(page).body;
+    if (y < body.GetTop() || y > body.GetBottom()) {
+      page += direction;
+      if (page < 0 || page >= layout.GetPageCount()) return position;
+      const VRect& next = layout.GetPage(page).body;
+      y = direction < 0 ? next.GetBottom() - kLineSearchStep : next.GetTop() + kLineSearchStep;
+    }
+    const sLONG found = layout.GetCharIndexFromPoint(page, VPoint(x, y));
+    if (found != position && !SameLine(layout.GetCaret(found), caret)) return found;
+  }
+  return position;
+}
+
+sLONG VDocTextLayout::MoveCharIndexUp(sLONG position) const { return MoveVertically(*this, position, -1); }
+sLONG VDocTextLayout::MoveCharIndexDown(sLONG position) const { return MoveVertically(*this, position, 1); }
+
+// ---- Runs, nodes and the selection ----
+
+std::vector<VPageRect> VDocTextLayout::GetRunBoundsFromRange(sLONG start, sLONG end) const {
+  std::vector<VPageRect> bounds;
+  const sLONG length = fDocument->GetTextLength();
+  if (end < 0 || end > length) end = length;
+  start = std::clamp<sLONG>(start, 0, end);
+  // Paragraph by paragraph, through cells and containers.
+  for (sLONG at = start; at < end;) {
+    const sLONG block = FindBlock(at);
+    if (block < 0) break;
+    const ParagraphAt paragraph = FindParagraph(*fBlocks[static_cast<size_t>(block)].layout, at);
+    const sLONG paragraphEnd = paragraph.block ? paragraph.start + paragraph.block->GetNode()->GetTextLength() : at + 1;
+    if (paragraph.block && paragraphEnd > at && paragraph.start <= at) {
+      std::vector<VRect> rects;
+      paragraph.block->GetParagraphLayout().GetRangeRects(at - paragraph.start,
+                                                          std::min(end, paragraphEnd) - paragraph.start, rects);
+      const VPoint text = paragraph.block->GetTextOrigin();
+      for (VRect rect : rects) {
+        rect.SetPosBy(paragraph.offset.GetX() + text.GetX(), paragraph.offset.GetY() + text.GetY());
+        const VPageRect placed = BlockToPage(static_cast<size_t>(block), rect);
+        if (placed.page >= 0) bounds.push_back(placed);
+      }
+      at = paragraphEnd;
+    } else {
+      ++at;  // a mark between paragraphs: the end of a row
+    }
+  }
+  return bounds;
+}
+
+std::vector<VPageRect> VDocTextLayout::GetLayoutBoundsFromRange(sLONG start, sLONG end) const {
+  std::vector<VPageRect> bounds;
+  auto add = [&](const VPageRect& rect) {
+    if (rect.page < 0) return;
+    auto found = std::find_if(bounds.begin(), bounds.end(), [&](const VPageRect& b) { return b.page == rect.page; });
+    if (found == bounds.end()) {
+      bounds.push_back(rect);
+      return;
+    }
+    found->rect = VRect::FromEdges(std::min(found->rect.GetLeft(), rect.rect.GetLeft()),
+                                   std::min(found->rect.GetTop(), rect.rect.GetTop()),
+                                   std::max(found->rect.GetRight(), rect.rect.GetRight()),
+                                   std::max(found->rect.GetBottom(), rect.rect.GetBottom()));
+  };
+  for (const VPageRect& rect : GetRunBoundsFromRange(start, end)) add(rect);
+  // Body blocks the range covers whole add their border boxes, slice by slice.
+  const sLONG length = fDocument->GetTextLength();
+  if (end < 0 || end > length) end = length;
+  for (sLONG b = std::max<sLONG>(0, FindBlock(start)); b >= 0 && b < static_cast<sLONG>(fBlocks.size()); ++b) {
+    const VDocBlockLayout& layout = *fBlocks[static_cast<size_t>(b)].layout;
+    const sLONG blockStart = layout.GetNode()->GetTextStart();
+    if (blockStart >= end) break;
+    if (blockStart < start || blockStart + layout.GetNode()->GetTextLength() > end) continue;
+    const VRect box = layout.GetBorderBox();
+    for (size_t p = FirstPageOfBlock(static_cast<size_t>(b));
+         p < fPages.size() && fPages[p].startBlock <= static_cast<size_t>(b); ++p)
+      for (const VPageSlice& slice : fPages[p].slices) {
+        if (slice.block.get() != &layout) continue;
+        const GReal top = std::max(box.GetTop(), slice.from), bottom = std::min(box.GetBottom(), slice.to);
+        if (bottom <= top) continue;
+        add({static_cast<sLONG>(p),
+             VRect(slice.at.GetX() + box.GetLeft(), slice.at.GetY() + top - slice.from, box.GetWidth(), bottom - top)});
+      }
+  }
+  return bounds;
+}
+
+void VDocTextLayout::DrawSelection(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale, sLONG start,
+                                   sLONG end, uLONG color) const {
+  if (page < 0 || page >= GetPageCount() || end <= start) return;
+  const VAffineTransform saved = gc.GetTransform();
+  gc.Translate(origin.GetX(), origin.GetY());
+  gc.Scale(scale, scale);
+  gc.SetFillColor(VColor(color));
+  for (const VPageRect& rect : GetRunBoundsFromRange(start, end))
+    if (rect.page == page) gc.FillRect(rect.rect);
+  gc.SetTransform(saved);
+}
+
+// ---- Pages and sections ----
+
+bool VDocTextLayout::GetPageRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const {
+  if (fPages.empty()) return false;
+  const sLONG length = fDocument->GetTextLength();
+  if (end < 0 || end > length) end = length;
+  start = std::clamp<sLONG>(start, 0, end);
+  outFirst = std::max<sLONG>(0, GetPageOfPosition(start));
+  outLast = std::max(outFirst, GetPageOfPosition(std::max(start, end > start ? end - 1 : end)));
+  return true;
+}
+
+sLONG VDocTextLayout::GetSectionIndexFromCharPos(sLONG position) const {
+  const sLONG block = FindBlock(position);
+  return block < 0 ? 1 : fBlocks[static_cast<size_t>(block)].section;
+}
+
+ePageSection VDocTextLayout::GetSubSectionFromCharPos(sLONG position) const {
+  const sLONG page = GetPageOfPosition(position);
+  return page < 0 ? kPAGE_SECTION_FIRST : fPages[static_cast<size_t>(page)].kind;
+}
+
+sLONG VDocTextLayout::GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind) const {
+  if (page < 0 || page >= GetPageCount()) {
+    if (outKind) *outKind = kPAGE_SECTION_FIRST;
+    return 1;
+  }
+  if (outKind) *outKind = fPages[static_cast<size_t>(page)].kind;
+  return fPages[static_cast<size_t>(page)].section;
+}
+
+// ---- The view's arrangement of pages ----
+
+GReal VDocTextLayout::PageTop(sLONG page, GReal gap) const {
+  GReal top = 0;
+  for (sLONG p = 0; p < page && p < GetPageCount(); ++p) top += fPages[static_cast<size_t>(p)].paper.GetHeight() + gap;
+  return top;
+}
+
+void VDocTextLayout::GCToPageUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint,
+                                       sLONG& outPage) const {
+  const GReal scale = viewport.Scale() > 0 ? viewport.Scale() : 1;
+  const GReal x = (point.GetX() - viewport.origin.GetX()) / scale;
+  GReal y = (point.GetY() - viewport.origin.GetY()) / scale;
+  outPage = 0;
+  // The page whose band (with half the gaps beside it) holds the point.
+  for (sLONG p = 0; p < GetPageCount(); ++p) {
+    const GReal height = fPages[static_cast<size_t>(p)].paper.GetHeight();
+    outPage = p;
+    if (y < height + viewport.gap / 2 || p + 1 == GetPageCount()) break;
+    y -= height + viewport.gap;
+  }
+  outPoint = VPoint(x, y);
+}
+
+void VDocTextLayout::PageToGCUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint,
+                                       sLONG page) const {
+  const GReal top = PageTop(std::max<sLONG>(0, page), viewport.gap);
+  outPoint = VPoint(viewport.origin.GetX() + point.GetX() * viewport.Scale(),
+                    viewport.origin.GetY() + (top + point.GetY()) * viewport.Scale());
+}
+
+sLONG VDocTextLayout::GetCharIndexFromPos(const VPageViewport& viewport, const VPoint& point) const {
+  VPoint local;
+  sLONG page = 0;
+  GCToPageUserSpace(viewport, point, local, page);
+  return GetCharIndexFromPoint(page, local);
+}
+
+void VDocTextLayout::GetCharRangeFromRect(const VPageViewport& viewport, const VRect& rect, sLONG& outFirst,
+                                          sLONG& outLast) const {
+  outFirst = GetCharIndexFromPos(viewport, VPoint(rect.GetLeft(), rect.GetTop()));
+  outLast = std::max(outFirst, GetCharIndexFromPos(viewport, VPoint(rect.GetRight(), rect.GetBottom())));
+}
+
+uLONG VDocTextLayout::IsPointInPageMargin(const VPageViewport& viewport, const VPoint& point, sLONG& outPage) const {
+  VPoint local;
+  GCToPageUserSpace(viewport, point, local, outPage);
+  if (outPage < 0 || outPage >= GetPageCount()) return kMarginNone;
+  const VPageLayout& page = fPages[static_cast<size_t>(outPage)];
+  if (!page.paper.HitTest(local)) return kMarginNone;
+  uLONG sides = kMarginNone;
+  if (local.GetX() < page.body.GetLeft()) sides |= kMarginLeft;
+  if (local.GetX() > page.body.GetRight()) sides |= kMarginRight;
+  if (local.GetY() < page.body.GetTop()) sides |= kMarginTop;
+  if (local.GetY() > page.body.GetBottom()) sides |= kMarginBottom;
+  return sides;
+}
+
+// ---- Idle work ----
+
+bool VDocTextLayout::HasPendingIdle() const {
+  return fBlockLimit != kNoStale && fBlockLimit < static_cast<size_t>(fDocument->GetChildCount());
+}
+
+void VDocTextLayout::LayoutUntilPage(sLONG page) {
+  const auto count = static_cast<size_t>(fDocument->GetChildCount());
+  const bool fresh = fAllStale || fPages.empty();
+  if (fBlockLimit == kNoStale && !fresh) {
+    Layout();
+    return;
+  }
+  if (fBlockLimit == kNoStale) fBlockLimit = 0;
+  bool first = true;
+  // Pages fill in steps until the one asked for is followed by another, or all are made.
+  do {
+    NoteStale(fBlocks.size());
+    fBlockLimit = std::min(count, fBlockLimit + kIdleBlocksPerStep);
+    SyncAndPaginate(first && fresh);
+    first = false;
+  } while (fBlockLimit < count && GetPageCount() <= page + 1);
+  if (fBlockLimit >= count) Layout();
+}
+
+bool VDocTextLayout::DoIdle(sLONG budgetMs) {
+  if (!HasPendingIdle()) return false;
+  const auto count = static_cast<size_t>(fDocument->GetChildCount());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<sLONG>(0, budgetMs));
+  do {
+    NoteStale(fBlocks.size());
+    fBlockLimit = std::min(count, fBlockLimit + kIdleBlocksPerStep);
+    SyncAndPaginate(false);
+  } while (fBlockLimit < count && std::chrono::steady_clock::now() < deadline);
+  if (fBlockLimit >= count) Layout();  // the last pages, and then page numbers and counts
+  return true;
+}
+
+}  // namespace nubo
