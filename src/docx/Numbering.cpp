@@ -4,6 +4,7 @@
 #include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/layout/VDocParagraphLayout.h"
 
 namespace nubo {
 
@@ -19,24 +20,9 @@ constexpr sLONG kTWIPSInPoint = 20;
 }  // namespace
 
 VString stWriteDocx::GetDefaultListFormat(sLONG listStyleType) {
-  switch (listStyleType) {
-    case kListStyleDisc:
-      return VString(u"\u2022");
-    case kListStyleCircle:
-      return VString(u"\u25E6");
-    case kListStyleSquare:
-      return VString(u"\u25AA");
-    case kListStyleHollowSquare:
-      return VString(u"\u25A1");
-    case kListStyleDiamond:
-      return VString(u"\u25C6");
-    case kListStyleClub:
-      return VString(u"\u2663");
-    case kListStyleCustom:
-      return VString();
-    default:
-      return VString("#.");
-  }
+  if (listStyleType == kListStyleCustom) return VString();
+  VString bullet = GetListBullet(listStyleType);
+  return bullet.IsEmpty() ? VString("#.") : bullet;
 }
 
 void stWriteDocx::ConvertListTextFormat(VString& ioText, bool zeroPadded) {

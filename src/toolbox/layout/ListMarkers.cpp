@@ -40,23 +40,26 @@ constexpr sLONG kGeorgianMax = 19999;
 
 // Fifteen and sixteen are written 9+6 and 9+7, never as spellings of the divine name.
 constexpr Additive kHebrew[] = {
-    {400, u"\u05EA"}, {300, u"\u05E9"}, {200, u"\u05E8"}, {100, u"\u05E7"}, {90, u"\u05E6"}, {80, u"\u05E4"},
-    {70, u"\u05E2"},  {60, u"\u05E1"},  {50, u"\u05E0"},  {40, u"\u05DE"},  {30, u"\u05DC"}, {20, u"\u05DB"},
-    {19, u"\u05D9\u05D8"}, {18, u"\u05D9\u05D7"}, {17, u"\u05D9\u05D6"}, {16, u"\u05D8\u05D6"},
-    {15, u"\u05D8\u05D5"}, {10, u"\u05D9"}, {9, u"\u05D8"}, {8, u"\u05D7"}, {7, u"\u05D6"}, {6, u"\u05D5"},
-    {5, u"\u05D4"}, {4, u"\u05D3"}, {3, u"\u05D2"}, {2, u"\u05D1"}, {1, u"\u05D0"}};
+    {400, u"\u05EA"},      {300, u"\u05E9"},      {200, u"\u05E8"},      {100, u"\u05E7"},      {90, u"\u05E6"},
+    {80, u"\u05E4"},       {70, u"\u05E2"},       {60, u"\u05E1"},       {50, u"\u05E0"},       {40, u"\u05DE"},
+    {30, u"\u05DC"},       {20, u"\u05DB"},       {19, u"\u05D9\u05D8"}, {18, u"\u05D9\u05D7"}, {17, u"\u05D9\u05D6"},
+    {16, u"\u05D8\u05D6"}, {15, u"\u05D8\u05D5"}, {10, u"\u05D9"},       {9, u"\u05D8"},        {8, u"\u05D7"},
+    {7, u"\u05D6"},        {6, u"\u05D5"},        {5, u"\u05D4"},        {4, u"\u05D3"},        {3, u"\u05D2"},
+    {2, u"\u05D1"},        {1, u"\u05D0"}};
 constexpr sLONG kHebrewMax = 10999;
 
-constexpr Additive kRoman[] = {{1000, u"M"}, {900, u"CM"}, {500, u"D"}, {400, u"CD"}, {100, u"C"}, {90, u"XC"},
-                               {50, u"L"},   {40, u"XL"},  {10, u"X"},  {9, u"IX"},   {5, u"V"},   {4, u"IV"},
-                               {1, u"I"}};
+constexpr Additive kRoman[] = {{1000, u"M"}, {900, u"CM"}, {500, u"D"}, {400, u"CD"}, {100, u"C"},
+                               {90, u"XC"},  {50, u"L"},   {40, u"XL"}, {10, u"X"},   {9, u"IX"},
+                               {5, u"V"},    {4, u"IV"},   {1, u"I"}};
 
 constexpr std::u16string_view kLowerLatin = u"abcdefghijklmnopqrstuvwxyz";
 constexpr std::u16string_view kUpperLatin = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Without the final sigma.
 constexpr std::u16string_view kLowerGreek = u"αβγδεζηθικλμνξοπρστυφχψω";
-constexpr std::u16string_view kHiragana = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわゐゑをん";
-constexpr std::u16string_view kKatakana = u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヰヱヲン";
+constexpr std::u16string_view kHiragana =
+    u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわゐゑをん";
+constexpr std::u16string_view kKatakana =
+    u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヰヱヲン";
 // Ideographic digits, written digit by digit.
 constexpr std::u16string_view kCJKDigits = u"〇一二三四五六七八九";
 
@@ -130,23 +133,25 @@ VString FormatNumber(sLONG type, sLONG number) {
 
 }  // namespace
 
+namespace {
+
+// The character each bullet style shows.
+constexpr struct {
+  sLONG style;
+  char16_t bullet;
+} kListBullets[] = {{kListStyleDisc, u'\u2022'},         {kListStyleCircle, u'\u25E6'},  {kListStyleSquare, u'\u25AA'},
+                    {kListStyleHollowSquare, u'\u25A1'}, {kListStyleDiamond, u'\u25C6'}, {kListStyleClub, u'\u2663'}};
+
+}  // namespace
+
+VString GetListBullet(sLONG listStyleType) {
+  for (const auto& entry : kListBullets)
+    if (entry.style == listStyleType) return VString(std::u16string_view(&entry.bullet, 1));
+  return VString();
+}
+
 VString FormatListMarker(sLONG listStyleType, sLONG number) {
-  switch (listStyleType) {
-    case kListStyleDisc:
-      return VString(u"\u2022");
-    case kListStyleCircle:
-      return VString(u"\u25E6");
-    case kListStyleSquare:
-      return VString(u"\u25AA");
-    case kListStyleHollowSquare:
-      return VString(u"\u25A1");
-    case kListStyleDiamond:
-      return VString(u"\u25C6");
-    case kListStyleClub:
-      return VString(u"\u2663");
-    default:
-      break;
-  }
+  if (VString bullet = GetListBullet(listStyleType); !bullet.IsEmpty()) return bullet;
   if (!IsNumberedListStyle(listStyleType)) return VString();
   VString text = FormatNumber(listStyleType, number);
   text.AppendUniChar(kNumberSuffix);

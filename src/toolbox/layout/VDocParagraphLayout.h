@@ -232,5 +232,7 @@ class VDocParagraphLayout {
 // Numbers outside what a numbering can write (below 1 for letters and roman numerals, for
 // instance) are written in decimal.
 VString FormatListMarker(sLONG listStyleType, sLONG number);
+// The character a bullet list style shows; empty for the other styles.
+VString GetListBullet(sLONG listStyleType);
 
 }  // namespace nubo
