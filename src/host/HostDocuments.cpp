@@ -20,6 +20,8 @@ constexpr sLONG kPackageLevel = 1;
 constexpr double kPointsPerInch = 72;
 // The export flag that has the host evaluate the expressions of the exported copy.
 constexpr sLONG kExportEvaluatesExpressions = 0x2;
+// The .docx export's option that indents the XML of its parts.
+constexpr sLONG kDocxExportPrettyPrint = 0x4;
 
 bool HasExtension(const VString& path, const char* extension) { return path.EndsWith(VString(extension)); }
 
@@ -85,11 +87,12 @@ bool HasKnownOutputExtension(const VString& path) {
          HasExtension(path, ".docx");
 }
 
-bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext) {
+bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext, bool pretty) {
   auto* context = static_cast<VDBLanguageContext*>(hostContext);
   VFile file{VFilePath(path)};
   if (HasExtension(path, ".tesk")) return document.SavePackage(&file, kPackageLevel, 0);
-  if (HasExtension(path, ".docx")) return document.ExportDocx(&file, kPackageLevel, 0, context);
+  if (HasExtension(path, ".docx"))
+    return document.ExportDocx(&file, kPackageLevel, pretty ? kDocxExportPrettyPrint : 0, context);
   if (HasExtension(path, ".html") || HasExtension(path, ".htm")) {
     VString html;
     if (!document.ExportHTML(html, 0, kExportEvaluatesExpressions, context, 0)) return false;

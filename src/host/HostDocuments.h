@@ -26,8 +26,9 @@ HostDocument WrapDocument(CTesk& tesk, VJSONObject* object);
 // Opens a file; on failure the component's errors are on the task's stack.
 HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext);
 // Saves by the target's extension: .tesk, .html or .docx. False for another extension. The
-// exports show the values of expressions, as the host's delegate gives them for the context.
-bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext);
+// exports show the values of expressions, as the host's delegate gives them for the context;
+// `pretty` indents the XML of a .docx.
+bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext, bool pretty = false);
 bool HasKnownOutputExtension(const VString& path);
 // Draws one page (from 1) at the dpi into a PNG file and tells the page count.
 bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngPath, void* hostContext,

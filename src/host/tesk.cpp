@@ -56,7 +56,7 @@ int Convert(nubo::CTesk& tesk, const Options& options) {
   }
   nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
   if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
-  if (!nubo::host::SaveDocument(*document.document, output, &tesk))
+  if (!nubo::host::SaveDocument(*document.document, output, &tesk, options.pretty))
     return Fail(options.output, nubo::host::TakeErrorMessages());
   return 0;
 }
@@ -105,7 +105,7 @@ int Run(int argc, char** argv) {
     command->add_option("--variables", options.variables, "A JSON object of expression values");
   for (CLI::App* command : {convert, script})
     command->add_flag("--deterministic", options.deterministic, "Fixed dates and versions in exports");
-  convert->add_flag("--pretty", options.pretty, "Readable output where the format allows it");
+  convert->add_flag("--pretty", options.pretty, "Indented XML in a .docx");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -80,6 +80,9 @@ TEST_F(TeskCommands, ExportsDocxThatIsTheSameEachTimeWhenDeterministic) {
   EXPECT_EQ(first.substr(0, 4), "PK\x03\x04");
   EXPECT_NE(first.find("word/document.xml"), std::string::npos);
   EXPECT_EQ(first, Slurp(In("b.docx")));
+  // --pretty indents the parts' XML.
+  ASSERT_EQ(RunTesk("convert " + fTour + " " + In("pretty.docx") + " --deterministic --pretty").status, 0);
+  EXPECT_NE(Slurp(In("pretty.docx")), first);
 }
 
 TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
