@@ -84,6 +84,9 @@ class VTeskObject : public VObject, public ITeskIntf {
 
   bool IsLoading() const { return fLoading; }
 
+  // The default paragraph style that attribute resets read, kept between two writes.
+  VRefPtr<VDocClassStyle>& GetResetStyleCache() { return fResetStyle; }
+
   // Document input and output, with the component's errors raised.
   // Replaces the content by the parsed HTML of a package and its pictures.
   VError ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
@@ -196,6 +199,7 @@ class VTeskObject : public VObject, public ITeskIntf {
   uLONG fStringifyOptions = 0;
   VTime fStringifyTime;
   bool fLoading = false;
+  VRefPtr<VDocClassStyle> fResetStyle;
   sLONG fOpenAccesses = 0;  // document accesses now open, on the task holding the lock
   void* fHostContext = nullptr;
   VRefPtr<VJSONStamp> fStamp;
