@@ -262,6 +262,27 @@ TEST(AttributeReader, InsideSuffixReadsTopAndBottomOfParagraphs) {
   EXPECT_EQ(JSONText(values[1]).ToUTF8(), "\"\"");     // the four sides do not
 }
 
+TEST(AttributeReader, StyleSheetPropertiesShowOnlyWhatTheSheetSets) {
+  Fixture f;
+  IDocText* text = f.document->BeginDocumentAccess(false, false);
+  ASSERT_TRUE(text);
+  auto note = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString("note"));
+  note->SetColor(0xFF336699);
+  text->AddOrReplaceClassStyle(VString("note"), note.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+  f.document->EndDocumentAccess();
+  VRefPtr<ITeskIntf> sheet = Adopt(f.document->CreateStyleSheet(VString("note"), kKindParagraph));
+  ASSERT_TRUE(sheet);
+  // As a property, what the sheet leaves unset is undefined; read as an attribute, its value.
+  VJSONValue color;
+  VJSONValue size;
+  sheet->IJSON_GetProperty(nullptr, VString("color"), color);
+  sheet->IJSON_GetProperty(nullptr, VString("fontSize"), size);
+  EXPECT_EQ(color.GetNumber(), 0x336699);
+  EXPECT_TRUE(size.IsUndefined());
+  EXPECT_EQ(Read(*sheet, "fontSize"), "\"12pt\"");
+  EXPECT_EQ(Read(*sheet, "colorInside"), "error 205 colorInside");
+}
+
 TEST(AttributeReader, StringifiedDocumentFollowsEveryChange) {
   Fixture f;
   VJSONWriter writer(0);
