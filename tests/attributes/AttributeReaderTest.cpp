@@ -262,6 +262,53 @@ TEST(AttributeReader, InsideSuffixReadsTopAndBottomOfParagraphs) {
   EXPECT_EQ(JSONText(values[1]).ToUTF8(), "\"\"");     // the four sides do not
 }
 
+TEST(AttributeReader, PicturesAndTablesOfTheSample) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> picture = Adopt(document->GetNthElement(kKindImage, 0));
+  VRefPtr<ITeskIntf> table = Adopt(document->CreateElement(VString("grid"), kKindTable, 0, 0, 0, 0));
+  VRefPtr<ITeskIntf> rows = Adopt(document->CreateElement(VString("grid"), kKindTableRows, 0, 1, 0, 2));
+  VRefPtr<ITeskIntf> note = Adopt(document->CreateElement(VString("pic"), kKindParagraph, 0, 0, 0, 0));
+  VRefPtr<ITeskIntf> noteRange = Adopt(document->CreateRange(0, 3, kKindParagraph, false));
+  ASSERT_TRUE(picture && table && rows && note && noteRange);
+  struct Case {
+    ITeskIntf* target;
+    const char* name;
+    eValueFormat format;
+    const char* expected;
+  } cases[] = {
+      {picture.Get(), "imageAlternateText", kValueFormatDefault, "\"dot\""},
+      {picture.Get(), "imageAlternateText", kValueFormatNumber, "error 203 imageAlternateText"},
+      {picture.Get(), "imageURL", kValueFormatObject, "error 203 imageURL"},
+      {picture.Get(), "imageExpression", kValueFormatDefault, "error 205 imageExpression"},
+      {picture.Get(), "anchorLayout", kValueFormatDefault, "-1"},  // inline
+      {picture.Get(), "anchorPage", kValueFormatDefault, "error 205 anchorPage"},
+      {picture.Get(), "anchorSection", kValueFormatText, "error 205 anchorSection"},
+      {picture.Get(), "type", kValueFormatDefault, "2"},
+      {picture.Get(), "color", kValueFormatDefault, "error 205 color"},
+      {table.Get(), "tableAlign", kValueFormatDefault, "0"},
+      {table.Get(), "verticalAlign", kValueFormatDefault, "0"},  // its cells'
+      {table.Get(), "id", kValueFormatDefault, "\"grid\""},
+      {table.Get(), "tableID", kValueFormatDefault, "error 205 tableID"},
+      {rows.Get(), "tableID", kValueFormatDefault, "\"grid\""},
+      {rows.Get(), "firstRow", kValueFormatDefault, "2"},
+      {rows.Get(), "rowCount", kValueFormatDefault, "2"},
+      {rows.Get(), "type", kValueFormatDefault, "5"},
+      {rows.Get(), "id", kValueFormatDefault, "error 205 id"},
+      {rows.Get(), "marginLeft", kValueFormatDefault, "error 205 marginLeft"},
+      {note.Get(), "styleSheet", kValueFormatDefault, "\"note\""},
+      {note.Get(), "color", kValueFormatNumber, "3368601"},
+      {note.Get(), "parent", kValueFormatText, "error 203 parent"},
+      {noteRange.Get(), "anchorLayout", kValueFormatDefault, "error 205 anchorLayout"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+  // The parent of a paragraph of the body is the body.
+  std::vector<VJSONValue> values;
+  ASSERT_TRUE(note->GetAttributes({GetAttributeNumber(VString("parent"))}, {kValueFormatDefault}, values));
+  ITeskIntf* parent = GetScriptingObject(values.front().GetObject());
+  ASSERT_TRUE(parent);
+  EXPECT_EQ(parent->GetKind(), kKindDocument);
+}
+
 TEST(AttributeReader, StyleSheetPropertiesShowOnlyWhatTheSheetSets) {
   Fixture f;
   IDocText* text = f.document->BeginDocumentAccess(false, false);
