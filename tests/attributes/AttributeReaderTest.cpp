@@ -346,6 +346,13 @@ TEST(AttributeReader, StringifiedDocumentFollowsEveryChange) {
   VString after;
   f.document->IJSON_Stringify(nullptr, writer, after, nullptr);
   EXPECT_NE(after.Find(VString("\"title\":\"Changed\"")), -1) << after.ToUTF8();
+  // An element's text shows what it sets itself, and nothing it takes from elsewhere.
+  VRefPtr<ITeskIntf> first = f.Element(kKindParagraph, 0);
+  VString element;
+  first->IJSON_Stringify(nullptr, writer, element, nullptr);
+  EXPECT_NE(element.Find(VString("\"marginLeft\":\"72pt\"")), -1) << element.ToUTF8();
+  EXPECT_NE(element.Find(VString("\"textAlign\":2")), -1) << element.ToUTF8();
+  EXPECT_EQ(element.Find(VString("fontSize")), -1) << element.ToUTF8();
   // Nothing changed: the same text again.
   VString again;
   f.document->IJSON_Stringify(nullptr, writer, again, nullptr);
