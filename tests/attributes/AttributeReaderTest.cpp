@@ -74,6 +74,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
   VRefPtr<ITeskIntf> all = f.Range(0, kRedStart + 3);
   VRefPtr<ITeskIntf> caretAfterRed = f.Range(kRedStart + 2, kRedStart + 2);
   VRefPtr<ITeskIntf> link = f.Range(kSecondStart + 7, kSecondStart + 11);
+  VRefPtr<ITeskIntf> caretBeforeLink = f.Range(kSecondStart + 7, kSecondStart + 7);
   struct Case {
     ITeskIntf* target;
     const char* name;
@@ -104,6 +105,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
       {all.Get(), "font", kValueFormatText, "\"Times New Roman\""},
       {link.Get(), "linkUrl", kValueFormatDefault, "\"https://example.org/\""},
       {red.Get(), "linkUrl", kValueFormatDefault, "\"\""},
+      {caretBeforeLink.Get(), "linkUrl", kValueFormatDefault, "\"https://example.org/\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
 }
