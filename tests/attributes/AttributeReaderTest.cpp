@@ -311,6 +311,22 @@ TEST(AttributeReader, PicturesAndTablesOfTheSample) {
   EXPECT_EQ(parent->GetKind(), kKindDocument);
 }
 
+TEST(AttributeReader, HeadersReadTheirOwnText) {
+  Fixture f;
+  IDocText* text = f.document->BeginDocumentAccess(false, false);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->NewHeader(1, kPAGE_SECTION_ALL));
+  f.document->EndDocumentAccess();
+  VString id;
+  ASSERT_TRUE(f.document->GetHeaderID(id, 1, 0));
+  VRefPtr<ITeskIntf> header = Adopt(f.document->CreateElement(id, kKindContainer, 0, 0, 0, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(Read(*header, "pageWidth"), "error 205 pageWidth");
+  EXPECT_EQ(Read(*header, "type"), "3");
+  EXPECT_EQ(Read(*header, "color", kValueFormatNumber), "0");
+  EXPECT_EQ(Read(*header, "title"), "\"Report\"");
+}
+
 TEST(AttributeReader, StyleSheetPropertiesShowOnlyWhatTheSheetSets) {
   Fixture f;
   IDocText* text = f.document->BeginDocumentAccess(false, false);
