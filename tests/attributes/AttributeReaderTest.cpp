@@ -214,7 +214,10 @@ TEST(AttributeReader, LengthsFollowTheUserUnit) {
     VRefPtr<ITeskIntf> first = f.Range(0, 3, kKindParagraph);
     EXPECT_EQ(Read(*first, "marginLeft", kValueFormatNumber), c.expected) << c.userUnit;
     // Font sizes are points in every unit.
-    EXPECT_EQ(Read(*first, "fontSize", kValueFormatNumber), "12");
+    VRefPtr<ITeskIntf> word = f.Range(0, 5);
+    EXPECT_EQ(Read(*word, "fontSize", kValueFormatNumber), "12");
+    // A range of paragraphs reads their whole text.
+    EXPECT_EQ(Read(*first, "fontSize", kValueFormatNumber), "-2147483648");
   }
 }
 
