@@ -6,8 +6,8 @@ namespace nubo {
 
 namespace {
 
-// Attribute values are not read or written yet: each asked attribute is refused as not
-// applicable, so that callers see a clear error rather than a silent success.
+// Attribute values are not written yet: each attribute is refused as not applicable, so that
+// callers see a clear error rather than a silent success.
 bool RefuseAttributes(VTeskObject* document, const std::vector<uLONG>& ids) {
   if (ids.empty()) return true;
   for (uLONG id : ids) {
@@ -18,11 +18,6 @@ bool RefuseAttributes(VTeskObject* document, const std::vector<uLONG>& ids) {
 }
 
 }  // namespace
-
-bool GetAttributeValues(VTeskObject* document, eObjectKind, const std::vector<uLONG>& ids,
-                        const std::vector<eValueFormat>&, std::vector<VJSONValue>&, ITeskIntf*, bool) {
-  return RefuseAttributes(document, ids);
-}
 
 bool SetAttributeValues(VTeskObject* document, eObjectKind, const std::vector<uLONG>& ids,
                         const std::vector<VJSONValue>&, VDocClassStyle*, ITeskIntf*, bool) {
