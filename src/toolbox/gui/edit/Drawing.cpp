@@ -1,5 +1,7 @@
 // Drawing: the background, the pages that show, the selection over them and the caret. Only
 // the pages inside the frame are drawn. The caret blinks at idle time.
+#include <cmath>
+
 #include "toolbox/core/VSystem.h"
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
@@ -63,7 +65,8 @@ void VStyledTextEditView::_DrawCaret(VGraphicContext& gc) {
   VRect caret;
   if (!fCaretShown || IsReadOnly() || !_GetCaretRect(caret)) return;
   gc.SetFillColor(ComputeCaretColor(caret));
-  gc.FillRect(VRect(caret.GetLeft(), caret.GetTop(), kCaretWidth, caret.GetHeight()));
+  // On whole pixels, so that the caret is sharp.
+  gc.FillRect(VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kCaretWidth, std::round(caret.GetHeight())));
 }
 
 void VStyledTextEditView::DoIdle() {

@@ -69,8 +69,13 @@ bool VStyledTextEditView::ReplaceText(const VString& text, const VTreeTextStyle*
 }
 
 bool VStyledTextEditView::SetText(const VString& text, const VTreeTextStyle* styles) {
-  if (!ReplaceText(text, styles, 0, -1, true)) return false;
+  {
+    VNoAutoScrollStyledTextEdit noScroll(this);
+    if (!ReplaceText(text, styles, 0, -1, true)) return false;
+  }
+  // A new text shows its start, unless the caret goes after it.
   if (!HasProperty(kPropertyCaretAfterNewDocument)) SelectRange(0, 0);
+  _ScrollToSelection();
   return true;
 }
 
