@@ -10,11 +10,10 @@
 
 #include "toolbox/core/VObject.h"
 #include "toolbox/core/VString.h"
+#include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
-
-class VDocText;
 
 // Kinds of data. The host maps them to its clipboard's formats.
 inline const VString SCRAP_KIND_TEXT("text/plain");                       // UTF-16 text

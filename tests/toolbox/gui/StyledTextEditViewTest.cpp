@@ -322,7 +322,7 @@ struct Drawn {
   explicit Drawn(VStyledTextEditView& view) {
     const VRect bounds = view.GetLocalBounds();
     gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(bounds.GetWidth()),
-                                                      static_cast<sLONG>(bounds.GetHeight()));
+                                                     static_cast<sLONG>(bounds.GetHeight()));
     view.DoDraw(*gc);
   }
   VColor At(const VPoint& point) const {

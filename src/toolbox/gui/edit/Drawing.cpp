@@ -66,7 +66,8 @@ void VStyledTextEditView::_DrawCaret(VGraphicContext& gc) {
   if (!fCaretShown || IsReadOnly() || !_GetCaretRect(caret)) return;
   gc.SetFillColor(ComputeCaretColor(caret));
   // On whole pixels, so that the caret is sharp.
-  gc.FillRect(VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kCaretWidth, std::round(caret.GetHeight())));
+  gc.FillRect(
+      VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kCaretWidth, std::round(caret.GetHeight())));
 }
 
 void VStyledTextEditView::DoIdle() {
