@@ -396,5 +396,45 @@ TEST_F(ViewFixture, ScrollGuardKeepsTheOrigin) {
   EXPECT_GT(view.GetVirtualOrigin().GetY(), 0);
 }
 
+TEST_F(ViewFixture, BodyHooksForwardToTheLayout) {
+  view.SetText(T("ab cd"));
+  view.ShouldShowHiddenCharacters(true);
+  EXPECT_TRUE(view.GetDocTextLayout()->ShouldShowHiddenCharacters());
+  view.ShouldShowHeader(false);
+  EXPECT_FALSE(view.GetDocTextLayout()->ShouldShowHeader());
+
+  // A line break splits into paragraphs.
+  view.SelectRange(2, 3);
+  view.ReplaceSelectedText(T("/"), false);
+  EXPECT_EQ(view.GetDocTextLayout()->GetDocument()->GetChildCount(), 1);
+  EXPECT_TRUE(view.UnMergeParagraphs(0, -1));
+  EXPECT_EQ(view.GetDocTextLayout()->GetDocument()->GetChildCount(), 2);
+
+  view.SelectRange(0, 2);
+  EXPECT_TRUE(view.SetFontName(VString("Liberation Sans")));
+  EXPECT_EQ(view.GetTextLayout()->RetainStylesEx(0, 2, false)->GetStyleAt(0).GetFontName(), VString("Liberation Sans"));
+
+  // A drop puts the caret at the point and pastes there.
+  VScrap drag;
+  drag.PutText(VString("X"));
+  EXPECT_TRUE(view.DoAcceptScrap(drag, WindowPointOf(4)));
+  EXPECT_EQ(Text(), "ab/cXd");
+  view.SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
+  EXPECT_FALSE(view.DoAcceptScrap(drag, WindowPointOf(4)));
+
+  bool horizontal = true;
+  bool vertical = true;
+  view._ComputeScrollBarsNeed(horizontal, vertical);
+  EXPECT_FALSE(vertical);  // one short page in a tall frame, and no bars asked for
+  VString many;
+  for (int i = 0; i < 120; ++i) many.AppendString(T("line/"));
+  view.SetProperty(VStyledTextEditView::kPropertyReadOnly, false);
+  view.SetText(many);
+  view.SetProperty(VStyledTextEditView::kPropertyVerticalScrollBar, true);
+  view._ComputeScrollBarsNeed(horizontal, vertical);
+  EXPECT_TRUE(vertical);
+  EXPECT_FALSE(horizontal);
+}
+
 }  // namespace
 }  // namespace nubo

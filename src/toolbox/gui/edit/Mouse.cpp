@@ -51,7 +51,9 @@ bool VStyledTextEditView::DoMouseMoved(const VMouseEvent& event) {
     _TrackMouseSelection(HwndToFrame(window));
     return true;
   }
-  if (GetLocalBounds().HitTest(HwndToFrame(window))) VCursor::SetCursor(kCursorIBeam);
+  if (!GetLocalBounds().HitTest(HwndToFrame(window))) return false;
+  const sLONG delegated = fLayoutEditDelegate ? fLayoutEditDelegate->GetCursor(window) : kCursorNone;
+  VCursor::SetCursor(delegated != kCursorNone ? delegated : kCursorIBeam);
   return false;
 }
 

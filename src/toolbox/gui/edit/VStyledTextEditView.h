@@ -30,7 +30,9 @@ namespace nubo {
 
 class ILayoutEditDelegate;
 class VDocHTMLParserSerializer;
+class VFont;
 class VScrap;
+class VSpanTextRef;
 
 // Alignment of text given to the text constructor, inside the view.
 enum AlignStyle : sLONG {
@@ -209,6 +211,77 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual bool DoClear();
   virtual bool DoCanAcceptDrag(const VScrap& scrap) const;
 
+  // ---- What the layout shows besides the text ----
+  virtual bool ShouldShowHiddenCharacters() const { return fDocLayout->ShouldShowHiddenCharacters(); }
+  virtual void ShouldShowHiddenCharacters(bool show);
+  virtual bool ShouldShowFrames() const { return fDocLayout->ShouldShowFrames(); }
+  virtual void ShouldShowFrames(bool show);
+  virtual bool ShouldShowHeader() const { return fDocLayout->ShouldShowHeader(); }
+  virtual void ShouldShowHeader(bool show);
+  virtual bool ShouldShowFooter() const { return fDocLayout->ShouldShowFooter(); }
+  virtual void ShouldShowFooter(bool show);
+  virtual bool ShouldShowBackground() const { return fDocLayout->ShouldShowBackground(); }
+  virtual void ShouldShowBackground(bool show);
+
+  // ---- Editing areas ----
+  // The base view edits the body; a derived view that lays out headers and footers in the
+  // view focuses them and answers true.
+  virtual bool FocusHeader() { return false; }
+  virtual bool FocusFooter() { return false; }
+  virtual bool FocusSectionHeader(sLONG /*section*/, ePageSection /*kind*/) { return false; }
+  virtual bool FocusSectionFooter(sLONG /*section*/, ePageSection /*kind*/) { return false; }
+  virtual bool FocusBody();
+
+  // ---- References and expressions ----
+  virtual uLONG GetShowRefs() const { return fTextLayout->GetShowRefs(); }
+  virtual void SetShowRefs(uLONG mode) { _ShowRefs(mode); }
+  VDBLanguageContext* GetDBLanguageContext() const { return fLanguageContext; }
+  virtual void SetDBLanguageContext(VDBLanguageContext* context) { fLanguageContext = context; }
+  // Replaces the expressions of [start, end) by their values as text.
+  bool FreezeExpressions(sLONG start, sLONG end) { return _FreezeExpressions(start, end); }
+  bool HasSpanRefs() const { return fTextLayout->HasSpanRefs(); }
+  // The reference that the one character [start, end) stands for; null for none.
+  const VSpanTextRef* GetReferenceAtRange(sLONG start, sLONG end) const;
+  const VTextStyle* GetStyleRefAtPos(sLONG position, sLONG* outRunIndex = nullptr) const {
+    return fTextLayout->GetStyleRefAtPos(position, outRunIndex);
+  }
+  const VTextStyle* GetStyleRefAtRange(sLONG start, sLONG end, sLONG* outRunIndex = nullptr) const {
+    return fTextLayout->GetStyleRefAtRange(start, end, outRunIndex);
+  }
+  void CharPosFromUniform(sLONG& ioPosition) const { fTextLayout->CharPosFromUniform(ioPosition); }
+  void CharPosToUniform(sLONG& ioPosition) const { fTextLayout->CharPosToUniform(ioPosition); }
+  void RangeFromUniform(sLONG& ioStart, sLONG& ioEnd) const { fTextLayout->RangeFromUniform(ioStart, ioEnd); }
+  void RangeToUniform(sLONG& ioStart, sLONG& ioEnd) const { fTextLayout->RangeToUniform(ioStart, ioEnd); }
+
+  // ---- Paragraphs and fonts ----
+  // Splits the paragraphs over the range at their line breaks.
+  virtual bool UnMergeParagraphs(sLONG start, sLONG end);
+  // Sets the font (by full name), and with a font its size, over the selection (or as the
+  // typing style at a collapsed caret).
+  virtual bool SetFontName(const VString& fullName);
+  virtual bool SetFont(const VFont& font);
+  // The selection's justification (kStyleJustNone when mixed or unset).
+  sLONG GetJustification() const;
+
+  // ---- Undo, drop and paste ranges ----
+  // The base view keeps no history; a derived view that records changes answers.
+  virtual bool _CanUndo() const { return false; }
+  virtual bool _CanRedo() const { return false; }
+  // A drop at a window point: the caret goes there and the scrap is pasted.
+  virtual bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint);
+  // Moves a paste's range off the middle of graphemes.
+  virtual void NormalizeRangeForPaste(sLONG& ioStart, sLONG& ioEnd) const { fTextLayout->AdjustRange(ioStart, ioEnd); }
+  // The caret position as it shows: off the middle of a grapheme.
+  sLONG _NormalizeCaretForDisplay(sLONG position) const;
+  void _GetRangeFromSelection(sLONG& outStart, sLONG& outEnd) const { GetSelection(outStart, outEnd); }
+  // Which scroll bars the content needs, as far as the property word allows them.
+  virtual void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const;
+
+  // ---- Graphic contexts for measuring outside drawing ----
+  // A measuring context at the view's resolution, retained for the caller; paired with the end call.
+  VRefPtr<VGraphicContext> _RetainAndBeginUsingGraphicContext();
+  void _EndUsingAndReleaseGraphicContext(VRefPtr<VGraphicContext>& gc) { gc = nullptr; }
+
   // ---- Delegates ----
   ILayoutEditDelegate* GetLayoutEditDelegate() const { return fLayoutEditDelegate; }
   void SetLayoutEditDelegate(ILayoutEditDelegate* delegate) { fLayoutEditDelegate = delegate; }
@@ -259,6 +332,10 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   // A click asking for a contextual menu; true when handled.
   virtual bool HandleContextClick(const VPoint& /*windowPoint*/) { return false; }
   virtual void DoIdleTasks() {}
+  virtual bool _FreezeExpressions(sLONG start, sLONG end);
+  virtual void _ShowRefs(uLONG mode);
+  // The text a reference shows.
+  virtual VString _GetSpanRefText(const VSpanTextRef& reference) const;
 
   // ---- Drawing hooks ----
   virtual void _DrawBackground(VGraphicContext& gc, const VRect& frameRect);
@@ -301,6 +378,7 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   VRefPtr<VDocTextLayout> fDocLayout;
   IDocText* fTextLayout = nullptr;                     // owned by the layout
   ILayoutEditDelegate* fLayoutEditDelegate = nullptr;  // not owned
+  VDBLanguageContext* fLanguageContext = nullptr;      // the host's, not owned
   uLONG fProperties;
   GReal fDpi = kScreenDpi;
   GReal fWindowScale = 1;
