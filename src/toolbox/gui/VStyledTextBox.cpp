@@ -136,7 +136,9 @@ std::string VStyledTextBox::GetRTFText() const {
     uLONG foreColor = run.GetHasForeColor() ? run.GetColor() : base.GetColor();
     body += "\\cf" + std::to_string(colors.IndexOf(OpaqueRGB(foreColor)) + 1);
     if (run.GetHasBackColor()) {
-      body += "\\cb" + std::to_string(colors.IndexOf(OpaqueRGB(run.GetBackGroundColor())) + 1);
+      // Readers know the background by one word or the other.
+      const std::string index = std::to_string(colors.IndexOf(OpaqueRGB(run.GetBackGroundColor())) + 1);
+      body += "\\cb" + index + "\\chcbpat" + index;
     }
     body += ' ';
     AppendEscaped(body, fText.SubString(start, end - start));

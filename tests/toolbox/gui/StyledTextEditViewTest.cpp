@@ -396,6 +396,28 @@ TEST_F(ViewFixture, ScrollGuardKeepsTheOrigin) {
   EXPECT_GT(view.GetVirtualOrigin().GetY(), 0);
 }
 
+TEST(StyledTextEditView, ConstructorsPlaceTextAndOrigin) {
+  VFrame window(nullptr, VRect(0, 0, 900, 700));
+  VString text("ab");
+  text.AppendUniChar(kParagraphEnd).AppendString(VString("cd"));
+  VStyledTextEditView view(&window, text, nullptr, true, VRect(0, 0, 800, 600), 0, AL_CENTER, AL_DEFAULT, 12, 0, 24, 0);
+  EXPECT_EQ(view.GetDocTextLayout()->GetDocument()->GetChildCount(), 2);
+  view.SelectRange(3, 4);
+  EXPECT_EQ(view.GetJustification(), kStyleJustCenter);
+  VPoint top;
+  GReal height = 0;
+  ASSERT_TRUE(view.GetPosFromCharOffset(0, top, height));
+  const GReal scale = view.GetPointScale();  // margins are points
+  EXPECT_DOUBLE_EQ(view.GetPageOrigin(0).GetY(), 24 * scale);
+  EXPECT_GE(view.GetPageOrigin(0).GetX(), 12 * scale);
+
+  // An empty view has a caret; an origin asked for before the first layout is kept once the
+  // content has its size.
+  VStyledTextEditView scrolled(&window, 0, VRect(0, 0, 800, 600), VPoint(0, 300));
+  ASSERT_TRUE(scrolled.GetPosFromCharOffset(0, top, height));
+  EXPECT_EQ(scrolled.GetVirtualOrigin(), VPoint(0, 300));
+}
+
 TEST_F(ViewFixture, BodyHooksForwardToTheLayout) {
   view.SetText(T("ab cd"));
   view.ShouldShowHiddenCharacters(true);

@@ -1,6 +1,7 @@
 // Making a view, and its properties, resolution, zoom and page mode.
 #include <algorithm>
 
+#include "toolbox/document/VDocParagraph.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 
@@ -9,8 +10,10 @@ namespace nubo {
 VStyledTextEditView::VStyledTextEditView(VFrame* parent, uLONG properties, const VRect& bounds,
                                          const VPointOf<GReal>& origin, bool deferInitialLayout)
     : VUserFrame(parent, bounds), fProperties(properties) {
-  _Init(VRefPtr<VDocText>::Adopt(new VDocText()), deferInitialLayout);
-  SetVirtualOrigin(origin);
+  _Init(VRefPtr<VDocText>::Adopt(new VDocText()), true);
+  fPendingOrigin = origin;
+  fHasPendingOrigin = true;
+  if (!deferInitialLayout) EnsureLayout();
 }
 
 VStyledTextEditView::VStyledTextEditView(VFrame* parent, const VString& text, const VTreeTextStyle* styles,
@@ -37,6 +40,8 @@ VStyledTextEditView::VStyledTextEditView(VFrame* parent, const VString& text, co
 VStyledTextEditView::~VStyledTextEditView() = default;
 
 void VStyledTextEditView::_Init(VRefPtr<VDocText> document, bool deferInitialLayout) {
+  // An empty text is one empty paragraph, so that the caret has a line to stand on.
+  if (document->GetChildCount() == 0) document->AddChild(MakeRef<VDocParagraph>(VString()).Get());
   fDocLayout = VRefPtr<VDocTextLayout>::Adopt(new VDocTextLayout(document.Get()));
   fTextLayout = fDocLayout->GetDocumentInterface();
   // The frame's own state and the property word say the same thing.

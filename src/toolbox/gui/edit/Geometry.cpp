@@ -20,6 +20,15 @@ void VStyledTextEditView::EnsureLayout() {
   fLayoutStale = false;
   fDocLayout->Layout();
   _UpdateVirtualBounds();
+  if (fHasPendingOrigin) {
+    fHasPendingOrigin = false;
+    SetVirtualOrigin(fPendingOrigin);
+  }
+}
+
+void VStyledTextEditView::SetBounds(const VRect& bounds) {
+  VUserFrame::SetBounds(bounds);
+  _UpdateVirtualBounds();
 }
 
 void VStyledTextEditView::_UpdateLayout(bool selectionOnly) {

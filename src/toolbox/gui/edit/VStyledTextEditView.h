@@ -191,6 +191,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
 
   // ---- Events ----
   void DoDraw(VGraphicContext& gc) override;
+  // A new size re-centres the pages.
+  void SetBounds(const VRect& bounds) override;
   bool DoMouseDown(const VMouseEvent& event) override;
   bool DoMouseUp(const VMouseEvent& event) override;
   bool DoMouseMoved(const VMouseEvent& event) override;
@@ -395,6 +397,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   sLONG fSelStart = 0;
   sLONG fSelEnd = 0;
   sLONG fAnchor = 0;
+  VPoint fPendingOrigin;  // an origin asked for before the first layout gave the content a size
+  bool fHasPendingOrigin = false;
   GReal fCaretColumn = -1;  // content x kept across vertical moves; -1 for none
   bool fSelectionDirty = false;
   bool fDeferUpdate = false;
