@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "toolbox/core/VSystem.h"
 #include "toolbox/gui/VScrap.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 
@@ -315,6 +316,27 @@ TEST_F(ViewFixture, DeferredUpdatesLayOutOnce) {
   VPoint first;
   ASSERT_TRUE(view.GetPosFromCharOffset(0, first, height));
   EXPECT_NEAR(top.GetY() - first.GetY(), 2 * height, 0.5 * height);  // the third line
+}
+
+TEST_F(ViewFixture, IdleBlinksTheCaretAndEndsDeferredUpdates) {
+  uLONG8 now = 1000000;
+  VSystem::SetTickSourceForTesting([&] { return now; });
+  view.SetText(T("ab"));
+  view.DoIdle();
+  const bool shown = view.IsCaretShown();
+  now += 100;
+  view.DoIdle();
+  EXPECT_EQ(view.IsCaretShown(), shown);  // too soon to blink
+  now += 500;
+  view.DoIdle();
+  EXPECT_NE(view.IsCaretShown(), shown);
+  view.ShouldDeferUpdateLayout();
+  Type("c");
+  EXPECT_TRUE(view.IsUpdateLayoutPending());
+  view.DoIdle();
+  EXPECT_FALSE(view.IsUpdateLayoutPending());
+  EXPECT_FALSE(view.IsUpdateLayoutDeferred());
+  VSystem::SetTickSourceForTesting(nullptr);
 }
 
 // Pixels of the view drawn into a bitmap of its size.

@@ -45,7 +45,8 @@ enum AlignStyle : sLONG {
 
 class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleable {
  public:
-  // Bits of the property word. Bits the base view does not name are kept for a derived view.
+  // Bits of the property word. The base view keeps every bit; it acts on those named here but
+  // fit-width, URL display and end-of-line consolidation, which are a derived view's.
   enum Property : uLONG {
     kPropertyCaretAfterNewDocument = 0x1,  // a new document puts the caret at its end
     kPropertyHorizontalScrollBar = 0x2,
