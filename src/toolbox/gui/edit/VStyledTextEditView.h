@@ -110,7 +110,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   // ---- Text ----
   sLONG GetTextLength() const;
   void GetText(VString& outText, sLONG start = 0, sLONG end = -1) const;
-  // Replaces the whole text; false (and no change) when read-only or over the text limit.
+  // Replaces the whole text. Read-only, or with no room under the text limit, it is false and
+  // changes nothing; text longer than the room left is cut to fit, never inside a surrogate pair.
   bool SetText(const VString& text, const VTreeTextStyle* styles = nullptr);
   // Replaces [start, end) by plain text in the formatting of the character before.
   bool ReplacePlainText(const VString& text, sLONG start, sLONG end);
