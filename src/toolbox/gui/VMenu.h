@@ -1,0 +1,75 @@
+// Menus as data: items with command ids, and a contextual menu that the host shows. Which
+// command the user chose comes back through the host's menu presenter; with none (off-screen),
+// showing a menu chooses nothing.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "toolbox/core/VObject.h"
+#include "toolbox/core/VString.h"
+#include "toolbox/graphics/VGeometry.h"
+
+namespace nubo {
+
+class VFrame;
+
+// A command id of 0 means "no command".
+constexpr sLONG kNoCommandID = 0;
+
+struct VMenuItem {
+  VString text;
+  sLONG commandID = kNoCommandID;
+  bool enabled = true;
+  bool checked = false;
+  bool separator = false;
+};
+
+class VMenu : public VObject {
+ public:
+  explicit VMenu(const VString& name = VString()) : fName(name) {}
+
+  const VString& GetName() const { return fName; }
+  void AddItem(const VMenuItem& item) { fItems.push_back(item); }
+  void AddSeparator() { fItems.push_back({VString(), kNoCommandID, false, false, true}); }
+  const std::vector<VMenuItem>& GetItems() const { return fItems; }
+  sLONG GetCount() const { return static_cast<sLONG>(fItems.size()); }
+  // The item with a command id, or null.
+  VMenuItem* FindItem(sLONG commandID);
+  void Clear() { fItems.clear(); }
+
+ private:
+  VString fName;
+  std::vector<VMenuItem> fItems;
+};
+
+class VContextualMenu : public VObject {
+ public:
+  explicit VContextualMenu(const VString& name = VString()) : fMenu(name) {}
+
+  VMenu& GetMenu() { return fMenu; }
+
+  // The host's presenter: shows the menu at a point of a window and answers the chosen
+  // command (kNoCommandID when dismissed). Null restores "choose nothing".
+  using Presenter = std::function<sLONG(const VMenu& menu, const VPoint& point, VFrame* window, sLONG defaultItem)>;
+  static void SetPresenter(Presenter presenter);
+
+  // Shows the menu and keeps the chosen command; a disabled or unknown command counts as none.
+  // `defaultItem` is the item shown under the pointer (-1: none). True when a command was chosen.
+  bool Show(const VPoint& point, VFrame* window, sLONG defaultItem = -1);
+  sLONG GetSelectedCommandID() const { return fSelected; }
+
+ private:
+  VMenu fMenu;
+  sLONG fSelected = kNoCommandID;
+};
+
+// Alerts, which the host shows; with no host to show them they go to the error output.
+class VAlert {
+ public:
+  using Presenter = std::function<void(const VString& message, const VString& detail)>;
+  static void SetPresenter(Presenter presenter);
+  static void OkAlert(const VString& message, const VString& detail = VString());
+};
+
+}  // namespace nubo
