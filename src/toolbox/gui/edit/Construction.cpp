@@ -101,7 +101,8 @@ void VStyledTextEditView::SetZoom(GReal zoom) {
 void VStyledTextEditView::SetLayoutPageMode(sLONG mode) {
   if (mode == fLayoutPageMode) return;
   fLayoutPageMode = mode;
-  fDocLayout->SetPageMode(mode == kLayoutPageModeDraft ? kLayoutPageModeDraft : kLayoutPageModePage);
+  const bool known = mode == kLayoutPageModeDraft || mode == kLayoutPageModePage || mode == kLayoutPageModeEmbedded;
+  fDocLayout->SetPageMode(known ? static_cast<eLayoutPageMode>(mode) : kLayoutPageModePage);
   fLayoutStale = true;
   _UpdateLayout(false);
 }
