@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "toolbox/document/VDocParagraph.h"
-#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -63,7 +63,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
   if (fValid && options.width == fLastOptions.width && options.dropTopMargin == fLastOptions.dropTopMargin &&
       options.listNumber == fLastOptions.listNumber)
     return false;
-  fDocument = options.document ? options.document : fNode->GetDocumentNode();
+  fDocument = fNode->GetDocumentNode();
   fBox = VBoxModel::FromNode(*fNode, options.width);
   fBox.ResolveBackgroundPicture(*fNode, fDocument);
   if (options.dropTopMargin) fBox.margin.top = 0;
@@ -74,8 +74,7 @@ bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
 }
 
 VRect VDocBlockLayout::GetBorderBox() const {
-  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(),
-               fHeight - fBox.margin.Vertical());
+  return VRect(fBox.margin.left, fBox.margin.top, fWidth - fBox.margin.Horizontal(), fHeight - fBox.margin.Vertical());
 }
 
 void VDocBlockLayout::DumpHeader(std::string& out, int depth, const char* kind) const {
@@ -199,7 +198,7 @@ void VDocContainerLayout::SyncChildren() {
   fChildren = std::move(children);
 }
 
-void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* document) {
+void VDocContainerLayout::LayoutContent(GReal contentWidth) {
   SyncChildren();
   fContentWidth = contentWidth;
   fChildTops.clear();
@@ -210,7 +209,6 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* docu
     options.width = contentWidth;
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*fChildren[i]->GetNode());
-    options.document = document;
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
     y += fChildren[i]->GetHeight();
@@ -222,7 +220,7 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
   const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), fDocument);
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()));
   // A height is a least height, as a row's is; content shorter than the box lies where the
   // box's vertical alignment puts it.
   const GReal least =

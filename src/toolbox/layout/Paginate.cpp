@@ -115,7 +115,6 @@ void VDocTextLayout::SyncBlocks(std::vector<const VDocBlockLayout*>& gone) {
     options.width = g.ColumnWidth();
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
-    options.document = fDocument.Get();
     info.dirty = info.layout->Layout(options) || found == previous.end();
     if (info.dirty) {
       info.breaks.clear();
@@ -160,7 +159,8 @@ void VDocTextLayout::Layout() {
       }
     }
   if (restart > 0) --restart;
-  if (!gone.empty() || restart >= fPages.size()) lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
+  if (!gone.empty() || restart >= fPages.size())
+    lastDirty = std::max(lastDirty, fBlocks.empty() ? 0 : fBlocks.size() - 1);
   std::vector<VPageLayout> old = std::move(fPages);
   fPages.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(std::min(restart, old.size())));
   Paginate(fPages.size(), lastDirty, std::move(old));
@@ -194,15 +194,16 @@ void VDocTextLayout::Paginate(size_t fromPage, size_t lastDirty, std::vector<VPa
         old[index].startLayout == fBlocks[block].layout.get() && std::abs(old[index].startOffset - offset) < kEpsilon &&
         old[index].section == fBlocks[block].section) {
       for (size_t p = index; p < old.size(); ++p) {
-        old[p].startBlock = static_cast<size_t>(
-            std::find_if(fBlocks.begin(), fBlocks.end(),
-                         [&](const BlockInfo& b) { return b.layout.get() == old[p].startLayout; }) -
-            fBlocks.begin());
+        old[p].startBlock =
+            static_cast<size_t>(std::find_if(fBlocks.begin(), fBlocks.end(),
+                                             [&](const BlockInfo& b) { return b.layout.get() == old[p].startLayout; }) -
+                                fBlocks.begin());
         fPages.push_back(std::move(old[p]));
       }
       return;
     }
-    const sLONG section = block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
+    const sLONG section =
+        block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
     const bool firstOfSection = fPages.empty() || fPages.back().section != section;
     VPageLayout page;
     FillPage(page, block, offset, firstOfSection, static_cast<sLONG>(index));
@@ -224,7 +225,6 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;
-  options.document = fDocument.Get();
   layout->Layout(options);
   return layout.get();
 }
@@ -235,7 +235,8 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
   page.startBlock = block;
   page.startLayout = block < fBlocks.size() ? fBlocks[block].layout.get() : nullptr;
   page.startOffset = offset;
-  const bool firstRight = doc.GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, page.section, kPAGE_SECTION_ALL).GetSLONG() != 0;
+  const bool firstRight =
+      doc.GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_RIGHT, page.section, kPAGE_SECTION_ALL).GetSLONG() != 0;
   const bool right = (pageIndex % 2 == 0) == firstRight;
   page.kind = firstOfSection ? kPAGE_SECTION_FIRST : (right ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT);
   const Geometry g = GetGeometry(page.section, page.kind);
@@ -283,7 +284,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       for (GReal candidate : info.breaks)
         if (candidate > offset + kEpsilon && candidate - offset <= room - used + kEpsilon) end = candidate;
       if (end <= offset + kEpsilon) {
-        if (used > 0) break;  // the next piece goes whole to the next column
+        if (used > 0) break;                    // the next piece goes whole to the next column
         end = std::min(height, offset + room);  // taller than a column: cut where it ends
       }
       page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
@@ -321,9 +322,10 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
     const sLONG section = node->GetAnchorSection();
     if (section != kAnchorEverySection && section != page.section) continue;
     const sLONG anchorPage = node->GetAnchorPage();
-    const bool onPage = anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
-                        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
-                        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
+    const bool onPage =
+        anchorPage == kAnchorEveryPage || (anchorPage == kAnchorFirstPage && page.kind == kPAGE_SECTION_FIRST) ||
+        (anchorPage == kAnchorLeftPages && page.kind == kPAGE_SECTION_LEFT) ||
+        (anchorPage == kAnchorRightPages && page.kind == kPAGE_SECTION_RIGHT) || anchorPage == pageIndex;
     if (!onPage) continue;
     VRect origin = page.paper;
     if (node->GetAnchorOrigin() == kAnchorOriginHeader && page.header)
@@ -353,8 +355,8 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
                           LengthToPoints(node->GetAnchorHOffset(), origin.GetWidth()));
     const GReal y = place(node->GetAnchorVAlign(), origin.GetTop(), origin.GetHeight(), height,
                           LengthToPoints(node->GetAnchorVOffset(), origin.GetHeight()));
-    page.floats.push_back({VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height),
-                           layout == kAnchorLayoutInFrontOfText});
+    page.floats.push_back(
+        {VRefPtr<const VDocNode>(node.Get()), VRect(x, y, width, height), layout == kAnchorLayoutInFrontOfText});
   }
 }
 

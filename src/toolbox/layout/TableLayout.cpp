@@ -88,7 +88,8 @@ void VDocTableLayout::CollapseBorders() {
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other) side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other)
+          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -176,7 +177,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
       if (cell.content) {
         const GReal insetLeft = cell.border.left / 2 + cell.padding.left;
         const GReal insetRight = cell.border.right / 2 + cell.padding.right;
-        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), fDocument);
+        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight));
         const GReal cellMin = LengthToPoints(cell.content->GetNode()->GetMinHeight());
         const GReal needed = std::max(cell.content->GetContentHeight(), cellMin) + cell.border.top / 2 +
                              cell.padding.Vertical() + cell.border.bottom / 2;
@@ -290,7 +291,8 @@ VRect VDocTableLayout::GetCaretRect(sLONG position) const {
   const Cell* cell = FindCell(position);
   if (!cell) return VRect(fTableLeft, fBox.margin.top, 0, 0);
   VRect caret = cell->content->GetContentCaretRect(position);
-  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left, cell->box.GetTop() + cell->contentTop);
+  caret.SetPosBy(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                 cell->box.GetTop() + cell->contentTop);
   return caret;
 }
 

@@ -95,12 +95,9 @@ enum class eBlockKind { kParagraph, kContainer, kTable };
 
 // Placement options a parent gives a child.
 struct VBlockLayoutOptions {
-  GReal width = 0;           // available width, margins included
+  GReal width = 0;             // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
-  // The document whose folder linked pictures are read from: a header, footer or text box
-  // has no parent to find it by. Null: the node's own document.
-  const VDocText* document = nullptr;
 };
 
 class VDocBlockLayout {
@@ -191,7 +188,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
 
   // Lays the children out in a content box of `contentWidth` and stacks them, without the
   // container's own box: a cell's box is its table's to give.
-  void LayoutContent(GReal contentWidth, const VDocText* document);
+  void LayoutContent(GReal contentWidth);
   GReal GetContentHeight() const { return fContentHeight; }
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin, const VDrawOptions& options) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
@@ -234,8 +231,8 @@ class VDocTableLayout final : public VDocBlockLayout {
  private:
   struct Cell {
     std::unique_ptr<VDocContainerLayout> content;
-    VRect box;           // the grid cell, relative to the table block
-    VBoxEdges border;    // collapsed widths of its four sides
+    VRect box;         // the grid cell, relative to the table block
+    VBoxEdges border;  // collapsed widths of its four sides
     sRectCSS styles = sRectCSS::All(0);
     sRectCSS colors = sRectCSS::All(0);
     VBoxEdges padding;
