@@ -175,7 +175,9 @@ bool VTeskImp<Interface>::RequestFromUser(const VString& prompt, VString& ioDefa
 template class VTeskImp<CTesk>;
 template class VTeskImp<CTesk_10>;
 
-VTesk::VTesk() : VTeskImp<CTesk>(kTeskComponentType) { sTeskComponent = this; }
+VTesk::VTesk() : VTeskImp<CTesk>(kTeskComponentType) {
+  if (!sTeskComponent) sTeskComponent = this;
+}
 
 VTesk::~VTesk() {
   if (sTeskComponent == this) sTeskComponent = nullptr;

@@ -47,7 +47,9 @@ class VTeskImp : public VComponentImp<Interface> {
   sLONG fOptionFlags = 0;
 };
 
-// Type 'tes1', the current interface. The live one is published as sTeskComponent.
+// Type 'tes1', the current interface. The first one made while none is published becomes
+// sTeskComponent: that is the host's, whose option flags count; the components that document
+// objects retain for their own use each start with none set and never take its place.
 class VTesk final : public VTeskImp<CTesk> {
  public:
   VTesk();

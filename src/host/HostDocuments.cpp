@@ -74,7 +74,8 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
     }
     case eInputKind::kLegacy: {
       HostDocument opened = NewDocument(tesk, hostContext);
-      if (!opened || !opened.document->ImportLegacy(bytes.data(), static_cast<VSize>(bytes.size()), nullptr, false))
+      if (!opened || !opened.document->ImportLegacy(bytes.data(), static_cast<VSize>(bytes.size()),
+                                                    static_cast<VDBLanguageContext*>(hostContext), false))
         return {};
       return opened;
     }

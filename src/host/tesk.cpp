@@ -10,6 +10,7 @@
 #include "host/HostExpressions.h"
 #include "host/HostLoader.h"
 #include "host/HostScript.h"
+#include "toolbox/core/VAlert.h"
 #include "toolbox/core/VFile.h"
 
 namespace {
@@ -128,7 +129,14 @@ int Run(int argc, char** argv) {
     std::cerr << "tesk: the component library made no component\n";
     return kExitFailure;
   }
-  if (options.deterministic) component.tesk->SetOptionFlags(nubo::TESK_OPTION_DETERMINISTIC_OUTPUT);
+  // The component's alerts (the log of a legacy import) go to standard error.
+  nubo::sLONG flags = nubo::TESK_OPTION_SHOW_IMPORT_LOG;
+  if (options.deterministic) flags |= nubo::TESK_OPTION_DETERMINISTIC_OUTPUT;
+  component.tesk->SetOptionFlags(flags);
+  nubo::VAlert::SetPresenter([&options](const VString& message, const VString& secondText) {
+    std::cerr << "tesk: " << (options.input.empty() ? std::string() : options.input + ": ") << message.ToUTF8() << "\n";
+    if (!secondText.IsEmpty()) std::cerr << secondText.ToUTF8() << "\n";
+  });
   nubo::host::HostExpressions expressions;
   if (!LoadVariables(expressions, options.variables)) return kExitFailure;
   nubo::SetSpanTextRefDelegate(&expressions);
@@ -136,6 +144,7 @@ int Run(int argc, char** argv) {
                : render->parsed() ? Render(*component.tesk, options)
                                   : Script(*component.tesk, options);
   nubo::SetSpanTextRefDelegate(nullptr);
+  nubo::VAlert::SetPresenter(nullptr);
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include "legacy/VTeskLegacyImport.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocParagraph.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
 
@@ -117,6 +118,12 @@ VRefPtr<VDocText> VTeskLegacyImport::CreateDefaultSubDocument() const {
 void VTeskLegacyImport::AttachHeadersFooters(VRefPtr<VDocText>& document) {
   if (!fPage.addLeftRightSections && !fHeader && !fFooter) return;
   VRefPtr<VDocText> header = fHeader, footer = fFooter;
+  // Headers and footers name fonts by their full names; a body that still names families
+  // is brought to full names before they join it.
+  if (!document->UseFontFullNames()) {
+    if (VRefPtr<VDocText> converted = VDocHTMLParserSerializer::Get()->ConvertToFullFontNames(*document))
+      document = std::move(converted);
+  }
   if (header || footer) {
     struct Slot {
       ePageSection kind;

@@ -1,11 +1,14 @@
-// The document's input and output: its package, HTML, the stored form the host keeps, and
-// the formats whose readers and writers are not part of this library yet.
+// The document's input and output: its package, HTML, the stored form the host keeps, legacy
+// documents, and the format whose writer is not part of this library yet.
 #include <new>
 
 #include "attributes/AttributeTables.h"
+#include "component/VTesk.h"
+#include "legacy/VTeskLegacyImport.h"
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
+#include "toolbox/core/VAlert.h"
 #include "toolbox/core/VBlob.h"
 #include "toolbox/core/VByteSwap.h"
 #include "toolbox/document/VDocCacheOstrelExp.h"
@@ -276,18 +279,64 @@ bool VTeskObject::ExportHTML(VString& outHTML, uLONG version, sLONG flags, VDBLa
       });
 }
 
-// ---- Formats to come ----
+// ---- Legacy documents ----
 
-// The legacy reader is not part of this library yet: it refuses with the error of its family
-// rather than read nothing.
+namespace {
 
-bool VTeskObject::ImportLegacy(VStream*, VDBLanguageContext*, bool) {
-  PushLogError(kErrorImportLegacy, VString());
-  return false;
+const char* const kLogErrorsKey = "Tesk_LogErrors";
+const char* const kLogPlaceholder = "{log}";
+constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
+
+// The localized text shown after an import that logged messages: the line breaks its
+// translation writes as escapes become line feeds, and the log takes the place of "{log}".
+VString ImportLogAlertText(VTeskObject& document, const VString& log) {
+  VString text(kLogErrorsKey);
+  document.LocalizeString(text);
+  for (const char* escape : {"\\r\\n", "\\r", "\\n"}) text.Exchange(VString(escape), VString("\n"));
+  VIndex at = text.Find(VString(kLogPlaceholder), 0, true);
+  if (at >= 0) text.Replace(log, at, VString(kLogPlaceholder).GetLength());
+  return text;
 }
-bool VTeskObject::ImportLegacy(const void*, VSize, VDBLanguageContext*, bool) {
-  PushLogError(kErrorImportLegacy, VString());
-  return false;
+
+}  // namespace
+
+bool VTeskObject::ImportLegacy(VStream* stream, VDBLanguageContext* context, bool option) {
+  if (!stream) {
+    PushLogError(kErrorImportLegacy, VString());
+    return false;
+  }
+  StLocker lock(fLock);
+  CheckTask();
+  VString log;
+  VRefPtr<VDocText> imported;
+  VError error = VTeskLegacyImport::Get()->Import(*stream, &imported, context, nullptr, &log, option);
+  if (error != VE_OK || !imported) {
+    PushLogError(kErrorImportLegacy, log);
+    return false;
+  }
+  imported->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
+  if (!imported->IsOverriden(kDOC_PROP_BACKGROUND_COLOR, false)) imported->SetBackgroundColor(kOpaqueWhite);
+  IDocText* text = GetDocumentInterface();
+  if (!text) {
+    PushLogError(kErrorImportLegacy, log);
+    return false;
+  }
+  text->SetDocument(imported.Get(), nullptr, false);
+  imported = nullptr;
+  // The host sets its options on its own component; one retained here would have none.
+  if ((GetTeskOptionFlags() & TESK_OPTION_SHOW_IMPORT_LOG) && !log.IsEmpty())
+    VAlert::OkAlert(ImportLogAlertText(*this, log));
+  return true;
+}
+
+bool VTeskObject::ImportLegacy(const void* data, VSize size, VDBLanguageContext* context, bool option) {
+  if (!data) {
+    PushLogError(kErrorImportLegacy, VString());
+    return false;
+  }
+  VBlobWithPtr blob(data, size);
+  VBlobStream stream(&blob);
+  return ImportLegacy(&stream, context, option);
 }
 
 // ---- Stored form ----

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "tests/legacy/LegacyWriter.h"
+
 namespace {
 
 struct CommandResult {
@@ -103,6 +105,28 @@ TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
   }
+  EXPECT_EQ(Slurp(In("old.html")), "old");
+}
+
+TEST_F(TeskCommands, OpensLegacyDocumentsAndTellsTheirLog) {
+  std::ofstream(In("letter.doc"), std::ios::binary) << legacytest::Letter(legacytest::Order::kLittle);
+  CommandResult converted = RunTesk("convert " + In("letter.doc") + " " + In("letter.html"));
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  EXPECT_NE(converted.output.find("letter.doc: The document was imported"), std::string::npos) << converted.output;
+  EXPECT_NE(converted.output.find("Errors & warnings (English only):"), std::string::npos) << converted.output;
+  const std::string html = Slurp(In("letter.html"));
+  EXPECT_NE(html.find("reader"), std::string::npos);
+  EXPECT_NE(html.find("http://example.org"), std::string::npos);
+  CommandResult rendered = RunTesk("render " + In("letter.doc") + " " + In("letter.png"));
+  ASSERT_EQ(rendered.status, 0) << rendered.output;
+  EXPECT_NE(rendered.output.find("page 1 of 1"), std::string::npos) << rendered.output;
+
+  std::ofstream(In("old.html")) << "old";
+  std::ofstream(In("damaged.doc"), std::ios::binary) << legacytest::Letter(legacytest::Order::kBig).substr(0, 40);
+  CommandResult failed = RunTesk("convert " + In("damaged.doc") + " " + In("old.html"));
+  EXPECT_EQ(failed.status, 1) << failed.output;
+  EXPECT_NE(failed.output.find("damaged.doc: The legacy document could not be imported."), std::string::npos)
+      << failed.output;
   EXPECT_EQ(Slurp(In("old.html")), "old");
 }
 

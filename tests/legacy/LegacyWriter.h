@@ -272,4 +272,25 @@ inline std::string PageImages(Order order, int16_t resourceID, int32_t anchorPag
   return w.Bytes();
 }
 
+// ---- Documents ----
+
+// A letter with a style sheet, an italic run, a link, a header with the page number and a
+// page picture whose resource is missing, which the import logs.
+inline std::string Letter(Order order) {
+  Document doc(order);
+  doc.Add("tFNT", "", 0, FontTable(order, {u"Arial"}));
+  doc.Add("tINF", "", 0, DocInfo(order, u"Letter", u"Ann"));
+  doc.Add("tPRM", "", 0, PageParamsResource(order, {}));
+  doc.Add("tSTL", "Normal", 1, StyleSheet(order, true, {{8, 12}}));
+  doc.Add("tPIX", "", 0, PageImages(order, 9, 0));
+  Body header(order);
+  header.Text(u"Page ").LongTag(24000, std::string(18, '\0'));
+  doc.Add("tENG", "", 4, Document::EngineHeader(order, "0107") + header.Bytes());
+  Body body(order);
+  body.Tag(15, 1).Text(u"Dear ").Tag(1, 1).Text(u"reader").Tag(1, 0).Text(u",\n");
+  body.FieldTag(24006, HyperlinkBlock(order, 1, u"our site", u"http://example.org")).Text(u"\nBye");
+  doc.body = body.Bytes();
+  return doc.Build();
+}
+
 }  // namespace legacytest

@@ -41,7 +41,13 @@ void VDocNode::SetID(const VString& id) { fID = id.IsEmpty() ? GenerateID() : id
 VDocText* VDocNode::GetDocumentNode() const {
   const VDocNode* node = this;
   while (node->fParent) node = node->fParent;
-  return node->fType == kDOC_NODE_TYPE_DOCUMENT ? static_cast<VDocText*>(const_cast<VDocNode*>(node)) : nullptr;
+  if (node->fType == kDOC_NODE_TYPE_DOCUMENT) return static_cast<VDocText*>(const_cast<VDocNode*>(node));
+  return node->fOwnerDocument;
+}
+
+const VDocNode* VDocNode::GetCascadeParent() const {
+  if (fParent) return fParent;
+  return fOwnerDocument;
 }
 
 VDocNode* VDocNode::GetChild(sLONG index) const {
@@ -206,9 +212,8 @@ namespace {
 
 template <class Props>
 auto FindProp(Props& props, eDocProperty id) {
-  return std::lower_bound(props.begin(), props.end(), id, [](const auto& entry, eDocProperty key) {
-    return entry.first < key;
-  });
+  return std::lower_bound(props.begin(), props.end(), id,
+                          [](const auto& entry, eDocProperty key) { return entry.first < key; });
 }
 
 const VDocProperty& InheritedMarker() {
@@ -265,7 +270,8 @@ bool VDocNode::IsOverriden(eDocProperty id, bool orInherited) const {
   if (!GetProperty(id).IsInherited()) return true;
   if (!orInherited) return false;
   const DocPropertyInfo* info = FindDocPropertyInfo(id);
-  return info && info->inheritance == ePropInheritance::kInherited && fParent && fParent->IsOverriden(id, true);
+  const VDocNode* parent = GetCascadeParent();
+  return info && info->inheritance == ePropInheritance::kInherited && parent && parent->IsOverriden(id, true);
 }
 
 void VDocNode::RemovePropA(eDocProperty id) {
@@ -305,7 +311,9 @@ VDocProperty VDocNode::GetPropertyValue(eDocProperty id) const {
       }
     }
   }
-  if (info->inheritance == ePropInheritance::kInherited && fParent) return fParent->GetPropertyValue(id);
+  if (info->inheritance == ePropInheritance::kInherited) {
+    if (const VDocNode* parent = GetCascadeParent()) return parent->GetPropertyValue(id);
+  }
   return GetDefaultPropValue(id);
 }
 

@@ -23,11 +23,11 @@ class VDocText;
 
 // Defines Clone for a node class: a copy of the node (its copy constructor) with copies of
 // its children.
-#define NUBO_DOC_NODE_CLONE(Class)                                \
-  VRefPtr<VDocNode> Clone() const override {                      \
-    auto copy = VRefPtr<Class>::Adopt(new Class(*this));          \
-    copy->CloneChildrenFrom(*this);                               \
-    return VRefPtr<VDocNode>(std::move(copy));                    \
+#define NUBO_DOC_NODE_CLONE(Class)                       \
+  VRefPtr<VDocNode> Clone() const override {             \
+    auto copy = VRefPtr<Class>::Adopt(new Class(*this)); \
+    copy->CloneChildrenFrom(*this);                      \
+    return VRefPtr<VDocNode>(std::move(copy));           \
   }
 
 class VDocNode : public IRefCountable {
@@ -45,8 +45,13 @@ class VDocNode : public IRefCountable {
 
   // Tree. A node has at most one parent; adding a node that has one moves it.
   VDocNode* GetParent() const { return fParent; }
-  // The document at the top of the tree, or null for a node outside any document.
+  // The document at the top of the tree, or null for a node outside any document. A header,
+  // footer or floating node belongs to its document without being its child: the document
+  // links it (GetOwnerDocument) while it holds it, so its text finds the style sheets too.
   VDocText* GetDocumentNode() const;
+  // The document that holds this node as a root container of its own (a header, a footer or
+  // a floating node), or null; the link is not retained and only the document sets it.
+  VDocText* GetOwnerDocument() const { return fOwnerDocument; }
   sLONG GetChildCount() const { return static_cast<sLONG>(fChildren.size()); }
   VDocNode* GetChild(sLONG index) const;
   // The position among the parent's children, -1 without a parent.
@@ -102,8 +107,8 @@ class VDocNode : public IRefCountable {
   VDimensionCSS GetPropDimension(eDocProperty id) const { return GetPropertyValue(id).GetDimension(); }
 
   // GetMargin, SetMargin, GetFontSize ... for every property of the table.
-#define NUBO_DECLARE_ACCESSORS(name, property, type)                                  \
-  type Get##name() const { return PropertyAs<type>(GetPropertyValue(property)); }     \
+#define NUBO_DECLARE_ACCESSORS(name, property, type)                              \
+  type Get##name() const { return PropertyAs<type>(GetPropertyValue(property)); } \
   bool Set##name(const type& value) { return SetProperty(property, MakeProperty(value)); }
   NUBO_DOC_PROPERTY_ACCESSORS(NUBO_DECLARE_ACCESSORS)
 #undef NUBO_DECLARE_ACCESSORS
@@ -156,6 +161,9 @@ class VDocNode : public IRefCountable {
   void InvalidateUpward();
   // The class style that styles this node, or null.
   virtual const VDocNode* GetClassStyleNode() const;
+  // Where inherited values come from: the parent, or for a root container the document
+  // that holds it.
+  const VDocNode* GetCascadeParent() const;
 
   eDocNodeType fType;
   VString fID;
@@ -164,6 +172,9 @@ class VDocNode : public IRefCountable {
   std::shared_ptr<const PropertyList> fProps;
   PropertyList& WritableProps();
   VDocNode* fParent = nullptr;  // not retained: the parent holds the child
+  // For a root container held by a document: that document, where a child has its parent.
+  VDocText* fOwnerDocument = nullptr;
+  friend class VDocText;
   sLONG fIndexInParent = 0;
   std::vector<VRefPtr<VDocNode>> fChildren;
 

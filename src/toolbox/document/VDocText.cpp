@@ -33,10 +33,17 @@ VDocText::VDocText(const VDocText& other)
       fBaseFolder(other.fBaseFolder),
       fUseFontFullNames(other.fUseFontFullNames) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
-    for (const auto& [key, container] : other.Slots(which)) Slots(which)[key] = container->Clone();
+    for (const auto& [key, container] : other.Slots(which)) {
+      VRefPtr<VDocNode> copy = container->Clone();
+      LinkRoot(copy.Get());
+      Slots(which)[key] = std::move(copy);
+    }
   }
   fFixedNodes.reserve(other.fFixedNodes.size());
-  for (const auto& node : other.fFixedNodes) fFixedNodes.push_back(node->Clone());
+  for (const auto& node : other.fFixedNodes) {
+    fFixedNodes.push_back(node->Clone());
+    LinkRoot(fFixedNodes.back().Get());
+  }
   if (other.fUserAttributes) {
     VJSONCloner cloner;
     VRefPtr<VJSONObject> copy;
@@ -50,13 +57,37 @@ VDocNode* VDocText::GetHeaderFooter(eHeaderFooter which, sLONG section, ePageSec
   return it == slots.end() ? nullptr : it->second.Get();
 }
 
+VDocText::~VDocText() {
+  // Containers that outlive the document (a layout may still hold one) forget it.
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (const auto& [key, container] : Slots(which))
+      if (container->fOwnerDocument == this) container->fOwnerDocument = nullptr;
+  for (const auto& node : fFixedNodes)
+    if (node->fOwnerDocument == this) node->fOwnerDocument = nullptr;
+}
+
+bool VDocText::HoldsRoot(const VDocNode* node) const {
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (const auto& [key, container] : Slots(which))
+      if (container == node) return true;
+  return std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; });
+}
+
+void VDocText::UnlinkRoot(VDocNode* node) {
+  if (node && node->fOwnerDocument == this && !HoldsRoot(node)) node->fOwnerDocument = nullptr;
+}
+
 void VDocText::SetHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind, VDocNode* container) {
   auto& slots = Slots(which);
+  VRefPtr<VDocNode> previous;
+  if (auto it = slots.find({section, pageKind}); it != slots.end()) previous = it->second;
   if (container) {
     slots[{section, pageKind}] = VRefPtr<VDocNode>(container);
+    LinkRoot(container);
   } else {
     slots.erase({section, pageKind});
   }
+  if (previous != container) UnlinkRoot(previous.Get());
 }
 
 std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> VDocText::GetHeadersFooters(
@@ -67,19 +98,27 @@ std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> VDocText::GetH
 }
 
 void VDocText::RegisterFixedNode(VDocNode* node) {
-  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; }))
-    return;
+  if (!node || std::any_of(fFixedNodes.begin(), fFixedNodes.end(), [node](const auto& n) { return n == node; })) return;
   fFixedNodes.emplace_back(node);
+  LinkRoot(node);
 }
 
 void VDocText::UnregisterFixedNode(VDocNode* node) {
+  VRefPtr<VDocNode> held(node);
   std::erase_if(fFixedNodes, [node](const auto& n) { return n == node; });
+  UnlinkRoot(node);
 }
 
-void VDocText::ClearFixedNodes() { fFixedNodes.clear(); }
+void VDocText::ClearFixedNodes() { ClearFixedNodesBut(VString()); }
 
 void VDocText::ClearFixedNodesBut(const VString& id) {
-  std::erase_if(fFixedNodes, [&id](const auto& n) { return n->GetID() != id; });
+  std::vector<VRefPtr<VDocNode>> removed;
+  std::erase_if(fFixedNodes, [&](const auto& n) {
+    if (n->GetID() == id) return false;
+    removed.push_back(n);
+    return true;
+  });
+  for (const auto& node : removed) UnlinkRoot(node.Get());
 }
 
 VRefPtr<VDocNode> VDocText::RetainNode(const VString& id) const {

@@ -30,6 +30,7 @@ class VDocText : public VDocNode {
   // A document whose style sheets are those of the manager, shared with whoever else holds it
   // (null: a new manager).
   explicit VDocText(VRefPtr<VDocClassStyleManager> styles);
+  ~VDocText() override;
   NUBO_DOC_NODE_CLONE(VDocText)
 
   // True when the runs name fonts by their full names ("Arial Bold"), as every new document
@@ -93,6 +94,14 @@ class VDocText : public VDocNode {
   VDocText(const VDocText& other);
 
  private:
+  // Links a root container to this document, or unlinks it once this document no longer
+  // holds it anywhere.
+  void LinkRoot(VDocNode* node) {
+    if (node) node->fOwnerDocument = this;
+  }
+  void UnlinkRoot(VDocNode* node);
+  bool HoldsRoot(const VDocNode* node) const;
+
   using HeaderFooterKey = std::pair<sLONG, ePageSection>;
   std::map<HeaderFooterKey, VRefPtr<VDocNode>>& Slots(eHeaderFooter which) {
     return which == eHeaderFooter::kHeader ? fHeaders : fFooters;

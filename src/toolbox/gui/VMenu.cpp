@@ -1,6 +1,5 @@
 #include "toolbox/gui/VMenu.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace nubo {
@@ -27,10 +26,6 @@ PresenterSlot<VContextualMenu::Presenter>& MenuPresenter() {
   return slot;
 }
 
-PresenterSlot<VAlert::Presenter>& AlertPresenter() {
-  static PresenterSlot<VAlert::Presenter> slot;
-  return slot;
-}
 
 }  // namespace
 
@@ -52,16 +47,6 @@ bool VContextualMenu::Show(const VPoint& point, VFrame* window, sLONG defaultIte
   const VMenuItem* item = fMenu.FindItem(chosen);
   if (item && item->enabled) fSelected = chosen;
   return fSelected != kNoCommandID;
-}
-
-void VAlert::SetPresenter(Presenter presenter) { AlertPresenter().Set(std::move(presenter)); }
-
-void VAlert::OkAlert(const VString& message, const VString& detail) {
-  if (Presenter presenter = AlertPresenter().Get()) {
-    presenter(message, detail);
-    return;
-  }
-  std::fprintf(stderr, "%s%s%s\n", message.ToUTF8().c_str(), detail.IsEmpty() ? "" : "\n", detail.ToUTF8().c_str());
 }
 
 }  // namespace nubo

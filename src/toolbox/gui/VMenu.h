@@ -64,12 +64,4 @@ class VContextualMenu : public VObject {
   sLONG fSelected = kNoCommandID;
 };
 
-// Alerts, which the host shows; with no host to show them they go to the error output.
-class VAlert {
- public:
-  using Presenter = std::function<void(const VString& message, const VString& detail)>;
-  static void SetPresenter(Presenter presenter);
-  static void OkAlert(const VString& message, const VString& detail = VString());
-};
-
 }  // namespace nubo

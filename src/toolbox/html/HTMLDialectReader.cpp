@@ -1,5 +1,7 @@
 // Reads our own dialect back into the model it was written from.
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
@@ -40,6 +42,47 @@ void SetFromQz(VDocNode& node, const VString& name, const VString& value) {
   if (std::optional<VDocProperty> read = PropertyFromQz(info->id, value)) node.SetProperty(info->id, *read);
 }
 
+// The properties a style attribute sets, in the order it sets them.
+VDocNode::PropertyList ReadStyleAttribute(std::string_view text, bool characterContext) {
+  std::vector<sCSSDeclaration> declarations;
+  ParseCSSDeclarations(FromUTF8(text), declarations);
+  VDocNode::PropertyList list;
+  for (const sCSSDeclaration& declaration : declarations) {
+    const DocPropertyInfo* info = FindPropertyByCSSName(declaration.fProperty, characterContext);
+    if (!info) continue;
+    if (std::optional<VDocProperty> read = PropertyFromCSS(info->id, declaration.fValue))
+      list.emplace_back(info->id, std::move(*read));
+  }
+  return list;
+}
+
+// What style attributes set, by their text: the runs of a document repeat a few of them many
+// times, and reading one is the dearest part of reading an element.
+class StyleAttributeCache {
+ public:
+  const VDocNode::PropertyList& Read(std::string_view text, bool characterContext) {
+    Map& read = fRead[characterContext ? 1 : 0];
+    if (auto found = read.find(text); found != read.end()) return found->second;
+    if (read.size() >= kMaxEntries) {
+      fUncached = ReadStyleAttribute(text, characterContext);
+      return fUncached;
+    }
+    return read.emplace(std::string(text), ReadStyleAttribute(text, characterContext)).first->second;
+  }
+
+ private:
+  // Past this many different texts the rest are read each time, so a document whose styles
+  // are all different costs no more memory than its own nodes.
+  static constexpr size_t kMaxEntries = 4096;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using Map = std::unordered_map<std::string, VDocNode::PropertyList, Hash, std::equal_to<>>;
+  Map fRead[2];  // of block elements, of runs
+  VDocNode::PropertyList fUncached;
+};
+
 class DialectReader {
  public:
   explicit DialectReader(const ReadOptions& options) : fOptions(options) {}
@@ -60,6 +103,7 @@ class DialectReader {
   const ReadOptions& fOptions;
   VRefPtr<VDocText> fDocument;
   std::set<VString> fIDs;
+  StyleAttributeCache fStyles;
 };
 
 VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
@@ -108,18 +152,15 @@ void DialectReader::StyleSheet(const VString& text) {
 
 void DialectReader::Attributes(const HTMLNode& element, VDocNode& node, bool characterContext) {
   for (const auto& [key, raw] : element.Attributes()) {
-    VString value = FromUTF8(raw);
     if (key == "id") {
+      VString value = FromUTF8(raw);
       if (!value.IsEmpty() && !VDocNode::IsGeneratedID(value) && fIDs.insert(value).second) node.SetID(value);
     } else if (key == "class" || key == kQzClass) {
-      node.SetClass(value);
+      node.SetClass(FromUTF8(raw));
     } else if (key == "style") {
-      std::vector<sCSSDeclaration> declarations;
-      ParseCSSDeclarations(value, declarations);
-      for (const sCSSDeclaration& declaration : declarations)
-        SetFromCSS(node, declaration.fProperty, declaration.fValue, characterContext);
+      for (const auto& [id, value] : fStyles.Read(raw, characterContext)) node.SetProperty(id, value);
     } else if (key.starts_with(kQzPrefix)) {
-      SetFromQz(node, FromUTF8(key.substr(std::string_view(kQzPrefix).size())), value);
+      SetFromQz(node, FromUTF8(key.substr(std::string_view(kQzPrefix).size())), FromUTF8(raw));
     }
   }
 }

@@ -61,7 +61,7 @@ std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
 
 bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
   if (fValid && options == fLastOptions) return false;
-  fDocument = options.document ? options.document : fNode->GetDocumentNode();
+  fDocument = fNode->GetDocumentNode();
   fBox = VBoxModel::FromNode(*fNode, options.width);
   fBox.ResolveBackgroundPicture(*fNode, fDocument);
   if (options.dropTopMargin) fBox.margin.top = 0;
@@ -204,7 +204,7 @@ void VDocContainerLayout::SyncChildren() {
   fChildren = std::move(children);
 }
 
-void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* document, const VPagingValues& paging) {
+void VDocContainerLayout::LayoutContent(GReal contentWidth, const VPagingValues& paging) {
   SyncChildren();
   fContentWidth = contentWidth;
   fChildTops.clear();
@@ -215,7 +215,6 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth, const VDocText* docu
     options.width = contentWidth;
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*fChildren[i]->GetNode());
-    options.document = document;
     options.paging = paging;
     fChildren[i]->Layout(options);
     fChildTops.push_back(y);
@@ -228,7 +227,7 @@ void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
   const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
   if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), fDocument, options.paging);
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   // A height is a least height, as a row's is; content shorter than the box lies where the
   // box's vertical alignment puts it.
   const GReal least =

@@ -23,15 +23,7 @@ constexpr const char* kScriptMethodScheme = "qzmethod:";
 // or footers, or a floating node (or inside one of those).
 bool BelongsTo(const VDocText& document, const VDocNode& node) {
   if (&node == &document) return true;
-  if (node.GetType() != kDOC_NODE_TYPE_DIV) return false;
-  const VDocNode* top = &node;
-  while (top->GetParent()) top = top->GetParent();
-  if (top == &document) return true;
-  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
-    for (const auto& entry : document.GetHeadersFooters(which))
-      if (entry.second == top) return true;
-  const auto& fixed = document.GetFixedNodes();
-  return std::any_of(fixed.begin(), fixed.end(), [top](const auto& n) { return n.Get() == top; });
+  return node.GetType() == kDOC_NODE_TYPE_DIV && node.GetDocumentNode() == &document;
 }
 
 // The grapheme boundary at or around `offset` of a text: itself when it is one, else the one
@@ -140,7 +132,7 @@ void VDocTextLayout::SetAndRetainDocSettings(const VDocClassStyle* settings) {
 // ---- The interface ----
 
 VDocTextInterface::VDocTextInterface(VDocTextLayout& layout, VDocNode& root)
-    : fLayout(layout), fRoot(&root), fEditor(&root, layout.GetDocument()) {}
+    : fLayout(layout), fRoot(&root), fEditor(&root) {}
 
 VDocText& VDocTextInterface::GetDocument() const { return *fLayout.GetDocument(); }
 

@@ -177,7 +177,7 @@ bool VDocTextInterface::ApplyClassStyleByID(const VDocClassStyle& style, const V
     if (!picture.picture) return false;
     VRefPtr<VDocClassStyle> applied = style.CloneStyle();
     applied->SetElementName(kDOC_NODE_TYPE_IMAGE);
-    VDocEditor(picture.root, &document).ApplyClassStyle(*applied, picture.position, picture.position + 1);
+    VDocEditor(picture.root).ApplyClassStyle(*applied, picture.position, picture.position + 1);
     if (picture.root == &document) {
       fLayout.InvalidateRange(picture.position, picture.position + 1);
     } else {

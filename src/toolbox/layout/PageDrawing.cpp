@@ -70,7 +70,6 @@ void VDocTextLayout::LayoutTextBox(VPageFloat& node, GReal autoWidth) {
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node.node);
   VBlockLayoutOptions options;
   options.width = width;
-  options.document = fDocument.Get();
   layout->Layout(options);
   node.textBox = layout.get();
   // The box was placed by the size its properties give; its border and padding, and an auto

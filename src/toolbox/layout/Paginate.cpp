@@ -271,7 +271,6 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     options.width = widthOf(info.section);
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
-    options.document = fDocument.Get();
     if (info.paging) options.paging = info.pagingValues;
     const bool listItem = IsListItem(*node);
     const bool dirty = info.layout->Layout(options) || !kept;
@@ -465,7 +464,6 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
   if (!layout) layout = std::make_unique<VDocContainerLayout>(*node);
   VBlockLayoutOptions options;
   options.width = width;
-  options.document = fDocument.Get();
   options.paging = paging;
   layout->Layout(options);
   return layout.get();

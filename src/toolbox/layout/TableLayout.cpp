@@ -184,8 +184,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
       if (cell.content) {
         const GReal insetLeft = cell.border.left / 2 + cell.padding.left;
         const GReal insetRight = cell.border.right / 2 + cell.padding.right;
-        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), fDocument,
-                                    options.paging);
+        cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), options.paging);
         const GReal cellMin = LengthToPoints(cell.content->GetNode()->GetMinHeight());
         const GReal needed = std::max(cell.content->GetContentHeight(), cellMin) + cell.border.top / 2 +
                              cell.padding.Vertical() + cell.border.bottom / 2;

@@ -99,9 +99,6 @@ struct VBlockLayoutOptions {
   GReal width = 0;             // available width, margins included
   bool dropTopMargin = false;  // the first child of a container
   sLONG listNumber = 1;        // the number a list item shows
-  // The document whose folder linked pictures are read from: a header, footer or text box
-  // has no parent to find it by. Null: the node's own document.
-  const VDocText* document = nullptr;
   VPagingValues paging;        // for the paging expressions the block shows
   bool operator==(const VBlockLayoutOptions&) const = default;
 };
@@ -198,7 +195,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
 
   // Lays the children out in a content box of `contentWidth` and stacks them, without the
   // container's own box: a cell's box is its table's to give.
-  void LayoutContent(GReal contentWidth, const VDocText* document, const VPagingValues& paging = {});
+  void LayoutContent(GReal contentWidth, const VPagingValues& paging = {});
   GReal GetContentHeight() const { return fContentHeight; }
   void DrawContent(VGraphicContext& gc, const VPoint& contentOrigin, const VDrawOptions& options) const;
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;

@@ -19,13 +19,13 @@ TEST(VDocText, BookmarksMoveWithEdits) {
     sLONG start, end, inserted;  // an edit replacing [start, end) by `inserted` characters
     sLONG markStart, markEnd;    // where the bookmark [4, 8) ends up
   } cases[] = {
-      {0, 0, 2, 6, 10},   // insertion before
-      {8, 8, 3, 4, 8},    // insertion just after
-      {4, 4, 1, 4, 9},    // insertion at the start stays outside
-      {5, 7, 0, 4, 6},    // deletion inside
-      {2, 6, 0, 2, 4},    // deletion over the start
-      {0, 10, 1, 0, 1},   // everything replaced: the mark spans the new text
-      {6, 10, 2, 4, 8},   // replacement over the end keeps the end at the new text
+      {0, 0, 2, 6, 10},  // insertion before
+      {8, 8, 3, 4, 8},   // insertion just after
+      {4, 4, 1, 4, 9},   // insertion at the start stays outside
+      {5, 7, 0, 4, 6},   // deletion inside
+      {2, 6, 0, 2, 4},   // deletion over the start
+      {0, 10, 1, 0, 1},  // everything replaced: the mark spans the new text
+      {6, 10, 2, 4, 8},  // replacement over the end keeps the end at the new text
   };
   for (const Case& c : cases) {
     auto document = Document("0123456789");
@@ -83,6 +83,62 @@ TEST(VDocText, ACopyCarriesHeadersFootersFloatingNodesAndBookmarks) {
   copy->ClearFixedNodesBut("other");
   EXPECT_TRUE(copy->GetFixedNodes().empty());
   EXPECT_EQ(document->GetFixedNodes().size(), 1u);
+}
+
+TEST(VDocText, HeadersFootersAndFloatingNodesReachTheDocumentsStyles) {
+  auto document = Document("body");
+  auto big = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString("big"));
+  big->SetFontSize(VDimensionCSS(20, kCSSUnitPoint));
+  document->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("big"), big.Get());
+  document->SetUserUnit(3);   // a document setting
+  document->SetTextAlign(2);  // inherited by every paragraph
+  auto container = [](const char* text, const char* className) {
+    auto node = MakeRef<VDocNode>(kDOC_NODE_TYPE_DIV);
+    auto paragraph = MakeRef<VDocParagraph>(VString(text));
+    paragraph->SetClass(VString(className));
+    node->AddChild(paragraph.Get());
+    return node;
+  };
+  auto header = container("head", "big"), footer = container("foot", "big"), box = container("box", "big");
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_ALL, header.Get());
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_FIRST, footer.Get());
+  document->RegisterFixedNode(box.Get());
+
+  const VDimensionCSS styled(20, kCSSUnitPoint);
+  auto expectStyled = [&](const VDocNode& root, const VDocText* owner, const char* what) {
+    const VDocNode& paragraph = *root.GetChild(0);
+    EXPECT_EQ(paragraph.GetDocumentNode(), owner) << what;
+    EXPECT_EQ(paragraph.GetFontSize(), styled) << what;
+    EXPECT_EQ(paragraph.GetUserUnit(), 3) << what;
+    EXPECT_EQ(paragraph.GetTextAlign(), 2) << what;
+    EXPECT_TRUE(paragraph.IsOverriden(kDOC_PROP_TEXT_ALIGN, true)) << what;
+  };
+  expectStyled(*header, document.Get(), "header");
+  expectStyled(*footer, document.Get(), "footer");
+  expectStyled(*box, document.Get(), "floating node");
+
+  // A copy's containers belong to the copy.
+  auto copy = VRefPtr<VDocText>(static_cast<VDocText*>(document->Clone().Get()));
+  expectStyled(*copy->GetHeader(1, kPAGE_SECTION_ALL), copy.Get(), "copied header");
+  expectStyled(*copy->GetFixedNodes()[0], copy.Get(), "copied floating node");
+
+  // Removed or replaced containers forget the document; one still held elsewhere keeps it.
+  auto forgotten = [&](const VDocNode& root) {
+    return !root.GetOwnerDocument() && root.GetChild(0)->GetFontSize() != styled;
+  };
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 1, kPAGE_SECTION_LEFT, header.Get());
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_ALL, nullptr);
+  EXPECT_EQ(header->GetOwnerDocument(), document.Get()) << "still the footer of left pages";
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 1, kPAGE_SECTION_LEFT, footer.Get());
+  EXPECT_TRUE(forgotten(*header));
+  document->UnregisterFixedNode(box.Get());
+  EXPECT_TRUE(forgotten(*box));
+  document->RegisterFixedNode(box.Get());
+  document->ClearFixedNodes();
+  EXPECT_TRUE(forgotten(*box));
+  document = nullptr;
+  EXPECT_TRUE(forgotten(*footer)) << "the document died";
+  expectStyled(*copy->GetHeader(1, kPAGE_SECTION_ALL), copy.Get(), "the copy lives on");
 }
 
 TEST(VDocText, PageSettingsCascadeFromSectionClasses) {

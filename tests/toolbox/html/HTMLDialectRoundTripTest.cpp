@@ -22,9 +22,8 @@ VString Write(const VDocText& document) {
 
 VRefPtr<VDocText> Read(const VString& html) {
   VError error = VE_OK;
-  VRefPtr<VDocText> document =
-      VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputDocument, 72, 0, true, nullptr, kHTMLParseDocument, nullptr,
-                                             nullptr, &error);
+  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputDocument, 72, 0, true, nullptr,
+                                                                      kHTMLParseDocument, nullptr, nullptr, &error);
   EXPECT_EQ(error, VE_OK);
   EXPECT_TRUE(document);
   return document;
@@ -44,14 +43,16 @@ std::string DumpAll(const VDocText& document) {
     testing::DumpNode(*floating, 1, out);
   }
   for (const VDocBookmark& bookmark : document.GetBookmarkList())
-    out += "bookmark " + bookmark.name.ToUTF8() + " " + std::to_string(bookmark.start) + " " + std::to_string(bookmark.end) + "\n";
+    out += "bookmark " + bookmark.name.ToUTF8() + " " + std::to_string(bookmark.start) + " " +
+           std::to_string(bookmark.end) + "\n";
   if (VJSONObject* user = document.GetUserAttributes()) {
     VString json;
     user->Stringify(json);
     out += "user " + json.ToUTF8() + "\n";
   }
   for (const auto& style : document.GetClassStyleManager()->GetClassStyles())
-    if (style->GetOptions()) out += "options " + style->GetClass().ToUTF8() + " " + std::to_string(style->GetOptions()) + "\n";
+    if (style->GetOptions())
+      out += "options " + style->GetClass().ToUTF8() + " " + std::to_string(style->GetOptions()) + "\n";
   return out;
 }
 
@@ -63,7 +64,9 @@ void ExpectLossless(const VDocText& document) {
   EXPECT_EQ(DumpAll(*read), DumpAll(document));
 }
 
-VRefPtr<VDocParagraph> Paragraph(const char* text) { return VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(text))); }
+VRefPtr<VDocParagraph> Paragraph(const char* text) {
+  return VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(text)));
+}
 
 VTextStyle RunOf(sLONG start, sLONG end) {
   VTextStyle style;
@@ -76,26 +79,34 @@ std::vector<VDocProperty> SampleValues(const DocPropertyInfo& info) {
   VTime time;
   time.FromXMLString(VString("2021-03-04T05:06:07.089Z"));
   switch (info.type) {
-    case ePropValueType::kInteger: return {VDocProperty(sLONG(3)), VDocProperty(sLONG(-7))};
-    case ePropValueType::kColor: return {VDocProperty::Unsigned(0xFF336699), VDocProperty::Unsigned(0x00BADBEF)};
-    case ePropValueType::kReal: return {VDocProperty(72.25)};
-    case ePropValueType::kText: return {VDocProperty("Name \"quoted\" <&> \xC3\xA9\ttab"), VDocProperty("")};
-    case ePropValueType::kTime: return {VDocProperty(time)};
+    case ePropValueType::kInteger:
+      return {VDocProperty(sLONG(3)), VDocProperty(sLONG(-7))};
+    case ePropValueType::kColor:
+      return {VDocProperty::Unsigned(0xFF336699), VDocProperty::Unsigned(0x00BADBEF)};
+    case ePropValueType::kReal:
+      return {VDocProperty(72.25)};
+    case ePropValueType::kText:
+      return {VDocProperty("Name \"quoted\" <&> \xC3\xA9\ttab"), VDocProperty("")};
+    case ePropValueType::kTime:
+      return {VDocProperty(time)};
     case ePropValueType::kDimension:
       return {VDocProperty(VDimensionCSS(2.5, kCSSUnitCentimeter)), VDocProperty(VDimensionCSS(50, kCSSUnitPercent)),
               VDocProperty(VDimensionCSS(12, kCSSUnitPixel)), VDocProperty(VDimensionCSS())};
     case ePropValueType::kRectDimension:
       return {VDocProperty(sRectDimensionCSS{VDimensionCSS(1, kCSSUnitPoint), VDimensionCSS(2, kCSSUnitMillimeter),
                                              VDimensionCSS(), VDimensionCSS(0.5, kCSSUnitInch)})};
-    case ePropValueType::kRectInteger: return {VDocProperty(sRectCSS{4, 2, -1, 5}), VDocProperty(sRectCSS::All(4))};
+    case ePropValueType::kRectInteger:
+      return {VDocProperty(sRectCSS{4, 2, -1, 5}), VDocProperty(sRectCSS::All(4))};
     case ePropValueType::kRectColor:
       return {VDocProperty(sRectCSS{static_cast<sLONG>(0xFF000000), static_cast<sLONG>(0xFFFF0000),
                                     static_cast<sLONG>(kUnsetColor), static_cast<sLONG>(0x80808080)})};
     case ePropValueType::kDimensionList:
-      return {VDocProperty(std::vector<VDimensionCSS>{VDimensionCSS(1, kCSSUnitCentimeter), VDimensionCSS(3, kCSSUnitPoint),
-                                                      VDimensionCSS(7, kCSSUnitMillimeter)}),
-              VDocProperty(std::vector<VDimensionCSS>{})};
-    case ePropValueType::kIntegerList: return {VDocProperty(std::vector<sLONG>{1, 3}), VDocProperty(std::vector<sLONG>{9, 8, 7})};
+      return {
+          VDocProperty(std::vector<VDimensionCSS>{VDimensionCSS(1, kCSSUnitCentimeter), VDimensionCSS(3, kCSSUnitPoint),
+                                                  VDimensionCSS(7, kCSSUnitMillimeter)}),
+          VDocProperty(std::vector<VDimensionCSS>{})};
+    case ePropValueType::kIntegerList:
+      return {VDocProperty(std::vector<sLONG>{1, 3}), VDocProperty(std::vector<sLONG>{9, 8, 7})};
   }
   return {};
 }
@@ -111,7 +122,8 @@ TEST(HTMLDialect, EveryPropertyOfEveryKindSurvivesOnNodesAndClassStyles) {
       auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
       auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
       VRefPtr<VDocParagraph> inCell = Paragraph("y");
-      for (VDocNode* node : std::initializer_list<VDocNode*>{document.Get(), paragraph.Get(), cell.Get(), row.Get(), table.Get()})
+      for (VDocNode* node :
+           std::initializer_list<VDocNode*>{document.Get(), paragraph.Get(), cell.Get(), row.Get(), table.Get()})
         ASSERT_TRUE(node->SetProperty(info.id, value));
       cell->AddChild(inCell.Get());
       row->AddChild(cell.Get());
@@ -119,7 +131,8 @@ TEST(HTMLDialect, EveryPropertyOfEveryKindSurvivesOnNodesAndClassStyles) {
       document->AddChild(paragraph.Get());
       document->AddChild(table.Get());
       VDocClassStyleManager* styles = document->GetClassStyleManager();
-      for (eDocNodeType type : {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_DIV, kDOC_NODE_TYPE_TABLECELL, kDOC_NODE_TYPE_CLASS_STYLE})
+      for (eDocNodeType type :
+           {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_DIV, kDOC_NODE_TYPE_TABLECELL, kDOC_NODE_TYPE_CLASS_STYLE})
         styles->RetainClassStyle(type, VString("Sample"), true)->SetProperty(info.id, value);
       styles->GetDefaultParagraphStyle()->SetProperty(info.id, value);
       ExpectLossless(*document);
@@ -250,13 +263,31 @@ TEST(HTMLDialect, DatesInUserAttributesComeBackAsDates) {
 
 TEST(HTMLDialect, WhiteSpaceLineBreaksAndAwkwardCharactersSurvive) {
   for (const char16_t* text : {u"  two  spaces\tand\ttabs  ", u"line\rbreak\r\rtwice", u"lf\ninside", u"<&>\"'",
-                               u"ctrl\x01\x1f" u"char", u"pair \xD83D\xDE00 and lone \xD800!", u"\xA0nbsp\xA0", u" "}) {
+                               u"ctrl\x01\x1f"
+                               u"char",
+                               u"pair \xD83D\xDE00 and lone \xD800!", u"\xA0nbsp\xA0", u" "}) {
     SCOPED_TRACE(testing::DumpText(VString(text)));
     auto document = VRefPtr<VDocText>::Adopt(new VDocText());
     document->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(text))).Get());
     document->AddChild(Paragraph("").Get());
     ExpectLossless(*document);
   }
+}
+
+TEST(HTMLDialect, StyleAttributesReadAlikeWhetherRepeatedOrAllDifferent) {
+  // More different style texts than the reader keeps, each twice, on paragraphs and on runs.
+  constexpr sLONG kDifferent = 4500;
+  auto document = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (sLONG i = 0; i < 2 * kDifferent; ++i) {
+    auto paragraph = Paragraph("ab");
+    const uLONG color = 0x010000 + static_cast<uLONG>(i % kDifferent);
+    paragraph->SetColor(color);
+    VTextStyle run = RunOf(0, 1);
+    run.SetColor(color);
+    paragraph->ApplyStyle(run);
+    document->AddChild(paragraph.Get());
+  }
+  ExpectLossless(*document);
 }
 
 TEST(HTMLDialect, CharacterRunsLinksExpressionsAndPicturesSurvive) {
@@ -308,13 +339,15 @@ TEST(HTMLDialect, CharacterRunsLinksExpressionsAndPicturesSurvive) {
 
   auto document = VRefPtr<VDocText>::Adopt(new VDocText());
   document->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(shown, &runs)).Get());
-  VRefPtr<VDocClassStyle> emphasis = document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_CLASS_STYLE, VString("Emphasis"), true);
+  VRefPtr<VDocClassStyle> emphasis =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_CLASS_STYLE, VString("Emphasis"), true);
   emphasis->SetFontStyle(kFontStyleItalic);
   ExpectLossless(*document);
 }
 
 TEST(HTMLDialect, PicturesLeaveForThePackageAndComeBack) {
-  VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(VDocImagePictureDataManager::GetTransparentImageDataUri());
+  VRefPtr<VPictureData> data =
+      VDocImagePictureDataManager::Get()->Retain(VDocImagePictureDataManager::GetTransparentImageDataUri());
   ASSERT_TRUE(data);
   VString id = VDocImagePictureDataManager::Get()->CreateUrlIDFromPictureData(data);
   auto document = VRefPtr<VDocText>::Adopt(new VDocText());
@@ -325,14 +358,17 @@ TEST(HTMLDialect, PicturesLeaveForThePackageAndComeBack) {
   VString html;
   std::vector<VString> urls;
   std::vector<VPicture*> pictures;
-  ASSERT_EQ(VDocHTMLParserSerializer::Get()->Serialize(*document, html, 0, kHTMLSerializeExtractPictures, 0, nullptr, &urls, &pictures), VE_OK);
+  ASSERT_EQ(VDocHTMLParserSerializer::Get()->Serialize(*document, html, 0, kHTMLSerializeExtractPictures, 0, nullptr,
+                                                       &urls, &pictures),
+            VE_OK);
   ASSERT_EQ(urls.size(), 1u);
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_NE(html.Find(VString("src=\"") + urls[0] + VString("\"")), -1);
   EXPECT_EQ(html.Find(VString("nubopict:")), -1);
 
   VError error = VE_OK;
-  VRefPtr<VDocText> read = VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputDocument, 72, 0, true, nullptr, 96, &urls, &pictures, &error);
+  VRefPtr<VDocText> read = VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputDocument, 72, 0, true, nullptr, 96,
+                                                                  &urls, &pictures, &error);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->GetChildCount(), 2);
   VString source = read->GetChild(0)->GetPropString(kDOC_PROP_IMG_SOURCE);
@@ -342,7 +378,9 @@ TEST(HTMLDialect, PicturesLeaveForThePackageAndComeBack) {
   VString again;
   std::vector<VString> urls2;
   std::vector<VPicture*> pictures2;
-  ASSERT_EQ(VDocHTMLParserSerializer::Get()->Serialize(*read, again, 0, kHTMLSerializeExtractPictures, 0, nullptr, &urls2, &pictures2), VE_OK);
+  ASSERT_EQ(VDocHTMLParserSerializer::Get()->Serialize(*read, again, 0, kHTMLSerializeExtractPictures, 0, nullptr,
+                                                       &urls2, &pictures2),
+            VE_OK);
   EXPECT_EQ(again.ToUTF8(), html.ToUTF8());
   EXPECT_EQ(urls2, urls);
   for (VPicture* picture : pictures) delete picture;
@@ -388,7 +426,7 @@ TEST(HTMLDialect, BrowsersNumberListsAndSpaceLinesAsWeDo) {
   size_t first = html.find("counter-set:list-item 1;");
   ASSERT_NE(first, std::string::npos) << html;
   EXPECT_NE(html.find("counter-set:list-item 1;", first + 1), std::string::npos);  // the list that starts again
-  EXPECT_NE(html.find("line-height:1.15;"), std::string::npos);  // a multiplier of each run's font
+  EXPECT_NE(html.find("line-height:1.15;"), std::string::npos);                    // a multiplier of each run's font
   EXPECT_EQ(html.find("%"), std::string::npos);
 }
 

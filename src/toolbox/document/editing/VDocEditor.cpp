@@ -158,7 +158,7 @@ void SplitAtParagraphEnds(const VString& text, std::vector<std::pair<sLONG, sLON
 
 }  // namespace
 
-VDocEditor::VDocEditor(VDocNode* root, VDocText* document) : fRoot(root), fDocument(document) {}
+VDocEditor::VDocEditor(VDocNode* root) : fRoot(root) {}
 
 void VDocEditor::ClampRange(sLONG& start, sLONG& end) const {
   sLONG length = GetTextLength();
@@ -256,7 +256,8 @@ sDocTableLocation VDocEditor::LocateTable(sLONG position) const {
 }
 
 void VDocEditor::AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength) const {
-  if (fRoot->GetType() == kDOC_NODE_TYPE_DOCUMENT) static_cast<VDocText&>(*fRoot).AdjustBookmarks(start, end, insertedLength);
+  if (fRoot->GetType() == kDOC_NODE_TYPE_DOCUMENT)
+    static_cast<VDocText&>(*fRoot).AdjustBookmarks(start, end, insertedLength);
 }
 
 sDocTextLocation VDocEditor::LocateForInsertion(sLONG& ioPosition) {

@@ -44,10 +44,10 @@ enum class eDocBreak { kPage, kColumn, kSection };
 
 class VDocEditor {
  public:
-  // Edits the text space whose root is `root`: a VDocText (its body) or a container. The
-  // editor holds the root. A header or footer lies outside its document's tree: `document`
-  // names the document it belongs to, whose style sheets and ids then count.
-  explicit VDocEditor(VDocNode* root, VDocText* document = nullptr);
+  // Edits the text space whose root is `root`: a VDocText (its body) or a container (a
+  // header, footer or text box, whose document's style sheets and ids count). The editor
+  // holds the root.
+  explicit VDocEditor(VDocNode* root);
 
   VDocNode* GetRoot() const { return fRoot.Get(); }
   sLONG GetTextLength() const { return fRoot->GetTextLength(); }
@@ -111,14 +111,13 @@ class VDocEditor {
 
  private:
   void ClampRange(sLONG& start, sLONG& end) const;
-  VDocText* GetDocument() const { return fDocument ? fDocument.Get() : fRoot->GetDocumentNode(); }
+  VDocText* GetDocument() const { return fRoot->GetDocumentNode(); }
   void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength) const;
   // A paragraph to put text at `position` in, made where the position has none; the
   // position may move back off a row's end mark.
   sDocTextLocation LocateForInsertion(sLONG& ioPosition);
 
   VRefPtr<VDocNode> fRoot;
-  VRefPtr<VDocText> fDocument;
 };
 
 // Helpers the editor's parts share.
