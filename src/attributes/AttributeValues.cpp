@@ -24,9 +24,4 @@ bool GetAttributeValues(VTeskObject* document, eObjectKind, const std::vector<uL
   return RefuseAttributes(document, ids);
 }
 
-bool SetAttributeValues(VTeskObject* document, eObjectKind, const std::vector<uLONG>& ids,
-                        const std::vector<VJSONValue>&, VDocClassStyle*, ITeskIntf*, bool) {
-  return RefuseAttributes(document, ids);
-}
-
 }  // namespace nubo
