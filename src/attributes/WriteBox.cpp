@@ -58,6 +58,24 @@ void FillOpenResetSides(sRectDimensionCSS& rect, eDocProperty property) {
     if (rect[static_cast<eCSSSide>(s)].IsEmpty()) rect[static_cast<eCSSSide>(s)] = defaults[static_cast<eCSSSide>(s)];
 }
 
+// The same for border styles and colours, whose open sides hold the unset marker.
+sLONG OpenResetSide(sLONG value, sLONG unset, eDocProperty property, eCSSSide side) {
+  return value == unset ? GetDefaultPropValue(property).GetRectCSS()[side] : value;
+}
+
+template <class Value>
+void PutIntegerSides(sRectCSS& rect, uLONG number, uLONG shorthand, Value value, const sRectCSS* resetRect,
+                     bool isReset, sLONG unset, eDocProperty property) {
+  eCSSSide side;
+  const bool oneSide = SideOf(number, shorthand, side);
+  for (sLONG s = 0; s < kCSSSideCount; ++s) {
+    const auto each = static_cast<eCSSSide>(s);
+    if (oneSide && each != side) continue;
+    const sLONG given = resetRect ? (*resetRect)[each] : static_cast<sLONG>(value);
+    rect[each] = isReset ? OpenResetSide(given, unset, property, each) : given;
+  }
+}
+
 bool WriteLengthRect(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value, uLONG shorthand,
                      sRectDimensionCSS& rect, eDocProperty property) {
   VDimensionCSS length;
@@ -102,7 +120,8 @@ bool WriteBorderStyle(AttributeWriter& writer, sLONG level, uLONG number, const 
   sRectCSS reset;
   const bool wholeReset = value.IsNull() && number == kAttrBorderStyle;
   if (!ParseBorderStyle(*writer.document, level, number, value, style, wholeReset ? &reset : nullptr)) return false;
-  PutSides(writer.rects.borderStyle, number, kAttrBorderStyle, style, wholeReset ? &reset : nullptr);
+  PutIntegerSides(writer.rects.borderStyle, number, kAttrBorderStyle, style, wholeReset ? &reset : nullptr,
+                  value.IsNull(), kRectCSSUnsetValue, kDOC_PROP_BORDER_STYLE);
   return true;
 }
 

@@ -1,0 +1,367 @@
+// Writing attributes through the scripting objects, on the sample document: what reaches the
+// model, what a package keeps, what a reset gives back, and every refusal.
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "attributes/AttributeValues.h"
+#include "objects/TeskErrors.h"
+#include "tests/objects/ScriptingFixture.h"
+#include "toolbox/core/VMemoryBuffer.h"
+#include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/document/VDocText.h"
+
+namespace nubo::testing {
+namespace {
+
+// "columnCount" names the section's column count here, as the document's properties do.
+uLONG ID(const char* name) {
+  const uLONG id = GetAttributeNumber(VString(name));
+  return id == kAttrTableColumnCount ? kAttrColumnCount : id;
+}
+
+bool Write(ITeskIntf& target, const char* name, const VJSONValue& value) {
+  return target.SetAttributes({ID(name)}, {value}, false);
+}
+
+bool Reset(ITeskIntf& target, const char* name) { return target.ResetAttributes({ID(name)}); }
+
+// The document's own HTML without its modification date, which every write moves.
+std::string OwnHTML(ITeskIntf& document) {
+  VString html;
+  EXPECT_TRUE(document.ExportHTML(html, 0, 0, nullptr, 0));
+  std::string text = html.ToUTF8();
+  const size_t at = text.find(" qz:modified=\"");
+  if (at != std::string::npos) text.erase(at, text.find('"', at + 14) + 1 - at);
+  return text;
+}
+
+VRefPtr<VTeskObject> SavedAndLoaded(VTeskObject& document) {
+  VMemoryBuffer package;
+  EXPECT_TRUE(document.SavePackage(&package, 6, 0));
+  auto loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  EXPECT_TRUE(loaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
+  return loaded;
+}
+
+// The objects a case writes to, made on the sample document.
+enum class eTarget { kDocument, kFirstParagraph, kFirstWord, kParagraphElement, kTable, kCell, kPicture, kNote };
+
+VRefPtr<ITeskIntf> MakeTarget(VTeskObject& document, eTarget target) {
+  switch (target) {
+    case eTarget::kDocument:
+      return VRefPtr<ITeskIntf>(&document);
+    case eTarget::kFirstParagraph:
+      return Adopt(document.CreateRange(0, 5, kKindParagraph, true));
+    case eTarget::kFirstWord:
+      return Adopt(document.CreateRange(0, 5, kKindNone, true));
+    case eTarget::kParagraphElement:
+      return Adopt(document.CreateElement(VString("last"), kKindParagraph, 0, 0, 0, 0));
+    case eTarget::kTable:
+      return Adopt(document.CreateElement(VString("grid"), kKindTable, 0, 0, 0, 0));
+    case eTarget::kCell:
+      return Adopt(document.CreateElement(VString("grid"), kKindTableCells, 1, 0, 1, 1));
+    case eTarget::kPicture:
+      return Adopt(document.GetNthElement(kKindImage, 0));
+    case eTarget::kNote:
+      return Adopt(document.CreateStyleSheet(VString("note"), kKindParagraph));
+  }
+  return nullptr;
+}
+
+// Where a case looks for what it wrote.
+using Probe = std::function<VDocProperty(VDocText&)>;
+
+Probe NodeProperty(const char* id, eDocProperty property) {
+  return [=](VDocText& document) {
+    for (sLONG i = 0; i < document.GetChildCount(); ++i)
+      if (document.GetChild(i)->GetID() == VString(id)) return document.GetChild(i)->GetProperty(property);
+    return VDocProperty();
+  };
+}
+
+// One side of a rectangle property.
+Probe Side(Probe rect, eCSSSide side) {
+  return [=](VDocText& document) {
+    const VDocProperty value = rect(document);
+    return value.IsRectDimension() ? VDocProperty(value.GetRectDimension()[side]) : VDocProperty();
+  };
+}
+
+Probe DocumentProperty(eDocProperty property) {
+  return [=](VDocText& document) { return document.GetProperty(property); };
+}
+
+Probe CellProperty(sLONG row, sLONG column, eDocProperty property) {
+  return [=](VDocText& document) {
+    VDocNode* table = document.GetChild(1);
+    return table->GetChild(row)->GetChild(column)->GetProperty(property);
+  };
+}
+
+Probe StyleProperty(const char* name, eDocProperty property) {
+  return [=](VDocText& document) {
+    VRefPtr<VDocClassStyle> style = const_cast<const VDocClassStyleManager*>(document.GetClassStyleManager())
+                                        ->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString(name));
+    return style ? style->GetProperty(property) : VDocProperty();
+  };
+}
+
+Probe SectionProperty(eDocProperty property) {
+  return [=](VDocText& document) {
+    VRefPtr<VDocClassStyle> style = const_cast<const VDocClassStyleManager*>(document.GetClassStyleManager())
+                                        ->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString("section0"));
+    return style ? style->GetProperty(property) : VDocProperty();
+  };
+}
+
+// The formatting of the first word's characters.
+Probe FirstWord(std::function<VDocProperty(const VTextStyle&)> read) {
+  return [=](VDocText& document) {
+    auto layout = MakeRef<VTeskObject>(&document);
+    IDocText* text = layout->GetDocumentInterfaceForRead();
+    const VTextStyle* style = text ? text->GetStyleRefAtRange(0, 5, nullptr) : nullptr;
+    return style ? read(*style) : VDocProperty();
+  };
+}
+
+struct WriteCase {
+  const char* name;
+  eTarget target;
+  VJSONValue value;
+  Probe probe;
+  VDocProperty expected;
+};
+
+const VDimensionCSS kTwoCM(2.0, kCSSUnitCentimeter);
+
+std::vector<WriteCase> WriteCases() {
+  return {
+      {"marginLeft", eTarget::kFirstParagraph, 2, Side(NodeProperty("first", kDOC_PROP_MARGIN), kCSSSideLeft), kTwoCM},
+      {"textAlign", eTarget::kParagraphElement, 2, NodeProperty("last", kDOC_PROP_TEXT_ALIGN), 3},
+      {"textIndent", eTarget::kParagraphElement, -1, NodeProperty("last", kDOC_PROP_TEXT_INDENT),
+       VDimensionCSS(-1.0, kCSSUnitCentimeter)},
+      {"lineHeight", eTarget::kParagraphElement, "150%", NodeProperty("last", kDOC_PROP_LINE_HEIGHT),
+       VDimensionCSS(150.0, kCSSUnitPercent)},
+      {"listStyleType", eTarget::kParagraphElement, 10, NodeProperty("last", kDOC_PROP_LIST_STYLE_TYPE), 1},
+      {"backgroundColor", eTarget::kParagraphElement, 0xFF0000, NodeProperty("last", kDOC_PROP_BACKGROUND_COLOR),
+       VDocProperty::Unsigned(0xFFFF0000)},
+      {"borderStyle", eTarget::kParagraphElement, 1, NodeProperty("last", kDOC_PROP_BORDER_STYLE), sRectCSS::All(4)},
+      {"tableAlign", eTarget::kTable, 2, NodeProperty("grid", kDOC_PROP_HORIZONTAL_ALIGN), 3},
+      {"pageBreakInside", eTarget::kTable, 1, NodeProperty("grid", kDOC_PROP_PAGE_BREAK_INSIDE), 0},
+      {"verticalAlign", eTarget::kCell, 2, CellProperty(0, 1, kDOC_PROP_VERTICAL_ALIGN), 3},
+      {"paddingTop", eTarget::kCell, "4pt", Side(CellProperty(0, 1, kDOC_PROP_PADDING), kCSSSideTop),
+       VDimensionCSS(4.0, kCSSUnitPoint)},
+      {"fontSize", eTarget::kNote, 14, StyleProperty("note", kDOC_PROP_FONT_SIZE), VDimensionCSS(14.0, kCSSUnitPoint)},
+      {"title", eTarget::kDocument, "Offer", DocumentProperty(kDOC_PROP_TITLE), "Offer"},
+      {"author", eTarget::kFirstWord, "Ada", DocumentProperty(kDOC_PROP_AUTHOR), "Ada"},
+      {"userUnit", eTarget::kDocument, "mm", DocumentProperty(kDOC_PROP_USER_UNIT), 4},
+      {"headerAndFooterAutoFit", eTarget::kDocument, 0, DocumentProperty(kDOC_PROP_HEADER_FOOTER_AUTOFIT), 0},
+      {"columnCount", eTarget::kDocument, 2.9, SectionProperty(kDOC_PROP_COLUMN_COUNT), 2},
+      {"pageWidth", eTarget::kDocument, "20cm", SectionProperty(kDOC_PROP_PAGE_WIDTH),
+       VDimensionCSS(20.0, kCSSUnitCentimeter)},
+      {"fontSize", eTarget::kFirstWord, "18pt",
+       FirstWord([](const VTextStyle& s) { return VDocProperty(s.GetFontSize()); }), 18.0},
+      {"fontBold", eTarget::kFirstWord, 1,
+       FirstWord([](const VTextStyle& s) { return VDocProperty(sLONG(s.GetBold())); }), 1},
+      {"color", eTarget::kFirstWord, 0x00FF00,
+       FirstWord([](const VTextStyle& s) { return VDocProperty::Unsigned(s.GetColor()); }),
+       VDocProperty::Unsigned(0xFF00FF00)},
+  };
+}
+
+std::string Describe(const WriteCase& c) { return std::string(c.name) + " on target " + std::to_string(int(c.target)); }
+
+TEST(AttributeWriter, EachAttributeReachesTheModelSurvivesAPackageAndResets) {
+  for (const WriteCase& c : WriteCases()) {
+    SCOPED_TRACE(Describe(c));
+    VRefPtr<VTeskObject> document = MakeDocument();
+    const VDocProperty before = c.probe(*document->GetDocText());
+    VRefPtr<ITeskIntf> target = MakeTarget(*document, c.target);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(Write(*target, c.name, c.value)) << TakeErrors().size();
+    EXPECT_EQ(c.probe(*document->GetDocText()), c.expected);
+
+    VRefPtr<VTeskObject> loaded = SavedAndLoaded(*document);
+    EXPECT_EQ(c.probe(*loaded->GetDocText()), c.expected);
+
+    ASSERT_TRUE(Reset(*MakeTarget(*document, c.target), c.name));
+    EXPECT_NE(c.probe(*document->GetDocText()), c.expected);
+    (void)before;
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  eTarget target;
+  VJSONValue value;
+  VError error;
+};
+
+TEST(AttributeWriter, RefusalsPushTheirErrorAndChangeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const RefusalCase cases[] = {
+      {"margin", eTarget::kCell, 1, kErrorAttributeNotApplicable},
+      {"height", eTarget::kParagraphElement, 1, kErrorAttributeNotApplicable},
+      {"textAlign", eTarget::kPicture, 1, kErrorAttributeNotApplicable},
+      {"anchorPage", eTarget::kParagraphElement, 1, kErrorAttributeNotApplicable},
+      {"imageExpression", eTarget::kPicture, "x", kErrorAttributeNotApplicable},
+      {"columnWidth", eTarget::kDocument, 2, kErrorAttributeNotApplicable},
+      {"dpi", eTarget::kDocument, 72, kErrorAttributeNotApplicable},
+      {"start", eTarget::kFirstWord, 1, kErrorAttributeNotApplicable},
+      {"pageFirstNumber", eTarget::kDocument, 2, kErrorAttributeNotApplicable},
+      {"marginLeft", eTarget::kParagraphElement, -2, kErrorAttributeValue},
+      {"columnCount", eTarget::kDocument, 21, kErrorAttributeValue},
+      {"columnCount", eTarget::kDocument, nan, kErrorAttributeValue},
+      {"columnCount", eTarget::kDocument, infinity, kErrorAttributeValue},
+      {"listStartNumber", eTarget::kParagraphElement, 5e9, kErrorAttributeValue},
+      {"listStartNumber", eTarget::kParagraphElement, nan, kErrorAttributeValue},
+      {"avoidWidowsAndOrphans", eTarget::kParagraphElement, -infinity, kErrorAttributeValue},
+      {"pageOrientation", eTarget::kDocument, 2, kErrorAttributeValue},
+      {"fontSize", eTarget::kFirstWord, 0.5, kErrorAttributeValue},
+      {"fontSize", eTarget::kFirstWord, "12px", kErrorUnitMustBePoints},
+      {"color", eTarget::kFirstWord, -1, kErrorAttributeValue},
+      {"backgroundClip", eTarget::kParagraphElement, 3, kErrorAttributeValue},
+      {"tabStopOffsets", eTarget::kParagraphElement, VJSONValue("1cm 0cm"), kErrorAttributeValue},
+      {"author", eTarget::kDocument, 12, kErrorAttributeValueType},
+      {"imageURL", eTarget::kPicture, 12, kErrorAttributeValueType},
+      {"dateModified", eTarget::kDocument, "yesterday", kErrorAttributeValue},
+      {"linkUrl", eTarget::kFirstWord, "www.example.com", kErrorBadLinkURL},
+      {"newLineStyleSheet", eTarget::kParagraphElement, "Nowhere", kErrorStyleSheetNotFound},
+      {"styleSheet", eTarget::kParagraphElement, "9lives", kErrorStyleSheetName},
+      {"name", eTarget::kFirstParagraph, "x", kErrorAttributeNotApplicable},
+      {"name", eTarget::kNote, VJSONValue::Null(), kErrorAttributeValue},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    VRefPtr<VTeskObject> document = MakeDocument();
+    const std::string html = OwnHTML(*document);
+    VRefPtr<ITeskIntf> target = MakeTarget(*document, c.target);
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(Write(*target, c.name, c.value));
+    EXPECT_EQ(TakeErrors(), std::vector<VError>{c.error});
+    EXPECT_EQ(OwnHTML(*document), html);
+  }
+}
+
+TEST(AttributeWriter, AFailingAttributeLeavesTheOthersOfItsListWritten) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  EXPECT_FALSE(paragraph->SetAttributes({ID("textAlign"), ID("height"), ID("marginTop")}, {2, 1, "3pt"}, false));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
+  EXPECT_EQ(NodeProperty("last", kDOC_PROP_TEXT_ALIGN)(*document->GetDocText()), VDocProperty(3));
+  EXPECT_EQ(NodeProperty("last", kDOC_PROP_MARGIN)(*document->GetDocText()).GetRectDimension().top,
+            VDimensionCSS(3.0, kCSSUnitPoint));
+}
+
+TEST(AttributeWriter, FewerValuesThanAttributesChangeNothing) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  const std::string html = OwnHTML(*document);
+  VRefPtr<ITeskIntf> word = MakeTarget(*document, eTarget::kFirstWord);
+  for (ITeskIntf* target : {static_cast<ITeskIntf*>(document.Get()), word.Get()}) {
+    EXPECT_FALSE(target->SetAttributes({ID("title"), ID("author")}, {"Offer"}, false));
+    EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeValue});
+  }
+  EXPECT_EQ(OwnHTML(*document), html);
+  EXPECT_TRUE(document->SetAttributes({}, {}, false));
+}
+
+TEST(AttributeWriter, SidesGivenInOneListBecomeOneRectangle) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  ASSERT_TRUE(paragraph->SetAttributes({ID("borderWidthLeft"), ID("borderColorTop"), ID("borderStyle")},
+                                       {2, 0x0000FF, 1}, false));
+  VDocNode* node = document->RetainNodeByID(VString("last")).Get();
+  EXPECT_EQ(node->GetProperty(kDOC_PROP_BORDER_WIDTH).GetRectDimension().left, VDimensionCSS(2.0, kCSSUnitPoint));
+  EXPECT_EQ(node->GetProperty(kDOC_PROP_BORDER_COLOR).GetRectCSS().top, static_cast<sLONG>(0xFF0000FF));
+  EXPECT_EQ(node->GetProperty(kDOC_PROP_BORDER_STYLE).GetRectCSS(), sRectCSS::All(4));
+  // A reset of the shorthand gives every side the default back, not just the one.
+  ASSERT_TRUE(Reset(*paragraph, "margin"));
+  EXPECT_EQ(node->GetProperty(kDOC_PROP_MARGIN).GetRectDimension(), sRectDimensionCSS::All(VDimensionCSS(0)));
+}
+
+TEST(AttributeWriter, TabStopsOnTextKeepTheDefaultTab) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  auto offsets = MakeRef<VJSONArray>();
+  for (double cm : {3.0, 1.0, 2.0}) offsets->Push(cm);
+  ASSERT_TRUE(Write(*paragraph, "tabStopOffsets", offsets));
+  const std::vector<VDimensionCSS> stored =
+      document->RetainNodeByID(VString("last"))->GetProperty(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
+  const std::vector<VDimensionCSS> expected = {
+      VDimensionCSS(1.0, kCSSUnitCentimeter), VDimensionCSS(2.0, kCSSUnitCentimeter),
+      VDimensionCSS(3.0, kCSSUnitCentimeter),
+      GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension().back()};
+  EXPECT_EQ(stored, expected);
+}
+
+TEST(AttributeWriter, StyleSheetDefinitionsAreWrittenWholeOrNotAtAll) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> note = MakeTarget(*document, eTarget::kNote);
+  const Probe size = StyleProperty("note", kDOC_PROP_FONT_SIZE);
+  EXPECT_FALSE(note->SetAttributes({ID("fontSize"), ID("height")}, {14, 1}, false));
+  TakeErrors();
+  EXPECT_TRUE(size(*document->GetDocText()).IsInherited());
+
+  // A rename alone renames; to a name that another style sheet has is refused.
+  ASSERT_TRUE(Write(*note, "name", "remark"));
+  EXPECT_TRUE(StyleProperty("remark", kDOC_PROP_COLOR)(*document->GetDocText()).IsULONG());
+  EXPECT_EQ(document->RetainNodeByID(VString("pic"))->GetClass().ToUTF8(), "remark");
+  auto other = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString("other"));
+  document->GetDocText()->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("other"),
+                                                                         other.Get());
+  EXPECT_FALSE(Write(*note, "name", "other"));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorStyleSheetName});
+  EXPECT_TRUE(Write(*note, "name", "remark"));
+
+  // The reset of a style sheet takes the property out of it.
+  ASSERT_TRUE(Write(*note, "fontSize", 14));
+  ASSERT_TRUE(Reset(*note, "color"));
+  const Probe color = StyleProperty("remark", kDOC_PROP_COLOR);
+  EXPECT_TRUE(color(*document->GetDocText()).IsInherited());
+  EXPECT_FALSE(StyleProperty("remark", kDOC_PROP_FONT_SIZE)(*document->GetDocText()).IsInherited());
+}
+
+TEST(AttributeWriter, ElementIdsAreCleanedAndStayUnique) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  ASSERT_TRUE(Write(*paragraph, "id", " closing\t\tline  two "));
+  EXPECT_TRUE(document->RetainNodeByID(VString("closing line two")));
+  EXPECT_FALSE(Write(*paragraph, "id", "first"));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeValue});
+  EXPECT_TRUE(document->RetainNodeByID(VString("closing line two")));
+}
+
+TEST(AttributeWriter, AModificationDateThatIsWrittenSurvivesSaving) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VTime created;
+  ASSERT_TRUE(created.FromXMLString(VString("2024-03-01T10:00:00Z")));
+  document->GetDocText()->SetDateTimeCreation(created);
+  ASSERT_TRUE(Write(*document, "dateModified", VJSONValue::Null()));
+  VRefPtr<VTeskObject> loaded = SavedAndLoaded(*document);
+  EXPECT_EQ(loaded->GetDocText()->GetDateTimeModified(), created);
+
+  ASSERT_TRUE(Write(*document, "dateModified", "2025-05-05T05:05:05Z"));
+  VTime written;
+  ASSERT_TRUE(written.FromXMLString(VString("2025-05-05T05:05:05Z")));
+  EXPECT_EQ(SavedAndLoaded(*document)->GetDocText()->GetDateTimeModified(), written);
+}
+
+TEST(AttributeWriter, APropertyBatchIsWrittenAtItsOutermostEnd) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  const Probe align = NodeProperty("last", kDOC_PROP_TEXT_ALIGN);
+  paragraph->IJSON_BeginChangeProperties();
+  paragraph->IJSON_BeginChangeProperties();
+  EXPECT_EQ(paragraph->IJSON_SetProperty(nullptr, VString("textAlign"), 1), kJSONStatusDone);
+  EXPECT_EQ(paragraph->IJSON_SetProperty(nullptr, VString("height"), 1), kJSONStatusDone);
+  EXPECT_EQ(paragraph->IJSON_EndChangeProperties(), kJSONStatusDone);
+  EXPECT_TRUE(align(*document->GetDocText()).IsInherited());
+  EXPECT_EQ(paragraph->IJSON_EndChangeProperties(), kJSONStatusFailed);
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
+  EXPECT_EQ(align(*document->GetDocText()), VDocProperty(2));
+}
+
+}  // namespace
+}  // namespace nubo::testing
