@@ -308,6 +308,26 @@ sLONG GetKeywordValue(const VString& word) {
   return found == sKeywordValues.end() ? kKeywordAbsent : found->second;
 }
 
+eAttributeFamily GetAttributeFamily(uLONG number) {
+  // Families hold runs of numbers: the first number of each run and its family.
+  struct Run {
+    uLONG first;
+    eAttributeFamily family;
+  };
+  constexpr Run kRuns[] = {
+      {1, kFamilyBox},        {17, kFamilyBackground},  {27, kFamilyBox},         {43, kFamilyAnchor},
+      {51, kFamilyParagraph}, {71, kFamilyCharacter},   {85, kFamilySection},     {104, kFamilyDocument},
+      {116, kFamilyNone},     {118, kFamilyBackground}, {122, kFamilyTargetInfo}, {kAttributeCount + 1, kFamilyNone},
+  };
+  if (!IsAttributeNumber(number)) return kFamilyNone;
+  eAttributeFamily family = kFamilyNone;
+  for (const Run& run : kRuns) {
+    if (number < run.first) break;
+    family = run.family;
+  }
+  return family;
+}
+
 bool IsPointsOnlyAttribute(sLONG number) {
   // The border widths and radius, the font size and the text shadow's offset.
   return (number >= 37 && number <= 42) || number == kAttrFontSize || number == 79;

@@ -100,6 +100,21 @@ const VString& GetAttributeName(uLONG id);
 constexpr sLONG kKeywordAbsent = static_cast<sLONG>(0x80000000u);
 sLONG GetKeywordValue(const VString& word);
 
+// The families of attributes, each read and written by code of its own.
+enum eAttributeFamily : sLONG {
+  kFamilyNone = 0,
+  kFamilyBox,         // alignment, margins, paddings, sizes, borders
+  kFamilyBackground,  // backgrounds and pictures
+  kFamilyAnchor,      // how a floating picture is placed
+  kFamilyParagraph,   // paragraphs, lists and tabs
+  kFamilyCharacter,   // characters and links
+  kFamilySection,     // columns, sections and pages
+  kFamilyDocument,    // document settings and information
+  kFamilyTargetInfo,  // read-only facts of the target
+};
+// The family of a number; kFamilyNone outside the table and for the two suffix words.
+eAttributeFamily GetAttributeFamily(uLONG number);
+
 // Attributes whose plain numbers are always points, whatever the document's user unit.
 bool IsPointsOnlyAttribute(sLONG number);
 

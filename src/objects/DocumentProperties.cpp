@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "attributes/AttributeValues.h"
+#include "attributes/StringifyAttributes.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskObject.h"
 #include "toolbox/core/json/VJSONArray.h"
@@ -288,7 +289,51 @@ EJSONStatus VTeskObject::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter
     for (VJSONPropertyConstOrderedIterator it(custom.Get()); it.IsValid(); ++it)
       if (!ContainsScriptingObject(it.GetValue())) object->SetProperty(it.GetName(), it.GetValue());
   }
-  return writer.StringifyObject(object.Get(), outText) == VE_OK ? kJSONStatusDone : kJSONStatusFailed;
+  AppendAttributeValues(*this, kKindDocument, nullptr, CollectDocumentAttributes(), *object);
+  // Whatever changed the document, through any road, changes what the text is made from.
+  const bool cached = fStringifyObject && !fStringifyText.IsEmpty() && fStringifyOptions == writer.GetOptions() &&
+                      VJSONValue(fStringifyObject) == VJSONValue(object);
+  if (!cached) {
+    fStringifyText.Clear();
+    fStringifyObject = nullptr;
+    if (writer.StringifyObject(object.Get(), fStringifyText) != VE_OK) {
+      fStringifyText.Clear();
+      return kJSONStatusFailed;
+    }
+    fStringifyObject = object;
+    fStringifyOptions = writer.GetOptions();
+  }
+  outText.AppendString(fStringifyText);
+  return kJSONStatusDone;
+}
+
+std::vector<uLONG> VTeskObject::CollectDocumentAttributes() {
+  // Document information and settings: the title and version always, the others when set.
+  constexpr uLONG kTitle = 107;
+  constexpr uLONG kVersion = 104;
+  constexpr uLONG kWhenSet[] = {108, 109, 110, 111, 112, 113, 114, 105, 106, 115};
+  constexpr uLONG kPageAlways[] = {92, 93, 96, 98, 97, 99};
+  constexpr uLONG kPageWhenSet[] = {94, 100, 85, 86, 87, 88, 89};
+  constexpr uLONG kColumnWidth = 90;
+  std::vector<uLONG> ids = {kTitle};
+  VDocText* document = GetDocText();
+  IDocText* text = GetDocumentInterfaceForRead();
+  if (!document || !text) return ids;
+  for (uLONG id : kWhenSet) {
+    if (id == 112) ids.push_back(kVersion);
+    if (document->IsOverriden(static_cast<eDocProperty>(GetAttributeInfo(id).property), false)) ids.push_back(id);
+  }
+  if (VRefPtr<VDocClassStyle> body = text->CreateClassStyleFromCharPos(0, kDOC_NODE_TYPE_DOCUMENT))
+    CollectSetAttributes(*this, *body, kKindDocument, ids);
+  ids.insert(ids.end(), std::begin(kPageAlways), std::end(kPageAlways));
+  VRefPtr<VDocClassStyle> section =
+      const_cast<const VDocClassStyleManager*>(document->GetClassStyleManager())
+          ->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0));
+  for (uLONG id : kPageWhenSet)
+    if (section && section->IsOverriden(static_cast<eDocProperty>(GetAttributeInfo(id).property), false))
+      ids.push_back(id);
+  ids.push_back(kColumnWidth);
+  return ids;
 }
 
 }  // namespace nubo

@@ -1,6 +1,7 @@
 // Ranges, elements and style sheets as JSON objects: attributes go to the attribute engine,
 // every other name is a custom property kept by the object itself.
 #include "attributes/AttributeValues.h"
+#include "attributes/StringifyAttributes.h"
 #include "objects/PropertyNames.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskRange.h"
@@ -317,8 +318,14 @@ EJSONStatus VTeskElement::IJSON_Stringify(const VJSONObject* wrapper, VJSONWrite
       object->SetProperty(VString("firstColumn"), VJSONValue(fFirstColumn + 1));
       object->SetProperty(VString("columnCount"), VJSONValue(fColumnCount));
     }
-  } else if (!fNode->GetClass().IsEmpty()) {
-    object->SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(fNode->GetClass())));
+  } else {
+    if (!fNode->GetClass().IsEmpty())
+      object->SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(fNode->GetClass())));
+    // What the element sets itself, beyond its style sheet.
+    const auto kind = static_cast<eObjectKind>(fNode->GetType());
+    std::vector<uLONG> ids;
+    CollectSetAttributes(*fOwner, *fNode, kind, ids);
+    AppendAttributeValues(*fOwner, kind, this, ids, *object);
   }
   SetObjectProperty(*object, "owner", fOwner.Get());
   return WriteStringified(writer, *object, outText);
@@ -415,9 +422,18 @@ EJSONStatus VTeskStyleSheet::IJSON_Stringify(const VJSONObject* wrapper, VJSONWr
       object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(kTypeContainer)));
       object->SetProperty(VString("start"), VJSONValue(fSectionStart + 1));
       object->SetProperty(VString("end"), VJSONValue(fSectionEnd + 1));
+      // The section's page: its size, margins and columns, and its name when it has one.
+      std::vector<uLONG> ids = {92, 93, 94, 96, 98, 97, 99, 100, 101, 85, 86, 87, 88, 89, 90};
+      if (VRefPtr<VDocClassStyle> own = RetainSectionClassStyle(); own && !own->GetSectionName().IsEmpty())
+        ids.insert(ids.begin(), 102);
+      AppendAttributeValues(*fOwner, fKind, this, ids, *object);
     } else {
       object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
       object->SetProperty(VString("name"), VJSONValue(VDocNode::ClassNameToDisplayName(fName)));
+      // What the style sheet sets.
+      std::vector<uLONG> ids;
+      CollectSetAttributes(*fOwner, *fClassStyle, fKind, ids);
+      AppendAttributeValues(*fOwner, fKind, this, ids, *object);
     }
     SetObjectProperty(*object, "owner", fOwner.Get());
     if (fIsSubSection) {

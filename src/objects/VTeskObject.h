@@ -186,6 +186,8 @@ class VTeskObject : public VObject, public ITeskIntf {
   void PushValueError(VError error, const VJSONValue& value) override;
 
  private:
+  // The attributes that the document's JSON text shows.
+  std::vector<uLONG> CollectDocumentAttributes();
   bool GetHeaderFooterID(eHeaderFooter which, VString& outID, sLONG section, sLONG pageKind);
 
   CComponent* fComponent = nullptr;  // one reference, retained on first use
@@ -197,10 +199,11 @@ class VTeskObject : public VObject, public ITeskIntf {
   std::unique_ptr<std::vector<uLONG>> fBatchIDs;
   std::unique_ptr<std::vector<VJSONValue>> fBatchValues;
   VTime fModificationTime;
-  // The last JSON text of the document, and what it was made with.
+  // The last JSON text of the document, and the object and writer options it was made from:
+  // the text is given again only while both are the same.
   VString fStringifyText;
   uLONG fStringifyOptions = 0;
-  VTime fStringifyTime;
+  VRefPtr<VJSONObject> fStringifyObject;
   bool fLoading = false;
   VRefPtr<VDocClassStyle> fResetStyle;
   sLONG fOpenAccesses = 0;  // document accesses now open, on the task holding the lock

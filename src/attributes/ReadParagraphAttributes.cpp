@@ -1,0 +1,302 @@
+// Reading paragraphs: alignment, direction, spacing, tab stops, lists and style sheets.
+//
+// A style's three tab lists run in parallel, and their last entry is the default tab: the
+// list forms give the entries before it, "tabDefault" the last one.
+#include "attributes/AttributeReader.h"
+#include "attributes/ValueFormatters.h"
+#include "objects/VTeskObject.h"
+#include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/core/json/VJSONObject.h"
+#include "toolbox/document/DocTypes.h"
+
+namespace nubo {
+
+namespace {
+
+enum eParagraphAttribute : uLONG {
+  kTextAlign = 51,
+  kDirection = 52,
+  kLineHeight = 53,
+  kTextIndent = 54,
+  kTabStopOffsets = 55,
+  kTabStopTypes = 56,
+  kTabStopLeadings = 57,
+  kTabDefault = 58,
+  kTabs = 59,
+  kListStyleType = 60,
+  kListStyleImage = 61,
+  kListStyleImageURL = 62,
+  kListStyleImageHeight = 63,
+  kListStringFormatLtr = 64,
+  kListStringFormatRtl = 65,
+  kListFont = 66,
+  kListStartNumber = 67,
+  kAvoidWidowsAndOrphans = 68,
+  kNewLineStyleSheet = 69,
+  kStyleSheet = 70,
+};
+
+bool IsMixedText(const VString& text) { return text == VString(kMixedText); }
+
+VString LeadingText(sLONG leading) {
+  if (leading <= 0) return VString();
+  VString text;
+  if (leading > 0xFFFF) {
+    const sLONG value = leading - 0x10000;
+    text.AppendUniChar(static_cast<UniChar>(0xD800 + (value >> 10)));
+    text.AppendUniChar(static_cast<UniChar>(0xDC00 + (value & 0x3FF)));
+  } else {
+    text.AppendUniChar(static_cast<UniChar>(leading));
+  }
+  return text;
+}
+
+// The tab stops of a style: the listed entries, and the default tab.
+struct TabLists {
+  std::vector<VDimensionCSS> offsets;
+  std::vector<sLONG> types;
+  std::vector<sLONG> leadings;
+
+  explicit TabLists(const VDocClassStyle& style)
+      : offsets(style.GetTabStopOffsets()), types(style.GetTabStopTypes()), leadings(style.GetTabStopLeadings()) {
+    if (offsets.empty()) offsets = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
+    // Leadings and types run as long as the offsets, their last entry repeated.
+    for (std::vector<sLONG>* list : {&types, &leadings}) {
+      sLONG last = list->empty() ? 0 : list->back();
+      while (list->size() < offsets.size()) list->push_back(last);
+    }
+  }
+  size_t ListedCount() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+};
+
+bool ReadTabOffsets(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
+  const size_t count = tabs.ListedCount();
+  switch (read.format) {
+    case kValueFormatNumber:
+      if (tabs.offsets.empty()) {
+        outValue = VJSONValue(0);
+        return true;
+      }
+      return FormatReadDimension(read, tabs.offsets.back(), outValue);
+    case kValueFormatText: {
+      VString joined;
+      for (size_t i = 0; i < count; ++i) {
+        VJSONValue item;
+        AttributeRead asText = read;
+        asText.format = kValueFormatText;
+        if (!FormatReadDimension(asText, tabs.offsets[i], item)) return false;
+        if (i > 0) joined.AppendUniChar(u' ');
+        joined.AppendString(item.GetString());
+      }
+      outValue = VJSONValue(joined);
+      return true;
+    }
+    case kValueFormatNumberArray:
+    case kValueFormatTextArray: {
+      AttributeRead each = read;
+      each.format = read.format == kValueFormatNumberArray ? kValueFormatNumber : kValueFormatText;
+      auto array = MakeRef<VJSONArray>();
+      for (size_t i = 0; i < count; ++i) {
+        VJSONValue item;
+        if (!FormatReadDimension(each, tabs.offsets[i], item)) return false;
+        if ((item.IsNumber() && item.GetNumber() == kMixedInteger) || (item.IsString() && item.GetString().IsEmpty())) {
+          array = MakeRef<VJSONArray>();
+          break;
+        }
+        array->Push(item);
+      }
+      outValue = VJSONValue(array);
+      return true;
+    }
+    default:
+      return RefuseFormat(read);
+  }
+}
+
+bool ReadTabTypes(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
+  if (read.format == kValueFormatNumber) {
+    return FormatTabType(read.number, tabs.types.empty() ? 0 : tabs.types.back(), read.format, outValue);
+  }
+  if (read.format != kValueFormatNumberArray) return RefuseFormat(read);
+  auto array = MakeRef<VJSONArray>();
+  for (size_t i = 0; i < tabs.ListedCount(); ++i) {
+    if (tabs.types[i] == kMixedInteger) {
+      array = MakeRef<VJSONArray>();
+      break;
+    }
+    VJSONValue item;
+    FormatTabType(read.number, tabs.types[i], kValueFormatNumber, item);
+    array->Push(item);
+  }
+  outValue = VJSONValue(array);
+  return true;
+}
+
+bool ReadTabLeadings(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
+  if (read.format == kValueFormatText) {
+    sLONG last = tabs.leadings.empty() ? 0 : tabs.leadings.back();
+    outValue = VJSONValue(last == kMixedInteger ? VString() : LeadingText(last));
+    return true;
+  }
+  if (read.format != kValueFormatTextArray) return RefuseFormat(read);
+  auto array = MakeRef<VJSONArray>();
+  for (size_t i = 0; i < tabs.ListedCount(); ++i) {
+    if (tabs.leadings[i] == kMixedInteger) {
+      array = MakeRef<VJSONArray>();
+      break;
+    }
+    array->Push(VJSONValue(LeadingText(tabs.leadings[i])));
+  }
+  outValue = VJSONValue(array);
+  return true;
+}
+
+// One tab stop as an object {offset, type, leading}; false when it is mixed.
+bool MakeTabObject(const AttributeRead& read, const TabLists& tabs, size_t index, VRefPtr<VJSONObject>& outObject) {
+  VJSONValue offset;
+  AttributeRead asText = read;
+  asText.format = kValueFormatText;
+  asText.number = kTabs;
+  if (!FormatReadDimension(asText, tabs.offsets[index], offset, true) || offset.GetString().IsEmpty()) return false;
+  if (tabs.types[index] == kMixedInteger || tabs.leadings[index] == kMixedInteger) return false;
+  VJSONValue type;
+  FormatTabType(kTabs, tabs.types[index], kValueFormatNumber, type);
+  outObject = MakeRef<VJSONObject>();
+  outObject->SetProperty(VString("offset"), offset);
+  outObject->SetProperty(VString("type"), type);
+  outObject->SetProperty(VString("leading"), VJSONValue(LeadingText(tabs.leadings[index])));
+  return true;
+}
+
+bool ReadTabDefault(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
+  if (read.format != kValueFormatObject && read.format != kValueFormatText && read.format != kValueFormatNumber)
+    return RefuseNotApplicable(read);
+  if (tabs.offsets.empty()) {
+    outValue = read.format == kValueFormatNumber ? VJSONValue(kMixedInteger)
+               : read.format == kValueFormatText ? VJSONValue(VString())
+                                                 : VJSONValue();
+    return true;
+  }
+  const size_t last = tabs.offsets.size() - 1;
+  if (read.format != kValueFormatObject) {
+    AttributeRead asTab = read;
+    asTab.number = kTabs;
+    return FormatReadDimension(asTab, tabs.offsets[last], outValue, true);
+  }
+  VRefPtr<VJSONObject> object;
+  outValue = MakeTabObject(read, tabs, last, object) ? VJSONValue(object) : VJSONValue();
+  return true;
+}
+
+bool ReadTabObjects(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
+  if (read.format != kValueFormatObjectArray) return RefuseFormat(read);
+  auto array = MakeRef<VJSONArray>();
+  for (size_t i = 0; i < tabs.ListedCount(); ++i) {
+    VRefPtr<VJSONObject> object;
+    if (!MakeTabObject(read, tabs, i, object)) {
+      array = MakeRef<VJSONArray>();
+      break;
+    }
+    array->Push(VJSONValue(object));
+  }
+  outValue = VJSONValue(array);
+  return true;
+}
+
+bool ReadTextOnly(const AttributeRead& read, const VString& text, VJSONValue& outValue) {
+  if (read.format != kValueFormatText) return RefuseFormat(read);
+  outValue = VJSONValue(IsMixedText(text) ? VString() : text);
+  return true;
+}
+
+bool ReadStyleName(const AttributeRead& read, const VString& name, VJSONValue& outValue) {
+  if (read.format != kValueFormatText) return RefuseFormat(read);
+  outValue = VJSONValue(IsMixedText(name) ? VString() : VDocNode::ClassNameToDisplayName(name));
+  return true;
+}
+
+bool ReadStyleSheet(const AttributeRead& read, VJSONValue& outValue) {
+  if (read.level < kLevelSection || read.level > kDOC_NODE_TYPE_CLASS_STYLE || read.target.isSection ||
+      read.target.isPlainStyleSheet)
+    return RefuseNotApplicable(read);
+  if (!read.classStyle) return true;
+  VString name = read.classStyle->GetClass();
+  if (read.format == kValueFormatText) return ReadStyleName(read, name, outValue);
+  if (read.format != kValueFormatObject) return RefuseFormat(read);
+  if (IsMixedText(name)) {
+    outValue = VJSONValue::Null();
+    return true;
+  }
+  VRefPtr<ITeskIntf> sheet = VRefPtr<ITeskIntf>::Adopt(
+      read.target.document->CreateStyleSheet(VDocNode::ClassNameToDisplayName(name), kKindNone));
+  outValue = sheet ? VJSONValue(WrapScriptingObject(sheet.Get(), false)) : VJSONValue::Null();
+  return true;
+}
+
+bool ReadListStart(const AttributeRead& read, VJSONValue& outValue) {
+  if (read.target.isPlainStyleSheet) return RefuseNotApplicable(read);
+  if (!read.classStyle) return true;
+  if (read.format != kValueFormatNumber) return RefuseFormat(read);
+  outValue = VJSONValue(read.classStyle->GetListStart());
+  return true;
+}
+
+bool ReadListPicture(const AttributeRead& read, const VString& url, bool textOnly, VJSONValue& outValue) {
+  if (read.format != kValueFormatText && (textOnly || read.format != kValueFormatObject)) return RefuseFormat(read);
+  outValue = VJSONValue(IsMixedText(url) ? VString() : url);
+  return true;
+}
+
+}  // namespace
+
+bool ReadParagraphAttribute(const AttributeRead& read, VJSONValue& outValue) {
+  if (read.number == kStyleSheet) return ReadStyleSheet(read, outValue);
+  if (read.level != kLevelParagraph) return RefuseNotApplicable(read);
+  if (read.number == kListStartNumber) return ReadListStart(read, outValue);
+  if (!read.classStyle) return true;
+  const VDocClassStyle& style = *read.classStyle;
+  switch (read.number) {
+    case kTextAlign:
+      return FormatAlignment(kLevelParagraph, read.number, style.GetTextAlign(), read.format, outValue);
+    case kDirection:
+      return FormatDirection(read.number, style.GetDirection(), read.format, outValue);
+    case kLineHeight:
+      return FormatReadDimension(read, style.GetLineHeight(), outValue);
+    case kTextIndent:
+      return FormatReadDimension(read, style.GetTextIndent(), outValue);
+    case kTabStopOffsets:
+      return ReadTabOffsets(read, TabLists(style), outValue);
+    case kTabStopTypes:
+      return ReadTabTypes(read, TabLists(style), outValue);
+    case kTabStopLeadings:
+      return ReadTabLeadings(read, TabLists(style), outValue);
+    case kTabDefault:
+      return ReadTabDefault(read, TabLists(style), outValue);
+    case kTabs:
+      return ReadTabObjects(read, TabLists(style), outValue);
+    case kListStyleType:
+      return FormatListStyleType(read.number, style.GetListStyleType(), read.format, outValue);
+    case kListStyleImage:
+      return ReadListPicture(read, style.GetListStyleImage(), false, outValue);
+    case kListStyleImageURL:
+      return ReadListPicture(read, style.GetListStyleImage(), true, outValue);
+    case kListStyleImageHeight:
+      return FormatReadDimension(read, style.GetListStyleImageHeight(), outValue);
+    case kListStringFormatLtr:
+      return ReadTextOnly(read, style.GetListStringFormatLTR(), outValue);
+    case kListStringFormatRtl:
+      return ReadTextOnly(read, style.GetListStringFormatRTL(), outValue);
+    case kListFont:
+      return ReadTextOnly(read, style.GetListFontName(), outValue);
+    case kAvoidWidowsAndOrphans:
+      if (read.format != kValueFormatNumber) return RefuseFormat(read);
+      outValue = VJSONValue(style.GetWidowsAndOrphans());
+      return true;
+    case kNewLineStyleSheet:
+      return ReadStyleName(read, style.GetNewParaClass(), outValue);
+    default:
+      return RefuseNotApplicable(read);
+  }
+}
+
+}  // namespace nubo

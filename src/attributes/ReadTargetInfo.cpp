@@ -1,0 +1,245 @@
+// Reading the facts of the target itself: its document, bounds, kind, name, container, table
+// and parent, and the list of features.
+#include "attributes/AttributeReader.h"
+#include "objects/VTeskElement.h"
+#include "objects/VTeskObject.h"
+#include "objects/VTeskRange.h"
+#include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/document/VDocNode.h"
+
+namespace nubo {
+
+namespace {
+
+enum eInfoAttribute : uLONG {
+  kOwner = 122,
+  kStart = 123,
+  kEnd = 124,
+  kType = 125,
+  kName = 126,
+  kContainer = 127,
+  kTableID = 128,
+  kTable = 129,
+  kFirstRow = 130,
+  kRowCount = 131,
+  kFirstColumn = 132,
+  kColumnCount = 133,
+  kCellCount = 134,
+  kID = 135,
+  kParent = 136,
+};
+
+// What host code reads as a target's "type".
+enum eTypeValue : sLONG {
+  kTypeText = 0,
+  kTypeParagraph = 1,
+  kTypeImage = 2,
+  kTypeContainer = 3,
+  kTypeTable = 4,
+  kTypeRows = 5,
+  kTypeCells = 6,
+  kTypeColumns = 7,
+  kTypeBody = 8,
+};
+
+constexpr sLONG kFeatures[] = {32168, 87189, 89432, 87172, 89928};
+
+sLONG TypeOfKind(eObjectKind kind, bool isRange) {
+  switch (kind) {
+    case kKindDocument:
+      return isRange ? kTypeText : kTypeBody;
+    case kKindContainer:
+      return kTypeContainer;
+    case kKindParagraph:
+      return kTypeParagraph;
+    case kKindImage:
+      return kTypeImage;
+    case kKindTable:
+      return kTypeTable;
+    case kKindTableRows:
+      return kTypeRows;
+    case kKindTableCells:
+      return kTypeCells;
+    case kKindTableColumns:
+      return isRange ? kTypeColumns : kTypeCells;
+    default:
+      return kTypeText;
+  }
+}
+
+bool WantFormat(const AttributeRead& read, eValueFormat format) { return read.format == format || RefuseFormat(read); }
+
+// A new JSON object over a scripting object that the caller made (its reference is taken).
+VJSONValue WrapNew(ITeskIntf* object) {
+  if (!object) return VJSONValue::Null();
+  VRefPtr<ITeskIntf> held = VRefPtr<ITeskIntf>::Adopt(object);
+  return VJSONValue(WrapScriptingObject(held.Get(), false));
+}
+
+bool ReadBound(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  if (!((target.isRange && !target.isTableSelection) || target.isSection)) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatNumber)) return false;
+  sLONG start = 0;
+  sLONG end = 0;
+  target.object->GetBounds(start, end);
+  outValue = VJSONValue((read.number == kStart ? start : end) + 1);
+  return true;
+}
+
+bool ReadType(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  if (!target.object) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatNumber)) return false;
+  if (target.isSection) {
+    outValue = VJSONValue(static_cast<sLONG>(target.pageKind));
+  } else {
+    const bool rangeLike = target.isRange;
+    outValue = VJSONValue(TypeOfKind(target.object->GetKind(), rangeLike));
+  }
+  return true;
+}
+
+bool ReadTableFacts(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  const bool ofTable = target.isTableSelection || (target.isElement && target.ownKind == kKindTable);
+  const bool ofRow = target.isElement && target.node && target.node->GetType() == kDOC_NODE_TYPE_TABLEROW;
+  if (read.number == kCellCount ? !ofRow : !ofTable) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatNumber)) return false;
+  sLONG firstRow = 0, rowCount = 0, firstColumn = 0, columnCount = 0;
+  target.object->GetRows(firstRow, rowCount);
+  target.object->GetColumns(firstColumn, columnCount);
+  switch (read.number) {
+    case kFirstRow:
+      outValue = VJSONValue(firstRow + 1);
+      break;
+    case kRowCount:
+      outValue = VJSONValue(rowCount);
+      break;
+    case kFirstColumn:
+      outValue = VJSONValue(firstColumn + 1);
+      break;
+    default:
+      outValue = VJSONValue(columnCount);
+      break;
+  }
+  return true;
+}
+
+// The table a table selection, row or cell lies in.
+const VDocNode* TableOf(const AttributeTarget& target) {
+  const VDocNode* node = target.node.Get();
+  if (!node) return nullptr;
+  if (node->GetType() == kDOC_NODE_TYPE_TABLE) return node;
+  if (node->GetType() == kDOC_NODE_TYPE_TABLEROW) return node->GetParent();
+  if (node->GetType() == kDOC_NODE_TYPE_TABLECELL && node->GetParent()) return node->GetParent()->GetParent();
+  return nullptr;
+}
+
+bool ReadTable(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  const bool rowOrCell =
+      target.isElement && target.node &&
+      (target.node->GetType() == kDOC_NODE_TYPE_TABLEROW || target.node->GetType() == kDOC_NODE_TYPE_TABLECELL);
+  if (read.number == kTableID ? !(target.isTableSelection || rowOrCell) : !target.isTableSelection)
+    return RefuseNotApplicable(read);
+  if (!WantFormat(read, read.number == kTableID ? kValueFormatText : kValueFormatObject)) return false;
+  const VDocNode* table = TableOf(target);
+  if (read.number == kTableID) {
+    outValue = VJSONValue(table ? table->GetID() : VString());
+    return true;
+  }
+  outValue =
+      table ? WrapNew(target.document->CreateElement(table->GetID(), kKindTable, 0, 0, 0, 0)) : VJSONValue::Null();
+  return true;
+}
+
+bool ReadContainer(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  if (!target.isRange) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatObject)) return false;
+  auto* range = dynamic_cast<VTeskRange*>(target.object);
+  VTeskElement* container = range ? range->GetContainer() : nullptr;
+  outValue = container && container->GetNode() ? VJSONValue(WrapScriptingObject(container, false)) : VJSONValue();
+  return true;
+}
+
+bool ReadID(const AttributeRead& read, VJSONValue& outValue) {
+  if (!read.target.isElement) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatText)) return false;
+  const VString& id = read.target.node->GetID();
+  outValue = VJSONValue(id.BeginsWith(VString("QZID_"), false) ? VString() : id);
+  return true;
+}
+
+bool ReadParent(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  if (!target.isElement && !target.isSubSection) return RefuseNotApplicable(read);
+  if (!WantFormat(read, kValueFormatObject)) return false;
+  if (target.isSubSection) {
+    const VString main = VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, target.sectionIndex);
+    outValue = WrapNew(target.document->CreateStyleSheet(main, kKindContainer));
+    return true;
+  }
+  auto* element = dynamic_cast<VTeskElement*>(target.object);
+  VDocNode* parent = element ? element->GetParentNode() : nullptr;
+  if (!parent) {
+    outValue = VJSONValue::Null();
+    return true;
+  }
+  const VString id = parent->GetType() == kDOC_NODE_TYPE_DOCUMENT ? VString() : parent->GetID();
+  VRefPtr<VTeskElement> made = MakeRef<VTeskElement>(target.document, id);
+  outValue = VJSONValue(WrapScriptingObject(made.Get(), false));
+  return true;
+}
+
+}  // namespace
+
+bool ReadTargetInfoAttribute(const AttributeRead& read, VJSONValue& outValue) {
+  const AttributeTarget& target = read.target;
+  switch (read.number) {
+    case kOwner:
+      if (!target.object) return RefuseNotApplicable(read);
+      if (!WantFormat(read, kValueFormatObject)) return false;
+      outValue = VJSONValue(WrapScriptingObject(target.document, false));
+      return true;
+    case kStart:
+    case kEnd:
+      return ReadBound(read, outValue);
+    case kType:
+      return ReadType(read, outValue);
+    case kName: {
+      if (!target.isPlainStyleSheet) return RefuseNotApplicable(read);
+      if (!WantFormat(read, kValueFormatText)) return false;
+      VString name;
+      target.object->GetName(name);
+      outValue = VJSONValue(name == VString(kMixedText) ? VString() : VDocNode::ClassNameToDisplayName(name));
+      return true;
+    }
+    case kContainer:
+      return ReadContainer(read, outValue);
+    case kTableID:
+    case kTable:
+      return ReadTable(read, outValue);
+    case kFirstRow:
+    case kRowCount:
+    case kFirstColumn:
+    case kColumnCount:
+    case kCellCount:
+      return ReadTableFacts(read, outValue);
+    case kID:
+      return ReadID(read, outValue);
+    case kParent:
+      return ReadParent(read, outValue);
+    default: {
+      if (read.level != kLevelInfo || target.isPlainStyleSheet) return RefuseNotApplicable(read);
+      if (!WantFormat(read, kValueFormatNumberArray)) return false;
+      auto features = MakeRef<VJSONArray>();
+      for (sLONG feature : kFeatures) features->Push(VJSONValue(feature));
+      outValue = VJSONValue(features);
+      return true;
+    }
+  }
+}
+
+}  // namespace nubo

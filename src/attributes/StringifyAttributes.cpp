@@ -1,0 +1,64 @@
+#include "attributes/StringifyAttributes.h"
+
+#include "attributes/AttributeValues.h"
+#include "objects/VTeskObject.h"
+#include "toolbox/core/VErrorBase.h"
+#include "toolbox/core/json/VJSONObject.h"
+#include "toolbox/document/VDocNode.h"
+
+namespace nubo {
+
+namespace {
+
+// Attributes that repeat what another one of the same property shows, or that are computed.
+bool IsShownByAnother(uLONG number) {
+  switch (number) {
+    case 3:    // "margin": its sides
+    case 8:    // "padding"
+    case 27:   // "borderStyle"
+    case 32:   // "borderColor"
+    case 37:   // "borderWidth"
+    case 18:   // "backgroundImage": its URL
+    case 61:   // "listStyleImage"
+    case 118:  // "image"
+    case 55:   // the parallel tab lists: "tabs" and "tabDefault"
+    case 56:
+    case 57:
+    case 73:  // "fontFamily", "fontItalic", "fontBold": "font" names the face
+    case 74:
+    case 75:
+    case 90:  // "columnWidth" is computed
+    case 95:  // "pageMargin": its sides
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void CollectSetAttributes(VTeskObject& document, const VDocNode& style, eObjectKind kind, std::vector<uLONG>& outIDs) {
+  for (uLONG number = 1; number <= kAttributeCount; ++number) {
+    const AttributeInfo& info = GetAttributeInfo(number);
+    if (info.level == kLevelInfo || IsShownByAnother(number)) continue;
+    if (info.property < 0 || info.property >= kDOC_PROP_COUNT) continue;
+    if (!style.IsOverriden(static_cast<eDocProperty>(info.property), false)) continue;
+    if (!document.IsAttributeApplicable(kind, number)) continue;
+    outIDs.push_back(number);
+  }
+}
+
+void AppendAttributeValues(VTeskObject& document, eObjectKind kind, ITeskIntf* target, const std::vector<uLONG>& ids,
+                           VJSONObject& object) {
+  if (ids.empty()) return;
+  std::vector<eValueFormat> formats(ids.size(), kValueFormatDefault);
+  std::vector<VJSONValue> values;
+  // A failed read shows nothing; its errors are not the stringifying caller's.
+  StErrorContextInstaller quiet(false, true);
+  if (!GetAttributeValues(&document, kind, ids, formats, values, target, true)) return;
+  for (size_t i = 0; i < values.size() && i < ids.size(); ++i) {
+    if (!values[i].IsUndefined()) object.SetProperty(GetAttributeName(ids[i]), values[i]);
+  }
+}
+
+}  // namespace nubo
