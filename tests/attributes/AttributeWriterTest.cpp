@@ -131,7 +131,19 @@ struct WriteCase {
   VJSONValue value;
   Probe probe;
   VDocProperty expected;
+  VJSONValue readBack = VJSONValue();  // what reading gives, when it is not the value written
 };
+
+eValueFormat FormatOf(const VJSONValue& value) {
+  if (value.IsBool()) return kValueFormatBoolean;
+  return value.IsString() ? kValueFormatText : kValueFormatNumber;
+}
+
+VJSONValue ReadBack(ITeskIntf& target, const char* name, eValueFormat format) {
+  std::vector<VJSONValue> values;
+  EXPECT_TRUE(target.GetAttributes({ID(name)}, {format}, values)) << TakeErrors().size();
+  return values.empty() ? VJSONValue() : values[0];
+}
 
 const VDimensionCSS kTwoCM(2.0, kCSSUnitCentimeter);
 
@@ -156,8 +168,8 @@ std::vector<WriteCase> WriteCases() {
       {"title", eTarget::kDocument, "Offer", DocumentProperty(kDOC_PROP_TITLE), "Offer"},
       {"author", eTarget::kFirstWord, "Ada", DocumentProperty(kDOC_PROP_AUTHOR), "Ada"},
       {"userUnit", eTarget::kDocument, "mm", DocumentProperty(kDOC_PROP_USER_UNIT), 4},
-      {"headerAndFooterAutoFit", eTarget::kDocument, 0, DocumentProperty(kDOC_PROP_HEADER_FOOTER_AUTOFIT), 0},
-      {"columnCount", eTarget::kDocument, 2.9, SectionProperty(kDOC_PROP_COLUMN_COUNT), 2},
+      {"headerAndFooterAutoFit", eTarget::kDocument, 0, DocumentProperty(kDOC_PROP_HEADER_FOOTER_AUTOFIT), 0, false},
+      {"columnCount", eTarget::kDocument, 2.9, SectionProperty(kDOC_PROP_COLUMN_COUNT), 2, 2},
       {"pageWidth", eTarget::kDocument, "20cm", SectionProperty(kDOC_PROP_PAGE_WIDTH),
        VDimensionCSS(20.0, kCSSUnitCentimeter)},
       {"fontSize", eTarget::kFirstWord, "18pt",
@@ -181,6 +193,8 @@ TEST(AttributeWriter, EachAttributeReachesTheModelSurvivesAPackageAndResets) {
     ASSERT_TRUE(target);
     ASSERT_TRUE(Write(*target, c.name, c.value)) << TakeErrors().size();
     EXPECT_EQ(c.probe(*document->GetDocText()), c.expected);
+    const VJSONValue readBack = c.readBack.IsUndefined() ? c.value : c.readBack;
+    EXPECT_EQ(ReadBack(*MakeTarget(*document, c.target), c.name, FormatOf(readBack)), readBack);
 
     VRefPtr<VTeskObject> loaded = SavedAndLoaded(*document);
     EXPECT_EQ(c.probe(*loaded->GetDocText()), c.expected);
