@@ -58,7 +58,9 @@ bool ResolveTarget(VTeskObject& document, ITeskIntf* object, sLONG kind, WriteTa
   target.object = shared.object;
   if (target.section) {
     target.styleSheet = static_cast<VTeskStyleSheet*>(object);
+    // A section that has no page settings of its own yet gets them from the write.
     target.sectionStyle = target.styleSheet->RetainSectionClassStyle();
+    if (!target.sectionStyle) target.sectionStyle = VRefPtr<VDocClassStyle>(target.styleSheet->GetClassStyle());
     if (!target.sectionStyle) return false;
     target.targetLevel = target.kind;
   } else if (shared.node) {

@@ -45,7 +45,17 @@ VRefPtr<VTeskObject> SavedAndLoaded(VTeskObject& document) {
 }
 
 // The objects a case writes to, made on the sample document.
-enum class eTarget { kDocument, kFirstParagraph, kFirstWord, kParagraphElement, kTable, kCell, kPicture, kNote };
+enum class eTarget {
+  kDocument,
+  kFirstParagraph,
+  kFirstWord,
+  kParagraphElement,
+  kTable,
+  kCell,
+  kPicture,
+  kNote,
+  kSection
+};
 
 VRefPtr<ITeskIntf> MakeTarget(VTeskObject& document, eTarget target) {
   switch (target) {
@@ -65,6 +75,8 @@ VRefPtr<ITeskIntf> MakeTarget(VTeskObject& document, eTarget target) {
       return Adopt(document.GetNthElement(kKindImage, 0));
     case eTarget::kNote:
       return Adopt(document.CreateStyleSheet(VString("note"), kKindParagraph));
+    case eTarget::kSection:
+      return Adopt(document.CreateStyleSheet(VString("section1"), kKindContainer));
   }
   return nullptr;
 }
@@ -107,10 +119,10 @@ Probe StyleProperty(const char* name, eDocProperty property) {
   };
 }
 
-Probe SectionProperty(eDocProperty property) {
+Probe SectionProperty(eDocProperty property, const char* section = "section0") {
   return [=](VDocText& document) {
     VRefPtr<VDocClassStyle> style = const_cast<const VDocClassStyleManager*>(document.GetClassStyleManager())
-                                        ->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString("section0"));
+                                        ->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString(section));
     return style ? style->GetProperty(property) : VDocProperty();
   };
 }
@@ -170,6 +182,8 @@ std::vector<WriteCase> WriteCases() {
       {"userUnit", eTarget::kDocument, "mm", DocumentProperty(kDOC_PROP_USER_UNIT), 4},
       {"headerAndFooterAutoFit", eTarget::kDocument, 0, DocumentProperty(kDOC_PROP_HEADER_FOOTER_AUTOFIT), 0, false},
       {"columnCount", eTarget::kDocument, 2.9, SectionProperty(kDOC_PROP_COLUMN_COUNT), 2, 2},
+      {"columnCount", eTarget::kSection, 3, SectionProperty(kDOC_PROP_COLUMN_COUNT, "section1"), 3},
+      {"pageFirstNumber", eTarget::kSection, 2.5, SectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, "section1"), 3, 3},
       {"pageWidth", eTarget::kDocument, "20cm", SectionProperty(kDOC_PROP_PAGE_WIDTH),
        VDimensionCSS(20.0, kCSSUnitCentimeter)},
       {"fontSize", eTarget::kFirstWord, "18pt",
