@@ -31,8 +31,13 @@ bool WriteStyleSheetName(AttributeWriter& writer, sLONG, uLONG number, const VJS
     // Its own name again changes nothing; another style sheet's name is taken.
     return name == current || Fail(kErrorStyleSheetName, name);
   }
-  // A rename that the document refuses is no rename: the host learns it.
-  if (!writer.text->RenameClassStyle(current, name)) return Fail(kErrorStyleSheetName, name);
+  // The document renames the first style sheet of the name whatever its kind: when that is
+  // another kind's, renaming would take the other one's name away. That, and a rename that the
+  // document refuses, is no rename, and the host learns it.
+  const sLONG kind = writer.target.kind == kLevelCharacters ? kKindCharacters : writer.target.kind;
+  VRefPtr<VDocClassStyle> named = reader ? reader->RetainClassStyle(current, kDOC_NODE_TYPE_ANY) : nullptr;
+  if (!named || named->GetElementType() != kind || !writer.text->RenameClassStyle(current, name))
+    return Fail(kErrorStyleSheetName, name);
   writer.pending->SetClass(name);
   writer.target.styleSheet->TakeRenamedClass(name);
   writer.renamed = true;

@@ -342,6 +342,15 @@ TEST(AttributeWriter, StyleSheetDefinitionsAreWrittenWholeOrNotAtAll) {
   EXPECT_FALSE(Write(*note, "name", "other"));
   EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorStyleSheetName});
   EXPECT_TRUE(Write(*note, "name", "remark"));
+  // A character style sheet of the same name as a paragraph one is not renamed in its place.
+  auto mark = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_CLASS_STYLE, VString("remark"));
+  document->GetDocText()->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_CLASS_STYLE, VString("remark"),
+                                                                         mark.Get());
+  VRefPtr<ITeskIntf> characterSheet = Adopt(document->CreateStyleSheet(VString("remark"), kKindCharacters));
+  ASSERT_TRUE(characterSheet);
+  EXPECT_FALSE(Write(*characterSheet, "name", "stamp"));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorStyleSheetName});
+  EXPECT_TRUE(StyleProperty("remark", kDOC_PROP_COLOR)(*document->GetDocText()).IsULONG());
 
   // The reset of a style sheet takes the property out of it.
   ASSERT_TRUE(Write(*note, "fontSize", 14));
