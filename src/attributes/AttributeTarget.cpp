@@ -207,9 +207,8 @@ uLONG GetTargetSuffixFlags(const AttributeTarget& target, uLONG id) {
 VRefPtr<VDocClassStyle> CreateSectionPageStyle(VTeskObject& document, sLONG sectionIndex, ePageSection pageKind) {
   VDocText* text = document.GetDocText();
   if (!text) return nullptr;
-  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(pageKind, sectionIndex));
-  style->SetClass(style->GetClass().IsEmpty() ? VDocNode::GetClassPageSection(pageKind, sectionIndex)
-                                              : style->GetClass());
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV);
+  style->SetClass(VDocNode::GetClassPageSection(pageKind, sectionIndex));
   for (eDocProperty id : kSectionProperties) SetSectionProperty(*style, *text, id, sectionIndex, pageKind);
   return style;
 }

@@ -8,6 +8,8 @@
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/document/VTextStyle.h"
+#include "toolbox/layout/IDocText.h"
 
 namespace nubo {
 
@@ -221,6 +223,12 @@ bool ReadStyleSheet(const AttributeRead& read, VJSONValue& outValue) {
     return RefuseNotApplicable(read);
   if (!read.classStyle) return true;
   VString name = read.classStyle->GetClass();
+  if (read.target.isRange && read.target.ownKind == kKindNone) {
+    // Characters that carry a character style sheet name it rather than their paragraph's.
+    const VTextStyle* run = read.text.GetStyleRefAtRange(read.target.start, read.target.end, nullptr);
+    const VTextStyleExt* ext = run ? run->GetStylesExt() : nullptr;
+    if (ext && ext->HasStyleSheet()) name = ext->GetStyleSheet();
+  }
   if (read.format == kValueFormatText) return ReadStyleName(read, name, outValue);
   if (read.format != kValueFormatObject) return RefuseFormat(read);
   if (IsMixedText(name)) {

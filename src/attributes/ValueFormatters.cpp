@@ -140,6 +140,10 @@ bool FormatLineStyle(uLONG attribute, sLONG value, eValueFormat format, VJSONVal
 
 bool FormatAlignment(sLONG level, uLONG attribute, sLONG value, eValueFormat format, VJSONValue& outValue) {
   if (format != kValueFormatNumber) return RefuseFormat(attribute);
+  if (value == kMixedInteger) {
+    outValue = VJSONValue(kMixedInteger);
+    return true;
+  }
   constexpr sLONG kScriptBaseline = 4;
   sLONG number = 0;
   switch (value) {
