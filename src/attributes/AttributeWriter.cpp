@@ -269,8 +269,34 @@ VTextStyle& AttributeWriter::CharacterStyle() {
 
 VTextStyleExt& AttributeWriter::CharacterStyleExt() { return *CharacterStyle().GetStylesExtAndCreate(); }
 
+std::vector<VDocNode*> AttributeWriter::BlockCells() const {
+  std::vector<VDocNode*> cells;
+  if (!target.tablePart || target.targetLevel != kLevelCell || !target.elementObject) return cells;
+  VDocNode* table = target.elementObject->GetNode();
+  sLONG firstRow = 0, rowCount = 0, firstColumn = 0, columnCount = 0;
+  target.elementObject->GetRows(firstRow, rowCount);
+  target.elementObject->GetColumns(firstColumn, columnCount);
+  // A count of 0 or less reaches the last row or column.
+  const sLONG lastRow = rowCount > 0 ? firstRow + rowCount : table->GetChildCount();
+  for (sLONG r = std::max<sLONG>(firstRow, 0); r < lastRow && r < table->GetChildCount(); ++r) {
+    VDocNode* row = table->GetChild(r);
+    const sLONG lastColumn = columnCount > 0 ? firstColumn + columnCount : row->GetChildCount();
+    for (sLONG c = std::max<sLONG>(firstColumn, 0); c < lastColumn && c < row->GetChildCount(); ++c)
+      cells.push_back(row->GetChild(c));
+  }
+  return cells;
+}
+
 void AttributeWriter::ApplyCharacterStyle() {
-  if (fCharacters && applyCharacters) text->ApplyStyle(*fCharacters, false);
+  if (fCharacters && applyCharacters) {
+    const std::vector<VDocNode*> cells = BlockCells();
+    if (cells.empty()) text->ApplyStyle(*fCharacters, false);
+    for (VDocNode* cell : cells) {
+      VTextStyle inCell = *fCharacters;
+      inCell.SetRange(cell->GetTextStart(), cell->GetTextStart() + cell->GetTextLength());
+      text->ApplyStyle(inCell, false);
+    }
+  }
   fCharacters.reset();
 }
 
@@ -295,10 +321,12 @@ void AttributeWriter::FlushClassStyle(sLONG flushLevel) {
   WriteRectangles(rects);
   if (pending->HasProps()) {
     const VString pictureID = AnchoredPictureID();
+    const std::vector<VDocNode*> cells = flushLevel == kLevelCell ? BlockCells() : std::vector<VDocNode*>();
     if (!pictureID.IsEmpty() && flushLevel != kLevelDocument)
       text->ApplyClassStyleByID(*pending, pictureID, false, false);
-    else
+    else if (cells.empty())
       text->ApplyClassStyle(*pending, false, false, start, end, static_cast<eDocNodeType>(flushLevel));
+    for (VDocNode* cell : cells) text->ApplyClassStyleByID(*pending, cell->GetID(), false, false);
   }
   pending->ClearAllProps();
 }

@@ -112,6 +112,10 @@ class AttributeWriter {
   VString AnchoredPictureID() const;
   void SetPendingClassForLevel(sLONG newLevel);
 
+  // The cells of a table element narrowed to a block of cells or columns, which is no run of
+  // the text; empty for any other target.
+  std::vector<VDocNode*> BlockCells() const;
+
   // Error 205 naming the attribute; false.
   static bool Refuse(uLONG number);
 

@@ -309,6 +309,26 @@ TEST(AttributeWriter, SidesGivenInOneListBecomeOneRectangle) {
   EXPECT_EQ(node->GetProperty(kDOC_PROP_MARGIN).GetRectDimension(), sRectDimensionCSS::All(VDimensionCSS(0)));
 }
 
+// A block of a column's cells is no run of the text: the cells between them stay as they were.
+TEST(AttributeWriter, ABlockOfCellsReachesOnlyItsCells) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> column = Adopt(document->CreateElement(VString("grid"), kKindTableCells, 1, 0, 1, 2));
+  ASSERT_TRUE(column);
+  ASSERT_TRUE(column->SetAttributes({ID("backgroundColor"), ID("fontBold")}, {0xFFCC99, 1}, false));
+  VDocText& text = *document->GetDocText();
+  for (sLONG row : {0, 1}) EXPECT_TRUE(CellProperty(row, 1, kDOC_PROP_BACKGROUND_COLOR)(text).IsULONG());
+  EXPECT_TRUE(CellProperty(1, 0, kDOC_PROP_BACKGROUND_COLOR)(text).IsInherited());
+  auto boldOfCell = [&](sLONG column, sLONG row) {
+    std::vector<VJSONValue> bold;
+    VRefPtr<ITeskIntf> cell = Adopt(document->CreateElement(VString("grid"), kKindTableCells, column, row, 1, 1));
+    EXPECT_TRUE(cell->GetAttributes({ID("fontBold")}, {kValueFormatNumber}, bold));
+    return bold.empty() ? VJSONValue() : bold[0];
+  };
+  EXPECT_EQ(boldOfCell(1, 0), VJSONValue(1));
+  EXPECT_EQ(boldOfCell(1, 1), VJSONValue(1));
+  EXPECT_EQ(boldOfCell(0, 1), VJSONValue(0));
+}
+
 TEST(AttributeWriter, TabStopsOnTextKeepTheDefaultTab) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
