@@ -217,8 +217,13 @@ bool WriteFace(AttributeWriter& writer, sLONG level, uLONG number, const VJSONVa
     return false;
   const sLONG on = italic ? (face ? 1 : 0) : (face >= kBoldWeight ? 1 : 0);
   if (writer.IsDefinition()) {
+    // The face is named by the full name, and said by the style and weight that readers see.
     writer.pending->SetFontFullName(
         VFont::DeriveFullName(DefinitionFullName(writer), italic ? -1 : on, italic ? on : -1));
+    if (italic)
+      writer.pending->SetFontStyle(on ? kFontStyleItalic : kFontStyleNormal);
+    else
+      writer.pending->SetFontWeight(on ? kFontWeightBold : kFontWeightNormal);
   } else if (writer.applyCharacters) {
     if (italic)
       writer.CharacterStyle().SetItalic(on);
@@ -312,11 +317,12 @@ bool WriteLink(AttributeWriter& writer, sLONG level, uLONG number, const VJSONVa
   if (level != kLevelCharacters || writer.IsDefinition()) return AttributeWriter::Refuse(number);
   if (!value.IsString() && !value.IsNull()) return Fail(kErrorAttributeValueType, number);
   const VString url = value.IsString() ? value.GetString() : VString();
-  if (!VURL::IsEncodedURL(url) || url.BeginsWith(VString("www."), false)) {
+  if (!url.IsEmpty() && (!VURL::IsEncodedURL(url) || url.BeginsWith(VString("www."), false))) {
     PushAttributeError(kErrorBadLinkURL, VString());
     return false;
   }
-  if (writer.applyCharacters) writer.CharacterStyleExt().SetURLLink(url, false);
+  // An empty link is kept as "no link", which takes links away where it is applied.
+  if (writer.applyCharacters) writer.CharacterStyleExt().SetURLLink(url, url.IsEmpty());
   return true;
 }
 

@@ -160,6 +160,9 @@ void RemoveResetProperty(VDocClassStyle& style, uLONG number, eDocProperty prope
     removeAll({kDOC_PROP_TEXT_SHADOW_COLOR, kDOC_PROP_TEXT_SHADOW_OFFSET});
   else if (number >= kAttrTabStopOffsets && number <= kAttrTabDefault + 1)
     removeAll({kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES, kDOC_PROP_TAB_STOP_LEADINGS});
+  else if (number == kAttrFontItalic || number == kAttrFontBold)
+    // The face is the full name's, and the style or weight that says it.
+    removeAll({property, number == kAttrFontItalic ? kDOC_PROP_FONT_STYLE : kDOC_PROP_FONT_WEIGHT});
   else
     style.RemovePropA(property);
 }

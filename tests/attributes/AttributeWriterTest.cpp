@@ -193,6 +193,54 @@ std::vector<WriteCase> WriteCases() {
       {"color", eTarget::kFirstWord, 0x00FF00,
        FirstWord([](const VTextStyle& s) { return VDocProperty::Unsigned(s.GetColor()); }),
        VDocProperty::Unsigned(0xFF00FF00)},
+      // Read back, through a package and reset, without a look at the model.
+      {"marginRight", eTarget::kParagraphElement, 1.5, nullptr, {}},
+      {"marginTop", eTarget::kParagraphElement, "0.5in", nullptr, {}},
+      {"marginBottom", eTarget::kParagraphElement, "7mm", nullptr, {}},
+      {"paddingLeft", eTarget::kParagraphElement, 0.5, nullptr, {}},
+      {"paddingBottom", eTarget::kParagraphElement, "3pt", nullptr, {}},
+      {"borderStyleTop", eTarget::kParagraphElement, 3, nullptr, {}},
+      {"borderColorLeft", eTarget::kParagraphElement, 0x336699, nullptr, {}},
+      {"borderWidthRight", eTarget::kParagraphElement, 4, nullptr, {}},
+      {"borderRadius", eTarget::kParagraphElement, 6, nullptr, {}},
+      {"direction", eTarget::kParagraphElement, 1, nullptr, {}},
+      {"listStringFormatLtr", eTarget::kParagraphElement, "#.", nullptr, {}},
+      {"listStartNumber", eTarget::kParagraphElement, 4, nullptr, {}},
+      {"avoidWidowsAndOrphans", eTarget::kParagraphElement, 0, nullptr, {}},
+      {"newLineStyleSheet", eTarget::kParagraphElement, "note", nullptr, {}},
+      {"backgroundRepeat", eTarget::kParagraphElement, 3, nullptr, {}},
+      {"backgroundClip", eTarget::kParagraphElement, 2, nullptr, {}},
+      {"backgroundOrigin", eTarget::kParagraphElement, 2, nullptr, {}},
+      {"backgroundImageURL", eTarget::kParagraphElement, "http://example.com/paper.png", nullptr, {}},
+      {"backgroundWidth", eTarget::kParagraphElement, "50%", nullptr, {}},
+      {"width", eTarget::kCell, 4, nullptr, {}},
+      {"width", eTarget::kPicture, "2cm", nullptr, {}},
+      {"height", eTarget::kPicture, 1, nullptr, {}},
+      {"imageAlternateText", eTarget::kPicture, "a dot", nullptr, {}},
+      {"fontItalic", eTarget::kFirstWord, 1, nullptr, {}},
+      {"textTransform", eTarget::kFirstWord, 3, nullptr, {}},
+      {"textUnderlineStyle", eTarget::kFirstWord, 3, nullptr, {}},
+      {"textLinethroughStyle", eTarget::kFirstWord, 2, nullptr, {}},
+      {"textUnderlineColor", eTarget::kFirstWord, 0x0000FF, nullptr, {}},
+      {"textShadowColor", eTarget::kFirstWord, 0x999999, nullptr, {}},
+      {"verticalAlign", eTarget::kFirstWord, 5, nullptr, {}},
+      {"backgroundColor", eTarget::kFirstWord, 0xFFFF00, nullptr, {}},
+      {"linkUrl", eTarget::kFirstWord, "https://example.com/", nullptr, {}},
+      {"fontFamily", eTarget::kFirstWord, "Liberation Sans", nullptr, {}},
+      {"color", eTarget::kNote, 0x112233, nullptr, {}},
+      {"fontBold", eTarget::kNote, 1, nullptr, {}},
+      {"textIndent", eTarget::kNote, 1, nullptr, {}},
+      {"subject", eTarget::kDocument, "Offer", nullptr, {}},
+      {"company", eTarget::kDocument, "ACME", nullptr, {}},
+      {"notes", eTarget::kDocument, "Draft", nullptr, {}},
+      {"pageHeight", eTarget::kDocument, "25cm", nullptr, {}},
+      {"pageOrientation", eTarget::kDocument, 1, nullptr, {}},
+      {"pageMarginTop", eTarget::kDocument, 3, nullptr, {}},
+      {"pageFirstRight", eTarget::kDocument, 0, nullptr, {}},
+      {"columnSpacing", eTarget::kDocument, 2, nullptr, {}},
+      {"columnRuleStyle", eTarget::kDocument, 1, nullptr, {}},
+      {"columnRuleColor", eTarget::kDocument, 0xFF0000, nullptr, {}},
+      {"sectionName", eTarget::kSection, "Terms", nullptr, {}},
   };
 }
 
@@ -202,20 +250,27 @@ TEST(AttributeWriter, EachAttributeReachesTheModelSurvivesAPackageAndResets) {
   for (const WriteCase& c : WriteCases()) {
     SCOPED_TRACE(Describe(c));
     VRefPtr<VTeskObject> document = MakeDocument();
-    const VDocProperty before = c.probe(*document->GetDocText());
     VRefPtr<ITeskIntf> target = MakeTarget(*document, c.target);
     ASSERT_TRUE(target);
     ASSERT_TRUE(Write(*target, c.name, c.value)) << TakeErrors().size();
-    EXPECT_EQ(c.probe(*document->GetDocText()), c.expected);
     const VJSONValue readBack = c.readBack.IsUndefined() ? c.value : c.readBack;
-    EXPECT_EQ(ReadBack(*MakeTarget(*document, c.target), c.name, FormatOf(readBack)), readBack);
+    const eValueFormat format = FormatOf(readBack);
+    EXPECT_EQ(ReadBack(*MakeTarget(*document, c.target), c.name, format), readBack);
+    if (c.probe) {
+      EXPECT_EQ(c.probe(*document->GetDocText()), c.expected);
+    }
 
     VRefPtr<VTeskObject> loaded = SavedAndLoaded(*document);
-    EXPECT_EQ(c.probe(*loaded->GetDocText()), c.expected);
+    EXPECT_EQ(ReadBack(*MakeTarget(*loaded, c.target), c.name, format), readBack);
+    if (c.probe) {
+      EXPECT_EQ(c.probe(*loaded->GetDocText()), c.expected);
+    }
 
     ASSERT_TRUE(Reset(*MakeTarget(*document, c.target), c.name));
-    EXPECT_NE(c.probe(*document->GetDocText()), c.expected);
-    (void)before;
+    EXPECT_NE(ReadBack(*MakeTarget(*document, c.target), c.name, format), readBack);
+    if (c.probe) {
+      EXPECT_NE(c.probe(*document->GetDocText()), c.expected);
+    }
   }
 }
 
