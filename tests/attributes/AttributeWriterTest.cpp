@@ -241,6 +241,32 @@ std::vector<WriteCase> WriteCases() {
       {"columnRuleStyle", eTarget::kDocument, 1, nullptr, {}},
       {"columnRuleColor", eTarget::kDocument, 0xFF0000, nullptr, {}},
       {"sectionName", eTarget::kSection, "Terms", nullptr, {}},
+      {"verticalAlign", eTarget::kPicture, 2, nullptr, {}},
+      {"minWidth", eTarget::kPicture, 1, nullptr, {}},
+      {"minHeight", eTarget::kPicture, 1, nullptr, {}},
+      {"padding", eTarget::kParagraphElement, 0.3, nullptr, {}},
+      {"borderWidth", eTarget::kParagraphElement, 3, nullptr, {}},
+      {"borderColor", eTarget::kParagraphElement, 0x00AA00, nullptr, {}},
+      {"backgroundPositionHorizontal", eTarget::kParagraphElement, 2, nullptr, {}},
+      {"backgroundPositionVertical", eTarget::kParagraphElement, 1, nullptr, {}},
+      {"backgroundHeight", eTarget::kParagraphElement, "2cm", nullptr, {}},
+      {"tabStopTypes", eTarget::kParagraphElement, 2, nullptr, {}},
+      {"tabStopLeadings", eTarget::kParagraphElement, ".", nullptr, {}},
+      {"tabDefault", eTarget::kParagraphElement, 2, nullptr, {}},
+      {"listStyleImageURL", eTarget::kParagraphElement, "http://example.com/dot.png", nullptr, {}},
+      {"listStyleImageHeight", eTarget::kParagraphElement, "8pt", nullptr, {}},
+      {"listStringFormatRtl", eTarget::kParagraphElement, ".#", nullptr, {}},
+      {"listFont", eTarget::kParagraphElement, "Liberation Sans", nullptr, {}},
+      {"styleSheet", eTarget::kParagraphElement, "note", nullptr, {}},
+      {"font", eTarget::kFirstWord, "Liberation Sans Bold", nullptr, {}},
+      {"textShadowOffset", eTarget::kFirstWord, 2, nullptr, {}},
+      {"textLinethroughColor", eTarget::kFirstWord, 0xFF0000, nullptr, {}},
+      {"columnRuleWidth", eTarget::kDocument, 2, nullptr, {}},
+      {"pageMargin", eTarget::kDocument, 2, nullptr, {}},
+      {"pageMarginLeft", eTarget::kDocument, 3, nullptr, {}},
+      {"pageMarginRight", eTarget::kDocument, 3, nullptr, {}},
+      {"pageMarginBottom", eTarget::kDocument, 1, nullptr, {}},
+      {"imageURL", eTarget::kPicture, "http://example.com/logo.png", nullptr, {}},
   };
 }
 
@@ -382,6 +408,38 @@ TEST(AttributeWriter, ABlockOfCellsReachesOnlyItsCells) {
   EXPECT_EQ(boldOfCell(1, 0), VJSONValue(1));
   EXPECT_EQ(boldOfCell(1, 1), VJSONValue(1));
   EXPECT_EQ(boldOfCell(0, 1), VJSONValue(0));
+}
+
+// A picture anchored to the page takes the anchoring attributes, all in one application.
+TEST(AttributeWriter, AnAnchoredPictureIsPlacedByItsAnchorAttributes) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VString id("logo");
+  IDocText* text = document->BeginDocumentAccess(false, true);
+  ASSERT_TRUE(text && text->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, nullptr));
+  document->EndDocumentAccess();
+  const char* const names[] = {"anchorLayout",           "anchorPage",          "anchorOrigin",
+                               "anchorHorizontalOffset", "anchorVerticalAlign", "imageExpression"};
+  const std::vector<VJSONValue> values = {0, 1, 1, -2, 2, "Logo()"};
+  std::vector<uLONG> ids;
+  std::vector<eValueFormat> formats;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    ids.push_back(ID(names[i]));
+    formats.push_back(FormatOf(values[i]));
+  }
+  VRefPtr<ITeskIntf> picture = Adopt(document->CreateElement(id, kKindImage, 0, 0, 0, 0));
+  ASSERT_TRUE(picture && picture->IsAnchoredImage());
+  ASSERT_TRUE(picture->SetAttributes(ids, values, false)) << TakeErrors().size();
+  VRefPtr<VTeskObject> loaded = SavedAndLoaded(*document);
+  for (VTeskObject* copy : {document.Get(), loaded.Get()}) {
+    std::vector<VJSONValue> read;
+    VRefPtr<ITeskIntf> again = Adopt(copy->CreateElement(id, kKindImage, 0, 0, 0, 0));
+    ASSERT_TRUE(again && again->GetAttributes(ids, formats, read)) << TakeErrors().size();
+    EXPECT_EQ(read, values);
+  }
+  // The text's pictures are not anchored: they refuse anchors and expressions.
+  VRefPtr<ITeskIntf> inline_ = MakeTarget(*document, eTarget::kPicture);
+  EXPECT_FALSE(Write(*inline_, "anchorPage", 1));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
 }
 
 TEST(AttributeWriter, TabStopsOnTextKeepTheDefaultTab) {
