@@ -11,6 +11,8 @@ namespace nubo {
 
 namespace {
 
+constexpr uLONG kAttrLinkURL = 84;
+
 using FamilyReader = bool (*)(const AttributeRead&, VJSONValue&);
 
 // Indexed by eAttributeFamily.
@@ -91,6 +93,7 @@ class ReaderPass {
     } else if (suffix != 0 && !LevelTakesSuffix(level)) {
       return PushIDError(document, id);
     }
+    if (number == kAttrLinkURL) MoveCaretOverNextCharacter();
     VDocClassStyle* style = StyleFor(level, suffix);
     eValueFormat format = asked == kValueFormatDefault ? GetAttributeInfo(number).defaultFormat : asked;
     AttributeRead read{fTarget, fText, fJSONMode, style, level, id, number, suffix, format, fUserUnit};
@@ -104,6 +107,15 @@ class ReaderPass {
       return false;
     }
     return kFamilyReaders[family](read, outValue);
+  }
+
+  // A link is read at the character after a caret; so are the character attributes after it
+  // in the same call.
+  void MoveCaretOverNextCharacter() {
+    if (fTarget.fixedClassStyle || fTarget.start < fTarget.end || fTarget.end >= fText.GetTextLength()) return;
+    fTarget.start = fTarget.end;
+    fTarget.end += 1;
+    fHasStyle = false;
   }
 
   // One style for each run of ids at the same level with the same suffix flags.

@@ -1,5 +1,7 @@
 #include "attributes/AttributeTarget.h"
 
+#include <algorithm>
+
 #include "objects/DocumentNodes.h"
 #include "objects/VTeskElement.h"
 #include "objects/VTeskObject.h"
@@ -143,6 +145,16 @@ void SetSectionProperty(VDocClassStyle& style, const VDocText& document, eDocPro
   if (!value.IsInherited()) style.SetProperty(id, value);
 }
 
+// A range of paragraphs stands for the whole paragraphs it touches.
+void CoverWholeParagraphs(AttributeTarget& target, IDocText& text) {
+  const sLONG last = target.end > target.start ? target.end - 1 : target.end;
+  VRefPtr<VDocNode> first = text.RetainLayoutFromCharPos(target.start, kDOC_NODE_TYPE_PARAGRAPH);
+  VRefPtr<VDocNode> final = text.RetainLayoutFromCharPos(last, kDOC_NODE_TYPE_PARAGRAPH);
+  if (!first || !final) return;
+  target.start = first->GetTextStart();
+  target.end = std::min(final->GetTextStart() + final->GetTextLength(), text.GetTextLength());
+}
+
 }  // namespace
 
 sLONG FoldKindToLevel(eObjectKind kind) {
@@ -188,6 +200,8 @@ void ResolveTargetBounds(AttributeTarget& target, IDocText& text) {
   if (target.start < 0) target.start = 0;
   if (target.start > target.end) target.start = target.end;
   text.RangeFromUniform(target.start, target.end);
+  if (target.isRange && !target.isTableSelection && target.ownKind == kKindParagraph)
+    CoverWholeParagraphs(target, text);
 }
 
 sLONG GetAttributeLevel(const AttributeTarget& target, uLONG number) {

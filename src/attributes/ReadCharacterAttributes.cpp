@@ -114,17 +114,11 @@ bool ReadShadowOffset(const AttributeRead& read, VJSONValue& outValue) {
   return true;
 }
 
-// The link of the characters; a collapsed range reads the character after the caret.
+// The link of the characters (the reader has moved a caret over the character after it).
 bool ReadLink(const AttributeRead& read, VJSONValue& outValue) {
   if (read.level != kLevelCharacters || read.target.isPlainStyleSheet) return RefuseNotApplicable(read);
   if (read.format != kValueFormatText) return RefuseFormat(read);
-  sLONG start = read.target.start;
-  sLONG end = read.target.end;
-  if (start >= end && end < read.text.GetTextLength()) {
-    start = end;
-    end = end + 1;
-  }
-  const VTextStyle* style = read.text.GetStyleRefAtRange(start, end, nullptr);
+  const VTextStyle* style = read.text.GetStyleRefAtRange(read.target.start, read.target.end, nullptr);
   const VTextStyleExt* ext = style ? style->GetStylesExt() : nullptr;
   outValue = VJSONValue(ext && ext->HasURLLink() ? ext->GetURLLink() : VString());
   return true;

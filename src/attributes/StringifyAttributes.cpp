@@ -10,6 +10,9 @@ namespace nubo {
 
 namespace {
 
+constexpr uLONG kFirstSize = 13;  // "width", "height", "minWidth", "minHeight"
+constexpr uLONG kLastSize = 16;
+
 // Attributes that repeat what another one of the same property shows, or that are computed.
 bool IsShownByAnother(uLONG number) {
   switch (number) {
@@ -43,7 +46,11 @@ void CollectSetAttributes(VTeskObject& document, const VDocNode& style, eObjectK
     if (info.level == kLevelInfo || IsShownByAnother(number)) continue;
     if (info.property < 0 || info.property >= kDOC_PROP_COUNT) continue;
     if (!style.IsOverriden(static_cast<eDocProperty>(info.property), false)) continue;
-    if (!document.IsAttributeApplicable(kind, number)) continue;
+    // Pictures show how they are placed, and blocks their sizes, beyond what the table of
+    // applicable attributes names.
+    const bool ofPicture = kind == kKindImage && info.level == kLevelImage;
+    const bool size = number >= kFirstSize && number <= kLastSize && kind != kKindCharacters && kind != kKindNone;
+    if (!ofPicture && !size && !document.IsAttributeApplicable(kind, number)) continue;
     outIDs.push_back(number);
   }
 }

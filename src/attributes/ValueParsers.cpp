@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskObject.h"
@@ -15,6 +16,8 @@
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo {
+
+using namespace parsing;
 
 namespace {
 
@@ -30,13 +33,6 @@ constexpr uLONG kAttrAnchorVAlign = 50;
 constexpr uLONG kAttrTextAlign = 51;
 constexpr uLONG kAttrFont = 72;
 constexpr uLONG kAttrColor = 71;
-
-bool Fail(VError error, uLONG attribute) {
-  PushAttributeError(error, GetAttributeName(attribute));
-  return false;
-}
-bool WrongKind(uLONG attribute) { return Fail(kErrorAttributeValueType, attribute); }
-bool Refused(uLONG attribute) { return Fail(kErrorAttributeValue, attribute); }
 
 // The number of a constant, refused unless it is a finite number within 32 bits.
 bool ReadConstant(uLONG attribute, const VJSONValue& value, sLONG& outNumber) {
@@ -69,215 +65,6 @@ bool ParseConstant(uLONG attribute, const VJSONValue& value, sLONG reset, sLONG&
 }
 
 sLONG Same(sLONG number) { return number; }
-
-// The side of a four-sided attribute: 0 left, 1 right, 2 top, 3 bottom, -1 for a shorthand.
-sLONG SideOf(uLONG attribute) {
-  switch (attribute) {
-    case 4:
-    case 9:
-    case 28:
-    case 33:
-    case 38:
-    case 96:
-      return 0;
-    case 5:
-    case 10:
-    case 29:
-    case 34:
-    case 39:
-    case 97:
-      return 1;
-    case 6:
-    case 11:
-    case 30:
-    case 35:
-    case 40:
-    case 98:
-      return 2;
-    case 7:
-    case 12:
-    case 31:
-    case 36:
-    case 41:
-    case 99:
-      return 3;
-    default:
-      return -1;
-  }
-}
-
-template <class Rect>
-auto RectSide(const Rect& rect, sLONG side) {
-  switch (side) {
-    case 1:
-      return rect.right;
-    case 2:
-      return rect.top;
-    case 3:
-      return rect.bottom;
-    default:
-      return rect.left;
-  }
-}
-
-bool IsBackgroundSize(uLONG attribute) { return attribute == 25 || attribute == 26; }
-bool IsTabList(uLONG attribute) {
-  return attribute == kAttrTabStopOffsets || attribute == 58 || attribute == kAttrTabs;
-}
-bool IsBorderWidth(uLONG attribute) { return attribute >= 37 && attribute <= 41; }
-bool AllowsPercent(uLONG attribute) { return IsBackgroundSize(attribute) || attribute == 53; }
-bool AllowsAuto(uLONG attribute) {
-  return attribute == 13 || attribute == 14 || IsBackgroundSize(attribute) || attribute == 63;
-}
-bool MustBePoints(uLONG attribute) { return attribute == kAttrFontSize || attribute == 79; }
-
-// The toolbox default of a length attribute, for a reset value that the default style does
-// not set.
-VDimensionCSS DimensionDefault(uLONG attribute, sRectDimensionCSS* outRect) {
-  auto rectDefault = [&](eDocProperty property, sLONG side) {
-    sRectDimensionCSS rect = GetDefaultPropValue(property).GetRectDimension();
-    if (outRect) *outRect = rect;
-    return RectSide(rect, side);
-  };
-  auto firstOfList = [](eDocProperty property) {
-    VDocProperty list = GetDefaultPropValue(property);
-    return list.GetVectorDimension().empty() ? VDimensionCSS() : list.GetVectorDimension().front();
-  };
-  if (IsBorderWidth(attribute)) return rectDefault(kDOC_PROP_BORDER_WIDTH, 0);
-  if (attribute == 95 || (attribute >= 96 && attribute <= 99)) {
-    return rectDefault(kDOC_PROP_PAGE_MARGIN, SideOf(attribute) < 0 ? 0 : SideOf(attribute));
-  }
-  switch (attribute) {
-    case 53:
-      return GetDefaultPropValue(kDOC_PROP_LINE_HEIGHT).GetDimension();
-    case kAttrTabStopOffsets:
-    case 58:
-    case kAttrTabs:
-      return firstOfList(kDOC_PROP_TAB_STOP_OFFSETS);
-    case kAttrFontSize:
-      return GetDefaultPropValue(kDOC_PROP_FONT_SIZE).GetDimension();
-    case 79:
-      return firstOfList(kDOC_PROP_TEXT_SHADOW_OFFSET);
-    case 86:
-      return GetDefaultPropValue(kDOC_PROP_COLUMN_SPACING).GetDimension();
-    case 88:
-      return GetDefaultPropValue(kDOC_PROP_COLUMN_RULE_WIDTH).GetDimension();
-    case 92:
-      return GetDefaultPropValue(kDOC_PROP_PAGE_WIDTH).GetDimension();
-    case 93:
-      return GetDefaultPropValue(kDOC_PROP_PAGE_HEIGHT).GetDimension();
-    default:
-      return VDimensionCSS();
-  }
-}
-
-VDimensionCSS DimensionReset(uLONG attribute, const VDocProperty& reset, std::vector<VDimensionCSS>* outList,
-                             sRectDimensionCSS* outRect) {
-  if (reset.IsInherited()) return DimensionDefault(attribute, outRect);
-  if (reset.IsRectDimension()) {
-    const sRectDimensionCSS& rect = reset.GetRectDimension();
-    sLONG side = SideOf(attribute);
-    if (side < 0 && outRect) *outRect = rect;
-    return RectSide(rect, side < 0 ? 0 : side);
-  }
-  if (reset.IsVectorDimension()) {
-    const std::vector<VDimensionCSS>& list = reset.GetVectorDimension();
-    if (list.empty()) return VDimensionCSS();
-    if (IsBackgroundSize(attribute)) return list.size() > 1 && attribute == 26 ? list[1] : list.front();
-    if (outList) *outList = list;
-    return IsTabList(attribute) ? list.back() : list.front();
-  }
-  return reset.IsDimension() ? reset.GetDimension() : VDimensionCSS();
-}
-
-bool CheckLength(uLONG attribute, const VDimensionCSS& dimension) {
-  if (!dimension.IsPercent() && !dimension.IsEmpty() && std::abs(dimension.GetNumberTWIPS()) > kMaxAttributeTWIPS)
-    return Refused(attribute);
-  return true;
-}
-
-bool ParseDimensionNumber(VTeskObject& document, uLONG attribute, double number, bool refuseNegative,
-                          VDimensionCSS& outValue) {
-  if (!std::isfinite(number)) return Refused(attribute);
-  if (IsBackgroundSize(attribute) && (number == 0 || number == -1 || number == -2)) {
-    outValue = number == 0 ? VDimensionCSS() : number == -2 ? VDimensionCSS::Cover() : VDimensionCSS::Contain();
-    return true;
-  }
-  if (AllowsAuto(attribute) && number == 0) {
-    outValue = VDimensionCSS();
-    return true;
-  }
-  if (refuseNegative && number < 0) return Refused(attribute);
-  sLONG unit =
-      IsPointsOnlyAttribute(static_cast<sLONG>(attribute)) ? sLONG(kUserUnitPoint) : GetDocumentUserUnit(document);
-  eCSSUnit cssUnit;
-  if (!UserUnitToCSSUnit(unit, cssUnit)) return Refused(attribute);
-  if (unit == kUserUnitPercent) {
-    if (number < kMinAttributePercent || number > kMaxAttributePercent) return Refused(attribute);
-    if (!AllowsPercent(attribute)) return Fail(kErrorPercentNotAllowed, attribute);
-  }
-  VDimensionCSS dimension;
-  if (!dimension.SetNumber(number, cssUnit, kAttributeDPI)) return Refused(attribute);
-  if (!CheckLength(attribute, dimension)) return false;
-  outValue = dimension;
-  return true;
-}
-
-bool HasRefusedUnit(const VString& token) {
-  if (token.GetLength() < 2) return false;
-  VString unit = token.SubString(token.GetLength() - 2).Lowered();
-  return unit == VString("em") || unit == VString("ex") || unit == VString("pc");
-}
-
-bool ParseDimensionToken(uLONG attribute, const VString& token, bool refuseNegative, bool allowAuto,
-                         VDimensionCSS& outValue) {
-  if (HasRefusedUnit(token)) return Refused(attribute);
-  uLONG options = attribute == kAttrFontSize ? kCSSLengthFontSize
-                  : attribute == 53          ? kCSSLengthLineHeight
-                  : refuseNegative           ? 0
-                                             : kCSSLengthNegativeAllowed;
-  VDimensionCSS dimension;
-  VString keyword;
-  if (!dimension.FromStringCSS(token, kAttributeDPI, true, kCSSMediumFontSizeTWIPS, options, nullptr, allowAuto,
-                               &keyword, false)) {
-    if (IsBackgroundSize(attribute) && (keyword == VString("cover") || keyword == VString("contain"))) {
-      outValue = keyword == VString("cover") ? VDimensionCSS::Cover() : VDimensionCSS::Contain();
-      return true;
-    }
-    return Refused(attribute);
-  }
-  if (MustBePoints(attribute) && (dimension.IsEmpty() || dimension.GetUnit() != kCSSUnitPoint))
-    return Fail(kErrorUnitMustBePoints, attribute);
-  if (!AllowsPercent(attribute) && dimension.IsPercent()) return Fail(kErrorPercentNotAllowed, attribute);
-  if (!CheckLength(attribute, dimension)) return false;
-  outValue = dimension;
-  return true;
-}
-
-bool ParseDimensionText(uLONG attribute, const VString& text, bool refuseNegative, VDimensionCSS& outValue,
-                        std::vector<VDimensionCSS>* outList) {
-  VString trimmed = text;
-  trimmed.TrimSpaces();
-  if (refuseNegative && trimmed.GetUniChar(0) == u'-') return Refused(attribute);
-  sLONG property = GetAttributeInfo(attribute).property;
-  if (property == kAttrPropertyNone || property == kAttrPropertyClassName)
-    return Fail(kErrorAttributeNotApplicable, attribute);
-  std::vector<VString> tokens;
-  for (VString& token : trimmed.Split(u' ', false)) {
-    token.TrimSpaces();
-    if (!token.IsEmpty()) tokens.push_back(token);
-  }
-  if (tokens.empty()) return Refused(attribute);
-  if (!outList) tokens.resize(1);
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    VDimensionCSS item;
-    if (!ParseDimensionToken(attribute, tokens[i], refuseNegative, AllowsAuto(attribute) && i == 0, item)) return false;
-    if (i == 0) outValue = item;
-    if (outList) outList->push_back(item);
-  }
-  if (outList && outList->size() == 1) outList->clear();
-  return true;
-}
 
 // The model's justification of a script alignment number; -1 for a refused one.
 sLONG MapAlignment(sLONG level, uLONG attribute, sLONG number) {
@@ -578,19 +365,6 @@ bool ParseColor(VTeskObject& document, sLONG level, uLONG attribute, sLONG prope
   return WrongKind(attribute);
 }
 
-bool ParseDimension(VTeskObject& document, sLONG level, uLONG attribute, const VJSONValue& value,
-                    VDimensionCSS& outValue, bool refuseNegative, std::vector<VDimensionCSS>* outList,
-                    sRectDimensionCSS* outRect) {
-  if (outList) outList->clear();
-  if (value.IsNull()) {
-    outValue = DimensionReset(attribute, GetAttributeDefaultValue(document, attribute, level), outList, outRect);
-    return true;
-  }
-  if (value.IsNumber()) return ParseDimensionNumber(document, attribute, value.GetNumber(), refuseNegative, outValue);
-  if (value.IsString()) return ParseDimensionText(attribute, value.GetString(), refuseNegative, outValue, outList);
-  return WrongKind(attribute);
-}
-
 bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJSONValue& value, VString& outURL) {
   if (value.IsNull()) {
     VDocProperty reset = GetAttributeDefaultValue(document, attribute, level);
@@ -610,53 +384,6 @@ bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJ
   VURL url(text, VURL::IsEncodedURL(text));
   if (url.IsEmpty()) return Refused(attribute);
   url.GetAbsoluteURL(outURL, true);
-  return true;
-}
-
-bool ParseTabValue(VTeskObject& document, uLONG attribute, const VJSONValue& value, VDimensionCSS& outOffset,
-                   sLONG& outType, sLONG& outLeading) {
-  if (value.IsObject())
-    return ParseTabStopObject(document, attribute, *value.GetObject(), outOffset, outType, outLeading);
-  if (value.IsNull()) {
-    VDocProperty offsets = GetPropertyDefaultValue(document, kDOC_PROP_TAB_STOP_OFFSETS, kLevelParagraph);
-    VDocProperty types = GetPropertyDefaultValue(document, kDOC_PROP_TAB_STOP_TYPES, kLevelParagraph);
-    VDocProperty leadings = GetPropertyDefaultValue(document, kDOC_PROP_TAB_STOP_LEADINGS, kLevelParagraph);
-    if (offsets.IsInherited()) offsets = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS);
-    if (types.IsInherited()) types = GetDefaultPropValue(kDOC_PROP_TAB_STOP_TYPES);
-    if (leadings.IsInherited()) leadings = GetDefaultPropValue(kDOC_PROP_TAB_STOP_LEADINGS);
-    outOffset = offsets.GetVectorDimension().empty() ? VDimensionCSS() : offsets.GetVectorDimension().back();
-    outType = types.GetVectorSLONG().empty() ? 0 : types.GetVectorSLONG().back();
-    outLeading = leadings.GetVectorSLONG().empty() ? 0 : leadings.GetVectorSLONG().back();
-    return true;
-  }
-  if (!ParseDimension(document, kLevelParagraph, attribute, value, outOffset, true, nullptr, nullptr)) return false;
-  if (outOffset.GetNumberTWIPS() < 1) return Refused(attribute);
-  outType = 0;
-  outLeading = 0;
-  return true;
-}
-
-bool ParseTabStopObject(VTeskObject& document, uLONG attribute, const VJSONObject& object, VDimensionCSS& outOffset,
-                        sLONG& outType, sLONG& outLeading) {
-  VJSONValue offset = object.GetProperty(VString("offset"));
-  if (offset.IsUndefined()) return Refused(attribute);
-  if (!ParseDimension(document, kLevelParagraph, attribute, offset, outOffset, true, nullptr, nullptr)) return false;
-  if (outOffset.GetNumberTWIPS() <= 0) return Refused(attribute);
-  VJSONValue type = object.GetProperty(VString("type"));
-  outType = 0;
-  if (!type.IsUndefined() && !ParseTabType(document, attribute, type, outType, nullptr)) return false;
-  VJSONValue leading = object.GetProperty(VString("leading"));
-  outLeading = 0;
-  if (leading.IsUndefined()) return true;
-  if (!leading.IsString()) return Refused(attribute);
-  const VString& text = leading.GetString();
-  if (text.IsEmpty()) return true;
-  UniChar first = text[0];
-  if (IsHighSurrogate(first) && text.GetLength() > 1 && IsLowSurrogate(text[1])) {
-    outLeading = static_cast<sLONG>(0x10000 + ((first - 0xD800) << 10) + (text[1] - 0xDC00));
-  } else {
-    outLeading = first;
-  }
   return true;
 }
 

@@ -74,6 +74,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
   VRefPtr<ITeskIntf> all = f.Range(0, kRedStart + 3);
   VRefPtr<ITeskIntf> caretAfterRed = f.Range(kRedStart + 2, kRedStart + 2);
   VRefPtr<ITeskIntf> link = f.Range(kSecondStart + 7, kSecondStart + 11);
+  VRefPtr<ITeskIntf> caretBeforeLink = f.Range(kSecondStart + 7, kSecondStart + 7);
   struct Case {
     ITeskIntf* target;
     const char* name;
@@ -104,6 +105,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
       {all.Get(), "font", kValueFormatText, "\"Times New Roman\""},
       {link.Get(), "linkUrl", kValueFormatDefault, "\"https://example.org/\""},
       {red.Get(), "linkUrl", kValueFormatDefault, "\"\""},
+      {caretBeforeLink.Get(), "linkUrl", kValueFormatDefault, "\"https://example.org/\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
 }
@@ -212,7 +214,10 @@ TEST(AttributeReader, LengthsFollowTheUserUnit) {
     VRefPtr<ITeskIntf> first = f.Range(0, 3, kKindParagraph);
     EXPECT_EQ(Read(*first, "marginLeft", kValueFormatNumber), c.expected) << c.userUnit;
     // Font sizes are points in every unit.
-    EXPECT_EQ(Read(*first, "fontSize", kValueFormatNumber), "12");
+    VRefPtr<ITeskIntf> word = f.Range(0, 5);
+    EXPECT_EQ(Read(*word, "fontSize", kValueFormatNumber), "12");
+    // A range of paragraphs reads their whole text.
+    EXPECT_EQ(Read(*first, "fontSize", kValueFormatNumber), "-2147483648");
   }
 }
 
@@ -309,6 +314,22 @@ TEST(AttributeReader, PicturesAndTablesOfTheSample) {
   EXPECT_EQ(parent->GetKind(), kKindDocument);
 }
 
+TEST(AttributeReader, HeadersReadTheirOwnText) {
+  Fixture f;
+  IDocText* text = f.document->BeginDocumentAccess(false, false);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->NewHeader(1, kPAGE_SECTION_ALL));
+  f.document->EndDocumentAccess();
+  VString id;
+  ASSERT_TRUE(f.document->GetHeaderID(id, 1, 0));
+  VRefPtr<ITeskIntf> header = Adopt(f.document->CreateElement(id, kKindContainer, 0, 0, 0, 0));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(Read(*header, "pageWidth"), "error 205 pageWidth");
+  EXPECT_EQ(Read(*header, "type"), "3");
+  EXPECT_EQ(Read(*header, "color", kValueFormatNumber), "0");
+  EXPECT_EQ(Read(*header, "title"), "\"Report\"");
+}
+
 TEST(AttributeReader, StyleSheetPropertiesShowOnlyWhatTheSheetSets) {
   Fixture f;
   IDocText* text = f.document->BeginDocumentAccess(false, false);
@@ -346,6 +367,13 @@ TEST(AttributeReader, StringifiedDocumentFollowsEveryChange) {
   VString after;
   f.document->IJSON_Stringify(nullptr, writer, after, nullptr);
   EXPECT_NE(after.Find(VString("\"title\":\"Changed\"")), -1) << after.ToUTF8();
+  // An element's text shows what it sets itself, and nothing it takes from elsewhere.
+  VRefPtr<ITeskIntf> first = f.Element(kKindParagraph, 0);
+  VString element;
+  first->IJSON_Stringify(nullptr, writer, element, nullptr);
+  EXPECT_NE(element.Find(VString("\"marginLeft\":\"72pt\"")), -1) << element.ToUTF8();
+  EXPECT_NE(element.Find(VString("\"textAlign\":2")), -1) << element.ToUTF8();
+  EXPECT_EQ(element.Find(VString("fontSize")), -1) << element.ToUTF8();
   // Nothing changed: the same text again.
   VString again;
   f.document->IJSON_Stringify(nullptr, writer, again, nullptr);
