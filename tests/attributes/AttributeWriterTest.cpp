@@ -307,6 +307,12 @@ struct RefusalCase {
   VError error;
 };
 
+VJSONValue Numbers(std::initializer_list<double> numbers) {
+  auto array = MakeRef<VJSONArray>();
+  for (double n : numbers) array->Push(n);
+  return VJSONValue(array);
+}
+
 TEST(AttributeWriter, RefusalsPushTheirErrorAndChangeNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
@@ -331,6 +337,10 @@ TEST(AttributeWriter, RefusalsPushTheirErrorAndChangeNothing) {
       {"fontSize", eTarget::kFirstWord, 0.5, kErrorAttributeValue},
       {"fontSize", eTarget::kFirstWord, "12px", kErrorUnitMustBePoints},
       {"color", eTarget::kFirstWord, -1, kErrorAttributeValue},
+      {"color", eTarget::kFirstWord, Numbers({255, 0}), kErrorColorArraySize},
+      {"marginLeft", eTarget::kParagraphElement, "50%", kErrorPercentNotAllowed},
+      {"textShadowOffset", eTarget::kFirstWord, Numbers({1, 2, 3}), kErrorAttributeValue},
+      {"fontDefault", eTarget::kDocument, 12, kErrorAttributeValueType},
       {"backgroundClip", eTarget::kParagraphElement, 3, kErrorAttributeValue},
       {"tabStopOffsets", eTarget::kParagraphElement, VJSONValue("1cm 0cm"), kErrorAttributeValue},
       {"author", eTarget::kDocument, 12, kErrorAttributeValueType},
