@@ -6,6 +6,8 @@
 //   LoadPackage    a package from memory into a document object
 //   CreateRange    a range over a word in the middle of the document
 //   CreateElement  an element for a paragraph in the middle of the document, by its id
+//   SetAttributeOnWord  "fontBold" and "color" written on a word in the middle of the document,
+//                  alternating, so that every write changes the text
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -78,11 +80,29 @@ void BM_CreateElement(benchmark::State& state) {
   }
 }
 
+void BM_SetAttributeOnWord(benchmark::State& state) {
+  host::HostDocument document = OpenBenchDocument();
+  sLONG start = 0, end = 0;
+  document.document->GetBounds(start, end);
+  const sLONG middle = end / 2;
+  VRefPtr<ITeskIntf> word =
+      VRefPtr<ITeskIntf>::Adopt(document.document->CreateRange(middle, middle + 5, kKindNone, true));
+  const std::vector<uLONG> ids = {word->GetAttributeNumberFromName(VString("fontBold")),
+                                  word->GetAttributeNumberFromName(VString("color"))};
+  bool bold = false;
+  for (auto _ : state) {
+    bold = !bold;
+    if (!word->SetAttributes(ids, {VJSONValue(bold ? 1 : 0), VJSONValue(bold ? 0xFF0000 : 0x0000FF)}, false))
+      state.SkipWithError("the attributes were not written");
+  }
+}
+
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateElement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetAttributeOnWord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nubo

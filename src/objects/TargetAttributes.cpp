@@ -3,8 +3,10 @@
 #include "attributes/AttributeValues.h"
 #include "attributes/FontFaces.h"
 #include "objects/TeskErrors.h"
+#include "objects/TeskGuards.h"
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
+#include "toolbox/layout/IDocText.h"
 
 namespace nubo {
 
@@ -143,11 +145,96 @@ bool VTeskStyleSheet::GetAttributes(const std::vector<uLONG>& ids, const std::ve
   return fClassStyle && GetAttributeValues(fOwner.Get(), fKind, ids, formats, outValues, this, false);
 }
 
+namespace {
+
+// Properties that are kept together: resetting one of them resets the others.
+void RemoveResetProperty(VDocClassStyle& style, uLONG number, eDocProperty property) {
+  constexpr uLONG kAttrTabDefault = 58;
+  auto removeAll = [&](std::initializer_list<eDocProperty> properties) {
+    for (eDocProperty p : properties) style.RemovePropA(p);
+  };
+  if (property == kDOC_PROP_TEXT_DECORATION || property == kDOC_PROP_TEXT_UNDERLINE_STYLE ||
+      property == kDOC_PROP_TEXT_LINETHROUGH_STYLE)
+    removeAll({kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_UNDERLINE_STYLE, kDOC_PROP_TEXT_LINETHROUGH_STYLE});
+  else if (property == kDOC_PROP_TEXT_SHADOW_COLOR || property == kDOC_PROP_TEXT_SHADOW_OFFSET)
+    removeAll({kDOC_PROP_TEXT_SHADOW_COLOR, kDOC_PROP_TEXT_SHADOW_OFFSET});
+  else if (number >= kAttrTabStopOffsets && number <= kAttrTabDefault + 1)
+    removeAll({kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES, kDOC_PROP_TAB_STOP_LEADINGS});
+  else if (number == kAttrFontItalic || number == kAttrFontBold)
+    // The face is the full name's, and the style or weight that says it.
+    removeAll({property, number == kAttrFontItalic ? kDOC_PROP_FONT_STYLE : kDOC_PROP_FONT_WEIGHT});
+  else
+    style.RemovePropA(property);
+}
+
+// Where a section's reset goes: the document's settings, the section's text, or its own style.
+enum class eSectionReset { kDocument, kText, kOwn, kSkip };
+
+eSectionReset SectionResetOf(uLONG number, sLONG level) {
+  switch (level) {
+    case kLevelDocument:
+      return eSectionReset::kDocument;
+    case kLevelImage:
+    case kLevelTable:
+      return eSectionReset::kText;
+    case kLevelCharacters:
+      return number == kAttrBackgroundColor ? eSectionReset::kOwn : eSectionReset::kText;
+    case kLevelParagraph:
+      return number >= 51 && number <= 69 ? eSectionReset::kText : eSectionReset::kOwn;
+    case kLevelInfo:
+      return eSectionReset::kSkip;
+    default:
+      return eSectionReset::kOwn;
+  }
+}
+
+}  // namespace
+
+// A style sheet's reset takes the attributes' properties out of its style, so that they are
+// inherited again; a section hands the document's and its text's attributes on to them.
 bool VTeskStyleSheet::ResetAttributes(const std::vector<uLONG>& ids) {
   StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   ResolveStyleSheetStyle(false);
-  return fClassStyle && SetAttributeValues(fOwner.Get(), fKind, ids, NullValues(ids.size()), nullptr, this, false);
+  if (!fClassStyle) return false;
+  VRefPtr<VDocClassStyle> copy = fClassStyle->CloneStyle();
+  std::vector<uLONG> documentIDs, textIDs;
+  bool removed = false;
+  for (uLONG id : ids) {
+    const uLONG number = AttributeNumber(id);
+    const AttributeInfo& info = GetAttributeInfo(number);
+    sLONG property = info.property;
+    if (fKind == kKindCharacters && property == kDOC_PROP_BACKGROUND_COLOR) property = kDOC_PROP_TEXT_BACKGROUND_COLOR;
+    if (fKind == kKindCharacters && property == kDOC_PROP_VERTICAL_ALIGN) property = kDOC_PROP_CHAR_VERTICAL_ALIGN;
+    if (!IsAttributeNumber(number) || property >= kAttrPropertyNone || info.level == kLevelInfo) continue;
+    const eSectionReset where = fIsSection ? SectionResetOf(number, info.level) : eSectionReset::kOwn;
+    if (where == eSectionReset::kDocument) {
+      documentIDs.push_back(id);
+    } else if (where == eSectionReset::kText) {
+      textIDs.push_back(id);
+    } else if (where == eSectionReset::kOwn) {
+      RemoveResetProperty(*copy, number, static_cast<eDocProperty>(property));
+      removed = true;
+    }
+  }
+  bool result = removed;
+  if (removed) {
+    IDocText* text = nullptr;
+    stTeskGetDocumentInterface access(fOwner.Get(), text, false, true, true);
+    if (text) {
+      VTeskObject::stGroupUndo group(fOwner.Get());
+      const VString name = fName == VString(kNormalStyleName) ? VString() : fName;
+      text->AddOrReplaceClassStyle(name, copy.Get(), static_cast<eDocNodeType>(fKind));
+      fOwner->TouchStamp();
+    }
+  }
+  if (!documentIDs.empty() && fOwner->ResetAttributes(documentIDs)) result = true;
+  if (!textIDs.empty()) {
+    VRefPtr<ITeskIntf> range = VRefPtr<ITeskIntf>::Adopt(CreateRange(fSectionStart, fSectionEnd, kKindNone, true));
+    if (range && range->ResetAttributes(textIDs)) result = true;
+  }
+  ResolveStyleSheetStyle(false);
+  return result;
 }
 
 bool VTeskStyleSheet::IsAttributeAvailable(uLONG id) {

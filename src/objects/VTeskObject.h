@@ -68,6 +68,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   // Marks a change made through the scripting objects: the modification time moves.
   void StampModified() { fModificationTime = VTime::Now(); }
   const VTime& GetModificationTime() const { return fModificationTime; }
+  // A modification date that the host wrote: the document keeps it rather than the time of
+  // the write.
+  void SetModificationTime(const VTime& time) { fModificationTime = time; }
   // Reconciles the modification time with the document settings' date: the later one wins.
   void SyncDateModified();
   // True when the value is, or holds at any depth, a scripting object of any document.

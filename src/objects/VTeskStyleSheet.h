@@ -26,6 +26,8 @@ class VTeskStyleSheet final : public VTeskTarget {
   bool IsSubSection() const { return fIsSubSection; }
   bool IsSectionSheet() const { return fIsSection; }
   ePageSection GetPageKind() const { return fPageKind; }
+  // After the document renamed the style sheet: the object names it by its new class name.
+  void TakeRenamedClass(const VString& className) { fName = className; }
 
   sLONG GetStart() override { return fSectionStart; }
   sLONG GetEnd() override { return fSectionEnd; }

@@ -174,6 +174,23 @@ not json
   EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
 }
 
+// The letter of samples/ is written as the sample says: every request succeeds, and the saved
+// letter shows what the attributes made of it.
+TEST_F(TeskCommands, TheLetterSampleFillsInAndSavesItsLetter) {
+  const std::string script = std::string(TESK_SOURCE_DIR) + "/samples/letter.jsonl";
+  // The sample saves into the folder it runs in.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(fFolder);
+  CommandResult run = RunTesk("script " + script + " --deterministic");
+  std::filesystem::current_path(here);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(R"("ok":false)"), std::string::npos) << run.output;
+  const std::string html = Slurp(In("letter.html"));
+  EXPECT_NE(html.find("<title>Delivery confirmed</title>"), std::string::npos);
+  EXPECT_NE(html.find("font-weight:bold"), std::string::npos);
+  EXPECT_NE(html.find("class=\"Body\""), std::string::npos) << html;
+}
+
 TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
   std::ofstream(In("vars.json")) << R"({"$total":"42 EUR"})";
   std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Total</p>"],"as":"doc"}

@@ -83,10 +83,10 @@ void TextStyleToCharProps(const VTextStyle& style, VDocNode& node) {
   if (ext->GetLineThroughStyle() != kStyleUnset) node.SetTextLineThroughStyle(ext->GetLineThroughStyle());
   if (ext->GetUnderlineColor() != kUnsetColor) node.SetTextUnderlineColor(ext->GetUnderlineColor());
   if (ext->GetLineThroughColor() != kUnsetColor) node.SetTextLineThroughColor(ext->GetLineThroughColor());
+  if (ext->GetShadowColor() != kUnsetColor) node.SetTextShadowColor(ext->GetShadowColor());
   if (ext->GetShadowDecalH() != kShadowOffsetUnset) {
-    node.SetTextShadowColor(ext->GetShadowColor());
-    node.SetTextShadowOffset({VDimensionCSS(ext->GetShadowDecalH(), kCSSUnitPoint),
-                              VDimensionCSS(ext->GetShadowDecalV(), kCSSUnitPoint)});
+    node.SetTextShadowOffset(
+        {VDimensionCSS(ext->GetShadowDecalH(), kCSSUnitPoint), VDimensionCSS(ext->GetShadowDecalV(), kCSSUnitPoint)});
   }
   if (ext->GetVerticalAlign() != kStyleUnset) node.SetTextCharVerticalAlign(ext->GetVerticalAlign());
   if (ext->GetTextTransform() != kStyleUnset) node.SetTextTransform(ext->GetTextTransform());

@@ -34,7 +34,8 @@ VDocProperty MergeRect(const VDocNode& node, eDocProperty id, const VDocProperty
     sRectDimensionCSS rect = current.IsRectDimension() ? current.GetRectDimension() : sRectDimensionCSS();
     for (sLONG s = 0; s < kCSSSideCount; ++s) {
       auto side = static_cast<eCSSSide>(s);
-      if ((mask & SideBit(side)) && !given.GetRectDimension()[side].IsEmpty()) rect[side] = given.GetRectDimension()[side];
+      if ((mask & SideBit(side)) && !given.GetRectDimension()[side].IsEmpty())
+        rect[side] = given.GetRectDimension()[side];
     }
     return VDocProperty(rect);
   }
@@ -58,19 +59,38 @@ std::vector<T> WithDefaultTab(std::vector<T> current, const std::vector<T>& give
 
 VDocProperty MergeDefaultTab(const VDocNode& node, eDocProperty id, const VDocProperty& given) {
   VDocProperty current = node.GetPropertyValue(id);
-  if (given.IsVectorDimension()) return VDocProperty(WithDefaultTab(current.GetVectorDimension(), given.GetVectorDimension()));
+  if (given.IsVectorDimension())
+    return VDocProperty(WithDefaultTab(current.GetVectorDimension(), given.GetVectorDimension()));
   return VDocProperty(WithDefaultTab(current.GetVectorSLONG(), given.GetVectorSLONG()));
+}
+
+// The tab stops proper are replaced; the default tab (the last entry) stays the node's.
+template <class T>
+std::vector<T> WithTabStops(const std::vector<T>& current, std::vector<T> given) {
+  if (!current.empty()) given.push_back(current.back());
+  return given;
+}
+
+VDocProperty MergeTabStops(const VDocNode& node, eDocProperty id, const VDocProperty& given) {
+  VDocProperty current = node.GetPropertyValue(id);
+  if (current.IsInherited()) current = GetDefaultPropValue(id);
+  if (given.IsVectorDimension())
+    return VDocProperty(WithTabStops(current.GetVectorDimension(), given.GetVectorDimension()));
+  return VDocProperty(WithTabStops(current.GetVectorSLONG(), given.GetVectorSLONG()));
 }
 
 void ApplyProps(const VDocClassStyle& style, VDocNode& node, SideMask borderSides) {
   const uLONG options = style.GetOptions();
   const bool onlyDefaultTab = (options & kClassStyleOptionDefaultTab) && !(options & kClassStyleOptionAllTabStops);
+  const bool onlyTabStops = (options & kClassStyleOptionAllTabStops) && !(options & kClassStyleOptionDefaultTab);
   for (const auto& [id, value] : style.GetProps()) {
     if (IsAnchorProperty(id) && !(options & kClassStyleOptionAnchor)) continue;
     if (value.IsRect()) {
       node.SetProperty(id, MergeRect(node, id, value, IsBorderProperty(id) ? borderSides : kAllSides));
     } else if (IsTabProperty(id) && onlyDefaultTab) {
       node.SetProperty(id, MergeDefaultTab(node, id, value));
+    } else if (IsTabProperty(id) && onlyTabStops) {
+      node.SetProperty(id, MergeTabStops(node, id, value));
     } else {
       node.SetProperty(id, value);
     }
@@ -274,7 +294,9 @@ void VDocEditor::ApplyCharacterStyle(const VTextStyle& style, sLONG start, sLONG
   }
 }
 
-void VDocEditor::ApplyClassStyleToNode(const VDocClassStyle& style, VDocNode& node) { ApplyProps(style, node, kAllSides); }
+void VDocEditor::ApplyClassStyleToNode(const VDocClassStyle& style, VDocNode& node) {
+  ApplyProps(style, node, kAllSides);
+}
 
 void VDocEditor::ApplyClassStyle(const VDocClassStyle& style, sLONG start, sLONG end) {
   ClampRange(start, end);
