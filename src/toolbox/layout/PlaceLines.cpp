@@ -88,12 +88,19 @@ class LinePlacer {
     line.top = top;
     line.hyphenated = draft.hyphenated;
 
-    std::vector<Piece> pieces;
+    std::vector<Piece>& pieces = fPieces;
+    pieces.clear();
+    size_t clusterCount = 0;
+    fGlyphsLeft = 0;
     for (sLONG s = draft.firstSegment; s < draft.endSegment; ++s) {
       const Segment& segment = segments[static_cast<size_t>(s)];
       const Item& item = fShown.items[static_cast<size_t>(segment.item)];
       pieces.push_back({&segment, &item, item.level, segment.width, 0});
+      fGlyphsLeft += segment.glyphs.size();
+      clusterCount += segment.kind == SegmentKind::kText ? segment.glyphs.size() : 1;
     }
+    // Room for every cluster and glyph at once; what ligatures leave over goes at the end.
+    line.clusters.reserve(clusterCount);
     GReal hang = pieces.empty() ? 0 : pieces.back().segment->trailingWidth;
     sLONG hangFrom = draft.shownEnd;
     if (!pieces.empty()) {
@@ -168,8 +175,10 @@ class LinePlacer {
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
-    // A line keeps its clusters for as long as it stands: none of the room they grew in.
+    // A line keeps its clusters and glyphs for as long as it stands: none of the room they
+    // grew in.
     line.clusters.shrink_to_fit();
+    for (VLayoutGlyphRun& run : line.runs) run.glyphs.glyphs.shrink_to_fit();
     return line;
   }
 
@@ -230,8 +239,7 @@ class LinePlacer {
         // Until the baseline is known, a box's top holds how far its bottom lies below it.
         const GReal drop = PictureDrop(picture, picture.textFont ? picture.textFont.Get() : item.font.Get());
         line.boxes.push_back({VRect(x, drop, picture.width, picture.height),
-                              TextPosition(fShown, segment.start, fTextLength), picture.picture,
-                              picture.background});
+                              TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background});
         AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
         metrics.ascent = std::max(metrics.ascent, picture.height - drop);
         metrics.descent = std::max(metrics.descent, drop);
@@ -265,6 +273,12 @@ class LinePlacer {
     while (coreEnd > segment.start && IsTrailingSpace(fShown.text[static_cast<size_t>(coreEnd - 1)])) --coreEnd;
     const auto& glyphs = segment.glyphs;
     const size_t count = glyphs.size();
+    fGlyphsLeft -= count;
+    // Words that follow each other in one font and style go straight into one run.
+    VLayoutGlyphRun* joined = JoinableRun(line, run);
+    const GReal shift = joined ? run.x - joined->x : 0;
+    std::vector<VGlyph>& out = joined ? joined->glyphs.glyphs : run.glyphs.glyphs;
+    if (!joined) out.reserve(count + fGlyphsLeft);
     // Clusters of consecutive glyphs, in visual order.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
@@ -282,7 +296,9 @@ class LinePlacer {
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
-      run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY)});
+      // Placed as at the start of its own word, then moved to where the run starts.
+      const VGlyphPoint own = MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY);
+      out.push_back({glyph.glyphID, MakeGlyphPoint(own.GetX() + shift, own.GetY())});
       GReal before = pen;
       pen += glyph.advance;
       if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&
@@ -291,34 +307,32 @@ class LinePlacer {
       if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
     }
     if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
-    run.glyphs.advance = pen;
-    if (!JoinPreviousRun(line, run)) line.runs.push_back(std::move(run));
+    if (joined) {
+      joined->glyphs.advance = shift + pen;
+      joined->textEnd = run.textEnd;
+      joined->spaceWidth = run.spaceWidth;
+    } else {
+      run.glyphs.advance = pen;
+      line.runs.push_back(std::move(run));
+    }
     return x + pen;
   }
 
   // Words of one font, style and direction that follow each other on a line make one run:
   // fewer runs to keep and to draw. Words underlined or struck through word by word stay
-  // apart, since their lines leave out the spaces between them.
-  bool JoinPreviousRun(VLayoutLine& line, VLayoutGlyphRun& run) const {
-    if (line.runs.empty() || run.rightToLeft) return false;
+  // apart, since their lines leave out the spaces between them. The run a word joins, or null.
+  VLayoutGlyphRun* JoinableRun(VLayoutLine& line, const VLayoutGlyphRun& run) const {
+    if (line.runs.empty() || run.rightToLeft) return nullptr;
     VLayoutGlyphRun& previous = line.runs.back();
     if (previous.isDecoration || previous.rightToLeft || previous.glyphs.font != run.glyphs.font ||
         previous.style != run.style || previous.baselineShift != run.baselineShift ||
         previous.textEnd != run.textStart || std::abs(previous.x + previous.glyphs.advance - run.x) > kJoinTolerance)
-      return false;
+      return nullptr;
     const VLayoutRunStyle& style = fShown.styles[static_cast<size_t>(run.style)];
     if ((style.underline && style.underlineStyle == kLineStyleWord) ||
         (style.lineThrough && style.lineThroughStyle == kLineStyleWord))
-      return false;
-    const GReal shift = run.x - previous.x;
-    previous.glyphs.glyphs.reserve(previous.glyphs.glyphs.size() + run.glyphs.glyphs.size());
-    for (const VGlyph& glyph : run.glyphs.glyphs)
-      previous.glyphs.glyphs.push_back(
-          {glyph.glyphID, MakeGlyphPoint(glyph.position.GetX() + shift, glyph.position.GetY())});
-    previous.glyphs.advance = shift + run.glyphs.advance;
-    previous.textEnd = run.textEnd;
-    previous.spaceWidth = run.spaceWidth;
-    return true;
+      return nullptr;
+    return &previous;
   }
 
   // Leader characters fill a tab, each on a multiple of its own width from the paragraph's
@@ -343,6 +357,8 @@ class LinePlacer {
   const ShownText& fShown;
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
+  std::vector<Piece> fPieces;  // the line's, its room kept for the next line
+  size_t fGlyphsLeft = 0;      // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,

@@ -3,7 +3,6 @@
 #include <hb.h>
 
 #include <atomic>
-#include <memory_resource>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
@@ -15,68 +14,91 @@ namespace nubo::layoutimpl {
 
 namespace {
 
-// What a lookup compares, without owning its text.
-struct KeyView {
+// The table starts with this many slots and doubles when it is half full.
+constexpr size_t kInitialSlots = 1024;
+
+// What a lookup compares; its hash is worked out once, before any lock is taken.
+struct Key {
   const void* face;  // the font file: entries are in its design units
   std::u16string_view text;
   bool rightToLeft;
   uint32_t script;
+  uint64_t hash;
 };
 
-// The entries' keys and nodes live in one pool of their own: a document's words are looked up
-// hundreds of thousands of times, and kept together they stay in the processor's caches
-// instead of lying scattered among the layouts.
-struct Key {
-  const void* face;
-  std::pmr::u16string text;
-  bool rightToLeft;
-  uint32_t script;
-  KeyView View() const { return {face, text, rightToLeft, script}; }
-};
+uint64_t Mix(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  value *= 0xc4ceb9fe1a85ec53ULL;
+  return value ^ (value >> 33);
+}
 
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(const KeyView& key) const {
-    size_t hash = std::hash<std::u16string_view>{}(key.text);
-    hash ^= std::hash<const void*>{}(key.face) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash ^ (static_cast<size_t>(key.script) << 1) ^ static_cast<size_t>(key.rightToLeft);
-  }
-  size_t operator()(const Key& key) const { return (*this)(key.View()); }
-};
+// Never 0, which marks an empty slot.
+uint64_t HashOf(const void* face, std::u16string_view text, bool rightToLeft, uint32_t script) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (char16_t c : text) hash = (hash ^ c) * 0x100000001b3ULL;
+  hash ^= Mix(reinterpret_cast<uintptr_t>(face) ^ (static_cast<uint64_t>(script) << 1) ^ (rightToLeft ? 1 : 0));
+  hash = Mix(hash);
+  return hash != 0 ? hash : 1;
+}
 
-struct KeyEqual {
-  using is_transparent = void;
-  static bool Same(const KeyView& a, const KeyView& b) {
-    return a.face == b.face && a.rightToLeft == b.rightToLeft && a.script == b.script && a.text == b.text;
-  }
-  bool operator()(const Key& a, const Key& b) const { return Same(a.View(), b.View()); }
-  bool operator()(const KeyView& a, const Key& b) const { return Same(a, b.View()); }
-  bool operator()(const Key& a, const KeyView& b) const { return Same(a.View(), b); }
-};
-
-struct Entry {
-  std::shared_ptr<const std::vector<UnitGlyph>> glyphs;
-  VRefPtr<VFont> font;  // keeps the font file, which the key points to, alive
+// One entry: its key, with the text in the text pool, and where its glyphs lie.
+struct Slot {
+  uint64_t hash = 0;  // 0: empty
+  const void* face = nullptr;
+  uint32_t textStart = 0;
+  uint32_t textLength = 0;
+  uint32_t glyphStart = 0;
+  uint32_t glyphCount = 0;
+  uint32_t script = 0;
+  bool rightToLeft = false;
 };
 
 struct Cache {
   std::shared_mutex mutex;
-  std::pmr::unsynchronized_pool_resource pool;  // written under the exclusive lock only
-  using Map = std::pmr::unordered_map<Key, Entry, KeyHash, KeyEqual>;
-  Map entries{&pool};
+  std::vector<Slot> slots = std::vector<Slot>(kInitialSlots);  // a power of two
+  std::u16string texts;
+  std::vector<UnitGlyph> glyphs;
+  std::unordered_map<const void*, VRefPtr<VFont>> fonts;  // keep the font files keys point to alive
+  size_t entries = 0;
   std::atomic<uint64_t> hits{0};
   std::atomic<uint64_t> misses{0};
-};
 
-// Empties the cache and gives its pool's memory back; the exclusive lock is held.
-void Clear(Cache& cache) {
-  {
-    // The emptied map takes the place of the full one, which goes with its buckets.
-    Cache::Map emptied(&cache.pool);
-    cache.entries.swap(emptied);
+  bool Matches(const Slot& slot, const Key& key) const {
+    return slot.hash == key.hash && slot.face == key.face && slot.rightToLeft == key.rightToLeft &&
+           slot.script == key.script && slot.textLength == key.text.size() &&
+           std::u16string_view(texts).substr(slot.textStart, slot.textLength) == key.text;
   }
-  cache.pool.release();
-}
+
+  // The slot that holds the key, or the empty one where it would go.
+  size_t Find(const Key& key) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = key.hash & mask;; at = (at + 1) & mask)
+      if (slots[at].hash == 0 || Matches(slots[at], key)) return at;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.hash == 0) continue;
+      size_t at = slot.hash & mask;
+      while (slots[at].hash != 0) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+  }
+
+  // Empties the cache and gives its memory back; the exclusive lock is held.
+  void Clear() {
+    std::vector<Slot>(kInitialSlots).swap(slots);
+    std::u16string().swap(texts);
+    std::vector<UnitGlyph>().swap(glyphs);
+    fonts.clear();
+    entries = 0;
+  }
+};
 
 Cache& GetCache() {
   static Cache* cache = new Cache;  // used by layouts that static destructors may release
@@ -108,37 +130,55 @@ std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   return glyphs;
 }
 
-std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& request) {
-  if (!request.font || !*request.font) return std::make_shared<const std::vector<UnitGlyph>>();
+void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out) {
+  out.clear();
+  if (!request.font || !*request.font) return;
   Cache& cache = GetCache();
-  const KeyView key{&(*request.font)->GetFile(), request.text, request.rightToLeft, request.script};
+  const void* face = &(*request.font)->GetFile();
+  const Key key{face, request.text, request.rightToLeft, request.script,
+                HashOf(face, request.text, request.rightToLeft, request.script)};
   {
     std::shared_lock lock(cache.mutex);
-    auto found = cache.entries.find(key);
-    if (found != cache.entries.end()) {
+    const Slot& slot = cache.slots[cache.Find(key)];
+    if (slot.hash != 0) {
       cache.hits.fetch_add(1, std::memory_order_relaxed);
-      return found->second.glyphs;
+      const auto first = cache.glyphs.begin() + slot.glyphStart;
+      out.assign(first, first + slot.glyphCount);
+      return;
     }
   }
   cache.misses.fetch_add(1, std::memory_order_relaxed);
-  auto glyphs = std::make_shared<const std::vector<UnitGlyph>>(ShapeUncached(request));
+  out = ShapeUncached(request);
   std::unique_lock lock(cache.mutex);
-  if (cache.entries.size() >= kShapedWordCacheCapacity) Clear(cache);
-  cache.entries.emplace(Key{key.face, std::pmr::u16string(key.text, &cache.pool), key.rightToLeft, key.script},
-                        Entry{glyphs, *request.font});
-  return glyphs;
+  if (cache.entries >= kShapedWordCacheCapacity) cache.Clear();
+  // The pools' offsets are 32 bits: past that they start again too.
+  if (cache.texts.size() + key.text.size() > UINT32_MAX || cache.glyphs.size() + out.size() > UINT32_MAX) cache.Clear();
+  Slot& slot = cache.slots[cache.Find(key)];
+  if (slot.hash != 0) return;  // another thread shaped it meanwhile
+  slot = {key.hash,
+          face,
+          static_cast<uint32_t>(cache.texts.size()),
+          static_cast<uint32_t>(key.text.size()),
+          static_cast<uint32_t>(cache.glyphs.size()),
+          static_cast<uint32_t>(out.size()),
+          key.script,
+          key.rightToLeft};
+  cache.texts.append(key.text);
+  cache.glyphs.insert(cache.glyphs.end(), out.begin(), out.end());
+  cache.fonts.try_emplace(face, *request.font);
+  if (++cache.entries * 2 > cache.slots.size()) cache.Grow();
 }
 
 ShapedWordCacheStats GetShapedWordCacheStats() {
   Cache& cache = GetCache();
   std::shared_lock lock(cache.mutex);
-  return {cache.hits.load(), cache.misses.load(), cache.entries.size()};
+  return {cache.hits.load(), cache.misses.load(), cache.entries};
 }
 
 void ClearShapedWordCache() {
   Cache& cache = GetCache();
   std::unique_lock lock(cache.mutex);
-  Clear(cache);
+  cache.Clear();
 }
 
 }  // namespace nubo::layoutimpl
