@@ -136,7 +136,7 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   SymbolShaper shaper;
   const sLONG length = text.GetLength();
   for (const VLayoutLine& line : lines)
-    for (const VLayoutCluster& cluster : line.clusters) {
+    for (const VLayoutCluster& cluster : line.clusters.Get()) {
       if (cluster.textStart < 0 || cluster.textStart >= length) continue;
       const char16_t symbol = HiddenSymbol(text[cluster.textStart], cluster.textStart == length - 1);
       if (symbol == 0) continue;
@@ -152,17 +152,18 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   // the side where the line ends.
   if (lines.empty()) return;
   const VLayoutLine& last = lines.back();
-  if (!last.clusters.empty() && last.clusters.back().isBreak && last.clusters.back().textStart < length &&
-      IsHardBreak(text[last.clusters.back().textStart]))
+  const std::vector<VLayoutCluster> clusters = last.clusters.Get();
+  if (!clusters.empty() && clusters.back().isBreak && clusters.back().textStart < length &&
+      IsHardBreak(text[clusters.back().textStart]))
     return;
   const VGlyphRun* run = shaper.Get(FontAt(last, length - 1, paragraphFont), kPilcrow);
   if (!run) return;
   GReal x = last.left;
   const VLayoutCluster* logicalLast = nullptr;
-  for (const VLayoutCluster& cluster : last.clusters)
+  for (const VLayoutCluster& cluster : clusters)
     if (!logicalLast || cluster.textStart > logicalLast->textStart) logicalLast = &cluster;
   const bool rightToLeft = logicalLast && logicalLast->rightToLeft;
-  for (const VLayoutCluster& cluster : last.clusters)
+  for (const VLayoutCluster& cluster : clusters)
     x = rightToLeft ? std::min<GReal>(x, cluster.left) : std::max<GReal>(x, cluster.right);
   if (rightToLeft) x -= run->advance;
   gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));

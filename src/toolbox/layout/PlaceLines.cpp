@@ -100,7 +100,8 @@ class LinePlacer {
       clusterCount += segment.kind == SegmentKind::kText ? segment.glyphs.size() : 1;
     }
     // Room for every cluster and glyph at once; what ligatures leave over goes at the end.
-    line.clusters.reserve(clusterCount);
+    fClusters.clear();
+    fClusters.reserve(clusterCount);
     GReal hang = pieces.empty() ? 0 : pieces.back().segment->trailingWidth;
     sLONG hangFrom = draft.shownEnd;
     if (!pieces.empty()) {
@@ -158,7 +159,7 @@ class LinePlacer {
       if (justify && piece.segment && piece.segment->kind == SegmentKind::kText) piece.stretchPerSpace = stretch;
       x = PlacePiece(line, piece, x, hangFrom, metrics);
     }
-    if (line.clusters.empty() && line.boxes.empty()) {
+    if (fClusters.empty() && line.boxes.empty()) {
       const Item* item = ItemAt(draft.shownStart);
       metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
     }
@@ -175,9 +176,8 @@ class LinePlacer {
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
-    // A line keeps its clusters and glyphs for as long as it stands: none of the room they
-    // grew in.
-    line.clusters.shrink_to_fit();
+    line.clusters = VLayoutClusters(fClusters);
+    // A line keeps its glyphs for as long as it stands: none of the room they grew in.
     for (VLayoutGlyphRun& run : line.runs) run.glyphs.glyphs.shrink_to_fit();
     return line;
   }
@@ -189,18 +189,19 @@ class LinePlacer {
     return fShown.items.empty() ? nullptr : &fShown.items.back();
   }
 
-  void AddCluster(VLayoutLine& line, sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
+  // Adds to the clusters of the line being placed.
+  void AddCluster(VLayoutLine&, sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
                   bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
     // Shown characters of one text position (a reference showing several) are one cluster.
-    if (!line.clusters.empty() && line.clusters.back().textStart == start && start == end) {
-      line.clusters.back().left = std::min(line.clusters.back().left, static_cast<float>(left));
-      line.clusters.back().right = std::max(line.clusters.back().right, static_cast<float>(right));
+    if (!fClusters.empty() && fClusters.back().textStart == start && start == end) {
+      fClusters.back().left = std::min(fClusters.back().left, static_cast<float>(left));
+      fClusters.back().right = std::max(fClusters.back().right, static_cast<float>(right));
       return;
     }
     if (start == end) {
-      for (VLayoutCluster& cluster : line.clusters)
+      for (VLayoutCluster& cluster : fClusters)
         if (cluster.textStart == start) {
           cluster.left = std::min(cluster.left, static_cast<float>(left));
           cluster.right = std::max(cluster.right, static_cast<float>(right));
@@ -215,7 +216,7 @@ class LinePlacer {
     cluster.length = static_cast<uint16_t>(std::min(end - start, VLayoutCluster::kMaxLength));
     cluster.rightToLeft = rtl;
     cluster.isBreak = isBreak;
-    line.clusters.push_back(cluster);
+    fClusters.push_back(cluster);
   }
 
   GReal PlacePiece(VLayoutLine& line, const Piece& piece, GReal x, sLONG hangFrom, VerticalMetrics& metrics) {
@@ -357,8 +358,9 @@ class LinePlacer {
   const ShownText& fShown;
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
-  std::vector<Piece> fPieces;  // the line's, its room kept for the next line
-  size_t fGlyphsLeft = 0;      // the glyphs of the line's text pieces not yet placed
+  std::vector<Piece> fPieces;             // the line's, its room kept for the next line
+  std::vector<VLayoutCluster> fClusters;  // likewise
+  size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,

@@ -95,6 +95,49 @@ void AppendShown(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether a cluster is what the one before it implies: the next character, in the same
+// direction, starting where it ends.
+bool Follows(const VLayoutCluster& previous, const VLayoutCluster& cluster) {
+  if (cluster.length != 1 || cluster.isBreak || previous.isBreak || cluster.rightToLeft != previous.rightToLeft ||
+      cluster.left != previous.right)
+    return false;
+  return cluster.rightToLeft ? cluster.textStart + 1 == previous.textStart : cluster.textStart == previous.TextEnd();
+}
+
+}  // namespace
+
+VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
+  fRights.reserve(clusters.size());
+  for (size_t i = 0; i < clusters.size(); ++i) {
+    fRights.push_back(clusters[i].right);
+    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) fWhole.push_back({static_cast<uint32_t>(i), clusters[i]});
+  }
+  fWhole.shrink_to_fit();
+}
+
+std::vector<VLayoutCluster> VLayoutClusters::Get() const {
+  std::vector<VLayoutCluster> clusters;
+  clusters.reserve(fRights.size());
+  auto whole = fWhole.begin();
+  for (size_t i = 0; i < fRights.size(); ++i) {
+    if (whole != fWhole.end() && whole->index == i) {
+      clusters.push_back((whole++)->cluster);
+      continue;
+    }
+    const VLayoutCluster& previous = clusters.back();
+    VLayoutCluster cluster;
+    cluster.textStart = previous.rightToLeft ? previous.textStart - 1 : previous.TextEnd();
+    cluster.left = previous.right;
+    cluster.right = fRights[i];
+    cluster.length = 1;
+    cluster.rightToLeft = previous.rightToLeft;
+    clusters.push_back(cluster);
+  }
+  return clusters;
+}
+
 VDocParagraphLayout::VDocParagraphLayout(const VDocParagraph* paragraph)
     : fParagraph(paragraph), fState(std::make_unique<State>()) {}
 
@@ -140,10 +183,11 @@ sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
   size_t index = 0;
   while (index + 1 < lines.size() && point.GetY() >= lines[index].top + lines[index].height) ++index;
   const VLayoutLine& line = lines[index];
-  if (line.clusters.empty()) return line.textStart;
+  if (line.clusters.IsEmpty()) return line.textStart;
   // The cluster under the point, or the nearest one.
-  const VLayoutCluster* hit = &line.clusters.front();
-  for (const VLayoutCluster& cluster : line.clusters) {
+  const std::vector<VLayoutCluster> clusters = line.clusters.Get();
+  const VLayoutCluster* hit = &clusters.front();
+  for (const VLayoutCluster& cluster : clusters) {
     hit = &cluster;
     if (point.GetX() < cluster.right) break;
   }
@@ -171,7 +215,8 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
   caret.bottom = line.baseline + line.descent;
   caret.x = fState->settings.rightToLeft ? line.left + line.width : line.left;
   const VLayoutCluster* after = nullptr;  // the cluster that ends at the position
-  for (const VLayoutCluster& cluster : line.clusters) {
+  const std::vector<VLayoutCluster> clusters = line.clusters.Get();
+  for (const VLayoutCluster& cluster : clusters) {
     if (position >= cluster.textStart && position < cluster.TextEnd()) {
       std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.TextEnd());
       size_t k = 0;
@@ -244,7 +289,7 @@ void VDocParagraphLayout::GetRangeRects(sLONG start, sLONG end, std::vector<VRec
       if (open) out.push_back(VRect(left, line.top, right - left, line.height));
       open = false;
     };
-    for (const VLayoutCluster& cluster : line.clusters) {
+    for (const VLayoutCluster& cluster : line.clusters.Get()) {
       const bool inside = cluster.textStart < end && cluster.TextEnd() > start;
       if (!inside) {
         flush();
