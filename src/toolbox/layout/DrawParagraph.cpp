@@ -178,6 +178,7 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     return index >= 0 && index < static_cast<sLONG>(styles.size()) ? styles[static_cast<size_t>(index)]
                                                                    : VLayoutRunStyle();
   };
+  VGlyphRun scratch;  // a run's glyphs unpacked, its room kept for the next run
   for (const VLayoutLine& line : lines) {
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
@@ -191,7 +192,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
       if (VColor(style.shadowColor).IsTransparent()) continue;
       gc.SetTextColor(VColor(style.shadowColor));
       const VPoint shifted(origin.GetX() + style.shadowX, origin.GetY() + style.shadowY);
-      gc.DrawGlyphRun(run.glyphs, VPoint(shifted.GetX() + run.x, shifted.GetY() + line.baseline + run.baselineShift));
+      gc.DrawGlyphRun(run.GetGlyphRun(scratch),
+                      VPoint(shifted.GetX() + run.x, shifted.GetY() + line.baseline + run.baselineShift));
       if (run.isDecoration) continue;
       // Underlines and line-throughs cast the shadow too, in its colour.
       VLayoutRunStyle shadow = style;
@@ -201,7 +203,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
       gc.SetTextColor(VColor(style.color));
-      gc.DrawGlyphRun(run.glyphs, VPoint(origin.GetX() + run.x, origin.GetY() + line.baseline + run.baselineShift));
+      gc.DrawGlyphRun(run.GetGlyphRun(scratch),
+                      VPoint(origin.GetX() + run.x, origin.GetY() + line.baseline + run.baselineShift));
       if (!run.isDecoration) DrawRunDecorations(gc, run, style, line, origin);
     }
     for (const VLayoutInlineBox& box : line.boxes) {

@@ -178,7 +178,7 @@ class LinePlacer {
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
     line.clusters = VLayoutClusters(fClusters);
     // A line keeps its glyphs for as long as it stands: none of the room they grew in.
-    for (VLayoutGlyphRun& run : line.runs) run.glyphs.glyphs.shrink_to_fit();
+    for (VLayoutGlyphRun& run : line.runs) run.packed.ShrinkToFit();
     return line;
   }
 
@@ -278,8 +278,8 @@ class LinePlacer {
     // Words that follow each other in one font and style go straight into one run.
     VLayoutGlyphRun* joined = JoinableRun(line, run);
     const GReal shift = joined ? run.x - joined->x : 0;
-    std::vector<VGlyph>& out = joined ? joined->glyphs.glyphs : run.glyphs.glyphs;
-    if (!joined) out.reserve(count + fGlyphsLeft);
+    VLayoutGlyphs& out = joined ? joined->packed : run.packed;
+    if (!joined) out.Reserve(count + fGlyphsLeft);
     // Clusters of consecutive glyphs, in visual order.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
@@ -299,7 +299,7 @@ class LinePlacer {
       }
       // Placed as at the start of its own word, then moved to where the run starts.
       const VGlyphPoint own = MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY);
-      out.push_back({glyph.glyphID, MakeGlyphPoint(own.GetX() + shift, own.GetY())});
+      out.Append({glyph.glyphID, MakeGlyphPoint(own.GetX() + shift, own.GetY())});
       GReal before = pen;
       pen += glyph.advance;
       if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&

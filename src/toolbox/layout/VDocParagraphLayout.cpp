@@ -24,7 +24,9 @@ struct VDocParagraphLayout::State {
   ParagraphSettings settings;
   bool withoutCache = false;
   ShownText shown;
+  bool shownIsText = false;  // the text shows as it is: `shown.text` is left empty
   PlacedParagraph placed;
+  std::u16string_view Shown() const { return shownIsText ? text.view() : std::u16string_view(shown.text); }
 };
 
 namespace {
@@ -64,8 +66,8 @@ void KeepWhatQueriesNeed(ShownText& shown) {
 }
 
 // The shown character of a text position, after KeepWhatQueriesNeed.
-sLONG ShownIndex(const ShownText& shown, sLONG position) {
-  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.text.size()));
+sLONG ShownIndex(const ShownText& shown, std::u16string_view shownText, sLONG position) {
+  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shownText.size()));
   return shown.textToShown[static_cast<size_t>(
       std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.textToShown.size()) - 1))];
 }
@@ -107,6 +109,39 @@ bool Follows(const VLayoutCluster& previous, const VLayoutCluster& cluster) {
 }
 
 }  // namespace
+
+void VLayoutGlyphs::Reserve(size_t count) {
+  fIDs.reserve(count);
+  fX.reserve(count);
+}
+
+void VLayoutGlyphs::Append(const VGlyph& glyph) {
+  constexpr uLONG kWidest = 0xFFFF;
+  const bool odd = glyph.glyphID > kWidest || glyph.position.GetY() != 0;
+  if (odd) fOdd.push_back({static_cast<uint32_t>(fIDs.size()), glyph});
+  fIDs.push_back(static_cast<uint16_t>(odd ? 0 : glyph.glyphID));
+  fX.push_back(glyph.position.GetX());
+}
+
+void VLayoutGlyphs::ShrinkToFit() {
+  fIDs.shrink_to_fit();
+  fX.shrink_to_fit();
+  fOdd.shrink_to_fit();
+}
+
+void VLayoutGlyphs::CopyTo(std::vector<VGlyph>& out) const {
+  out.resize(fIDs.size());
+  for (size_t i = 0; i < fIDs.size(); ++i) out[i] = {fIDs[i], VGlyphPoint(fX[i], 0)};
+  for (const Odd& odd : fOdd) out[odd.index] = odd.glyph;
+}
+
+const VGlyphRun& VLayoutGlyphRun::GetGlyphRun(VGlyphRun& scratch) const {
+  if (packed.GetCount() == 0) return glyphs;
+  scratch.font = glyphs.font;
+  scratch.advance = glyphs.advance;
+  packed.CopyTo(scratch.glyphs);
+  return scratch;
+}
 
 VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
   fRights.reserve(clusters.size());
@@ -167,6 +202,9 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
   KeepWhatQueriesNeed(state.shown);
+  // Most paragraphs show their text as it is, which is then kept once.
+  state.shownIsText = state.shown.textToShown.empty() && state.shown.text == state.text.view();
+  if (state.shownIsText) std::u16string().swap(state.shown.text);
   state.valid = true;
   return true;
 }
@@ -331,11 +369,11 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     out += " w=";
     AppendNumber(out, line.width);
     out += " \"";
-    sLONG from = ShownIndex(state.shown, line.textStart);
-    sLONG to = ShownIndex(state.shown, line.textEnd);
-    if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
-    AppendShown(out, std::u16string_view(state.shown.text)
-                         .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
+    const std::u16string_view shown = state.Shown();
+    sLONG from = ShownIndex(state.shown, shown, line.textStart);
+    sLONG to = ShownIndex(state.shown, shown, line.textEnd);
+    if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(shown.size());
+    AppendShown(out, shown.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
     out += line.hyphenated ? "-\"" : "\"";
     out += "\n";
     if (!withRuns) continue;
@@ -355,7 +393,7 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
         AppendNumber(out, run.baselineShift);
       }
       if (run.rightToLeft) out += " rtl";
-      out += " glyphs=" + std::to_string(run.glyphs.glyphs.size()) + "\n";
+      out += " glyphs=" + std::to_string(run.GetGlyphCount()) + "\n";
     }
     for (const VLayoutInlineBox& box : line.boxes) {
       out += "  box @" + std::to_string(box.textPosition) + " x=";

@@ -58,6 +58,28 @@ struct VLayoutRunStyle {
   bool operator==(const VLayoutRunStyle&) const = default;
 };
 
+// The glyphs of words, kept small: ids in 16 bits, which is all a font has, x in single
+// precision, and apart the few glyphs that stand off the baseline or have a wider id.
+class VLayoutGlyphs {
+ public:
+  void Reserve(size_t count);
+  void Append(const VGlyph& glyph);
+  size_t GetCount() const { return fIDs.size(); }
+  // Gives back the room that appending left over.
+  void ShrinkToFit();
+  // Replaces what `out` holds with the glyphs as they were appended.
+  void CopyTo(std::vector<VGlyph>& out) const;
+
+ private:
+  struct Odd {
+    uint32_t index = 0;
+    VGlyph glyph;
+  };
+  std::vector<uint16_t> fIDs;
+  std::vector<float> fX;
+  std::vector<Odd> fOdd;  // by index
+};
+
 // Glyphs of one font on a line. Glyph positions are relative to (x, the line's baseline +
 // baselineShift); `glyphs.advance` is the run's width.
 struct VLayoutGlyphRun {
@@ -70,6 +92,12 @@ struct VLayoutGlyphRun {
   GReal spaceWidth = 0;       // of its trailing spaces, which a word underline leaves out
   sLONG style = 0;            // index into VDocParagraphLayout::GetRunStyles
   bool isDecoration = false;  // a tab leader or a line-end hyphen: no characters of its own
+  // The glyphs of words are packed here, and `glyphs.glyphs` is empty; decorations and
+  // markers keep theirs in `glyphs`.
+  VLayoutGlyphs packed;
+  size_t GetGlyphCount() const { return glyphs.glyphs.size() + packed.GetCount(); }
+  // The run's glyphs as a graphic context draws them: `glyphs`, or `scratch` filled.
+  const VGlyphRun& GetGlyphRun(VGlyphRun& scratch) const;
 };
 
 // A box inside a line: a picture in the text or a picture bullet. Bounds are relative to the
