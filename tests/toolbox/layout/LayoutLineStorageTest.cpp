@@ -50,5 +50,27 @@ TEST(LayoutClusters, GiveBackWhatTheyWereMadeOf) {
   }
 }
 
+// Glyphs off the baseline or with ids wider than 16 bits are kept apart, and come back in
+// their places.
+TEST(LayoutGlyphs, GiveBackWhatWasAppended) {
+  const std::vector<VGlyph> glyphs = {
+      {36, MakeGlyphPoint(0, 0)},      {0x12345, MakeGlyphPoint(5.25, 0)}, {71, MakeGlyphPoint(9.5, -2.75)},
+      {0xFFFF, MakeGlyphPoint(12, 0)}, {3, MakeGlyphPoint(-1.5, 1)},
+  };
+  VLayoutGlyphs packed;
+  packed.Reserve(2);
+  for (const VGlyph& glyph : glyphs) packed.Append(glyph);
+  packed.ShrinkToFit();
+  ASSERT_EQ(packed.GetCount(), glyphs.size());
+  std::vector<VGlyph> back = {{7, MakeGlyphPoint(1, 1)}};
+  packed.CopyTo(back);
+  ASSERT_EQ(back.size(), glyphs.size());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].glyphID, glyphs[i].glyphID) << "glyph " << i;
+    EXPECT_EQ(back[i].position.GetX(), glyphs[i].position.GetX()) << "glyph " << i;
+    EXPECT_EQ(back[i].position.GetY(), glyphs[i].position.GetY()) << "glyph " << i;
+  }
+}
+
 }  // namespace
 }  // namespace nubo
