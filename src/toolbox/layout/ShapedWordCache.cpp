@@ -3,6 +3,7 @@
 #include <hb.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
@@ -43,58 +44,98 @@ uint64_t HashOf(const void* face, std::u16string_view text, bool rightToLeft, ui
   return hash != 0 ? hash : 1;
 }
 
-// One entry: its key, with the text in the text pool, and where its glyphs lie.
-struct Slot {
-  uint64_t hash = 0;  // 0: empty
-  const void* face = nullptr;
-  uint32_t textStart = 0;
-  uint32_t textLength = 0;
-  uint32_t glyphStart = 0;
-  uint32_t glyphCount = 0;
-  uint32_t script = 0;
-  bool rightToLeft = false;
-};
+// The table holds, per slot, the top half of its entry's hash and where the entry starts in
+// the pool, plus one; 0 is an empty slot. An entry is one piece of the pool: its key, its text
+// and its glyphs, so that a lookup that finds it reads one place.
+constexpr size_t kEntryHeader =
+    5;  // words: the face (two), the script, the text's length and direction, the glyph count
+constexpr uint32_t kRightToLeftBit = 0x80000000u;
+constexpr size_t kWordsPerGlyph = sizeof(UnitGlyph) / sizeof(uint32_t);
+static_assert(sizeof(UnitGlyph) % sizeof(uint32_t) == 0);
+
+uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 struct Cache {
   std::shared_mutex mutex;
-  std::vector<Slot> slots = std::vector<Slot>(kInitialSlots);  // a power of two
-  std::u16string texts;
-  std::vector<UnitGlyph> glyphs;
+  std::vector<uint64_t> slots = std::vector<uint64_t>(kInitialSlots);  // a power of two
+  std::vector<uint32_t> pool;
   std::unordered_map<const void*, VRefPtr<VFont>> fonts;  // keep the font files keys point to alive
   size_t entries = 0;
   std::atomic<uint64_t> hits{0};
   std::atomic<uint64_t> misses{0};
 
-  bool Matches(const Slot& slot, const Key& key) const {
-    return slot.hash == key.hash && slot.face == key.face && slot.rightToLeft == key.rightToLeft &&
-           slot.script == key.script && slot.textLength == key.text.size() &&
-           std::u16string_view(texts).substr(slot.textStart, slot.textLength) == key.text;
+  const uint32_t* EntryAt(uint64_t slot) const { return pool.data() + ((slot & 0xFFFFFFFFu) - 1); }
+
+  static size_t TextWords(size_t length) { return (length + 1) / 2; }
+
+  bool Matches(uint64_t slot, const Key& key) const {
+    if (static_cast<uint32_t>(slot >> 32) != Tag(key.hash)) return false;
+    const uint32_t* entry = EntryAt(slot);
+    const void* face = nullptr;
+    std::memcpy(&face, entry, sizeof face);
+    const uint32_t lengthAndDirection =
+        static_cast<uint32_t>(key.text.size()) | (key.rightToLeft ? kRightToLeftBit : 0);
+    return face == key.face && entry[2] == key.script && entry[3] == lengthAndDirection &&
+           std::memcmp(entry + kEntryHeader, key.text.data(), key.text.size() * sizeof(char16_t)) == 0;
   }
 
   // The slot that holds the key, or the empty one where it would go.
   size_t Find(const Key& key) const {
     const size_t mask = slots.size() - 1;
     for (size_t at = key.hash & mask;; at = (at + 1) & mask)
-      if (slots[at].hash == 0 || Matches(slots[at], key)) return at;
+      if (slots[at] == 0 || Matches(slots[at], key)) return at;
+  }
+
+  void CopyGlyphs(uint64_t slot, std::vector<UnitGlyph>& out) const {
+    const uint32_t* entry = EntryAt(slot);
+    const size_t textLength = entry[3] & ~kRightToLeftBit;
+    out.resize(entry[4]);
+    std::memcpy(static_cast<void*>(out.data()), entry + kEntryHeader + TextWords(textLength),
+                out.size() * sizeof(UnitGlyph));
+  }
+
+  // Adds the entry at the empty slot `at`, which Find gave.
+  void Add(size_t at, const Key& key, const std::vector<UnitGlyph>& glyphs) {
+    const size_t start = pool.size();
+    pool.resize(start + kEntryHeader + TextWords(key.text.size()) + glyphs.size() * kWordsPerGlyph);
+    uint32_t* entry = pool.data() + start;
+    std::memcpy(entry, &key.face, sizeof key.face);
+    entry[2] = key.script;
+    entry[3] = static_cast<uint32_t>(key.text.size()) | (key.rightToLeft ? kRightToLeftBit : 0);
+    entry[4] = static_cast<uint32_t>(glyphs.size());
+    std::memcpy(entry + kEntryHeader, key.text.data(), key.text.size() * sizeof(char16_t));
+    std::memcpy(entry + kEntryHeader + TextWords(key.text.size()), glyphs.data(), glyphs.size() * sizeof(UnitGlyph));
+    slots[at] = (static_cast<uint64_t>(Tag(key.hash)) << 32) | (start + 1);
+    if (++entries * 2 > slots.size()) Grow();
   }
 
   void Grow() {
-    std::vector<Slot> old(slots.size() * 2);
+    std::vector<uint64_t> old(slots.size() * 2);
     old.swap(slots);
     const size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.hash == 0) continue;
-      size_t at = slot.hash & mask;
-      while (slots[at].hash != 0) at = (at + 1) & mask;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      const uint32_t* entry = EntryAt(slot);
+      const void* face = nullptr;
+      std::memcpy(&face, entry, sizeof face);
+      const size_t length = entry[3] & ~kRightToLeftBit;
+      const std::u16string_view text(reinterpret_cast<const char16_t*>(entry + kEntryHeader), length);
+      size_t at = HashOf(face, text, (entry[3] & kRightToLeftBit) != 0, entry[2]) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
       slots[at] = slot;
     }
   }
 
+  // Whether an entry of this text and glyph count still fits the pool's 32-bit offsets.
+  bool HasRoomFor(size_t textLength, size_t glyphCount) const {
+    return pool.size() + kEntryHeader + TextWords(textLength) + glyphCount * kWordsPerGlyph < UINT32_MAX &&
+           textLength < kRightToLeftBit;
+  }
+
   // Empties the cache and gives its memory back; the exclusive lock is held.
   void Clear() {
-    std::vector<Slot>(kInitialSlots).swap(slots);
-    std::u16string().swap(texts);
-    std::vector<UnitGlyph>().swap(glyphs);
+    std::vector<uint64_t>(kInitialSlots).swap(slots);
+    std::vector<uint32_t>().swap(pool);
     fonts.clear();
     entries = 0;
   }
@@ -139,34 +180,22 @@ void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out) {
                 HashOf(face, request.text, request.rightToLeft, request.script)};
   {
     std::shared_lock lock(cache.mutex);
-    const Slot& slot = cache.slots[cache.Find(key)];
-    if (slot.hash != 0) {
+    const uint64_t slot = cache.slots[cache.Find(key)];
+    if (slot != 0) {
       cache.hits.fetch_add(1, std::memory_order_relaxed);
-      const auto first = cache.glyphs.begin() + slot.glyphStart;
-      out.assign(first, first + slot.glyphCount);
+      cache.CopyGlyphs(slot, out);
       return;
     }
   }
   cache.misses.fetch_add(1, std::memory_order_relaxed);
   out = ShapeUncached(request);
   std::unique_lock lock(cache.mutex);
-  if (cache.entries >= kShapedWordCacheCapacity) cache.Clear();
-  // The pools' offsets are 32 bits: past that they start again too.
-  if (cache.texts.size() + key.text.size() > UINT32_MAX || cache.glyphs.size() + out.size() > UINT32_MAX) cache.Clear();
-  Slot& slot = cache.slots[cache.Find(key)];
-  if (slot.hash != 0) return;  // another thread shaped it meanwhile
-  slot = {key.hash,
-          face,
-          static_cast<uint32_t>(cache.texts.size()),
-          static_cast<uint32_t>(key.text.size()),
-          static_cast<uint32_t>(cache.glyphs.size()),
-          static_cast<uint32_t>(out.size()),
-          key.script,
-          key.rightToLeft};
-  cache.texts.append(key.text);
-  cache.glyphs.insert(cache.glyphs.end(), out.begin(), out.end());
+  if (cache.entries >= kShapedWordCacheCapacity || !cache.HasRoomFor(key.text.size(), out.size())) cache.Clear();
+  if (!cache.HasRoomFor(key.text.size(), out.size())) return;  // too long a text to keep
+  const size_t at = cache.Find(key);
+  if (cache.slots[at] != 0) return;  // another thread shaped it meanwhile
+  cache.Add(at, key, out);
   cache.fonts.try_emplace(face, *request.font);
-  if (++cache.entries * 2 > cache.slots.size()) cache.Grow();
 }
 
 ShapedWordCacheStats GetShapedWordCacheStats() {

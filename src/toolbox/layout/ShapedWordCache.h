@@ -5,9 +5,8 @@
 // depends on where the word stands. Glyphs are kept in the font's design units, which makes
 // one entry serve every size of the face. Safe for every thread.
 //
-// Entries lie in flat pools: one table of slots, each with its key's hash, and the texts and
-// glyphs of every entry one after the other. A lookup reads a slot, the text it compares and
-// the glyphs it copies out, and nothing else.
+// Entries lie in one flat pool, each its key, text and glyphs side by side, found through a
+// small table of part of their hashes: a lookup reads its slot and then one place of the pool.
 #pragma once
 
 #include <cstdint>
