@@ -253,11 +253,11 @@ const CodePointTraits& TraitsOf(UChar32 c) {
 
 }  // namespace
 
-ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VDocText* document) {
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,
+                      const VDocText* document) {
   ShownText shown;
   const VString& text = paragraph.GetText();
   const sLONG length = text.GetLength();
-  VTextStyle base = ParagraphBaseStyle(paragraph);
   std::vector<VTextStyle> runs;
   if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
     styles->BuildSequentialStylesFromCascadingStyles(runs, nullptr, SequentialStylesOptions{});

@@ -46,8 +46,8 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
-void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin, sLONG from,
-                  sLONG to, GReal scale) {
+void AppendGlyphs(std::pmr::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
+                  sLONG from, sLONG to, GReal scale) {
   out.reserve(out.size() + glyphs.size());
   for (const UnitGlyph& glyph : glyphs) {
     sLONG cluster = textOrigin + glyph.cluster;
@@ -141,14 +141,14 @@ void MeasureSegment(const ShownText& shown, Segment& segment) {
 
 VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return fontimpl::ShapeText(font, text); }
 
-std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
+std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena) {
   std::vector<Segment> segments;
   std::vector<Opportunity> breaks = FindBreakOpportunities(shown.text);
   for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
     const Item& item = shown.items[itemIndex];
     const size_t first = segments.size();
     auto add = [&](sLONG start, sLONG end, SegmentKind kind) {
-      Segment segment;
+      Segment segment{.glyphs = std::pmr::vector<ShapedGlyph>(arena)};
       segment.start = start;
       segment.end = end;
       segment.item = static_cast<sLONG>(itemIndex);

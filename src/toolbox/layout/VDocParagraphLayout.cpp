@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <memory_resource>
 
 #include "toolbox/layout/ParagraphStages.h"
 
@@ -30,6 +31,9 @@ struct VDocParagraphLayout::State {
 };
 
 namespace {
+
+// The room each thread keeps for a paragraph's shaped words; longer paragraphs take more.
+constexpr size_t kArenaRoom = 64 * 1024;
 
 bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
   if (!a || !b) return a == b;
@@ -197,8 +201,23 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   state.base = base;
   state.settings = settings;
   state.withoutCache = options.shapeWithoutCache;
-  state.shown = CollectRuns(paragraph, settings, options.document);
-  std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
+  state.shown = CollectRuns(paragraph, settings, state.base, options.document);
+  // The glyphs of the words, which go once the lines are placed, come from one arena per
+  // paragraph, which starts in room that each thread keeps, unless a layout that callbacks
+  // led into from the middle of another one has it.
+  thread_local std::vector<std::byte> arenaRoom(kArenaRoom);
+  thread_local bool arenaRoomTaken = false;
+  const bool ownsRoom = !std::exchange(arenaRoomTaken, true);
+  struct RoomRelease {
+    bool owns;
+    ~RoomRelease() {
+      if (owns) arenaRoomTaken = false;
+    }
+  } release{ownsRoom};
+  std::pmr::monotonic_buffer_resource arena =
+      ownsRoom ? std::pmr::monotonic_buffer_resource(arenaRoom.data(), arenaRoom.size())
+               : std::pmr::monotonic_buffer_resource();
+  std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache, &arena);
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
   KeepWhatQueriesNeed(state.shown);
