@@ -190,8 +190,7 @@ class LinePlacer {
   }
 
   // Adds to the clusters of the line being placed.
-  void AddCluster(VLayoutLine&, sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
-                  bool isBreak = false) {
+  void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl, bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
     // Shown characters of one text position (a reference showing several) are one cluster.
@@ -241,17 +240,17 @@ class LinePlacer {
         const GReal drop = PictureDrop(picture, picture.textFont ? picture.textFont.Get() : item.font.Get());
         line.boxes.push_back({VRect(x, drop, picture.width, picture.height),
                               TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background});
-        AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
+        AddCluster(segment.start, segment.end, x, x + picture.width, rtl);
         metrics.ascent = std::max(metrics.ascent, picture.height - drop);
         metrics.descent = std::max(metrics.descent, drop);
         return x + picture.width;
       }
       case SegmentKind::kHardBreak:
-        AddCluster(line, segment.start, segment.end, x, x, rtl, true);
+        AddCluster(segment.start, segment.end, x, x, rtl, true);
         metrics.Add(item.font.Get(), item.baselineShift);
         return x;
       case SegmentKind::kTab:
-        AddCluster(line, segment.start, segment.end, x, x + segment.width, rtl);
+        AddCluster(segment.start, segment.end, x, x + segment.width, rtl);
         metrics.Add(item.font.Get(), item.baselineShift);
         if (segment.leader) PlaceLeader(line, item, segment.leader, x, x + segment.width);
         return x + segment.width;
@@ -293,7 +292,7 @@ class LinePlacer {
     for (size_t k = 0; k < count; ++k) {
       const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
       if (glyph.cluster != clusterStart) {
-        if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+        if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
@@ -307,7 +306,7 @@ class LinePlacer {
         pen += piece.stretchPerSpace;
       if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
     }
-    if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+    if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
     if (joined) {
       joined->glyphs.advance = shift + pen;
       joined->textEnd = run.textEnd;
