@@ -10,6 +10,7 @@
 
 #include <hb.h>
 
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -226,13 +227,37 @@ bool NeedsNoGlyph(UChar32 c) {
   return c < kSpace || c == kSoftHyphen || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
+// What the layout asks of a code point, looked up once per thread for the code points seen
+// lately: a document uses few, again and again.
+struct CodePointTraits {
+  UChar32 codePoint = -1;
+  hb_script_t script = HB_SCRIPT_COMMON;
+  bool mark = false;
+  bool needsNoGlyph = false;
+};
+
+constexpr size_t kCodePointMemoSize = 1024;  // powers of two
+constexpr size_t kCoverageMemoSize = 256;
+
+const CodePointTraits& TraitsOf(UChar32 c) {
+  thread_local std::array<CodePointTraits, kCodePointMemoSize> memo;
+  CodePointTraits& traits = memo[static_cast<size_t>(c) & (kCodePointMemoSize - 1)];
+  if (traits.codePoint != c) {
+    traits.codePoint = c;
+    traits.script = ScriptOf(c);
+    traits.mark = (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK) != 0;
+    traits.needsNoGlyph = NeedsNoGlyph(c);
+  }
+  return traits;
+}
+
 }  // namespace
 
-ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VDocText* document) {
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,
+                      const VDocText* document) {
   ShownText shown;
   const VString& text = paragraph.GetText();
   const sLONG length = text.GetLength();
-  VTextStyle base = ParagraphBaseStyle(paragraph);
   std::vector<VTextStyle> runs;
   if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
     styles->BuildSequentialStylesFromCascadingStyles(runs, nullptr, SequentialStylesOptions{});
@@ -240,7 +265,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       // A link looks like a link where its run does not say otherwise; then the paragraph's
       // formatting fills what is left.
       const VTextStyleExt* ext = run.GetStylesExt();
-      if (ext && ext->HasURLLink() && !ext->HasURLLinkEmpty()) run.AppendStyle(VTextStyleExt::GetURLLinkStyle(), true, false);
+      if (ext && ext->HasURLLink() && !ext->HasURLLinkEmpty())
+        run.AppendStyle(VTextStyleExt::GetURLLinkStyle(), true, false);
       run.AppendStyle(base, true, false);
     }
   }
@@ -262,6 +288,9 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   // Resolved runs and the shown text.
   std::vector<ResolvedRun> resolved;
   Collector collector{shown, {}};
+  shown.text.reserve(static_cast<size_t>(length));
+  shown.shownToText.reserve(static_cast<size_t>(length));
+  collector.chars.reserve(static_cast<size_t>(length));
   for (const VTextStyle& run : runs) {
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
     if (start >= end) continue;
@@ -270,8 +299,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     const VTextStyleExt* ext = run.GetStylesExt();
     info.verticalAlign = ext && ext->GetVerticalAlign() != kStyleUnset ? ext->GetVerticalAlign() : 0;
     info.transform = ext && ext->GetTextTransform() != kStyleUnset ? ext->GetTextTransform() : 0;
-    bool script = info.verticalAlign == kCharVerticalAlignSuperscript ||
-                  info.verticalAlign == kCharVerticalAlignSubscript;
+    bool script =
+        info.verticalAlign == kCharVerticalAlignSuperscript || info.verticalAlign == kCharVerticalAlignSubscript;
     info.font = fontOf(run, script ? info.fontSize * kScriptSizeRatio : info.fontSize);
     VLayoutRunStyle drawing = DrawingStyle(run);
     // A view may ask for its references to stand out: they are shaded unless their run sets
@@ -297,8 +326,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       for (sLONG p = start + 1; p < end; ++p) collector.Append(u"", 0, p, {});
       continue;
     }
-    collector.AppendTransformed(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
-                                start, runIndex, info.transform);
+    collector.AppendTransformed(text.view().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), start,
+                                runIndex, info.transform);
   }
 
   // Text to shown: the first shown character of each position; a position that shows nothing
@@ -325,33 +354,53 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
   // Scripts: common characters (spaces, punctuation) take the script around them.
   std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
-  std::vector<VRefPtr<VFont>> charFonts(static_cast<size_t>(shownLength));
+  // The fonts are held by the runs and the font table while the items are made.
+  std::vector<VFont*> charFonts(static_cast<size_t>(shownLength), nullptr);
+  // The fonts that cover the code points seen lately, by the font asked for.
+  struct Coverage {
+    const VFont* base = nullptr;
+    UChar32 codePoint = -1;
+    VFont* font = nullptr;
+  };
+  std::array<Coverage, kCoverageMemoSize> coverage;
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
     sLONG at = i;
     U16_NEXT(shown.text.data(), i, shownLength, c);
     const ShownChar& info = collector.chars[static_cast<size_t>(at)];
     const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
-    VRefPtr<VFont> font = run.font;
-    if (info.smallCap && font) font = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio,
-                                                font->GetFace());
-    bool mark = u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK;
+    VFont* font = run.font.Get();
+    VRefPtr<VFont> smallCaps;
+    if (info.smallCap && font) {
+      smallCaps = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio, font->GetFace());
+      font = smallCaps.Get();
+    }
+    const CodePointTraits& traits = TraitsOf(c);
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
-    if (mark && at > 0 && charFonts[at - 1]) font = charFonts[at - 1];
-    else if (!NeedsNoGlyph(c)) font = fonts.Covering(font, c);
+    if (traits.mark && at > 0 && charFonts[at - 1]) {
+      font = charFonts[at - 1];
+    } else if (!traits.needsNoGlyph && font) {
+      Coverage& known = coverage[static_cast<size_t>(c) & (kCoverageMemoSize - 1)];
+      if (known.base != font || known.codePoint != c) known = {font, c, fonts.Covering(VRefPtr<VFont>(font), c).Get()};
+      font = known.font;
+    }
     for (sLONG k = at; k < i; ++k) {
       charFonts[k] = font;
-      scripts[k] = ScriptOf(c);
+      scripts[k] = traits.script;
     }
   }
   hb_script_t carried = HB_SCRIPT_COMMON;
   for (sLONG i = 0; i < shownLength; ++i)
-    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
-    else carried = scripts[i];
+    if (scripts[i] == HB_SCRIPT_COMMON)
+      scripts[i] = carried;
+    else
+      carried = scripts[i];
   carried = HB_SCRIPT_COMMON;
   for (sLONG i = shownLength - 1; i >= 0; --i)
-    if (scripts[i] == HB_SCRIPT_COMMON) scripts[i] = carried;
-    else carried = scripts[i];
+    if (scripts[i] == HB_SCRIPT_COMMON)
+      scripts[i] = carried;
+    else
+      carried = scripts[i];
 
   // Items.
   for (sLONG i = 0; i < shownLength; ++i) {
@@ -363,7 +412,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     bool extend = !shown.items.empty() && info.box < 0 && shown.items.back().box < 0;
     if (extend) {
       const Item& last = shown.items.back();
-      extend = last.font == charFonts[i] && last.level == levels[i] && last.script == scripts[i] &&
+      extend = last.font.Get() == charFonts[i] && last.level == levels[i] && last.script == scripts[i] &&
                last.style == run.style && last.baselineShift == shift;
     }
     if (extend) {
@@ -373,7 +422,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     Item item;
     item.start = i;
     item.end = i + 1;
-    item.font = charFonts[i];
+    item.font = VRefPtr<VFont>(charFonts[i]);
     item.level = levels[i];
     item.script = scripts[i];
     item.baselineShift = shift;

@@ -136,7 +136,7 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   SymbolShaper shaper;
   const sLONG length = text.GetLength();
   for (const VLayoutLine& line : lines)
-    for (const VLayoutCluster& cluster : line.clusters) {
+    for (const VLayoutCluster& cluster : line.clusters.Get()) {
       if (cluster.textStart < 0 || cluster.textStart >= length) continue;
       const char16_t symbol = HiddenSymbol(text[cluster.textStart], cluster.textStart == length - 1);
       if (symbol == 0) continue;
@@ -152,17 +152,18 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   // the side where the line ends.
   if (lines.empty()) return;
   const VLayoutLine& last = lines.back();
-  if (!last.clusters.empty() && last.clusters.back().isBreak && last.clusters.back().textStart < length &&
-      IsHardBreak(text[last.clusters.back().textStart]))
+  const std::vector<VLayoutCluster> clusters = last.clusters.Get();
+  if (!clusters.empty() && clusters.back().isBreak && clusters.back().textStart < length &&
+      IsHardBreak(text[clusters.back().textStart]))
     return;
   const VGlyphRun* run = shaper.Get(FontAt(last, length - 1, paragraphFont), kPilcrow);
   if (!run) return;
   GReal x = last.left;
   const VLayoutCluster* logicalLast = nullptr;
-  for (const VLayoutCluster& cluster : last.clusters)
+  for (const VLayoutCluster& cluster : clusters)
     if (!logicalLast || cluster.textStart > logicalLast->textStart) logicalLast = &cluster;
   const bool rightToLeft = logicalLast && logicalLast->rightToLeft;
-  for (const VLayoutCluster& cluster : last.clusters)
+  for (const VLayoutCluster& cluster : clusters)
     x = rightToLeft ? std::min<GReal>(x, cluster.left) : std::max<GReal>(x, cluster.right);
   if (rightToLeft) x -= run->advance;
   gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
@@ -177,6 +178,7 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     return index >= 0 && index < static_cast<sLONG>(styles.size()) ? styles[static_cast<size_t>(index)]
                                                                    : VLayoutRunStyle();
   };
+  VGlyphRun scratch;  // a run's glyphs unpacked, its room kept for the next run
   for (const VLayoutLine& line : lines) {
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
@@ -190,7 +192,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
       if (VColor(style.shadowColor).IsTransparent()) continue;
       gc.SetTextColor(VColor(style.shadowColor));
       const VPoint shifted(origin.GetX() + style.shadowX, origin.GetY() + style.shadowY);
-      gc.DrawGlyphRun(run.glyphs, VPoint(shifted.GetX() + run.x, shifted.GetY() + line.baseline + run.baselineShift));
+      gc.DrawGlyphRun(run.GetGlyphRun(scratch),
+                      VPoint(shifted.GetX() + run.x, shifted.GetY() + line.baseline + run.baselineShift));
       if (run.isDecoration) continue;
       // Underlines and line-throughs cast the shadow too, in its colour.
       VLayoutRunStyle shadow = style;
@@ -200,7 +203,8 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     for (const VLayoutGlyphRun& run : line.runs) {
       VLayoutRunStyle style = styleOf(run.style);
       gc.SetTextColor(VColor(style.color));
-      gc.DrawGlyphRun(run.glyphs, VPoint(origin.GetX() + run.x, origin.GetY() + line.baseline + run.baselineShift));
+      gc.DrawGlyphRun(run.GetGlyphRun(scratch),
+                      VPoint(origin.GetX() + run.x, origin.GetY() + line.baseline + run.baselineShift));
       if (!run.isDecoration) DrawRunDecorations(gc, run, style, line, origin);
     }
     for (const VLayoutInlineBox& box : line.boxes) {

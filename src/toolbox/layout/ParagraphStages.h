@@ -2,6 +2,7 @@
 // source files; no third-party type appears here.
 #pragma once
 
+#include <memory_resource>
 #include <vector>
 
 #include "toolbox/document/VDocParagraph.h"
@@ -34,14 +35,14 @@ struct TabStop {
 struct ParagraphSettings {
   GReal width = 0;
   GReal textIndent = 0;
-  sLONG align = 0;        // eStyleJust
+  sLONG align = 0;  // eStyleJust
   bool rightToLeft = false;
   bool lineHeightIsPercent = true;
-  GReal lineHeight = 100;  // a percentage, or points
+  GReal lineHeight = 100;     // a percentage, or points
   std::vector<TabStop> tabs;  // in ascending offset; bar tabs included
   TabStop defaultTab;         // its offset is the interval
   sLONG listStyleType = 0;
-  VString listFormat;     // the marker of a custom list
+  VString listFormat;  // the marker of a custom list
   VString listFontName;
   VString listImage;
   GReal listImageHeight = 0;  // 0: the text's ascent
@@ -55,11 +56,11 @@ ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const
 
 // A run's font and the rest of what it needs, resolved.
 struct ResolvedRun {
-  VRefPtr<VFont> font;          // the run's own font at its drawn size
-  GReal fontSize = 0;           // the size asked for, before superscript and small caps
-  sLONG verticalAlign = 0;      // kCharVerticalAlign...
-  sLONG transform = 0;          // eTextTransform
-  sLONG style = 0;              // index into the run styles
+  VRefPtr<VFont> font;      // the run's own font at its drawn size
+  GReal fontSize = 0;       // the size asked for, before superscript and small caps
+  sLONG verticalAlign = 0;  // kCharVerticalAlign...
+  sLONG transform = 0;      // eTextTransform
+  sLONG style = 0;          // index into the run styles
 };
 
 // One item: shown characters of one font, size, script and direction.
@@ -71,15 +72,15 @@ struct Item {
   uLONG script = 0;         // HarfBuzz script tag
   GReal baselineShift = 0;  // points, below the baseline when positive
   sLONG style = 0;
-  sLONG box = -1;           // an inline picture: index into ShownText::boxes
+  sLONG box = -1;  // an inline picture: index into ShownText::boxes
 };
 
 struct InlinePicture {
   GReal width = 0;
   GReal height = 0;
   VRefPtr<VPictureData> picture;
-  sLONG verticalAlign = 0;  // eStyleJust against the text around it: baseline, top, middle or bottom
-  VRefPtr<VFont> textFont;  // the font of the text around it
+  sLONG verticalAlign = 0;        // eStyleJust against the text around it: baseline, top, middle or bottom
+  VRefPtr<VFont> textFont;        // the font of the text around it
   VBackgroundPicture background;  // the picture node's own background
 };
 
@@ -93,12 +94,14 @@ struct ShownText {
   std::vector<Item> items;         // in logical order, covering the text
   std::vector<InlinePicture> boxes;
   std::vector<VLayoutRunStyle> styles;
-  VRefPtr<VFont> paragraphFont;    // the font of the paragraph itself (empty lines, markers)
+  VRefPtr<VFont> paragraphFont;  // the font of the paragraph itself (empty lines, markers)
 };
 // The paragraph's own character formatting, which its runs refine.
 VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph);
-// Pictures in the text are read under the base folder of `document`, else of the paragraph's.
-ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VDocText* document);
+// Pictures in the text are read under the base folder of `document`, else of the paragraph's;
+// `base` is the paragraph's ParagraphBaseStyle.
+ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,
+                      const VDocText* document);
 
 // ---- Shape ----
 
@@ -120,17 +123,18 @@ struct Segment {
   sLONG end = 0;
   sLONG item = 0;
   SegmentKind kind = SegmentKind::kText;
-  bool breakAfter = false;      // a line may end after it
-  bool mandatoryBreak = false;  // a line must end after it
-  std::vector<ShapedGlyph> glyphs;  // logical order
-  GReal width = 0;              // every glyph
-  GReal trailingWidth = 0;      // its trailing spaces, which hang at a line's end
-  bool softHyphen = false;      // ends in a soft hyphen
-  GReal hyphenWidth = 0;        // the hyphen it shows when a line ends there
-  UniChar leader = 0;           // a tab's leader character, once its line is broken
+  bool breakAfter = false;               // a line may end after it
+  bool mandatoryBreak = false;           // a line must end after it
+  std::pmr::vector<ShapedGlyph> glyphs;  // logical order
+  GReal width = 0;                       // every glyph
+  GReal trailingWidth = 0;               // its trailing spaces, which hang at a line's end
+  bool softHyphen = false;               // ends in a soft hyphen
+  GReal hyphenWidth = 0;                 // the hyphen it shows when a line ends there
+  UniChar leader = 0;                    // a tab's leader character, once its line is broken
 };
 
-std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache);
+// The segments' glyphs come from `arena`, which outlives them.
+std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena);
 // Sets a text segment's widths from its glyphs.
 void MeasureSegment(const ShownText& shown, Segment& segment);
 // Spaces that hang past the end of a line and that justification stretches.
@@ -143,12 +147,12 @@ VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text);
 // One line as breaking leaves it: whole segments, the last one possibly cut inside.
 struct LineDraft {
   sLONG firstSegment = 0;
-  sLONG endSegment = 0;      // past the last one
-  sLONG shownStart = 0;      // [shownStart, shownEnd)
+  sLONG endSegment = 0;  // past the last one
+  sLONG shownStart = 0;  // [shownStart, shownEnd)
   sLONG shownEnd = 0;
-  GReal start = 0;           // the line's box: offset from the paragraph's left, width
+  GReal start = 0;  // the line's box: offset from the paragraph's left, width
   GReal available = 0;
-  bool hyphenated = false;   // ends at a soft hyphen, which shows
+  bool hyphenated = false;  // ends at a soft hyphen, which shows
   bool endsParagraph = false;
   bool hardBreak = false;
 };

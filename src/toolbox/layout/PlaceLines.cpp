@@ -88,12 +88,20 @@ class LinePlacer {
     line.top = top;
     line.hyphenated = draft.hyphenated;
 
-    std::vector<Piece> pieces;
+    std::vector<Piece>& pieces = fPieces;
+    pieces.clear();
+    size_t clusterCount = 0;
+    fGlyphsLeft = 0;
     for (sLONG s = draft.firstSegment; s < draft.endSegment; ++s) {
       const Segment& segment = segments[static_cast<size_t>(s)];
       const Item& item = fShown.items[static_cast<size_t>(segment.item)];
       pieces.push_back({&segment, &item, item.level, segment.width, 0});
+      fGlyphsLeft += segment.glyphs.size();
+      clusterCount += segment.kind == SegmentKind::kText ? segment.glyphs.size() : 1;
     }
+    // Room for every cluster and glyph at once; what ligatures leave over goes at the end.
+    fClusters.clear();
+    fClusters.reserve(clusterCount);
     GReal hang = pieces.empty() ? 0 : pieces.back().segment->trailingWidth;
     sLONG hangFrom = draft.shownEnd;
     if (!pieces.empty()) {
@@ -151,7 +159,7 @@ class LinePlacer {
       if (justify && piece.segment && piece.segment->kind == SegmentKind::kText) piece.stretchPerSpace = stretch;
       x = PlacePiece(line, piece, x, hangFrom, metrics);
     }
-    if (line.clusters.empty() && line.boxes.empty()) {
+    if (fClusters.empty() && line.boxes.empty()) {
       const Item* item = ItemAt(draft.shownStart);
       metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
     }
@@ -168,8 +176,9 @@ class LinePlacer {
     for (const TabStop& stop : fSettings.tabs)
       if (stop.type == kTabBar && stop.offset <= fSettings.width)
         line.barTabs.push_back(rtl ? fSettings.width - stop.offset : stop.offset);
-    // A line keeps its clusters for as long as it stands: none of the room they grew in.
-    line.clusters.shrink_to_fit();
+    line.clusters = VLayoutClusters(fClusters);
+    // A line keeps its glyphs for as long as it stands: none of the room they grew in.
+    for (VLayoutGlyphRun& run : line.runs) run.packed.ShrinkToFit();
     return line;
   }
 
@@ -180,18 +189,18 @@ class LinePlacer {
     return fShown.items.empty() ? nullptr : &fShown.items.back();
   }
 
-  void AddCluster(VLayoutLine& line, sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
-                  bool isBreak = false) {
+  // Adds to the clusters of the line being placed.
+  void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl, bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
     // Shown characters of one text position (a reference showing several) are one cluster.
-    if (!line.clusters.empty() && line.clusters.back().textStart == start && start == end) {
-      line.clusters.back().left = std::min(line.clusters.back().left, static_cast<float>(left));
-      line.clusters.back().right = std::max(line.clusters.back().right, static_cast<float>(right));
+    if (!fClusters.empty() && fClusters.back().textStart == start && start == end) {
+      fClusters.back().left = std::min(fClusters.back().left, static_cast<float>(left));
+      fClusters.back().right = std::max(fClusters.back().right, static_cast<float>(right));
       return;
     }
     if (start == end) {
-      for (VLayoutCluster& cluster : line.clusters)
+      for (VLayoutCluster& cluster : fClusters)
         if (cluster.textStart == start) {
           cluster.left = std::min(cluster.left, static_cast<float>(left));
           cluster.right = std::max(cluster.right, static_cast<float>(right));
@@ -206,7 +215,7 @@ class LinePlacer {
     cluster.length = static_cast<uint16_t>(std::min(end - start, VLayoutCluster::kMaxLength));
     cluster.rightToLeft = rtl;
     cluster.isBreak = isBreak;
-    line.clusters.push_back(cluster);
+    fClusters.push_back(cluster);
   }
 
   GReal PlacePiece(VLayoutLine& line, const Piece& piece, GReal x, sLONG hangFrom, VerticalMetrics& metrics) {
@@ -230,19 +239,18 @@ class LinePlacer {
         // Until the baseline is known, a box's top holds how far its bottom lies below it.
         const GReal drop = PictureDrop(picture, picture.textFont ? picture.textFont.Get() : item.font.Get());
         line.boxes.push_back({VRect(x, drop, picture.width, picture.height),
-                              TextPosition(fShown, segment.start, fTextLength), picture.picture,
-                              picture.background});
-        AddCluster(line, segment.start, segment.end, x, x + picture.width, rtl);
+                              TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background});
+        AddCluster(segment.start, segment.end, x, x + picture.width, rtl);
         metrics.ascent = std::max(metrics.ascent, picture.height - drop);
         metrics.descent = std::max(metrics.descent, drop);
         return x + picture.width;
       }
       case SegmentKind::kHardBreak:
-        AddCluster(line, segment.start, segment.end, x, x, rtl, true);
+        AddCluster(segment.start, segment.end, x, x, rtl, true);
         metrics.Add(item.font.Get(), item.baselineShift);
         return x;
       case SegmentKind::kTab:
-        AddCluster(line, segment.start, segment.end, x, x + segment.width, rtl);
+        AddCluster(segment.start, segment.end, x, x + segment.width, rtl);
         metrics.Add(item.font.Get(), item.baselineShift);
         if (segment.leader) PlaceLeader(line, item, segment.leader, x, x + segment.width);
         return x + segment.width;
@@ -265,6 +273,12 @@ class LinePlacer {
     while (coreEnd > segment.start && IsTrailingSpace(fShown.text[static_cast<size_t>(coreEnd - 1)])) --coreEnd;
     const auto& glyphs = segment.glyphs;
     const size_t count = glyphs.size();
+    fGlyphsLeft -= count;
+    // Words that follow each other in one font and style go straight into one run.
+    VLayoutGlyphRun* joined = JoinableRun(line, run);
+    const GReal shift = joined ? run.x - joined->x : 0;
+    VLayoutGlyphs& out = joined ? joined->packed : run.packed;
+    if (!joined) out.Reserve(count + fGlyphsLeft);
     // Clusters of consecutive glyphs, in visual order.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
@@ -278,11 +292,13 @@ class LinePlacer {
     for (size_t k = 0; k < count; ++k) {
       const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
       if (glyph.cluster != clusterStart) {
-        if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+        if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
-      run.glyphs.glyphs.push_back({glyph.glyphID, MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY)});
+      // Placed as at the start of its own word, then moved to where the run starts.
+      const VGlyphPoint own = MakeGlyphPoint(pen + glyph.offsetX, -glyph.offsetY);
+      out.Append({glyph.glyphID, MakeGlyphPoint(own.GetX() + shift, own.GetY())});
       GReal before = pen;
       pen += glyph.advance;
       if (piece.stretchPerSpace > 0 && glyph.cluster < hangFrom &&
@@ -290,35 +306,33 @@ class LinePlacer {
         pen += piece.stretchPerSpace;
       if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
     }
-    if (clusterStart >= 0) AddCluster(line, clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
-    run.glyphs.advance = pen;
-    if (!JoinPreviousRun(line, run)) line.runs.push_back(std::move(run));
+    if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+    if (joined) {
+      joined->glyphs.advance = shift + pen;
+      joined->textEnd = run.textEnd;
+      joined->spaceWidth = run.spaceWidth;
+    } else {
+      run.glyphs.advance = pen;
+      line.runs.push_back(std::move(run));
+    }
     return x + pen;
   }
 
   // Words of one font, style and direction that follow each other on a line make one run:
   // fewer runs to keep and to draw. Words underlined or struck through word by word stay
-  // apart, since their lines leave out the spaces between them.
-  bool JoinPreviousRun(VLayoutLine& line, VLayoutGlyphRun& run) const {
-    if (line.runs.empty() || run.rightToLeft) return false;
+  // apart, since their lines leave out the spaces between them. The run a word joins, or null.
+  VLayoutGlyphRun* JoinableRun(VLayoutLine& line, const VLayoutGlyphRun& run) const {
+    if (line.runs.empty() || run.rightToLeft) return nullptr;
     VLayoutGlyphRun& previous = line.runs.back();
     if (previous.isDecoration || previous.rightToLeft || previous.glyphs.font != run.glyphs.font ||
         previous.style != run.style || previous.baselineShift != run.baselineShift ||
         previous.textEnd != run.textStart || std::abs(previous.x + previous.glyphs.advance - run.x) > kJoinTolerance)
-      return false;
+      return nullptr;
     const VLayoutRunStyle& style = fShown.styles[static_cast<size_t>(run.style)];
     if ((style.underline && style.underlineStyle == kLineStyleWord) ||
         (style.lineThrough && style.lineThroughStyle == kLineStyleWord))
-      return false;
-    const GReal shift = run.x - previous.x;
-    previous.glyphs.glyphs.reserve(previous.glyphs.glyphs.size() + run.glyphs.glyphs.size());
-    for (const VGlyph& glyph : run.glyphs.glyphs)
-      previous.glyphs.glyphs.push_back(
-          {glyph.glyphID, MakeGlyphPoint(glyph.position.GetX() + shift, glyph.position.GetY())});
-    previous.glyphs.advance = shift + run.glyphs.advance;
-    previous.textEnd = run.textEnd;
-    previous.spaceWidth = run.spaceWidth;
-    return true;
+      return nullptr;
+    return &previous;
   }
 
   // Leader characters fill a tab, each on a multiple of its own width from the paragraph's
@@ -343,6 +357,9 @@ class LinePlacer {
   const ShownText& fShown;
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
+  std::vector<Piece> fPieces;             // the line's, its room kept for the next line
+  std::vector<VLayoutCluster> fClusters;  // likewise
+  size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,

@@ -46,8 +46,9 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
-void AppendGlyphs(std::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin, sLONG from,
-                  sLONG to, GReal scale) {
+void AppendGlyphs(std::pmr::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
+                  sLONG from, sLONG to, GReal scale) {
+  out.reserve(out.size() + glyphs.size());
   for (const UnitGlyph& glyph : glyphs) {
     sLONG cluster = textOrigin + glyph.cluster;
     if (cluster < from || cluster >= to) continue;
@@ -80,6 +81,7 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
                       size_t last) {
   const GReal scale = PointsPerUnit(item);
   Segment* previousSegment = nullptr;
+  std::vector<UnitGlyph> glyphs;  // one word's, its room kept for the next
   for (size_t s = first; s < last; ++s) {
     Segment& segment = segments[s];
     if (segment.kind != SegmentKind::kText) {
@@ -87,8 +89,8 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
       continue;
     }
     sLONG origin = 0;
-    auto glyphs = ShapeCached(MakeRequest(shown, item, segment.start, segment.end, origin));
-    AppendGlyphs(segment.glyphs, *glyphs, origin, segment.start, segment.end, scale);
+    ShapeCached(MakeRequest(shown, item, segment.start, segment.end, origin), glyphs);
+    AppendGlyphs(segment.glyphs, glyphs, origin, segment.start, segment.end, scale);
     // The previous word's last space, as it kerns against this word.
     if (previousSegment && previousSegment->end == segment.start && origin < segment.start &&
         IsTrailingSpace(shown.text[static_cast<size_t>(segment.start - 1)])) {
@@ -96,7 +98,7 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
       before.erase(
           std::remove_if(before.begin(), before.end(), [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
           before.end());
-      AppendGlyphs(before, *glyphs, origin, origin, segment.start, scale);
+      AppendGlyphs(before, glyphs, origin, origin, segment.start, scale);
       MeasureSegment(shown, *previousSegment);
     }
     MeasureSegment(shown, segment);
@@ -139,14 +141,14 @@ void MeasureSegment(const ShownText& shown, Segment& segment) {
 
 VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return fontimpl::ShapeText(font, text); }
 
-std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache) {
+std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena) {
   std::vector<Segment> segments;
   std::vector<Opportunity> breaks = FindBreakOpportunities(shown.text);
   for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
     const Item& item = shown.items[itemIndex];
     const size_t first = segments.size();
     auto add = [&](sLONG start, sLONG end, SegmentKind kind) {
-      Segment segment;
+      Segment segment{.glyphs = std::pmr::vector<ShapedGlyph>(arena)};
       segment.start = start;
       segment.end = end;
       segment.item = static_cast<sLONG>(itemIndex);

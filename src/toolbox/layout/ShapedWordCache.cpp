@@ -3,7 +3,7 @@
 #include <hb.h>
 
 #include <atomic>
-#include <memory_resource>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
@@ -15,68 +15,131 @@ namespace nubo::layoutimpl {
 
 namespace {
 
-// What a lookup compares, without owning its text.
-struct KeyView {
+// The table starts with this many slots and doubles when it is half full.
+constexpr size_t kInitialSlots = 1024;
+
+// What a lookup compares; its hash is worked out once, before any lock is taken.
+struct Key {
   const void* face;  // the font file: entries are in its design units
   std::u16string_view text;
   bool rightToLeft;
   uint32_t script;
+  uint64_t hash;
 };
 
-// The entries' keys and nodes live in one pool of their own: a document's words are looked up
-// hundreds of thousands of times, and kept together they stay in the processor's caches
-// instead of lying scattered among the layouts.
-struct Key {
-  const void* face;
-  std::pmr::u16string text;
-  bool rightToLeft;
-  uint32_t script;
-  KeyView View() const { return {face, text, rightToLeft, script}; }
-};
+uint64_t Mix(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  value *= 0xc4ceb9fe1a85ec53ULL;
+  return value ^ (value >> 33);
+}
 
-struct KeyHash {
-  using is_transparent = void;
-  size_t operator()(const KeyView& key) const {
-    size_t hash = std::hash<std::u16string_view>{}(key.text);
-    hash ^= std::hash<const void*>{}(key.face) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash ^ (static_cast<size_t>(key.script) << 1) ^ static_cast<size_t>(key.rightToLeft);
-  }
-  size_t operator()(const Key& key) const { return (*this)(key.View()); }
-};
+// Never 0, which marks an empty slot.
+uint64_t HashOf(const void* face, std::u16string_view text, bool rightToLeft, uint32_t script) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (char16_t c : text) hash = (hash ^ c) * 0x100000001b3ULL;
+  hash ^= Mix(reinterpret_cast<uintptr_t>(face) ^ (static_cast<uint64_t>(script) << 1) ^ (rightToLeft ? 1 : 0));
+  hash = Mix(hash);
+  return hash != 0 ? hash : 1;
+}
 
-struct KeyEqual {
-  using is_transparent = void;
-  static bool Same(const KeyView& a, const KeyView& b) {
-    return a.face == b.face && a.rightToLeft == b.rightToLeft && a.script == b.script && a.text == b.text;
-  }
-  bool operator()(const Key& a, const Key& b) const { return Same(a.View(), b.View()); }
-  bool operator()(const KeyView& a, const Key& b) const { return Same(a, b.View()); }
-  bool operator()(const Key& a, const KeyView& b) const { return Same(a.View(), b); }
-};
+// The table holds, per slot, the top half of its entry's hash and where the entry starts in
+// the pool, plus one; 0 is an empty slot. An entry is one piece of the pool: its key, its text
+// and its glyphs, so that a lookup that finds it reads one place.
+constexpr size_t kEntryHeader =
+    5;  // words: the face (two), the script, the text's length and direction, the glyph count
+constexpr uint32_t kRightToLeftBit = 0x80000000u;
+constexpr size_t kWordsPerGlyph = sizeof(UnitGlyph) / sizeof(uint32_t);
+static_assert(sizeof(UnitGlyph) % sizeof(uint32_t) == 0);
 
-struct Entry {
-  std::shared_ptr<const std::vector<UnitGlyph>> glyphs;
-  VRefPtr<VFont> font;  // keeps the font file, which the key points to, alive
-};
+uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 struct Cache {
   std::shared_mutex mutex;
-  std::pmr::unsynchronized_pool_resource pool;  // written under the exclusive lock only
-  using Map = std::pmr::unordered_map<Key, Entry, KeyHash, KeyEqual>;
-  Map entries{&pool};
+  std::vector<uint64_t> slots = std::vector<uint64_t>(kInitialSlots);  // a power of two
+  std::vector<uint32_t> pool;
+  std::unordered_map<const void*, VRefPtr<VFont>> fonts;  // keep the font files keys point to alive
+  size_t entries = 0;
   std::atomic<uint64_t> hits{0};
   std::atomic<uint64_t> misses{0};
-};
 
-// Empties the cache and gives its pool's memory back; the exclusive lock is held.
-void Clear(Cache& cache) {
-  {
-    // The emptied map takes the place of the full one, which goes with its buckets.
-    Cache::Map emptied(&cache.pool);
-    cache.entries.swap(emptied);
+  const uint32_t* EntryAt(uint64_t slot) const { return pool.data() + ((slot & 0xFFFFFFFFu) - 1); }
+
+  static size_t TextWords(size_t length) { return (length + 1) / 2; }
+
+  bool Matches(uint64_t slot, const Key& key) const {
+    if (static_cast<uint32_t>(slot >> 32) != Tag(key.hash)) return false;
+    const uint32_t* entry = EntryAt(slot);
+    const void* face = nullptr;
+    std::memcpy(&face, entry, sizeof face);
+    const uint32_t lengthAndDirection =
+        static_cast<uint32_t>(key.text.size()) | (key.rightToLeft ? kRightToLeftBit : 0);
+    return face == key.face && entry[2] == key.script && entry[3] == lengthAndDirection &&
+           std::memcmp(entry + kEntryHeader, key.text.data(), key.text.size() * sizeof(char16_t)) == 0;
   }
-  cache.pool.release();
-}
+
+  // The slot that holds the key, or the empty one where it would go.
+  size_t Find(const Key& key) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = key.hash & mask;; at = (at + 1) & mask)
+      if (slots[at] == 0 || Matches(slots[at], key)) return at;
+  }
+
+  void CopyGlyphs(uint64_t slot, std::vector<UnitGlyph>& out) const {
+    const uint32_t* entry = EntryAt(slot);
+    const size_t textLength = entry[3] & ~kRightToLeftBit;
+    out.resize(entry[4]);
+    std::memcpy(static_cast<void*>(out.data()), entry + kEntryHeader + TextWords(textLength),
+                out.size() * sizeof(UnitGlyph));
+  }
+
+  // Adds the entry at the empty slot `at`, which Find gave.
+  void Add(size_t at, const Key& key, const std::vector<UnitGlyph>& glyphs) {
+    const size_t start = pool.size();
+    pool.resize(start + kEntryHeader + TextWords(key.text.size()) + glyphs.size() * kWordsPerGlyph);
+    uint32_t* entry = pool.data() + start;
+    std::memcpy(entry, &key.face, sizeof key.face);
+    entry[2] = key.script;
+    entry[3] = static_cast<uint32_t>(key.text.size()) | (key.rightToLeft ? kRightToLeftBit : 0);
+    entry[4] = static_cast<uint32_t>(glyphs.size());
+    std::memcpy(entry + kEntryHeader, key.text.data(), key.text.size() * sizeof(char16_t));
+    std::memcpy(entry + kEntryHeader + TextWords(key.text.size()), glyphs.data(), glyphs.size() * sizeof(UnitGlyph));
+    slots[at] = (static_cast<uint64_t>(Tag(key.hash)) << 32) | (start + 1);
+    if (++entries * 2 > slots.size()) Grow();
+  }
+
+  void Grow() {
+    std::vector<uint64_t> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      const uint32_t* entry = EntryAt(slot);
+      const void* face = nullptr;
+      std::memcpy(&face, entry, sizeof face);
+      const size_t length = entry[3] & ~kRightToLeftBit;
+      const std::u16string_view text(reinterpret_cast<const char16_t*>(entry + kEntryHeader), length);
+      size_t at = HashOf(face, text, (entry[3] & kRightToLeftBit) != 0, entry[2]) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+  }
+
+  // Whether an entry of this text and glyph count still fits the pool's 32-bit offsets.
+  bool HasRoomFor(size_t textLength, size_t glyphCount) const {
+    return pool.size() + kEntryHeader + TextWords(textLength) + glyphCount * kWordsPerGlyph < UINT32_MAX &&
+           textLength < kRightToLeftBit;
+  }
+
+  // Empties the cache and gives its memory back; the exclusive lock is held.
+  void Clear() {
+    std::vector<uint64_t>(kInitialSlots).swap(slots);
+    std::vector<uint32_t>().swap(pool);
+    fonts.clear();
+    entries = 0;
+  }
+};
 
 Cache& GetCache() {
   static Cache* cache = new Cache;  // used by layouts that static destructors may release
@@ -108,37 +171,43 @@ std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   return glyphs;
 }
 
-std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& request) {
-  if (!request.font || !*request.font) return std::make_shared<const std::vector<UnitGlyph>>();
+void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out) {
+  out.clear();
+  if (!request.font || !*request.font) return;
   Cache& cache = GetCache();
-  const KeyView key{&(*request.font)->GetFile(), request.text, request.rightToLeft, request.script};
+  const void* face = &(*request.font)->GetFile();
+  const Key key{face, request.text, request.rightToLeft, request.script,
+                HashOf(face, request.text, request.rightToLeft, request.script)};
   {
     std::shared_lock lock(cache.mutex);
-    auto found = cache.entries.find(key);
-    if (found != cache.entries.end()) {
+    const uint64_t slot = cache.slots[cache.Find(key)];
+    if (slot != 0) {
       cache.hits.fetch_add(1, std::memory_order_relaxed);
-      return found->second.glyphs;
+      cache.CopyGlyphs(slot, out);
+      return;
     }
   }
   cache.misses.fetch_add(1, std::memory_order_relaxed);
-  auto glyphs = std::make_shared<const std::vector<UnitGlyph>>(ShapeUncached(request));
+  out = ShapeUncached(request);
   std::unique_lock lock(cache.mutex);
-  if (cache.entries.size() >= kShapedWordCacheCapacity) Clear(cache);
-  cache.entries.emplace(Key{key.face, std::pmr::u16string(key.text, &cache.pool), key.rightToLeft, key.script},
-                        Entry{glyphs, *request.font});
-  return glyphs;
+  if (cache.entries >= kShapedWordCacheCapacity || !cache.HasRoomFor(key.text.size(), out.size())) cache.Clear();
+  if (!cache.HasRoomFor(key.text.size(), out.size())) return;  // too long a text to keep
+  const size_t at = cache.Find(key);
+  if (cache.slots[at] != 0) return;  // another thread shaped it meanwhile
+  cache.Add(at, key, out);
+  cache.fonts.try_emplace(face, *request.font);
 }
 
 ShapedWordCacheStats GetShapedWordCacheStats() {
   Cache& cache = GetCache();
   std::shared_lock lock(cache.mutex);
-  return {cache.hits.load(), cache.misses.load(), cache.entries.size()};
+  return {cache.hits.load(), cache.misses.load(), cache.entries};
 }
 
 void ClearShapedWordCache() {
   Cache& cache = GetCache();
   std::unique_lock lock(cache.mutex);
-  Clear(cache);
+  cache.Clear();
 }
 
 }  // namespace nubo::layoutimpl

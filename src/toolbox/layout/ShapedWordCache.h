@@ -4,10 +4,12 @@
 // fonts kern against spaces: the key is the whole text that was shaped, so an entry never
 // depends on where the word stands. Glyphs are kept in the font's design units, which makes
 // one entry serve every size of the face. Safe for every thread.
+//
+// Entries lie in one flat pool, each its key, text and glyphs side by side, found through a
+// small table of part of their hashes: a lookup reads its slot and then one place of the pool.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +44,9 @@ struct ShapedWordCacheStats {
   size_t entries = 0;
 };
 
-// Glyphs of the request in logical order, from the cache or shaped now.
-std::shared_ptr<const std::vector<UnitGlyph>> ShapeCached(const ShapeRequest& request);
+// Glyphs of the request in logical order, from the cache or shaped now, in place of what
+// `out` held.
+void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out);
 // Shapes without the cache.
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request);
 

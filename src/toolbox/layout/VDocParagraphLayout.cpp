@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <memory_resource>
 
 #include "toolbox/layout/ParagraphStages.h"
 
@@ -24,10 +25,15 @@ struct VDocParagraphLayout::State {
   ParagraphSettings settings;
   bool withoutCache = false;
   ShownText shown;
+  bool shownIsText = false;  // the text shows as it is: `shown.text` is left empty
   PlacedParagraph placed;
+  std::u16string_view Shown() const { return shownIsText ? text.view() : std::u16string_view(shown.text); }
 };
 
 namespace {
+
+// The room each thread keeps for a paragraph's shaped words; longer paragraphs take more.
+constexpr size_t kArenaRoom = 64 * 1024;
 
 bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
   if (!a || !b) return a == b;
@@ -64,8 +70,8 @@ void KeepWhatQueriesNeed(ShownText& shown) {
 }
 
 // The shown character of a text position, after KeepWhatQueriesNeed.
-sLONG ShownIndex(const ShownText& shown, sLONG position) {
-  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.text.size()));
+sLONG ShownIndex(const ShownText& shown, std::u16string_view shownText, sLONG position) {
+  if (shown.textToShown.empty()) return std::clamp<sLONG>(position, 0, static_cast<sLONG>(shownText.size()));
   return shown.textToShown[static_cast<size_t>(
       std::clamp<sLONG>(position, 0, static_cast<sLONG>(shown.textToShown.size()) - 1))];
 }
@@ -95,6 +101,82 @@ void AppendShown(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether a cluster is what the one before it implies: the next character, in the same
+// direction, starting where it ends.
+bool Follows(const VLayoutCluster& previous, const VLayoutCluster& cluster) {
+  if (cluster.length != 1 || cluster.isBreak || previous.isBreak || cluster.rightToLeft != previous.rightToLeft ||
+      cluster.left != previous.right)
+    return false;
+  return cluster.rightToLeft ? cluster.textStart + 1 == previous.textStart : cluster.textStart == previous.TextEnd();
+}
+
+}  // namespace
+
+void VLayoutGlyphs::Reserve(size_t count) {
+  fIDs.reserve(count);
+  fX.reserve(count);
+}
+
+void VLayoutGlyphs::Append(const VGlyph& glyph) {
+  constexpr uLONG kWidest = 0xFFFF;
+  const bool odd = glyph.glyphID > kWidest || glyph.position.GetY() != 0;
+  if (odd) fOdd.push_back({static_cast<uint32_t>(fIDs.size()), glyph});
+  fIDs.push_back(static_cast<uint16_t>(odd ? 0 : glyph.glyphID));
+  fX.push_back(glyph.position.GetX());
+}
+
+void VLayoutGlyphs::ShrinkToFit() {
+  fIDs.shrink_to_fit();
+  fX.shrink_to_fit();
+  fOdd.shrink_to_fit();
+}
+
+void VLayoutGlyphs::CopyTo(std::vector<VGlyph>& out) const {
+  out.resize(fIDs.size());
+  for (size_t i = 0; i < fIDs.size(); ++i) out[i] = {fIDs[i], VGlyphPoint(fX[i], 0)};
+  for (const Odd& odd : fOdd) out[odd.index] = odd.glyph;
+}
+
+const VGlyphRun& VLayoutGlyphRun::GetGlyphRun(VGlyphRun& scratch) const {
+  if (packed.GetCount() == 0) return glyphs;
+  scratch.font = glyphs.font;
+  scratch.advance = glyphs.advance;
+  packed.CopyTo(scratch.glyphs);
+  return scratch;
+}
+
+VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
+  fRights.reserve(clusters.size());
+  for (size_t i = 0; i < clusters.size(); ++i) {
+    fRights.push_back(clusters[i].right);
+    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) fWhole.push_back({static_cast<uint32_t>(i), clusters[i]});
+  }
+  fWhole.shrink_to_fit();
+}
+
+std::vector<VLayoutCluster> VLayoutClusters::Get() const {
+  std::vector<VLayoutCluster> clusters;
+  clusters.reserve(fRights.size());
+  auto whole = fWhole.begin();
+  for (size_t i = 0; i < fRights.size(); ++i) {
+    if (whole != fWhole.end() && whole->index == i) {
+      clusters.push_back((whole++)->cluster);
+      continue;
+    }
+    const VLayoutCluster& previous = clusters.back();
+    VLayoutCluster cluster;
+    cluster.textStart = previous.rightToLeft ? previous.textStart - 1 : previous.TextEnd();
+    cluster.left = previous.right;
+    cluster.right = fRights[i];
+    cluster.length = 1;
+    cluster.rightToLeft = previous.rightToLeft;
+    clusters.push_back(cluster);
+  }
+  return clusters;
+}
+
 VDocParagraphLayout::VDocParagraphLayout(const VDocParagraph* paragraph)
     : fParagraph(paragraph), fState(std::make_unique<State>()) {}
 
@@ -119,11 +201,29 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   state.base = base;
   state.settings = settings;
   state.withoutCache = options.shapeWithoutCache;
-  state.shown = CollectRuns(paragraph, settings, options.document);
-  std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache);
+  state.shown = CollectRuns(paragraph, settings, state.base, options.document);
+  // The glyphs of the words, which go once the lines are placed, come from one arena per
+  // paragraph, which starts in room that each thread keeps, unless a layout that callbacks
+  // led into from the middle of another one has it.
+  thread_local std::vector<std::byte> arenaRoom(kArenaRoom);
+  thread_local bool arenaRoomTaken = false;
+  const bool ownsRoom = !std::exchange(arenaRoomTaken, true);
+  struct RoomRelease {
+    bool owns;
+    ~RoomRelease() {
+      if (owns) arenaRoomTaken = false;
+    }
+  } release{ownsRoom};
+  std::pmr::monotonic_buffer_resource arena =
+      ownsRoom ? std::pmr::monotonic_buffer_resource(arenaRoom.data(), arenaRoom.size())
+               : std::pmr::monotonic_buffer_resource();
+  std::vector<Segment> segments = ShapeSegments(state.shown, options.shapeWithoutCache, &arena);
   std::vector<LineDraft> drafts = BreakLines(state.shown, segments, settings);
   state.placed = PlaceLines(state.shown, segments, drafts, settings, options);
   KeepWhatQueriesNeed(state.shown);
+  // Most paragraphs show their text as it is, which is then kept once.
+  state.shownIsText = state.shown.textToShown.empty() && state.shown.text == state.text.view();
+  if (state.shownIsText) std::u16string().swap(state.shown.text);
   state.valid = true;
   return true;
 }
@@ -140,10 +240,11 @@ sLONG VDocParagraphLayout::GetCharIndexFromPos(const VPoint& point) const {
   size_t index = 0;
   while (index + 1 < lines.size() && point.GetY() >= lines[index].top + lines[index].height) ++index;
   const VLayoutLine& line = lines[index];
-  if (line.clusters.empty()) return line.textStart;
+  if (line.clusters.IsEmpty()) return line.textStart;
   // The cluster under the point, or the nearest one.
-  const VLayoutCluster* hit = &line.clusters.front();
-  for (const VLayoutCluster& cluster : line.clusters) {
+  const std::vector<VLayoutCluster> clusters = line.clusters.Get();
+  const VLayoutCluster* hit = &clusters.front();
+  for (const VLayoutCluster& cluster : clusters) {
     hit = &cluster;
     if (point.GetX() < cluster.right) break;
   }
@@ -171,7 +272,8 @@ VCaretMetrics VDocParagraphLayout::GetCaretMetricsFromCharIndex(sLONG position) 
   caret.bottom = line.baseline + line.descent;
   caret.x = fState->settings.rightToLeft ? line.left + line.width : line.left;
   const VLayoutCluster* after = nullptr;  // the cluster that ends at the position
-  for (const VLayoutCluster& cluster : line.clusters) {
+  const std::vector<VLayoutCluster> clusters = line.clusters.Get();
+  for (const VLayoutCluster& cluster : clusters) {
     if (position >= cluster.textStart && position < cluster.TextEnd()) {
       std::vector<sLONG> bounds = Graphemes(fState->text, cluster.textStart, cluster.TextEnd());
       size_t k = 0;
@@ -244,7 +346,7 @@ void VDocParagraphLayout::GetRangeRects(sLONG start, sLONG end, std::vector<VRec
       if (open) out.push_back(VRect(left, line.top, right - left, line.height));
       open = false;
     };
-    for (const VLayoutCluster& cluster : line.clusters) {
+    for (const VLayoutCluster& cluster : line.clusters.Get()) {
       const bool inside = cluster.textStart < end && cluster.TextEnd() > start;
       if (!inside) {
         flush();
@@ -286,11 +388,11 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
     out += " w=";
     AppendNumber(out, line.width);
     out += " \"";
-    sLONG from = ShownIndex(state.shown, line.textStart);
-    sLONG to = ShownIndex(state.shown, line.textEnd);
-    if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(state.shown.text.size());
-    AppendShown(out, std::u16string_view(state.shown.text)
-                         .substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
+    const std::u16string_view shown = state.Shown();
+    sLONG from = ShownIndex(state.shown, shown, line.textStart);
+    sLONG to = ShownIndex(state.shown, shown, line.textEnd);
+    if (i + 1 == state.placed.lines.size()) to = static_cast<sLONG>(shown.size());
+    AppendShown(out, shown.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, to - from))));
     out += line.hyphenated ? "-\"" : "\"";
     out += "\n";
     if (!withRuns) continue;
@@ -310,7 +412,7 @@ VString VDocParagraphLayout::Dump(bool withRuns) const {
         AppendNumber(out, run.baselineShift);
       }
       if (run.rightToLeft) out += " rtl";
-      out += " glyphs=" + std::to_string(run.glyphs.glyphs.size()) + "\n";
+      out += " glyphs=" + std::to_string(run.GetGlyphCount()) + "\n";
     }
     for (const VLayoutInlineBox& box : line.boxes) {
       out += "  box @" + std::to_string(box.textPosition) + " x=";

@@ -58,6 +58,28 @@ struct VLayoutRunStyle {
   bool operator==(const VLayoutRunStyle&) const = default;
 };
 
+// The glyphs of words, kept small: ids in 16 bits, which is all a font has, x in single
+// precision, and apart the few glyphs that stand off the baseline or have a wider id.
+class VLayoutGlyphs {
+ public:
+  void Reserve(size_t count);
+  void Append(const VGlyph& glyph);
+  size_t GetCount() const { return fIDs.size(); }
+  // Gives back the room that appending left over.
+  void ShrinkToFit();
+  // Replaces what `out` holds with the glyphs as they were appended.
+  void CopyTo(std::vector<VGlyph>& out) const;
+
+ private:
+  struct Odd {
+    uint32_t index = 0;
+    VGlyph glyph;
+  };
+  std::vector<uint16_t> fIDs;
+  std::vector<float> fX;
+  std::vector<Odd> fOdd;  // by index
+};
+
 // Glyphs of one font on a line. Glyph positions are relative to (x, the line's baseline +
 // baselineShift); `glyphs.advance` is the run's width.
 struct VLayoutGlyphRun {
@@ -67,9 +89,15 @@ struct VLayoutGlyphRun {
   sLONG textStart = 0;      // the characters the glyphs come from
   sLONG textEnd = 0;
   bool rightToLeft = false;
-  GReal spaceWidth = 0;      // of its trailing spaces, which a word underline leaves out
-  sLONG style = 0;           // index into VDocParagraphLayout::GetRunStyles
-  bool isDecoration = false; // a tab leader or a line-end hyphen: no characters of its own
+  GReal spaceWidth = 0;       // of its trailing spaces, which a word underline leaves out
+  sLONG style = 0;            // index into VDocParagraphLayout::GetRunStyles
+  bool isDecoration = false;  // a tab leader or a line-end hyphen: no characters of its own
+  // The glyphs of words are packed here, and `glyphs.glyphs` is empty; decorations and
+  // markers keep theirs in `glyphs`.
+  VLayoutGlyphs packed;
+  size_t GetGlyphCount() const { return glyphs.glyphs.size() + packed.GetCount(); }
+  // The run's glyphs as a graphic context draws them: `glyphs`, or `scratch` filled.
+  const VGlyphRun& GetGlyphRun(VGlyphRun& scratch) const;
 };
 
 // A box inside a line: a picture in the text or a picture bullet. Bounds are relative to the
@@ -92,8 +120,29 @@ struct VLayoutCluster {
   float right = 0;
   uint16_t length = 0;
   bool rightToLeft = false;
-  bool isBreak = false; // a line break: the caret stands before it, never after
+  bool isBreak = false;  // a line break: the caret stands before it, never after
   sLONG TextEnd() const { return textStart + length; }
+};
+
+// The clusters of a line, kept small. Nearly every cluster is one character that follows the
+// one before it, in the text and on the line, in the same direction: of those only the right
+// edge is kept, and the others are kept whole.
+class VLayoutClusters {
+ public:
+  VLayoutClusters() = default;
+  explicit VLayoutClusters(const std::vector<VLayoutCluster>& clusters);
+  // All of them, in visual order.
+  std::vector<VLayoutCluster> Get() const;
+  bool IsEmpty() const { return fRights.empty(); }
+  size_t GetCount() const { return fRights.size(); }
+
+ private:
+  struct Whole {
+    uint32_t index = 0;
+    VLayoutCluster cluster;
+  };
+  std::vector<float> fRights;  // one per cluster
+  std::vector<Whole> fWhole;   // the clusters that do not follow the one before, by index
 };
 
 struct VLayoutLine {
@@ -101,23 +150,23 @@ struct VLayoutLine {
   sLONG textEnd = 0;    // or trailing spaces included
   GReal top = 0;        // from the paragraph's top
   GReal height = 0;
-  GReal baseline = 0;   // from the paragraph's top
+  GReal baseline = 0;  // from the paragraph's top
   GReal ascent = 0;
   GReal descent = 0;
-  GReal left = 0;       // where the first cluster starts
-  GReal width = 0;      // from `left` to the end of the last visible cluster (trailing spaces hang)
+  GReal left = 0;           // where the first cluster starts
+  GReal width = 0;          // from `left` to the end of the last visible cluster (trailing spaces hang)
   bool hyphenated = false;  // ends at a soft hyphen, which shows as a hyphen
   std::vector<VLayoutGlyphRun> runs;
   std::vector<VLayoutInlineBox> boxes;
-  std::vector<VLayoutCluster> clusters;
+  VLayoutClusters clusters;
   std::vector<GReal> barTabs;  // x of the vertical lines that bar tabs draw
 };
 
 // A paragraph's marker when it is in a list: its text or picture, where it lies.
 struct VLayoutListMarker {
   VString text;
-  VLayoutGlyphRun run;  // the marker's glyphs, x from the paragraph's left, on the first line
-  VLayoutInlineBox box; // a picture bullet
+  VLayoutGlyphRun run;   // the marker's glyphs, x from the paragraph's left, on the first line
+  VLayoutInlineBox box;  // a picture bullet
   bool present = false;
 };
 
@@ -146,8 +195,8 @@ bool HasPagingExpressions(const VDocNode& node, sLONG start = 0, sLONG end = -1)
 VString EvaluatePagingExpression(const VSpanTextRef& reference, const VPagingValues& paging);
 
 struct VParagraphLayoutOptions {
-  GReal width = 0;        // available width in points
-  sLONG listNumber = 1;   // the number a numbered list marker shows
+  GReal width = 0;       // available width in points
+  sLONG listNumber = 1;  // the number a numbered list marker shows
   VPagingValues paging;
   // Gives the picture of a picture bullet (the list style image's URL); null when none.
   std::function<VRefPtr<VPictureData>(const VString& url)> pictureResolver;
