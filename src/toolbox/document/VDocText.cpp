@@ -12,7 +12,7 @@ namespace {
 // Finds the node with the id in a subtree; a search of the subtree, depth first.
 VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
   if (!node) return nullptr;
-  if (node->GetID() == id) return node;
+  if (node->HasID(id)) return node;
   for (sLONG i = 0; i < node->GetChildCount(); ++i) {
     if (VDocNode* found = FindInSubtree(node->GetChild(i), id)) return found;
   }
@@ -79,7 +79,7 @@ void VDocText::UnregisterFixedNode(VDocNode* node) {
 void VDocText::ClearFixedNodes() { fFixedNodes.clear(); }
 
 void VDocText::ClearFixedNodesBut(const VString& id) {
-  std::erase_if(fFixedNodes, [&id](const auto& n) { return n->GetID() != id; });
+  std::erase_if(fFixedNodes, [&id](const auto& n) { return !n->HasID(id); });
 }
 
 VRefPtr<VDocNode> VDocText::RetainNode(const VString& id) const {
