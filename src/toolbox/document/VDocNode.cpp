@@ -149,9 +149,14 @@ VRefPtr<VDocNode> VDocNode::Clone() const {
 }
 
 void VDocNode::CloneChildrenFrom(const VDocNode& source) {
-  fChildren.reserve(source.fChildren.size());
-  for (const auto& child : source.fChildren) {
-    VRefPtr<VDocNode> copy = child->Clone();
+  // The children lie all over the heap: each is asked for a few copies ahead, so that copying
+  // one does not wait for its memory.
+  constexpr size_t kAhead = 4;
+  const auto& children = source.fChildren;
+  fChildren.reserve(children.size());
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead].Get());
+    VRefPtr<VDocNode> copy = children[i]->Clone();
     copy->fParent = this;
     copy->fIndexInParent = static_cast<sLONG>(fChildren.size());
     fChildren.push_back(std::move(copy));
