@@ -1,6 +1,7 @@
 #include "toolbox/document/VDocNode.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <limits>
@@ -11,32 +12,80 @@
 namespace nubo {
 
 namespace {
+
 std::atomic<uLONG8> sNextGeneratedID{1};
+
+uLONG8 NextGeneratedNumber() { return sNextGeneratedID.fetch_add(1, std::memory_order_relaxed); }
+
+// Room for a generated id: the prefix and the decimal number.
+constexpr std::string_view kIDPrefix(kGeneratedIDPrefix);
+using GeneratedIDBuffer = std::array<char16_t, kIDPrefix.size() + std::numeric_limits<uLONG8>::digits10 + 1>;
+
+// Writes the generated id of the number into the buffer; the view is the id.
+std::u16string_view WriteGeneratedID(uLONG8 number, GeneratedIDBuffer& buffer) {
+  char16_t* end = std::copy(kIDPrefix.begin(), kIDPrefix.end(), buffer.data());
+  char digits[std::numeric_limits<uLONG8>::digits10 + 1];
+  const char* last = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  end = std::copy(static_cast<const char*>(digits), last, end);
+  return std::u16string_view(buffer.data(), static_cast<size_t>(end - buffer.data()));
 }
 
-VDocNode::VDocNode(eDocNodeType type) : fType(type), fID(GenerateID()) {}
+}  // namespace
 
+// The lengths of a node's children, indexed, and the children whose length changed since.
+struct VDocNode::ChildLengthCache {
+  VChildLengthIndex index;
+  bool built = false;
+  std::vector<VDocNode*> stale;
+};
+
+VDocNode::VDocNode(eDocNodeType type) : fType(type), fGeneratedID(NextGeneratedNumber()) {}
+
+// A copy keeps the id as it is held: a generated one as its number, a set one shared.
 VDocNode::VDocNode(const VDocNode& other)
-    : IRefCountable(other), fType(other.fType), fID(other.fID), fClass(other.fClass), fProps(other.fProps) {}
+    : IRefCountable(other),
+      fType(other.fType),
+      fGeneratedID(other.fGeneratedID),
+      fIDText(other.fGeneratedID ? nullptr : other.fIDText),
+      fClass(other.fClass),
+      fProps(other.fProps) {}
 
 VDocNode::~VDocNode() {
   for (auto& child : fChildren) child->fParent = nullptr;
 }
 
 VString VDocNode::GenerateID() {
-  // Every node gets one: the prefix and the decimal number are written straight into the text.
-  constexpr std::string_view kPrefix(kGeneratedIDPrefix);
-  char16_t id[kPrefix.size() + std::numeric_limits<uLONG8>::digits10 + 1];
-  char16_t* end = std::copy(kPrefix.begin(), kPrefix.end(), id);
-  char digits[std::numeric_limits<uLONG8>::digits10 + 1];
-  const char* last = std::to_chars(digits, digits + sizeof digits, sNextGeneratedID.fetch_add(1)).ptr;
-  end = std::copy(static_cast<const char*>(digits), last, end);
-  return VString(std::u16string_view(id, static_cast<size_t>(end - id)));
+  GeneratedIDBuffer buffer;
+  return VString(WriteGeneratedID(NextGeneratedNumber(), buffer));
 }
 
 bool VDocNode::IsGeneratedID(const VString& id) { return id.BeginsWith(kGeneratedIDPrefix, true); }
 
-void VDocNode::SetID(const VString& id) { fID = id.IsEmpty() ? GenerateID() : id; }
+const VString& VDocNode::GetID() const {
+  if (!fIDText) {
+    GeneratedIDBuffer buffer;
+    fIDText = std::make_shared<const VString>(WriteGeneratedID(fGeneratedID, buffer));
+  }
+  return *fIDText;
+}
+
+void VDocNode::SetID(const VString& id) {
+  if (id.IsEmpty()) {
+    fGeneratedID = NextGeneratedNumber();
+    fIDText.reset();
+  } else {
+    fGeneratedID = 0;
+    fIDText = std::make_shared<const VString>(id);
+  }
+}
+
+bool VDocNode::HasID(const VString& id) const {
+  if (fIDText) return *fIDText == id;
+  GeneratedIDBuffer buffer;
+  return WriteGeneratedID(fGeneratedID, buffer) == id.view();
+}
+
+bool VDocNode::HasGeneratedID() const { return fGeneratedID != 0 || IsGeneratedID(*fIDText); }
 
 VDocText* VDocNode::GetDocumentNode() const {
   const VDocNode* node = this;
@@ -106,9 +155,14 @@ VRefPtr<VDocNode> VDocNode::Clone() const {
 }
 
 void VDocNode::CloneChildrenFrom(const VDocNode& source) {
-  fChildren.reserve(source.fChildren.size());
-  for (const auto& child : source.fChildren) {
-    VRefPtr<VDocNode> copy = child->Clone();
+  // The children lie all over the heap: each is asked for a few copies ahead, so that copying
+  // one does not wait for its memory.
+  constexpr size_t kAhead = 4;
+  const auto& children = source.fChildren;
+  fChildren.reserve(children.size());
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead].Get());
+    VRefPtr<VDocNode> copy = children[i]->Clone();
     copy->fParent = this;
     copy->fIndexInParent = static_cast<sLONG>(fChildren.size());
     fChildren.push_back(std::move(copy));
@@ -121,16 +175,18 @@ void VDocNode::RenumberChildrenFrom(sLONG index) {
 }
 
 void VDocNode::ChildLengthChanged(VDocNode& child) {
-  if (fLengthIndexBuilt && !child.fStaleInParent) {
+  if (fChildLengths && fChildLengths->built && !child.fStaleInParent) {
     child.fStaleInParent = true;
-    fStaleChildren.push_back(&child);
+    fChildLengths->stale.push_back(&child);
   }
 }
 
 void VDocNode::ChildrenChanged() {
-  for (VDocNode* stale : fStaleChildren) stale->fStaleInParent = false;
-  fStaleChildren.clear();
-  fLengthIndexBuilt = false;
+  if (fChildLengths) {
+    for (VDocNode* stale : fChildLengths->stale) stale->fStaleInParent = false;
+    fChildLengths->stale.clear();
+    fChildLengths->built = false;
+  }
   InvalidateUpward();
 }
 
@@ -141,25 +197,31 @@ void VDocNode::InvalidateUpward() {
   }
 }
 
+VDocNode::ChildLengthCache& VDocNode::GetChildLengthCache() const {
+  if (!fChildLengths) fChildLengths = std::make_unique<ChildLengthCache>();
+  return *fChildLengths;
+}
+
 const VChildLengthIndex& VDocNode::GetLengthIndex() const {
-  if (!fLengthIndexBuilt) {
+  ChildLengthCache& cache = GetChildLengthCache();
+  if (!cache.built) {
     std::vector<sLONG> lengths;
     lengths.reserve(fChildren.size());
     for (const auto& child : fChildren) {
       child->fStaleInParent = false;
       lengths.push_back(child->GetTextLength());
     }
-    fLengthIndex.Build(lengths);
-    fStaleChildren.clear();
-    fLengthIndexBuilt = true;
-  } else if (!fStaleChildren.empty()) {
-    for (VDocNode* child : fStaleChildren) {
+    cache.index.Build(lengths);
+    cache.stale.clear();
+    cache.built = true;
+  } else if (!cache.stale.empty()) {
+    for (VDocNode* child : cache.stale) {
       child->fStaleInParent = false;
-      if (child->fParent == this) fLengthIndex.Set(static_cast<size_t>(child->fIndexInParent), child->GetTextLength());
+      if (child->fParent == this) cache.index.Set(static_cast<size_t>(child->fIndexInParent), child->GetTextLength());
     }
-    fStaleChildren.clear();
+    cache.stale.clear();
   }
-  return fLengthIndex;
+  return cache.index;
 }
 
 void VDocNode::TextLengthChanged() { InvalidateUpward(); }

@@ -38,8 +38,12 @@ class VDocNode : public IRefCountable {
   eDocNodeType GetType() const { return fType; }
 
   // The node's id; a new node gets a generated one, which a copy keeps.
-  const VString& GetID() const { return fID; }
+  const VString& GetID() const;
   void SetID(const VString& id);
+  // True when the node's id is `id`; unlike GetID, it writes no generated id out.
+  bool HasID(const VString& id) const;
+  // True when the node's id is a generated one (as IsGeneratedID tells of its text).
+  bool HasGeneratedID() const;
   static VString GenerateID();
   static bool IsGeneratedID(const VString& id);
 
@@ -165,8 +169,17 @@ class VDocNode : public IRefCountable {
   // that holds it.
   const VDocNode* GetCascadeParent() const;
 
+  // A node is copied by the thousand with its document: what every node holds is kept small,
+  // and what only some need (the lengths of many children) is made when first asked for.
+  struct ChildLengthCache;
+  ChildLengthCache& GetChildLengthCache() const;
+
   eDocNodeType fType;
-  VString fID;
+  // The id. A generated one is kept as its number (fGeneratedID, 0 for an id that was set) and
+  // written out only when asked for, so that making and copying nodes writes no text; fIDText
+  // holds an id that was set, or a generated one once written out.
+  uLONG8 fGeneratedID = 0;
+  mutable std::shared_ptr<const VString> fIDText;
   VString fClass;
   // The properties, sorted by id; shared with copies until one side writes, null for none.
   std::shared_ptr<const PropertyList> fProps;
@@ -178,14 +191,13 @@ class VDocNode : public IRefCountable {
   sLONG fIndexInParent = 0;
   std::vector<VRefPtr<VDocNode>> fChildren;
 
-  // Cached lengths: fTextLength < 0 when stale. The children's lengths are indexed; after a
-  // change of the children the index is built again, after a change of a child's length only
-  // that child is read again (fStaleChildren, each flagged fStaleInParent).
+  // Cached lengths: fTextLength < 0 when stale. The children's lengths are indexed (in
+  // fChildLengths, made for a node whose children's lengths are asked for); after a change of
+  // the children the index is built again, after a change of a child's length only that child
+  // is read again (the cache's stale children, each flagged fStaleInParent).
   mutable sLONG fTextLength = -1;
-  mutable VChildLengthIndex fLengthIndex;
-  mutable bool fLengthIndexBuilt = false;
-  mutable std::vector<VDocNode*> fStaleChildren;
   mutable bool fStaleInParent = false;
+  mutable std::unique_ptr<ChildLengthCache> fChildLengths;
 };
 
 }  // namespace nubo

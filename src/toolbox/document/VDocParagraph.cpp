@@ -4,52 +4,59 @@
 
 namespace nubo {
 
-namespace {
-const std::shared_ptr<const VString>& EmptyText() {
-  static const auto empty = std::make_shared<const VString>();
+const std::shared_ptr<const VDocParagraph::Content>& VDocParagraph::EmptyContent() {
+  static const auto empty = std::make_shared<const Content>();
   return empty;
 }
-}  // namespace
 
-VDocParagraph::VDocParagraph() : VDocNode(kDOC_NODE_TYPE_PARAGRAPH), fText(EmptyText()) {}
+VDocParagraph::VDocParagraph() : VDocNode(kDOC_NODE_TYPE_PARAGRAPH), fContent(EmptyContent()) {}
 
 VDocParagraph::VDocParagraph(const VString& text, const VTreeTextStyle* styles) : VDocParagraph() {
   SetText(text, styles);
 }
 
-VDocParagraph::VDocParagraph(const VDocParagraph& other) : VDocNode(other), fText(other.fText), fStyles(other.fStyles) {}
+VDocParagraph::VDocParagraph(const VDocParagraph& other) : VDocNode(other), fContent(other.fContent) {}
 
 const VTreeTextStyle* VDocParagraph::GetStyles() const {
-  if (!fStyles) return nullptr;
-  if (fStyles->GetChildCount() == 0 && fStyles->GetData()->IsUndefined(false, false)) return nullptr;
-  return fStyles.Get();
+  const VTreeTextStyle* styles = fContent->styles.Get();
+  if (!styles) return nullptr;
+  if (styles->GetChildCount() == 0 && styles->GetData()->IsUndefined(false, false)) return nullptr;
+  return styles;
+}
+
+VDocParagraph::Content& VDocParagraph::WritableContent() {
+  // A content that no copy shares is written in place: no other thread may hold this node.
+  // The shared empty content always has another holder.
+  if (fContent.use_count() > 1) fContent = std::make_shared<const Content>(*fContent);
+  return const_cast<Content&>(*fContent);
 }
 
 VTreeTextStyle& VDocParagraph::WritableStyles() {
-  if (!fStyles) {
-    fStyles = MakeRef<VTreeTextStyle>(fText->GetLength());
-  } else if (fStyles->GetRefCount() > 1) {
-    fStyles = MakeRef<VTreeTextStyle>(*fStyles);  // a copy: its runs are shared until written
+  Content& content = WritableContent();
+  if (!content.styles) {
+    content.styles = MakeRef<VTreeTextStyle>(content.text.GetLength());
+  } else if (content.styles->GetRefCount() > 1) {
+    content.styles = MakeRef<VTreeTextStyle>(*content.styles);  // a copy: its runs are shared until written
   }
-  return *fStyles;
+  return *content.styles;
 }
 
 VTreeTextStyle* VDocParagraph::GetWritableStyles() { return &WritableStyles(); }
 
 void VDocParagraph::SetText(VString text, const VTreeTextStyle* styles) {
   const sLONG length = text.GetLength();
-  fText = text.IsEmpty() ? EmptyText() : std::make_shared<const VString>(std::move(text));
+  VRefPtr<VTreeTextStyle> runs;
   if (styles) {
-    fStyles = MakeRef<VTreeTextStyle>(*styles);
-    fStyles->GetData()->SetRange(0, length);
-  } else {
-    fStyles.Clear();
+    runs = MakeRef<VTreeTextStyle>(*styles);
+    runs->GetData()->SetRange(0, length);
   }
+  fContent = text.IsEmpty() && !runs ? EmptyContent()
+                                     : std::make_shared<const Content>(Content{std::move(text), std::move(runs)});
   TextLengthChanged();
 }
 
 void VDocParagraph::ClampToCharacters(sLONG& start, sLONG& end) const {
-  const VString& text = *fText;
+  const VString& text = GetText();
   sLONG length = text.GetLength();
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
@@ -69,39 +76,43 @@ void VDocParagraph::ClampToCharacters(sLONG& start, sLONG& end) const {
 
 void VDocParagraph::ReplaceText(sLONG start, sLONG end, const VString& text, const VTreeTextStyle* styles) {
   ClampToCharacters(start, end);
-  VString changed = *fText;
+  // `text` may be this paragraph's own: the runs take it before the characters change.
+  if (fContent->styles || styles) WritableStyles().Replace(start, end, text, styles);
+  VString changed = GetText();
   changed.Replace(text, start, end - start);
-  if (fStyles || styles) WritableStyles().Replace(start, end, text, styles);
-  fText = changed.IsEmpty() ? EmptyText() : std::make_shared<const VString>(std::move(changed));
+  WritableContent().text = std::move(changed);
   TextLengthChanged();
 }
 
-void VDocParagraph::ApplyStyle(const VTextStyle& style) { WritableStyles().ApplyStyle(style, *fText); }
+void VDocParagraph::ApplyStyle(const VTextStyle& style) {
+  VTreeTextStyle& styles = WritableStyles();
+  styles.ApplyStyle(style, GetText());
+}
 
 VRefPtr<VDocParagraph> VDocParagraph::SplitAt(sLONG position) {
-  sLONG end = fText->GetLength();
+  sLONG end = GetText().GetLength();
   ClampToCharacters(position, end);
   auto tail = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(*this));
   tail->SetID(VString());  // a new node gets an id of its own
   tail->RemoveAllChildren();
-  VRefPtr<VTreeTextStyle> tailStyles = fStyles ? WritableStyles().Split(position) : nullptr;
-  tail->fText = std::make_shared<const VString>(fText->SubString(position));
-  tail->fStyles = tailStyles;
-  fText = std::make_shared<const VString>(fText->SubString(0, position));
+  VRefPtr<VTreeTextStyle> tailStyles = fContent->styles ? WritableStyles().Split(position) : nullptr;
+  tail->fContent = std::make_shared<const Content>(Content{GetText().SubString(position), std::move(tailStyles)});
+  WritableContent().text.Truncate(position);
   TextLengthChanged();
   return tail;
 }
 
 void VDocParagraph::Join(const VDocParagraph& following) {
-  if (fStyles || following.fStyles) {
+  const VString followingText = following.GetText();  // `following` may share this content
+  if (fContent->styles || following.fContent->styles) {
     VTreeTextStyle& styles = WritableStyles();
-    if (following.fStyles) {
-      styles.Join(*following.fStyles);
+    if (const VTreeTextStyle* followingStyles = following.fContent->styles.Get()) {
+      styles.Join(*followingStyles);
     } else {
-      styles.Join(VTreeTextStyle(following.GetText().GetLength()));
+      styles.Join(VTreeTextStyle(followingText.GetLength()));
     }
   }
-  fText = std::make_shared<const VString>(*fText + following.GetText());
+  WritableContent().text.AppendString(followingText);
   TextLengthChanged();
 }
 

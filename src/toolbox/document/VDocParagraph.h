@@ -14,7 +14,7 @@ class VDocParagraph : public VDocNode {
   VDocParagraph();
   explicit VDocParagraph(const VString& text, const VTreeTextStyle* styles = nullptr);
 
-  const VString& GetText() const { return *fText; }
+  const VString& GetText() const { return fContent->text; }
   // The runs, or null when the paragraph's characters carry no formatting of their own.
   const VTreeTextStyle* GetStyles() const;
   // The runs, made when there are none; they cover the text.
@@ -40,14 +40,22 @@ class VDocParagraph : public VDocNode {
 
  protected:
   VDocParagraph(const VDocParagraph& other);
-  sLONG ComputeOwnTextLength() const override { return fText->GetLength(); }
+  sLONG ComputeOwnTextLength() const override { return GetText().GetLength(); }
 
  private:
+  // The characters and their runs, held together so that a copy of the paragraph shares (and
+  // later lets go of) one block. A content that copies share is never written: a write goes
+  // to a content of the paragraph's own first.
+  struct Content {
+    VString text;
+    VRefPtr<VTreeTextStyle> styles;  // null for plain characters; may be shared with other contents
+  };
+  static const std::shared_ptr<const Content>& EmptyContent();
+  Content& WritableContent();
   void ClampToCharacters(sLONG& start, sLONG& end) const;
   VTreeTextStyle& WritableStyles();
 
-  std::shared_ptr<const VString> fText;
-  VRefPtr<VTreeTextStyle> fStyles;  // may be shared with copies; copied before a write
+  std::shared_ptr<const Content> fContent;
 };
 
 }  // namespace nubo

@@ -12,7 +12,7 @@ namespace {
 // Finds the node with the id in a subtree; a search of the subtree, depth first.
 VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
   if (!node) return nullptr;
-  if (node->GetID() == id) return node;
+  if (node->HasID(id)) return node;
   for (sLONG i = 0; i < node->GetChildCount(); ++i) {
     if (VDocNode* found = FindInSubtree(node->GetChild(i), id)) return found;
   }
@@ -114,7 +114,7 @@ void VDocText::ClearFixedNodes() { ClearFixedNodesBut(VString()); }
 void VDocText::ClearFixedNodesBut(const VString& id) {
   std::vector<VRefPtr<VDocNode>> removed;
   std::erase_if(fFixedNodes, [&](const auto& n) {
-    if (n->GetID() == id) return false;
+    if (n->HasID(id)) return false;
     removed.push_back(n);
     return true;
   });

@@ -231,7 +231,7 @@ void Writer::ClassStyles(const VDocClassStyleManager& manager) {
 
 void Writer::OpenTag(const char* element, const VDocNode& node, const Attributes& extra) {
   fOut.AppendCString("<").AppendCString(element);
-  if (!node.GetID().IsEmpty() && !VDocNode::IsGeneratedID(node.GetID()))
+  if (!node.HasGeneratedID() && !node.GetID().IsEmpty())
     fOut.AppendCString(" id=\"").AppendString(EscapeMarkup(node.GetID(), true)).AppendCString("\"");
   const VString& name = node.GetClass();
   if (IsPlainClassName(name)) {

@@ -89,6 +89,38 @@ TEST(VDocNode, ClonesKeepIdsAndShareNothingVisible) {
   EXPECT_FALSE(body->GetChild(1)->HasProps());
 }
 
+TEST(VDocNode, IdsSurviveCopiesWhetherGeneratedOrSet) {
+  auto body = Body("one|two|three");
+  VDocNode* named = body->GetChild(2);
+  named->SetID("intro");
+  VRefPtr<VDocNode> early = body->Clone();  // before any generated id was asked for
+  const VString generated = body->GetChild(0)->GetID();
+  VRefPtr<VDocNode> late = body->Clone();  // after
+  for (const VDocNode* copy : {early.Get(), late.Get()}) {
+    EXPECT_EQ(copy->GetChild(0)->GetID(), generated);
+    EXPECT_TRUE(copy->GetChild(0)->HasID(generated));
+    EXPECT_TRUE(copy->GetChild(0)->HasGeneratedID());
+    EXPECT_EQ(copy->GetChild(2)->GetID(), VString("intro"));
+    EXPECT_FALSE(copy->GetChild(2)->HasGeneratedID());
+    EXPECT_FALSE(copy->GetChild(1)->HasID(generated));
+  }
+  EXPECT_NE(body->GetChild(1)->GetID(), generated);
+  // A new id on a copy leaves the original's; an emptied id is generated afresh.
+  late->GetChild(2)->SetID("other");
+  late->GetChild(0)->SetID(VString());
+  EXPECT_EQ(named->GetID(), VString("intro"));
+  EXPECT_EQ(body->GetChild(0)->GetID(), generated);
+  EXPECT_NE(late->GetChild(0)->GetID(), generated);
+  EXPECT_TRUE(VDocNode::IsGeneratedID(late->GetChild(0)->GetID()));
+  // An id set to a generated one's text still reads as generated.
+  named->SetID(VDocNode::GenerateID());
+  EXPECT_TRUE(named->HasGeneratedID());
+  auto document = static_cast<VDocText*>(early.Get());
+  EXPECT_EQ(document->RetainNode(generated).Get(), early->GetChild(0));
+  EXPECT_EQ(document->RetainNode("intro").Get(), early->GetChild(2));
+  EXPECT_EQ(document->RetainNode("QZID_0").Get(), nullptr);
+}
+
 TEST(VDocNode, MovingAChildDetachesItFromItsOldParent) {
   auto a = Body("1|2");
   auto b = Body("3");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RunNotation.h"
 
 namespace nubo {
@@ -27,10 +29,10 @@ TEST(VDocParagraph, EditsKeepTextAndRunsTogether) {
     const char* inserted;
     const char* after;
   } cases[] = {
-      {"ab[b:cd]e", 3, 3, "X", "ab[b:cXd]e"},    // typing takes the style before
-      {"ab[b:cd]e", 2, 4, "", "abe"},             // deleting a whole run
-      {"ab[b:cd]e", 1, 3, "YZ", "aYZ[b:d]e"},     // over a run's start
-      {"plain", 5, 99, "!", "plain!"},            // clamped
+      {"ab[b:cd]e", 3, 3, "X", "ab[b:cXd]e"},  // typing takes the style before
+      {"ab[b:cd]e", 2, 4, "", "abe"},          // deleting a whole run
+      {"ab[b:cd]e", 1, 3, "YZ", "aYZ[b:d]e"},  // over a run's start
+      {"plain", 5, 99, "!", "plain!"},         // clamped
   };
   for (const Case& c : cases) {
     auto paragraph = Paragraph(c.before);
@@ -70,6 +72,40 @@ TEST(VDocParagraph, CopiesShareRunsUntilOneWrites) {
   EXPECT_EQ(Dump(*original), "[b:bold] text");
   EXPECT_EQ(Dump(*copy), "[bi:bold] text");
   EXPECT_EQ(MakeRef<VDocParagraph>(VString("x"))->GetStyles(), nullptr);
+}
+
+TEST(VDocParagraph, AnEditOnEitherSideOfACopyLeavesTheOtherSide) {
+  VTextStyle italic = testing::StyleOf("i");
+  italic.SetRange(0, 4);
+  struct Case {
+    const char* name;
+    std::function<void(VDocParagraph&)> edit;
+    const char* edited;
+  } cases[] = {
+      {"replace", [](VDocParagraph& p) { p.ReplaceText(0, 1, "B"); }, "[b:Bold] text"},
+      {"style", [&italic](VDocParagraph& p) { p.ApplyStyle(italic); }, "[bi:bold] text"},
+      {"split", [](VDocParagraph& p) { p.SplitAt(2); }, "[b:bo]"},
+      {"join", [](VDocParagraph& p) { p.Join(*Paragraph("[i:!]")); }, "[b:bold] text[i:!]"},
+      {"set text", [](VDocParagraph& p) { p.SetText("new"); }, "new"},
+  };
+  for (const Case& c : cases) {
+    for (bool editCopy : {true, false}) {
+      auto original = Paragraph("[b:bold] text");
+      VRefPtr<VDocNode> copy = original->Clone();
+      auto& edited = editCopy ? static_cast<VDocParagraph&>(*copy) : *original;
+      auto& kept = editCopy ? *original : static_cast<VDocParagraph&>(*copy);
+      c.edit(edited);
+      EXPECT_EQ(Dump(edited), c.edited) << c.name;
+      EXPECT_EQ(Dump(kept), "[b:bold] text") << c.name << (editCopy ? " on the copy" : " on the original");
+      EXPECT_EQ(kept.GetTextLength(), 10) << c.name;
+    }
+  }
+  // A paragraph joined with its own copy.
+  auto paragraph = Paragraph("[b:ab]");
+  VRefPtr<VDocNode> copy = paragraph->Clone();
+  paragraph->Join(static_cast<VDocParagraph&>(*copy));
+  EXPECT_EQ(Dump(*paragraph), "[b:abab]");
+  EXPECT_EQ(Dump(static_cast<VDocParagraph&>(*copy)), "[b:ab]");
 }
 
 }  // namespace
