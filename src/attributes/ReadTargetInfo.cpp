@@ -4,6 +4,7 @@
 #include "objects/VTeskElement.h"
 #include "objects/VTeskObject.h"
 #include "objects/VTeskRange.h"
+#include "objects/VTeskTarget.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/document/VDocNode.h"
 
@@ -29,43 +30,7 @@ enum eInfoAttribute : uLONG {
   kParent = 136,
 };
 
-// What host code reads as a target's "type".
-enum eTypeValue : sLONG {
-  kTypeText = 0,
-  kTypeParagraph = 1,
-  kTypeImage = 2,
-  kTypeContainer = 3,
-  kTypeTable = 4,
-  kTypeRows = 5,
-  kTypeCells = 6,
-  kTypeColumns = 7,
-  kTypeBody = 8,
-};
-
 constexpr sLONG kFeatures[] = {32168, 87189, 89432, 87172, 89928};
-
-sLONG TypeOfKind(eObjectKind kind, bool isRange) {
-  switch (kind) {
-    case kKindDocument:
-      return isRange ? kTypeText : kTypeBody;
-    case kKindContainer:
-      return kTypeContainer;
-    case kKindParagraph:
-      return kTypeParagraph;
-    case kKindImage:
-      return kTypeImage;
-    case kKindTable:
-      return kTypeTable;
-    case kKindTableRows:
-      return kTypeRows;
-    case kKindTableCells:
-      return kTypeCells;
-    case kKindTableColumns:
-      return isRange ? kTypeColumns : kTypeCells;
-    default:
-      return kTypeText;
-  }
-}
 
 bool WantFormat(const AttributeRead& read, eValueFormat format) { return read.format == format || RefuseFormat(read); }
 
@@ -94,8 +59,11 @@ bool ReadType(const AttributeRead& read, VJSONValue& outValue) {
   if (target.isSection) {
     outValue = VJSONValue(static_cast<sLONG>(target.pageKind));
   } else {
+    // An element of table columns reads as the cells it holds.
     const bool rangeLike = target.isRange;
-    outValue = VJSONValue(TypeOfKind(target.object->GetKind(), rangeLike));
+    const sLONG kind = target.object->GetKind();
+    const sLONG folded = !rangeLike && kind == kKindTableColumns ? kKindTableCells : kind;
+    outValue = VJSONValue(static_cast<sLONG>(TypeValueOfKind(folded, rangeLike)));
   }
   return true;
 }

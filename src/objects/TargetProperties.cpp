@@ -23,42 +23,6 @@ constexpr ClassNames kElementNames{"QVElement", "Tesk element"};
 constexpr ClassNames kStyleSheetNames{"QVStyleSheet", "Tesk style sheet"};
 constexpr ClassNames kSectionNames{"QVSection", "Tesk section"};
 
-// The number written as "type": what the target is.
-enum eTypeValue : sLONG {
-  kTypeText = 0,
-  kTypeParagraph = 1,
-  kTypeImage = 2,
-  kTypeContainer = 3,
-  kTypeTable = 4,
-  kTypeRows = 5,
-  kTypeCells = 6,
-  kTypeColumns = 7,
-  kTypeBody = 8,
-};
-
-eTypeValue TypeValueOfKind(sLONG kind, bool isRange) {
-  switch (kind) {
-    case kKindDocument:
-      return isRange ? kTypeText : kTypeBody;
-    case kKindContainer:
-      return kTypeContainer;
-    case kKindParagraph:
-      return kTypeParagraph;
-    case kKindImage:
-      return kTypeImage;
-    case kKindTable:
-      return kTypeTable;
-    case kKindTableRows:
-      return kTypeRows;
-    case kKindTableCells:
-      return kTypeCells;
-    case kKindTableColumns:
-      return kTypeColumns;
-    default:
-      return kTypeText;
-  }
-}
-
 EJSONStatus AnswerClassName(const ClassNames& names, VString& outName) {
   outName = VString(names.name);
   return kJSONStatusDone;
@@ -131,6 +95,29 @@ void SetObjectProperty(VJSONObject& object, const char* name, ITeskIntf* target)
 }
 
 }  // namespace
+
+eTypeValue TypeValueOfKind(sLONG kind, bool isRange) {
+  switch (kind) {
+    case kKindDocument:
+      return isRange ? kTypeText : kTypeBody;
+    case kKindContainer:
+      return kTypeContainer;
+    case kKindParagraph:
+      return kTypeParagraph;
+    case kKindImage:
+      return kTypeImage;
+    case kKindTable:
+      return kTypeTable;
+    case kKindTableRows:
+      return kTypeRows;
+    case kKindTableCells:
+      return kTypeCells;
+    case kKindTableColumns:
+      return kTypeColumns;
+    default:
+      return kTypeText;
+  }
+}
 
 // ---- Range ----
 

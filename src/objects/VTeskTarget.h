@@ -9,6 +9,23 @@
 
 namespace nubo {
 
+// The number host code reads as a target's "type": what the target is.
+enum eTypeValue : sLONG {
+  kTypeText = 0,
+  kTypeParagraph = 1,
+  kTypeImage = 2,
+  kTypeContainer = 3,
+  kTypeTable = 4,
+  kTypeRows = 5,
+  kTypeCells = 6,
+  kTypeColumns = 7,
+  kTypeBody = 8,
+};
+
+// The type of a kind: 0, the document, is the body for elements and style sheets and text for
+// ranges; kinds without a value of their own are text.
+eTypeValue TypeValueOfKind(sLONG kind, bool isRange);
+
 class VTeskTarget : public ITeskIntf {
  public:
   explicit VTeskTarget(VTeskObject* owner);
