@@ -290,6 +290,15 @@ void stWriteDocx::AppendPart(const VString& name, const VString& contents) {
   fPartCompressed.push_back(true);
 }
 
+void stWriteDocx::AppendWrittenPart(ePart part, const char* name, void (stWriteDocx::*write)(stXMLWriter&)) {
+  VString text;
+  stXMLWriter writer(&text, fPrettyPrint);
+  OpenPart(writer, part);
+  (this->*write)(writer);
+  ClosePart(writer, part);
+  AppendPart(VString(name), text);
+}
+
 // ---- The package ----
 
 void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData* computedData, uLONG options,
@@ -366,60 +375,27 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
 
   // Styles
   AddRelationship(documentRels, &documentCounter, kRelTypeStyles, "styles.xml", nullptr, nullptr);
-  {
-    VString text;
-    stXMLWriter writer(&text, fPrettyPrint);
-    OpenPart(writer, ePart::kStyles);
-    WriteStylesPart(writer);
-    ClosePart(writer, ePart::kStyles);
-    AppendPart("word/styles.xml", text);
-  }
+  AppendWrittenPart(ePart::kStyles, "word/styles.xml", &stWriteDocx::WriteStylesPart);
 
   // Numbering
   const bool hasNumbering = !fNumberingStyles.empty();
   if (hasNumbering) {
     AddRelationship(documentRels, &documentCounter, kRelTypeNumbering, "numbering.xml", nullptr, nullptr);
-    VString text;
-    stXMLWriter writer(&text, fPrettyPrint);
-    OpenPart(writer, ePart::kNumbering);
-    WriteNumberingPart(writer);
-    ClosePart(writer, ePart::kNumbering);
-    AppendPart("word/numbering.xml", text);
+    AppendWrittenPart(ePart::kNumbering, "word/numbering.xml", &stWriteDocx::WriteNumberingPart);
   }
 
   // Settings
   AddRelationship(documentRels, &documentCounter, kRelTypeSettings, "settings.xml", nullptr, nullptr);
-  {
-    VString text;
-    stXMLWriter writer(&text, fPrettyPrint);
-    OpenPart(writer, ePart::kSettings);
-    WriteSettingsPart(writer);
-    ClosePart(writer, ePart::kSettings);
-    AppendPart("word/settings.xml", text);
-  }
+  AppendWrittenPart(ePart::kSettings, "word/settings.xml", &stWriteDocx::WriteSettingsPart);
 
   ClosePart(documentRels, ePart::kRelationships);
   AppendPart("word/_rels/document.xml.rels", documentRelsText);
 
   // Document properties
   AddRelationship(packageRels, &packageCounter, kRelTypeCoreProperties, "docProps/core.xml", nullptr, nullptr);
-  {
-    VString text;
-    stXMLWriter writer(&text, fPrettyPrint);
-    OpenPart(writer, ePart::kCoreProperties);
-    WriteCoreProperties(writer);
-    ClosePart(writer, ePart::kCoreProperties);
-    AppendPart("docProps/core.xml", text);
-  }
+  AppendWrittenPart(ePart::kCoreProperties, "docProps/core.xml", &stWriteDocx::WriteCoreProperties);
   AddRelationship(packageRels, &packageCounter, kRelTypeExtendedProperties, "docProps/app.xml", nullptr, nullptr);
-  {
-    VString text;
-    stXMLWriter writer(&text, fPrettyPrint);
-    OpenPart(writer, ePart::kAppProperties);
-    WriteAppProperties(writer);
-    ClosePart(writer, ePart::kAppProperties);
-    AppendPart("docProps/app.xml", text);
-  }
+  AppendWrittenPart(ePart::kAppProperties, "docProps/app.xml", &stWriteDocx::WriteAppProperties);
   ClosePart(packageRels, ePart::kRelationships);
   AppendPart("_rels/.rels", packageRelsText);
 

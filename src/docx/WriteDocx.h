@@ -310,6 +310,8 @@ class stWriteDocx {
   void WriteTableHead(stXMLWriter& writer, VDocNode* table, VDocClassStyle* tableStyle,
                       const std::vector<sLONG>& columnWidths);
   void AppendPart(const VString& name, const VString& contents);
+  // Writes a whole part, its root element around what `write` puts in it, and appends it.
+  void AppendWrittenPart(ePart part, const char* name, void (stWriteDocx::*write)(stXMLWriter&));
   void WriteSettingsPart(stXMLWriter& writer);
   void WriteCoreProperties(stXMLWriter& writer);
   void WriteAppProperties(stXMLWriter& writer);
