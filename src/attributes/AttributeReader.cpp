@@ -151,6 +151,22 @@ bool RefuseFormat(const AttributeRead& read) {
   return false;
 }
 
+bool ReadCharacterColor(const AttributeRead& read, RGBAColor color, VJSONValue& outValue) {
+  if (color != kMixedColor) return FormatColor(read.number, color, read.format, outValue);
+  switch (read.format) {
+    case kValueFormatNumberArray:
+      return FormatColor(read.number, kRGBATransparent, read.format, outValue);
+    case kValueFormatText:
+      outValue = VJSONValue(VString());
+      return true;
+    case kValueFormatNumber:
+      outValue = VJSONValue(kMixedInteger);
+      return true;
+    default:
+      return RefuseFormat(read);
+  }
+}
+
 bool FormatReadDimension(const AttributeRead& read, const VDimensionCSS& value, VJSONValue& outValue, bool tabStop) {
   return FormatDimensionInUnit(read.userUnit, read.number, value, read.format, outValue, tabStop);
 }

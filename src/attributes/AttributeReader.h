@@ -6,6 +6,7 @@
 
 #include "attributes/AttributeTarget.h"
 #include "toolbox/core/json/VJSONValue.h"
+#include "toolbox/document/css/VCSSUtil.h"
 
 namespace nubo {
 
@@ -27,6 +28,10 @@ struct AttributeRead {
 // Both push the error naming the attribute and answer false.
 bool RefuseNotApplicable(const AttributeRead& read);
 bool RefuseFormat(const AttributeRead& read);
+
+// A colour over characters in the asked format; where they differ: [0, 0, 0], ""
+// or -2147483648 by format.
+bool ReadCharacterColor(const AttributeRead& read, RGBAColor color, VJSONValue& outValue);
 
 // A length in the asked format, in the user unit of the call.
 bool FormatReadDimension(const AttributeRead& read, const VDimensionCSS& value, VJSONValue& outValue,

@@ -58,20 +58,7 @@ bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly
 }
 
 bool ReadCharacterBackground(const AttributeRead& read, VJSONValue& outValue) {
-  const RGBAColor color = read.classStyle->GetTextBackgroundColor();
-  if (color != kMixedColor) return FormatColor(read.number, color, read.format, outValue);
-  switch (read.format) {
-    case kValueFormatNumberArray:
-      return FormatColor(read.number, kRGBATransparent, read.format, outValue);
-    case kValueFormatText:
-      outValue = VJSONValue(VString());
-      return true;
-    case kValueFormatNumber:
-      outValue = VJSONValue(kMixedInteger);
-      return true;
-    default:
-      return RefuseFormat(read);
-  }
+  return ReadCharacterColor(read, read.classStyle->GetTextBackgroundColor(), outValue);
 }
 
 bool ReadBackgroundColor(const AttributeRead& read, VJSONValue& outValue) {

@@ -28,23 +28,6 @@ enum eCharacterAttribute : uLONG {
   kLinkURL = 84,
 };
 
-// A colour over characters; where they differ: [0, 0, 0], "" or -2147483648 by format.
-bool ReadCharacterColor(const AttributeRead& read, RGBAColor color, VJSONValue& outValue) {
-  if (color != kMixedColor) return FormatColor(read.number, color, read.format, outValue);
-  switch (read.format) {
-    case kValueFormatNumberArray:
-      return FormatColor(read.number, kRGBATransparent, read.format, outValue);
-    case kValueFormatText:
-      outValue = VJSONValue(VString());
-      return true;
-    case kValueFormatNumber:
-      outValue = VJSONValue(kMixedInteger);
-      return true;
-    default:
-      return RefuseFormat(read);
-  }
-}
-
 // An integer that differs over the characters reads only as a number.
 bool ReadMixedNumber(const AttributeRead& read, VJSONValue& outValue) {
   if (read.format != kValueFormatNumber) return RefuseFormat(read);
