@@ -11,7 +11,6 @@ namespace {
 
 constexpr UniChar kTab = 9;
 constexpr UniChar kLineBreak = 13;
-enum eTabType : sLONG { kTabLeft = 0, kTabRight = 1, kTabCenter = 2, kTabDecimal = 3, kTabBar = 4 };
 // The first default stop lies this far past the last explicit one, at least.
 constexpr sLONG kDefaultStopClearanceTWIPS = 40;
 // Default stops end this short of the page's larger side.

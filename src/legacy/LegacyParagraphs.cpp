@@ -2,6 +2,7 @@
 // and tab records made into one toolbox paragraph with its style tree and tab stops.
 #include <algorithm>
 
+#include "legacy/LegacyReading.h"
 #include "legacy/VTeskLegacyImport.h"
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/VDocParagraph.h"
@@ -11,26 +12,10 @@ namespace nubo {
 namespace {
 
 constexpr sLONG kBaseStyleID = -1;  // the style of paragraphs that name none
-constexpr sLONG kTabTypeLeft = 0;
-constexpr sLONG kTabTypeBar = 4;
 constexpr UniChar kTabCharacter = 9;
 
-// Legacy tab kinds to the toolbox's tab types; kind 0 removes a stop.
+// The body's tab kind that removes a stop.
 constexpr sWORD kLegacyTabRemove = 0;
-sLONG LegacyTabType(sWORD kind) {
-  switch (kind) {
-    case 2:
-      return 2;  // centre
-    case 3:
-      return 1;  // right
-    case 4:
-      return 3;  // decimal
-    case 5:
-      return kTabTypeBar;
-    default:
-      return kTabTypeLeft;
-  }
-}
 
 void CopyProps(VDocNode& target, const VDocNode& source) {
   for (const auto& [id, value] : source.GetProps()) target.SetProperty(id, value);
@@ -77,7 +62,7 @@ void VTeskLegacyImport::MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD l
 size_t VTeskLegacyImport::MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sLONG offset, sWORD legacyKind,
                                            sLONG leader) const {
   const bool remove = legacyKind == kLegacyTabRemove;
-  const sLONG type = LegacyTabType(legacyKind);
+  const sLONG type = legacy::TabTypeOfLegacyAlignment(legacyKind);
   FitTo(tabs.leadings, tabs.offsets.size());
   FitTo(tabs.types, tabs.offsets.size());
   auto insertAt = [&](size_t index) {
@@ -109,7 +94,7 @@ size_t VTeskLegacyImport::MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sL
   if (tabs.offsets.empty()) {
     insertAt(0);
     tabs.offsets.push_back(VDimensionCSS(fDefaultTabWidth));
-    tabs.types.push_back(kTabTypeLeft);
+    tabs.types.push_back(kTabLeft);
     tabs.leadings.push_back(0);
     return 1;
   }
@@ -190,7 +175,7 @@ void VTeskLegacyImport::BuildParagraph(VDocText& document, VString& text, sLONG 
 
   // A bar tab needs room: the style's padding, unless the paragraph sets one.
   const std::vector<sLONG> types = paragraph->GetTabStopTypes();
-  if (std::find(types.begin(), types.end(), kTabTypeBar) != types.end() && text.FindUniChar(kTabCharacter) >= 0 &&
+  if (std::find(types.begin(), types.end(), kTabBar) != types.end() && text.FindUniChar(kTabCharacter) >= 0 &&
       padding > 0 && paragraph->GetPadding().left.GetNumberTWIPS() == 0) {
     sRectDimensionCSS paddings = paragraph->GetPadding();
     paddings.left = VDimensionCSS(padding);

@@ -7,6 +7,7 @@
 #include "toolbox/core/Types.h"
 #include "toolbox/core/VByteSwap.h"
 #include "toolbox/core/VStream.h"
+#include "toolbox/document/DocEnums.h"
 
 namespace nubo::legacy {
 
@@ -58,6 +59,23 @@ T ReadField(const uBYTE* bytes, bool swap) {
   T value;
   std::memcpy(&value, bytes, sizeof(T));
   return swap ? ByteSwap(value) : value;
+}
+
+// A tab alignment of older documents (in style sheets and the body's tab tags) to the tab
+// type it stands for; 0, which the body uses to remove a stop, and unknown values are left.
+inline eTabType TabTypeOfLegacyAlignment(sLONG alignment) {
+  switch (alignment) {
+    case 2:
+      return kTabCenter;
+    case 3:
+      return kTabRight;
+    case 4:
+      return kTabDecimal;
+    case 5:
+      return kTabBar;
+    default:
+      return kTabLeft;
+  }
 }
 
 }  // namespace nubo::legacy

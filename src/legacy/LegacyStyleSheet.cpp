@@ -45,22 +45,6 @@ struct AttributeTable {
   }
 };
 
-// Legacy tab alignment to the toolbox's tab type.
-sLONG StyleTabType(uBYTE alignment) {
-  switch (alignment) {
-    case 2:
-      return 2;  // centre
-    case 3:
-      return 1;  // right
-    case 4:
-      return 3;  // decimal
-    case 5:
-      return 4;  // bar
-    default:
-      return 0;  // left
-  }
-}
-
 VError ReadValues(VStream& stream, sLONG first, AttributeTable& table) {
   sBYTE count = 0;
   if (VError error = stream.GetByte(count); error != VE_OK) return error;
@@ -104,7 +88,7 @@ void VTeskLegacyImport::ReadStyleTabs(VStream& stream, OsType version, std::vect
     if ((outError = stream.GetLastError()) != VE_OK) return;
     if (twips <= 0) continue;
     offsets.push_back(VDimensionCSS(twips));
-    types.push_back(StyleTabType(alignment));
+    types.push_back(legacy::TabTypeOfLegacyAlignment(alignment));
   }
 }
 

@@ -49,6 +49,9 @@ enum eListStyleType : sLONG {
 
 constexpr bool IsNumberedListStyle(sLONG type) { return type >= kListStyleDecimal && type <= kListStyleDecimalGreek; }
 
+// The kind of a tab stop, as the tab-stop types of a paragraph store it.
+enum eTabType : sLONG { kTabLeft = 0, kTabRight = 1, kTabCenter = 2, kTabDecimal = 3, kTabBar = 4 };
+
 // Justification, shared by horizontal and vertical alignment: left pairs with top, right with
 // bottom, centre with middle. Characters also use superscript and subscript.
 enum eStyleJust : sLONG {

@@ -5,6 +5,7 @@
 #include <memory_resource>
 #include <vector>
 
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/css/VDimensionCSS.h"
 #include "toolbox/layout/VDocParagraphLayout.h"
@@ -23,7 +24,6 @@ inline bool IsHardBreak(UniChar c) { return c == kParagraphEnd || c == kLineFeed
 inline bool IsSpace(UniChar c) { return c == kSpace || c == kNoBreakSpace || c == 0x3000; }
 
 // A tab stop of the paragraph, in points from its left edge.
-enum eTabType : sLONG { kTabLeft = 0, kTabRight = 1, kTabCenter = 2, kTabDecimal = 3, kTabBar = 4 };
 struct TabStop {
   GReal offset = 0;
   sLONG type = kTabLeft;
