@@ -23,14 +23,18 @@ bool HasPicturesOnLaidOutPages(const VDocText& document) {
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, sWordExportComputedData* outData) {
   VRefPtr<VDocNode> clone = document.Clone();
   VRefPtr<VDocText> copy(dynamic_cast<VDocText*>(clone.Get()));
-  if (!copy) return nullptr;
+  if (copy) PrepareDocxCopyInPlace(*copy, deterministic, outData);
+  return copy;
+}
+
+void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportComputedData* outData) {
   VTime now = VTime::Now();
   if (deterministic) now.FromXMLString(kDeterministicDate);
-  copy->SetDateTimeCreation(now);
-  copy->SetDateTimeModified(now);
+  copy.SetDateTimeCreation(now);
+  copy.SetDateTimeModified(now);
   // Generated ids are not kept in files: pictures get short ones that no node uses.
   sLONG next = 1;
-  std::vector<VDocNode*> pending{copy.Get()};
+  std::vector<VDocNode*> pending{&copy};
   while (!pending.empty()) {
     VDocNode* node = pending.back();
     pending.pop_back();
@@ -39,16 +43,15 @@ VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, 
     VString id;
     do {
       id = VString(kExportedImageIDPrefix) + VString::FromLong(next++);
-    } while (copy->RetainNode(id));
+    } while (copy.RetainNode(id));
     node->SetID(id);
   }
   // Laying a long document out costs far more than exporting it: it is done only for what
   // the nodes alone cannot place, pictures anchored to one page of the layout.
-  if (outData && HasPicturesOnLaidOutPages(*copy)) {
-    VDocTextLayout layout(copy.Get());
+  if (outData && HasPicturesOnLaidOutPages(copy)) {
+    VDocTextLayout layout(&copy);
     layout.ComputeDataForWordExport(*outData);
   }
-  return copy;
 }
 
 }  // namespace nubo

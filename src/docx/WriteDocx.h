@@ -450,5 +450,7 @@ class stWriteDocx {
 bool HasPicturesOnLaidOutPages(const VDocText& document);
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic,
                                   sWordExportComputedData* outData = nullptr);
+// The same on a copy the caller already owns alone.
+void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportComputedData* outData = nullptr);
 
 }  // namespace nubo

@@ -19,11 +19,11 @@ bool VTeskObject::PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportCompute
   stNoFocusTextArea noFocus(GetView(), true);
   SyncDateModified();
   IDocText* text = GetDocumentInterface();
-  VRefPtr<VDocText> whole = text ? text->CreateDocument(0, -1) : nullptr;
-  if (!whole) return false;
-  const bool deterministic = (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0;
-  outCopy = nubo::PrepareDocxCopy(*whole, deterministic, &outData);
+  outCopy = text ? text->CreateDocument(0, -1) : nullptr;
   if (!outCopy) return false;
+  // The document interface's copy is the export's own: it is prepared where it lies.
+  const bool deterministic = (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0;
+  PrepareDocxCopyInPlace(*outCopy, deterministic, &outData);
   ioCache = MakeRef<VDocCacheOstrelExp>(context, VDocCacheOstrelExp::kDefaultCapacity);
   if (context) EvaluateHostExpressions(context, *outCopy);
   return true;
@@ -39,8 +39,8 @@ bool Export(stWriteDocx& state, VDocText* copy, VStream* target, const sWordExpo
             sLONG flags, VDBLanguageContext* context, VDocCacheOstrelExp* cache) {
   return state.ExportToStream(copy, target, data, level, static_cast<uLONG>(flags), context, cache);
 }
-bool Export(stWriteDocx& state, VDocText* copy, VMemoryBuffer* target, const sWordExportComputedData* data,
-            sLONG level, sLONG flags, VDBLanguageContext* context, VDocCacheOstrelExp* cache) {
+bool Export(stWriteDocx& state, VDocText* copy, VMemoryBuffer* target, const sWordExportComputedData* data, sLONG level,
+            sLONG flags, VDBLanguageContext* context, VDocCacheOstrelExp* cache) {
   return state.ExportToMemory(copy, target, data, level, static_cast<uLONG>(flags), context, cache);
 }
 
