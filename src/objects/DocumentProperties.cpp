@@ -185,19 +185,8 @@ EJSONStatus VTeskObject::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cl
                                      VError* outError) {
   StLocker lock(fLock);
   CheckTask();
-  VError error = kToolboxErrorMemory;
   auto copy = VRefPtr<VTeskObject>::Adopt(Clone());
-  VRefPtr<VJSONObject> copyWrapper = WrapScriptingObject(copy.Get(), false);
-  EJSONStatus status = kJSONStatusFailed;
-  if (copyWrapper) {
-    error = wrapper ? wrapper->CloneProperties(cloner, copyWrapper.Get()) : VE_OK;
-    if (error == VE_OK) {
-      outValue = VJSONValue(copyWrapper.Get());
-      status = kJSONStatusDone;
-    }
-  }
-  if (outError) *outError = error;
-  return status;
+  return AnswerClonedScriptingObject(copy.Get(), wrapper, cloner, outValue, outError);
 }
 
 }  // namespace nubo

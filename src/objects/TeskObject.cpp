@@ -176,4 +176,20 @@ VRefPtr<VJSONObject> WrapScriptingObject(ITeskIntf* object, bool stamped) {
   return result;
 }
 
+EJSONStatus AnswerClonedScriptingObject(ITeskIntf* copy, const VJSONObject* wrapper, VJSONCloner& cloner,
+                                        VJSONValue& outValue, VError* outError) {
+  VRefPtr<VJSONObject> copyWrapper = WrapScriptingObject(copy, false);
+  VError error = kToolboxErrorMemory;
+  EJSONStatus status = kJSONStatusFailed;
+  if (copyWrapper) {
+    error = wrapper ? wrapper->CloneProperties(cloner, copyWrapper.Get()) : VE_OK;
+    if (error == VE_OK) {
+      outValue = VJSONValue(copyWrapper.Get());
+      status = kJSONStatusDone;
+    }
+  }
+  if (outError) *outError = error;
+  return status;
+}
+
 }  // namespace nubo

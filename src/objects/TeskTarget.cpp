@@ -76,18 +76,7 @@ EJSONStatus VTeskTarget::CloneJSONObject(const VJSONObject* wrapper, VJSONCloner
   StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   VRefPtr<VTeskTarget> copy = VRefPtr<VTeskTarget>::Adopt(Clone());
-  VRefPtr<VJSONObject> copyWrapper = WrapScriptingObject(copy.Get(), false);
-  VError error = kToolboxErrorMemory;
-  EJSONStatus status = kJSONStatusFailed;
-  if (copyWrapper) {
-    error = wrapper ? wrapper->CloneProperties(cloner, copyWrapper.Get()) : VE_OK;
-    if (error == VE_OK) {
-      outValue = VJSONValue(copyWrapper.Get());
-      status = kJSONStatusDone;
-    }
-  }
-  if (outError) *outError = error;
-  return status;
+  return AnswerClonedScriptingObject(copy.Get(), wrapper, cloner, outValue, outError);
 }
 
 EJSONStatus VTeskTarget::EndBatchOnTarget() {

@@ -225,6 +225,10 @@ ITeskIntf* GetScriptingObject(const VJSONObject* object);
 // A new host JSON object over a scripting object (which it retains), stamped with the tick
 // count when `stamped`.
 VRefPtr<VJSONObject> WrapScriptingObject(ITeskIntf* object, bool stamped);
+// Answers a JSON clone: a new host object over `copy` (a fresh scripting object for the same
+// content) with the wrapper's own properties cloned onto it.
+EJSONStatus AnswerClonedScriptingObject(ITeskIntf* copy, const VJSONObject* wrapper, VJSONCloner& cloner,
+                                        VJSONValue& outValue, VError* outError);
 
 // The binary signature of a stored document object.
 constexpr uLONG kStoredDocumentSignature = FourCC("OQVX");
