@@ -4,6 +4,7 @@
 
 #include "attributes/AttributeValues.h"
 #include "attributes/StringifyAttributes.h"
+#include "objects/PropertyNames.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskObject.h"
 #include "toolbox/core/json/VJSONArray.h"
@@ -189,80 +190,13 @@ EJSONStatus VTeskObject::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cl
   return AnswerClonedScriptingObject(copy.Get(), wrapper, cloner, outValue, outError);
 }
 
-}  // namespace nubo
-
-namespace nubo {
-
-namespace {
-
-// The settings, box, page and column names that every document has, in their order.
-constexpr const char* kDocumentPropertyNames[] = {"title",
-                                                  "subject",
-                                                  "author",
-                                                  "company",
-                                                  "notes",
-                                                  "dateCreation",
-                                                  "dateModified",
-                                                  "version",
-                                                  "dpi",
-                                                  "userUnit",
-                                                  "fontDefault",
-                                                  "headerAndFooterAutoFit",
-                                                  "marginLeft",
-                                                  "marginTop",
-                                                  "marginRight",
-                                                  "marginBottom",
-                                                  "paddingLeft",
-                                                  "paddingTop",
-                                                  "paddingRight",
-                                                  "paddingBottom",
-                                                  "backgroundColor",
-                                                  "backgroundImage",
-                                                  "backgroundImageURL",
-                                                  "backgroundPositionHorizontal",
-                                                  "backgroundPositionVertical",
-                                                  "backgroundRepeat",
-                                                  "backgroundClip",
-                                                  "backgroundOrigin",
-                                                  "backgroundWidth",
-                                                  "backgroundHeight",
-                                                  "borderStyleLeft",
-                                                  "borderStyleTop",
-                                                  "borderStyleRight",
-                                                  "borderStyleBottom",
-                                                  "borderColorLeft",
-                                                  "borderColorTop",
-                                                  "borderColorRight",
-                                                  "borderColorBottom",
-                                                  "borderWidthLeft",
-                                                  "borderWidthTop",
-                                                  "borderWidthRight",
-                                                  "borderWidthBottom",
-                                                  "borderRadius",
-                                                  "pageWidth",
-                                                  "pageHeight",
-                                                  "pageMarginLeft",
-                                                  "pageMarginTop",
-                                                  "pageMarginRight",
-                                                  "pageMarginBottom",
-                                                  "pageOrientation",
-                                                  "pageFirstRight",
-                                                  "columnCount",
-                                                  "columnSpacing",
-                                                  "columnRuleStyle",
-                                                  "columnRuleWidth",
-                                                  "columnRuleColor",
-                                                  "columnWidth"};
-
-}  // namespace
-
 EJSONStatus VTeskObject::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fLock);
   CheckTask();
   if (fLoading) return kJSONStatusDeclined;
   if (VRefPtr<VJSONObject> custom = RetainUserAttributes())
     for (VJSONPropertyConstOrderedIterator it(custom.Get()); it.IsValid(); ++it) outNames.push_back(it.GetName());
-  for (const char* name : kDocumentPropertyNames) outNames.push_back(VString(name));
+  AppendDocumentNames(outNames);
   return kJSONStatusDone;
 }
 

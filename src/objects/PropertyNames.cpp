@@ -201,6 +201,18 @@ const std::vector<SheetRow>& SheetRows() {
 
 }  // namespace
 
+void AppendDocumentNames(std::vector<VString>& out) {
+  Append(out, {"title", "subject", "author", "company", "notes", "dateCreation", "dateModified", "version", "dpi",
+               "userUnit", "fontDefault", "headerAndFooterAutoFit"});
+  Append(out, kBoxMargins);
+  Append(out, kBoxPaddings);
+  Append(out, kBackgrounds);
+  Append(out, kBorders);
+  Append(out, {"pageWidth", "pageHeight", "pageMarginLeft", "pageMarginTop", "pageMarginRight", "pageMarginBottom",
+               "pageOrientation", "pageFirstRight", "columnCount", "columnSpacing", "columnRuleStyle",
+               "columnRuleWidth", "columnRuleColor", "columnWidth"});
+}
+
 void AppendElementNames(const VDocNode& node, eObjectKind kind, bool anchored, std::vector<VString>& out) {
   sLONG t = node.GetType();
   if (t == kDOC_NODE_TYPE_TABLE && kind != kKindTable) {

@@ -1,4 +1,4 @@
-// The attribute names that elements and style sheets list among their properties.
+// The attribute names that documents, elements and style sheets list among their properties.
 #pragma once
 
 #include <vector>
@@ -10,6 +10,8 @@ namespace nubo {
 class VDocNode;
 class VTeskStyleSheet;
 
+// The settings, box, page and column names that every document has, in their order.
+void AppendDocumentNames(std::vector<VString>& out);
 // For an element over the node; a table narrowed to rows, cells or columns lists its
 // selection only.
 void AppendElementNames(const VDocNode& node, eObjectKind kind, bool anchored, std::vector<VString>& out);
