@@ -46,6 +46,13 @@ void ScaleEdges(GReal& a, GReal& b, GReal size) {
   b *= most / sum;
 }
 
+// The first break set inside a block that falls in (from, to] of its height; null when none does.
+const VForcedBreak* FirstForcedBreak(const std::vector<VForcedBreak>& breaks, GReal from, GReal to) {
+  for (const VForcedBreak& forced : breaks)
+    if (forced.offset > from + kEpsilon && forced.offset <= to + kEpsilon) return &forced;
+  return nullptr;
+}
+
 }  // namespace
 
 struct VDocTextLayout::Geometry {
@@ -277,6 +284,8 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     if (dirty) {
       info.breaks.clear();
       info.layout->CollectBreakOffsets(info.breaks);
+      info.forced.clear();
+      info.layout->CollectForcedBreaks(info.forced);
       result.firstChanged = std::min(result.firstChanged, kept ? old - 1 : old);
       result.lastDirty = i;
       result.changed = true;
@@ -528,19 +537,24 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
         // every page moves on.
         end = std::min(height, offset + std::max(room, kMinimumSlice));
       }
+      const VForcedBreak* forced = fMode == kLayoutPageModePage ? FirstForcedBreak(info.forced, offset, end) : nullptr;
+      if (forced) end = std::min(end, forced->offset);
       page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
       used += end - offset;
       offset = end;
-      if (offset < height - kEpsilon) break;
+      if (offset < height - kEpsilon) {
+        pageEnded = forced && forced->page;
+        break;
+      }
       const VDocNode& node = *info.layout->GetNode();
       ++block;
       offset = 0;
       if (fMode != kLayoutPageModePage) continue;
-      if (node.GetPageBreakAfter() != 0 || node.GetSectionBreakAfter() != 0) {
+      if (node.GetPageBreakAfter() != 0 || node.GetSectionBreakAfter() != 0 || (forced && forced->page)) {
         pageEnded = true;
         break;
       }
-      if (node.GetColumnBreakAfter() != 0) break;
+      if (node.GetColumnBreakAfter() != 0 || forced) break;
     }
   }
   if (fMode != kLayoutPageModePage) {

@@ -223,6 +223,17 @@ void VDocTableLayout::CollectBreakOffsets(std::vector<GReal>& offsets) const {
   offsets.push_back(fHeight);
 }
 
+void VDocTableLayout::CollectForcedBreaks(std::vector<VForcedBreak>& breaks) const {
+  // A break set on a row ends the page or column after it; on the last row it ends them
+  // after the table, as a break of the table's own would. A section break is the body's.
+  for (size_t r = 0; r < fRows.size(); ++r) {
+    const VDocNode& row = *fRows[r].node;
+    const bool page = row.GetPageBreakAfter() != 0;
+    if (!page && row.GetColumnBreakAfter() == 0) continue;
+    breaks.push_back({r + 1 < fRows.size() ? fRows[r].top + fRows[r].height : fHeight, page});
+  }
+}
+
 void VDocTableLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
   // Backgrounds from the bottom up: the table's, each row's, each cell's.
   VRect grid = GetBorderBox();

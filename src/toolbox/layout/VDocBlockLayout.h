@@ -103,6 +103,13 @@ struct VBlockLayoutOptions {
   bool operator==(const VBlockLayoutOptions&) const = default;
 };
 
+// A break that a node inside a block sets: the page (or the column) ends at `offset` from the
+// block's top.
+struct VForcedBreak {
+  GReal offset = 0;
+  bool page = true;  // else a column break
+};
+
 class VDocBlockLayout {
  public:
   explicit VDocBlockLayout(const VDocNode* node) : fNode(node) {}
@@ -131,6 +138,10 @@ class VDocBlockLayout {
   // with the height: the bottoms of the pieces that are kept whole (a paragraph's lines held
   // together by widow and orphan control or keep-together, a table's rows).
   virtual void CollectBreakOffsets(std::vector<GReal>& offsets) const = 0;
+  // The page and column breaks set inside the block, in increasing offsets; one at the
+  // height stands for a break after the block. Only tables have them: the breaks after
+  // their rows.
+  virtual void CollectForcedBreaks(std::vector<VForcedBreak>& breaks) const { (void)breaks; }
 
   // Draws the block with its top left at `origin`, and what the options show.
   virtual void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const = 0;
@@ -237,6 +248,7 @@ class VDocTableLayout final : public VDocBlockLayout {
   const std::vector<GReal>& GetColumnWidths() const { return fColumnWidths; }
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
+  void CollectForcedBreaks(std::vector<VForcedBreak>& breaks) const override;
   void Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const override;
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;

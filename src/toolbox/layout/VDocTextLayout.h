@@ -248,6 +248,7 @@ class VDocTextLayout : public IRefCountable {
   struct BlockInfo {
     std::shared_ptr<VDocBlockLayout> layout;
     std::vector<GReal> breaks;
+    std::vector<VForcedBreak> forced;
     sLONG section = 1;
     bool listItem = false;
     bool paging = false;         // it shows paging expressions

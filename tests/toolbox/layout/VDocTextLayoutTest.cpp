@@ -321,6 +321,41 @@ VRefPtr<VDocTable> MakeTable(int rows, int columns, const char* text) {
   return table;
 }
 
+// A break set on a row ends the page or column after it, on the last row after the table; a
+// break set on a paragraph in a cell ends nothing, as in the .docx export.
+TEST(DocTextLayout, BreaksAfterRowsEndPagesAndColumns) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  doc->AddChild(MakeTable(4, 2, "cell").Get());
+  doc->AddChild(MakeParagraph("after").Get());
+  VDocNode* table = doc->GetChild(0);
+  table->GetChild(0)->GetChild(0)->GetChild(0)->SetPageBreakAfter(1);
+  table->GetChild(1)->SetPageBreakAfter(1);
+  table->GetChild(3)->SetPageBreakAfter(1);
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_EQ(layout.GetPageCount(), 3);
+  auto pageOfRow = [&](sLONG r) { return layout.GetPageOfPosition(table->GetChild(r)->GetTextStart()); };
+  EXPECT_EQ(pageOfRow(0), 0);
+  EXPECT_EQ(pageOfRow(1), 0);
+  EXPECT_EQ(pageOfRow(2), 1);
+  EXPECT_EQ(pageOfRow(3), 1);
+  EXPECT_EQ(layout.GetPageOfPosition(doc->GetChild(1)->GetTextStart()), 2);
+
+  // A column break moves the rows after it to the next column of the same page; the draft
+  // mode has no breaks.
+  doc->SetColumnCount(2);
+  table->GetChild(1)->SetPageBreakAfter(0);
+  table->GetChild(1)->SetColumnBreakAfter(1);
+  layout.InvalidateAll();
+  layout.Layout();
+  EXPECT_EQ(layout.GetPageCount(), 2);
+  EXPECT_EQ(layout.GetCaret(table->GetChild(2)->GetTextStart()).page, 0);
+  EXPECT_GE(layout.GetCaret(table->GetChild(2)->GetTextStart()).rect.GetLeft(), layout.GetPage(0).columns[1].GetLeft());
+  VDocTextLayout draft(doc.Get(), kLayoutPageModeDraft);
+  draft.Layout();
+  EXPECT_EQ(draft.GetPageCount(), 1);
+}
+
 // Text, paragraph breaks, list items, tables and section breaks edited at random: after each
 // edit the incremental layout is the fresh one, in every mode.
 TEST(DocTextLayout, IncrementalEqualsFreshWithTablesListsAndSections) {
