@@ -119,31 +119,84 @@ sLONG VDocTextLayout::MoveCharIndexRight(sLONG position) const {
 
 namespace {
 
-bool SameLine(const VPageCaret& a, const VPageCaret& b) {
-  return a.page == b.page && std::abs(a.rect.GetTop() - b.rect.GetTop()) < 1e-3;
+// A column of a page, and the band of it that the page's slices fill.
+struct ColumnAt {
+  sLONG page = -1;
+  size_t column = 0;
+  VRect rect;
+  GReal top = 0;
+  GReal bottom = 0;
+};
+
+ColumnAt GetColumn(const VDocTextLayout& layout, sLONG page, size_t column) {
+  ColumnAt at;
+  at.page = page;
+  at.column = column;
+  const VPageLayout& p = layout.GetPage(page);
+  at.rect = p.columns.empty() ? p.body : p.columns[std::min(column, p.columns.size() - 1)];
+  at.top = at.rect.GetBottom();
+  at.bottom = at.rect.GetTop();
+  for (const VPageSlice& slice : p.slices) {
+    if (slice.at.GetX() < at.rect.GetLeft() - kEpsilon || slice.at.GetX() > at.rect.GetRight()) continue;
+    at.top = std::min(at.top, slice.at.GetY());
+    at.bottom = std::max(at.bottom, slice.at.GetY() + slice.to - slice.from);
+  }
+  return at;
+}
+
+// The column that holds x on a page, or the nearest one.
+size_t ColumnIndexOf(const VPageLayout& page, GReal x) {
+  size_t best = 0;
+  GReal bestDistance = 0;
+  for (size_t c = 0; c < page.columns.size(); ++c) {
+    const VRect& column = page.columns[c];
+    const GReal distance = x < column.GetLeft() ? column.GetLeft() - x : std::max<GReal>(0, x - column.GetRight());
+    if (c == 0 || distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The column after (or before) one in reading order: the page's next column, else the next
+// page's first (or the previous page's last); page -1 past the document's ends.
+ColumnAt NextColumn(const VDocTextLayout& layout, const ColumnAt& from, int direction) {
+  const size_t count = std::max<size_t>(1, layout.GetPage(from.page).columns.size());
+  if (direction > 0 && from.column + 1 < count) return GetColumn(layout, from.page, from.column + 1);
+  if (direction < 0 && from.column > 0) return GetColumn(layout, from.page, from.column - 1);
+  const sLONG page = from.page + direction;
+  if (page < 0 || page >= layout.GetPageCount()) return {};
+  const size_t columns = std::max<size_t>(1, layout.GetPage(page).columns.size());
+  return GetColumn(layout, page, direction > 0 ? 0 : columns - 1);
+}
+
+// Whether two carets stand on one line: on one page, at one height and in one column.
+bool SameLine(const VDocTextLayout& layout, const VPageCaret& a, const VPageCaret& b) {
+  if (a.page != b.page || std::abs(a.rect.GetTop() - b.rect.GetTop()) >= 1e-3) return false;
+  const VPageLayout& page = layout.GetPage(a.page);
+  return ColumnIndexOf(page, a.rect.GetLeft()) == ColumnIndexOf(page, b.rect.GetLeft());
 }
 
 }  // namespace
 
-// Looks a step at a time above or below the caret, at its place, for a position on another
-// line; past a page's body it goes on in the next page's.
+// Looks a step at a time above or below the caret, at its place in its column, for a position
+// on another line; past the text of a column it goes on in the next column, then the next page.
 static sLONG MoveVertically(const VDocTextLayout& layout, sLONG position, int direction) {
   const VPageCaret caret = layout.GetCaret(position);
   if (caret.page < 0) return position;
-  sLONG page = caret.page;
-  const GReal x = caret.rect.GetLeft();
+  ColumnAt column = GetColumn(layout, caret.page, ColumnIndexOf(layout.GetPage(caret.page), caret.rect.GetLeft()));
+  const GReal inColumn = caret.rect.GetLeft() - column.rect.GetLeft();
   GReal y = direction < 0 ? caret.rect.GetTop() : caret.rect.GetBottom();
   for (int step = 0; step < kLineSearchSteps; ++step) {
     y += direction * kLineSearchStep;
-    const VRect& body = layout.GetPage(page).body;
-    if (y < body.GetTop() || y > body.GetBottom()) {
-      page += direction;
-      if (page < 0 || page >= layout.GetPageCount()) return position;
-      const VRect& next = layout.GetPage(page).body;
-      y = direction < 0 ? next.GetBottom() - kLineSearchStep : next.GetTop() + kLineSearchStep;
+    while (y < column.top || y > column.bottom) {
+      column = NextColumn(layout, column, direction);
+      if (column.page < 0) return position;
+      y = direction < 0 ? column.bottom - kLineSearchStep : column.top + kLineSearchStep;
     }
-    const sLONG found = layout.GetCharIndexFromPoint(page, VPoint(x, y));
-    if (found != position && !SameLine(layout.GetCaret(found), caret)) return found;
+    const sLONG found = layout.GetCharIndexFromPoint(column.page, VPoint(column.rect.GetLeft() + inColumn, y));
+    if (found != position && !SameLine(layout, layout.GetCaret(found), caret)) return found;
   }
   return position;
 }

@@ -127,6 +127,41 @@ TEST(ViewGeometry, MovesGoByGraphemeVisuallyAndByLineAcrossPages) {
   EXPECT_EQ(layout.MoveCharIndexRight(doc->GetTextLength()), doc->GetTextLength());
 }
 
+// In pages of two columns, down from a column's last line goes to the top of the next column,
+// and from the last column to the next page's first; up retraces the way.
+TEST(ViewGeometry, MovesDownAndUpGoThroughColumnsBeforePages) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 140; ++i) doc->AddChild(MakeParagraph("Words in a column").Get());
+  doc->SetColumnCount(2);
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  ASSERT_GE(layout.GetPageCount(), 2);
+  const VPageLayout& first = layout.GetPage(0);
+  ASSERT_EQ(first.columns.size(), 2u);
+  const auto columnOf = [&](const VPageCaret& caret) {
+    return caret.rect.GetLeft() < layout.GetPage(caret.page).columns[1].GetLeft() ? 0 : 1;
+  };
+  // The last paragraph of the first column: the one before the first in the second.
+  sLONG last = -1;
+  for (sLONG i = 0; i < doc->GetChildCount() && last < 0; ++i)
+    if (columnOf(layout.GetCaret(doc->GetChild(i)->GetTextStart())) == 1) last = i - 1;
+  ASSERT_GT(last, 0);
+  const sLONG bottom = doc->GetChild(last)->GetTextStart() + 2;
+  const sLONG top = layout.MoveCharIndexDown(bottom);
+  EXPECT_EQ(top, doc->GetChild(last + 1)->GetTextStart() + 2);
+  EXPECT_EQ(layout.MoveCharIndexUp(top), bottom);
+
+  sLONG onSecondPage = -1;
+  for (sLONG i = last; i < doc->GetChildCount() && onSecondPage < 0; ++i)
+    if (layout.GetCaret(doc->GetChild(i)->GetTextStart()).page == 1) onSecondPage = i;
+  ASSERT_GT(onSecondPage, last);
+  const sLONG end = doc->GetChild(onSecondPage - 1)->GetTextStart() + 2;
+  const VPageCaret next = layout.GetCaret(layout.MoveCharIndexDown(end));
+  EXPECT_EQ(next.page, 1);
+  EXPECT_EQ(columnOf(next), 0);
+  EXPECT_EQ(layout.MoveCharIndexUp(layout.MoveCharIndexDown(end)), end);
+}
+
 TEST(ViewGeometry, RunsNodesPagesAndSections) {
   auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
   for (int i = 0; i < 60; ++i) doc->AddChild(MakeParagraph("Some words that fill a line or two of text here").Get());
