@@ -33,6 +33,10 @@ bool RefuseFormat(const AttributeRead& read);
 // or -2147483648 by format.
 bool ReadCharacterColor(const AttributeRead& read, RGBAColor color, VJSONValue& outValue);
 
+// A picture URL in the asked format: the text (in JSON mode a picture the document holds as a
+// data URI) or, unless textOnly, a picture object.
+bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly, VJSONValue& outValue);
+
 // A length in the asked format, in the user unit of the call.
 bool FormatReadDimension(const AttributeRead& read, const VDimensionCSS& value, VJSONValue& outValue,
                          bool tabStop = false);

@@ -3,6 +3,7 @@
 #include "attributes/ValueFormatters.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
@@ -48,13 +49,11 @@ void PictureURLText(const AttributeRead& read, const VString& url, VJSONValue& o
   outValue = VJSONValue(url);
 }
 
-bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly, VJSONValue& outValue) {
-  if (read.format == kValueFormatText || (!textOnly && read.format == kValueFormatObject)) {
-    // Pictures are handed to scripts by their URL, also where an object is asked for.
-    PictureURLText(read, url, outValue);
-    return true;
-  }
-  return RefuseFormat(read);
+// A picture URL as a picture object: the picture the URL stands for, empty when none (a
+// mixed value, or a file that no folder allows).
+VJSONValue PictureObject(const VString& url) {
+  VRefPtr<VPictureData> data = IsMixedText(url) ? nullptr : VDocImagePictureDataManager::Get()->Retain(url);
+  return VJSONValue(VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data)));
 }
 
 bool ReadCharacterBackground(const AttributeRead& read, VJSONValue& outValue) {
@@ -130,6 +129,18 @@ bool ReadPicture(const AttributeRead& read, VJSONValue& outValue) {
 }
 
 }  // namespace
+
+bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly, VJSONValue& outValue) {
+  if (read.format == kValueFormatText) {
+    PictureURLText(read, url, outValue);
+    return true;
+  }
+  if (!textOnly && read.format == kValueFormatObject) {
+    outValue = PictureObject(url);
+    return true;
+  }
+  return RefuseFormat(read);
+}
 
 bool ReadBackgroundAttribute(const AttributeRead& read, VJSONValue& outValue) {
   if (read.number == kAttrBackgroundColor) return ReadBackgroundColor(read, outValue);

@@ -249,12 +249,6 @@ bool ReadListStart(const AttributeRead& read, VJSONValue& outValue) {
   return true;
 }
 
-bool ReadListPicture(const AttributeRead& read, const VString& url, bool textOnly, VJSONValue& outValue) {
-  if (read.format != kValueFormatText && (textOnly || read.format != kValueFormatObject)) return RefuseFormat(read);
-  outValue = VJSONValue(IsMixedText(url) ? VString() : url);
-  return true;
-}
-
 }  // namespace
 
 bool ReadParagraphAttribute(const AttributeRead& read, VJSONValue& outValue) {
@@ -285,9 +279,9 @@ bool ReadParagraphAttribute(const AttributeRead& read, VJSONValue& outValue) {
     case kListStyleType:
       return FormatListStyleType(read.number, style.GetListStyleType(), read.format, outValue);
     case kListStyleImage:
-      return ReadListPicture(read, style.GetListStyleImage(), false, outValue);
+      return ReadPictureURL(read, style.GetListStyleImage(), false, outValue);
     case kListStyleImageURL:
-      return ReadListPicture(read, style.GetListStyleImage(), true, outValue);
+      return ReadPictureURL(read, style.GetListStyleImage(), true, outValue);
     case kListStyleImageHeight:
       return FormatReadDimension(read, style.GetListStyleImageHeight(), outValue);
     case kListStringFormatLtr:

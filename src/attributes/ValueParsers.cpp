@@ -12,7 +12,9 @@
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VFont.h"
+#include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo {
@@ -371,8 +373,14 @@ bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJ
     outURL = reset.IsString() ? reset.GetString() : VString();
     return true;
   }
-  // Pictures reach attributes as URLs; a picture object is no value here.
-  if (value.IsObject()) return Refused(attribute);
+  if (value.IsObject()) {
+    // A picture object: the picture data manager keeps the picture and names it by a URL.
+    const VJSONPicture* picture = VJSONPicture::CastJSONObject(value.GetObject());
+    if (!picture) return Refused(attribute);
+    const VRefPtr<VPictureData> data = VPicture::CreatePictData(picture->GetPict(), true);
+    outURL = data ? VDocImagePictureDataManager::Get()->CreateUrlIDFromPictureData(data) : VString();
+    return true;
+  }
   if (!value.IsString()) return WrongKind(attribute);
   VString text = value.GetString();
   text.TrimSpaces();

@@ -12,6 +12,7 @@
 #include "toolbox/core/json/VJSONObjectFactory.h"
 #include "toolbox/document/ISpanTextRefDelegate.h"
 #include "toolbox/document/VDocProperty.h"
+#include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
@@ -67,12 +68,14 @@ VTeskImp<Interface>::VTeskImp(OsType type) : VComponentImp<Interface>(type) {
   VTeskImp::LocalizeString(title);
   SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty(title));
   VJSONObjectFactory::Get().RegisterSignature(kStoredDocumentSignature, CreateDocumentObjectFromJSON);
+  VJSONObjectFactory::Get().RegisterSignature(kJSONPictureSignature, VJSONPicture::CreateFromStored);
   InitAttributeMaps();
 }
 
 template <class Interface>
 VTeskImp<Interface>::~VTeskImp() {
   VJSONObjectFactory::Get().UnRegisterSignature(kStoredDocumentSignature);
+  VJSONObjectFactory::Get().UnRegisterSignature(kJSONPictureSignature);
   VTeskImp::ReleaseLocalization();
 }
 

@@ -6,6 +6,10 @@
 
 #include "PictureTestSupport.h"
 #include "toolbox/core/VErrorBase.h"
+#include "toolbox/core/VMemoryBuffer.h"
+#include "toolbox/core/json/VJSONBinary.h"
+#include "toolbox/core/json/VJSONObjectFactory.h"
+#include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/graphics/VPictureCodecFactory.h"
 
 namespace nubo {
@@ -285,6 +289,40 @@ TEST(VPictureCodecFactory, WritesTheEXIFImageUniqueID) {
   EXPECT_TRUE(testing::FindEXIF(std::string(plain.GetBytes())).empty());
   StErrorContextInstaller errors(false);
   EXPECT_EQ(VPictureCodecFactoryRef()->Encode(picture, "image/webp", plain), kToolboxErrorBadFormat);
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// A picture object is stored in the host's binary form as the picture's own bytes and comes
+// back equal to the picture it held; stored bytes that are no picture are refused.
+TEST(VJSONPicture, StoresAndRestoresItsPicture) {
+  const std::string png = testing::MakeEncodedPicture("image/png", 3, 2);
+  const VPicture picture = VPicture::FromPtr(png.data(), static_cast<VSize>(png.size()));
+  ASSERT_FALSE(picture.IsNull());
+  VRefPtr<VJSONObject> object = VJSONPicture::CreateJSONObject(picture);
+  ASSERT_TRUE(VJSONPicture::CastJSONObject(object.Get()));
+  EXPECT_FALSE(VJSONPicture::CastJSONObject(MakeRef<VJSONObject>().Get()));
+  EXPECT_FALSE(object->IsEmpty());
+  EXPECT_TRUE(VJSONPicture::CreateJSONObject(VPicture())->IsEmpty());
+
+  VJSONObjectFactory::Get().RegisterSignature(kJSONPictureSignature, VJSONPicture::CreateFromStored);
+  VMemoryBuffer buffer;
+  ASSERT_EQ(WriteJSONValueToBuffer(VJSONValue(object), buffer), VE_OK);
+  VJSONValue restored;
+  ASSERT_EQ(ReadJSONValueFromBytes(buffer.GetDataPtr(), buffer.GetDataSize(), restored), VE_OK);
+  const VJSONPicture* back = VJSONPicture::CastJSONObject(restored.GetObject());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetPict().GetWidth(true), 3);
+  EXPECT_TRUE(restored.GetObject()->EqualTo(object.Get()));
+
+  uLONG8 error = 0;
+  EXPECT_EQ(VJSONPicture::CreateFromStored(nullptr, kJSONPictureSignature, "junk", 4, &error), nullptr);
+  EXPECT_NE(error, 0u);
+  VJSONObjectFactory::Get().UnRegisterSignature(kJSONPictureSignature);
 }
 
 }  // namespace
