@@ -1,9 +1,11 @@
 // Where a picture lies in its drawing, and how a background image fills a box.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
 
@@ -13,6 +15,9 @@ namespace {
 constexpr double kMissingPictureTWIPS = 640;
 constexpr double kPixelsPerInch = 96;
 constexpr double kTWIPSPerInch = 1440;
+// The box of a vector picture that gives no absolute size: 300 by 150 pixels, as in browsers.
+constexpr double kDefaultVectorWidth = 4500;
+constexpr double kDefaultVectorHeight = 2250;
 
 double PixelsToTWIPS(sLONG pixels) { return pixels * kTWIPSPerInch / kPixelsPerInch; }
 
@@ -33,6 +38,25 @@ Size NaturalSize(const VPicture* picture, const VPictureData* vectorData) {
   const sLONG height = vectorData ? vectorData->GetHeight() : picture->GetHeight();
   if (width > 0 && height > 0) size = {PixelsToTWIPS(width), PixelsToTWIPS(height)};
   return size;
+}
+
+// A vector picture's own size and aspect, when it gives them.
+bool IntrinsicSizeOf(const VPictureData* vectorData, VIntrinsicSize& outSize) {
+  return vectorData && vectorData->GetIntrinsicSize(outSize);
+}
+
+// A size of `natural` laid into a box of `box` by an aspect mode (kViewportAlign... bits):
+// fitted, or covering with kViewportCover, and aligned by the bits. The rectangle is
+// (left, top, width, height).
+std::array<double, 4> FitIntoBox(const Size& natural, double boxWidth, double boxHeight, sLONG mode) {
+  const double fitW = boxWidth / natural.width, fitH = boxHeight / natural.height;
+  const double scale = (mode & kViewportCover) ? std::max(fitW, fitH) : std::min(fitW, fitH);
+  const double w = natural.width * scale, h = natural.height * scale;
+  auto place = [](sLONG bits, sLONG center, sLONG far, double room) {
+    return (bits & far) ? room : (bits & center) ? room / 2 : 0.0;
+  };
+  return {place(mode, kViewportAlignCenter, kViewportAlignRight, boxWidth - w),
+          place(mode, kViewportAlignMiddle, kViewportAlignBottom, boxHeight - h), w, h};
 }
 
 Size OwnSize(const VPicture* picture) {
@@ -56,6 +80,21 @@ stWriteDocx::DrawingExtent stWriteDocx::ComputeDrawingExtent(const VDocNode& nod
       setWidth = found->second.first;
       setHeight = found->second.second;
     }
+  // A vector picture that gives no absolute size of its own takes a box of 300 by 150 pixels.
+  sLONG mode = 0;
+  VIntrinsicSize intrinsic;
+  if (IntrinsicSizeOf(vectorData, intrinsic)) {
+    mode = intrinsic.aspectMode;
+    if (mode < 0 && ((intrinsic.width >= 0 && setWidth > 0) || (intrinsic.height >= 0 && setHeight > 0)))
+      mode = kViewportAlignCenter | kViewportAlignMiddle;
+    if (mode >= 0) {
+      if (setWidth <= 0 && intrinsic.width < 0) setWidth = kDefaultVectorWidth;
+      if (setWidth <= 0 && setHeight <= 0 && intrinsic.height < 0) setHeight = kDefaultVectorHeight;
+    } else {
+      if (setWidth <= 0 && intrinsic.width < 0) setWidth = kDefaultVectorWidth;
+      if (setHeight <= 0 && intrinsic.height < 0) setHeight = kDefaultVectorHeight;
+    }
+  }
   double w = setWidth > 0 ? setWidth : natural.width;
   double h = setHeight > 0 ? setHeight : natural.height;
   // Only one side set: the other keeps the natural aspect.
@@ -70,10 +109,15 @@ stWriteDocx::DrawingExtent stWriteDocx::ComputeDrawingExtent(const VDocNode& nod
   DrawingExtent extent;
   extent.cx = RoundToEMU(left + w + TWIPS(padding.right));
   extent.cy = RoundToEMU(top + h + TWIPS(padding.bottom));
-  extent.left = RoundToEMU(left);
-  extent.top = RoundToEMU(top);
-  extent.right = RoundToEMU(left + w);
-  extent.bottom = RoundToEMU(top + h);
+  // Where the picture lies in the drawing: fitted by its aspect, at its own size when it has
+  // no view box, else stretched over the drawing.
+  std::array<double, 4> placed = {0, 0, w, h};
+  if (mode > 0) placed = FitIntoBox(natural, w, h, mode);
+  if (mode < 0) placed = {0, 0, natural.width, natural.height};
+  extent.left = RoundToEMU(left + placed[0]);
+  extent.top = RoundToEMU(top + placed[1]);
+  extent.right = RoundToEMU(left + placed[0] + placed[2]);
+  extent.bottom = RoundToEMU(top + placed[1] + placed[3]);
   return extent;
 }
 
@@ -97,8 +141,20 @@ stWriteDocx::BlipFill stWriteDocx::ComputeBlipFill(const VDocNode& node, const V
   const sLONG hAlign = position.size() > 0 ? position[0] : kStyleJustLeft;
   const sLONG vAlign = position.size() > 1 ? position[1] : kStyleJustTop;
   const std::vector<VDimensionCSS> size = node.GetBackgroundImageSize();
-  const VDimensionCSS sizeW = size.size() > 0 ? size[0] : VDimensionCSS();
-  const VDimensionCSS sizeH = size.size() > 1 ? size[1] : VDimensionCSS();
+  VDimensionCSS sizeW = size.size() > 0 ? size[0] : VDimensionCSS();
+  VDimensionCSS sizeH = size.size() > 1 ? size[1] : VDimensionCSS();
+  VIntrinsicSize intrinsic;
+  if (picture && (sizeW.IsEmpty() || sizeH.IsEmpty()) && !sizeW.IsCover() && !sizeW.IsContain() &&
+      IntrinsicSizeOf(vectorData, intrinsic)) {
+    // A vector picture without an absolute size of its own fills the box where it may.
+    const VDimensionCSS whole(100, kCSSUnitPercent);
+    if (sizeW.IsEmpty() && intrinsic.width < 0) sizeW = whole;
+    if (!(!sizeW.IsEmpty() && intrinsic.aspectMode >= 0) && sizeH.IsEmpty() && intrinsic.height < 0) sizeH = whole;
+    if (intrinsic.aspectMode < 0 && intrinsic.width < 0 && intrinsic.height < 0) {
+      sizeW = VDimensionCSS(natural.width / kTWIPSPerPoint, kCSSUnitPoint);
+      sizeH = VDimensionCSS(natural.height / kTWIPSPerPoint, kCSSUnitPoint);
+    }
+  }
   double w = natural.width, h = natural.height;
   if (sizeW.IsCover() || sizeW.IsContain()) {
     const double fitW = boxW / natural.width, fitH = boxH / natural.height;

@@ -160,5 +160,19 @@ TEST(DocxBody, DegenerateTabsAndPicturesStillExport) {
   EXPECT_NE(headers.find("<wp:extent cx=\"406400\" cy=\"406400\"/>"), std::string::npos) << headers;
 }
 
+// An SVG that gives only a view box is 300 pixels wide, as high as its aspect makes it; in a
+// box of another shape it keeps that aspect and stands in the middle, as the layout draws it.
+TEST(DocxBody, SVGPicturesTakeTheSizeAndAspectOfTheirViewBox) {
+  const std::string svg =
+      "data:image/svg+xml;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciIHZpZXdCb3g9IjAgMCAxMDAgNTAiPjxy"
+      "ZWN0IHdpZHRoPSIxMDAiIGhlaWdodD0iNTAiIGZpbGw9IiNjMzMiLz48L3N2Zz4=";
+  testing::Package package = testing::ExportHTML("<p><img src=\"" + svg + "\"></p><p><img src=\"" + svg +
+                                                 "\" style=\"width:300px;height:300px\"></p>");
+  const std::string& body = package["word/document.xml"];
+  EXPECT_NE(body.find("<wp:extent cx=\"2857500\" cy=\"1428750\"/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<wp:extent cx=\"2857500\" cy=\"2857500\"/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<a:fillRect t=\"25000\" b=\"25000\"/>"), std::string::npos) << body;
+}
+
 }  // namespace
 }  // namespace nubo

@@ -211,20 +211,66 @@ RsvgHandle* OpenSVG(std::string_view bytes) {
   return handle;
 }
 
-// The SVG's size in pixels at 96 dpi: its width and height, else its view box.
-bool SVGSize(RsvgHandle* handle, sLONG8& w, sLONG8& h) {
-  constexpr double kCSSDpi = 96.0;
-  rsvg_handle_set_dpi(handle, kCSSDpi);
-  gdouble width = 0, height = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
-    gboolean hasWidth, hasHeight, hasViewBox;
-    RsvgLength lw, lh;
-    RsvgRectangle viewBox;
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
-    if (!hasViewBox) return false;
-    width = viewBox.width;
-    height = viewBox.height;
+// Pixels at 96 dpi in an absolute length of an SVG; below 0 for a percentage. Lengths in
+// font units take a font of 16 pixels.
+double SVGLengthPixels(const RsvgLength& length) {
+  constexpr double kPixelsPerInch = 96, kFontPixels = 16;
+  switch (length.unit) {
+    case RSVG_UNIT_PX:
+      return length.length;
+    case RSVG_UNIT_IN:
+      return length.length * kPixelsPerInch;
+    case RSVG_UNIT_CM:
+      return length.length * kPixelsPerInch / 2.54;
+    case RSVG_UNIT_MM:
+      return length.length * kPixelsPerInch / 25.4;
+    case RSVG_UNIT_PT:
+      return length.length * kPixelsPerInch / 72;
+    case RSVG_UNIT_PC:
+      return length.length * kPixelsPerInch / 6;
+    case RSVG_UNIT_EM:
+      return length.length * kFontPixels;
+    case RSVG_UNIT_EX:
+      return length.length * kFontPixels / 2;
+    default:
+      return -1;
   }
+}
+
+// How the root element's preserveAspectRatio fits a picture with a view box into a box.
+sLONG SVGAspectMode(std::string_view bytes) {
+  constexpr sLONG kDefaultMode = kViewportAlignCenter | kViewportAlignMiddle;  // "xMidYMid meet"
+  const size_t tag = bytes.find("<svg");
+  if (tag == std::string_view::npos) return kDefaultMode;
+  const std::string_view head = bytes.substr(tag, bytes.find('>', tag) - tag);
+  const size_t name = head.find("preserveAspectRatio");
+  const size_t open = name == std::string_view::npos ? name : head.find_first_of("\"'", name);
+  const size_t close = open == std::string_view::npos ? open : head.find(head[open], open + 1);
+  if (close == std::string_view::npos) return kDefaultMode;
+  const std::string_view value = head.substr(open + 1, close - open - 1);
+  auto has = [&](const char* word) { return value.find(word) != std::string_view::npos; };
+  if (has("none")) return 0;
+  sLONG mode = has("xMin") ? kViewportAlignLeft : has("xMax") ? kViewportAlignRight : kViewportAlignCenter;
+  mode |= has("YMin") ? kViewportAlignTop : has("YMax") ? kViewportAlignBottom : kViewportAlignMiddle;
+  if (has("slice")) mode |= kViewportCover;
+  return mode;
+}
+
+// The SVG's size in pixels at 96 dpi, as a browser sizes a picture: its width and height where
+// it gives them in absolute units; a side it does not give follows the other through the view
+// box, or else is 300 by 150 pixels.
+bool SVGSize(RsvgHandle* handle, sLONG8& w, sLONG8& h) {
+  constexpr double kDefaultWidth = 300, kDefaultHeight = 150;
+  gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+  RsvgLength lw{}, lh{};
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+  double width = hasWidth ? SVGLengthPixels(lw) : -1;
+  double height = hasHeight ? SVGLengthPixels(lh) : -1;
+  const bool aspect = hasViewBox && viewBox.width > 0 && viewBox.height > 0;
+  if (width < 0 && height < 0) width = kDefaultWidth;
+  if (height < 0) height = aspect ? width * viewBox.height / viewBox.width : kDefaultHeight;
+  if (width < 0) width = aspect ? height * viewBox.width / viewBox.height : kDefaultWidth;
   if (!std::isfinite(width) || !std::isfinite(height) || width > 1e9 || height > 1e9) return false;
   w = static_cast<sLONG8>(std::ceil(width));
   h = static_cast<sLONG8>(std::ceil(height));
@@ -391,6 +437,22 @@ VPictureData::~VPictureData() = default;
 bool VPictureData::IsVector() const {
   const CodecEntry* entry = FindCodec(fCodecID);
   return entry && entry->isVector;
+}
+
+bool VPictureData::GetIntrinsicSize(VIntrinsicSize& outSize) const {
+  if (fCodecID != sCodec_svg) return false;
+  RsvgHandle* handle = OpenSVG(fBytes);
+  if (!handle) return false;
+  gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+  RsvgLength width{}, height{};
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+  g_object_unref(handle);
+  outSize = VIntrinsicSize();
+  if (hasWidth) outSize.width = SVGLengthPixels(width);
+  if (hasHeight) outSize.height = SVGLengthPixels(height);
+  if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) outSize.aspectMode = SVGAspectMode(fBytes);
+  return true;
 }
 
 VString VPictureData::SniffCodecID(std::string_view b) {

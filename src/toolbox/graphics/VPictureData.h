@@ -73,6 +73,24 @@ struct DecodedPixels;
 struct Access;
 }
 
+// What a vector picture says of its own size: an SVG's width, height and view box.
+struct VIntrinsicSize {
+  // In pixels at 96 dpi; below 0 where the picture gives no size in absolute units.
+  double width = -1;
+  double height = -1;
+  // How the picture fits a box of another shape, as kViewportAlign... bits: 1 left, 2 centre,
+  // 4 right; 8 top, 16 middle, 32 bottom; 64 to cover the box rather than fit in it. 0 when it
+  // stretches to the box, -1 when it has no view box and keeps its own size.
+  sLONG aspectMode = -1;
+};
+constexpr sLONG kViewportAlignLeft = 1;
+constexpr sLONG kViewportAlignCenter = 2;
+constexpr sLONG kViewportAlignRight = 4;
+constexpr sLONG kViewportAlignTop = 8;
+constexpr sLONG kViewportAlignMiddle = 16;
+constexpr sLONG kViewportAlignBottom = 32;
+constexpr sLONG kViewportCover = 64;
+
 class VPictureData : public VObject, public IRefCountable {
  public:
   // Picture data from encoded bytes whose format is recognised from the bytes themselves
@@ -96,6 +114,9 @@ class VPictureData : public VObject, public IRefCountable {
   sLONG GetWidth() const { return fWidth; }
   sLONG GetHeight() const { return fHeight; }
   bool IsVector() const;
+  // What the picture says of its own size; false for data that is no SVG, or one that cannot
+  // be read.
+  bool GetIntrinsicSize(VIntrinsicSize& outSize) const;
 
   // The encoded bytes (empty for pixels made in memory).
   std::string_view GetBytes() const { return fBytes; }
