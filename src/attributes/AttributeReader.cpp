@@ -124,7 +124,7 @@ class ReaderPass {
     fHasStyle = true;
     fStyleLevel = level;
     fStyleSuffix = suffix;
-    fStyle = CreateTargetClassStyle(fTarget, fText, level);
+    fStyle = CreateTargetClassStyle(fTarget, fText, level, suffix);
     if (!fStyle && level != kLevelInfo) fStyle = MakeRef<VDocClassStyle>();
     return fStyle.Get();
   }

@@ -66,6 +66,29 @@ bool ResolveStyleSheet(VTeskObject& document, VTeskStyleSheet& sheet, bool jsonM
   return true;
 }
 
+}  // namespace
+
+std::vector<VDocNode*> GetBlockCells(VTeskElement& element) {
+  std::vector<VDocNode*> cells;
+  VDocNode* table = element.GetNode();
+  if (!table || table->GetType() != kDOC_NODE_TYPE_TABLE || FoldColumns(element.GetKind()) != kKindTableCells)
+    return cells;
+  sLONG firstRow = 0, rowCount = 0, firstColumn = 0, columnCount = 0;
+  element.GetRows(firstRow, rowCount);
+  element.GetColumns(firstColumn, columnCount);
+  // A count of 0 or less reaches the last row or column.
+  const sLONG lastRow = rowCount > 0 ? firstRow + rowCount : table->GetChildCount();
+  for (sLONG r = std::max<sLONG>(firstRow, 0); r < lastRow && r < table->GetChildCount(); ++r) {
+    VDocNode* row = table->GetChild(r);
+    const sLONG lastColumn = columnCount > 0 ? firstColumn + columnCount : row->GetChildCount();
+    for (sLONG c = std::max<sLONG>(firstColumn, 0); c < lastColumn && c < row->GetChildCount(); ++c)
+      if (VDocNode* cell = row->GetChild(c)) cells.push_back(cell);
+  }
+  return cells;
+}
+
+namespace {
+
 bool ResolveElement(VTeskObject& document, VTeskElement& element, AttributeTarget& target) {
   VDocNode* node = element.GetNode();
   if (!node) return false;
@@ -78,6 +101,7 @@ bool ResolveElement(VTeskObject& document, VTeskElement& element, AttributeTarge
     target.isElement = false;
     target.isRange = true;
     target.isTableSelection = true;
+    target.blockCells = GetBlockCells(element);
   } else if (IsTableRangeKind(element.GetKind())) {
     target.isTableRangeElement = true;
   }
@@ -227,7 +251,8 @@ VRefPtr<VDocClassStyle> CreateSectionPageStyle(VTeskObject& document, sLONG sect
   return style;
 }
 
-VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, IDocText& text, sLONG level) {
+VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, IDocText& text, sLONG level,
+                                               uLONG suffix) {
   if (target.fixedClassStyle) return target.fixedClassStyle;
   if (level == kLevelInfo) return nullptr;
   if (target.isAnchoredPicture && level != kLevelDocument) return text.CreateClassStyle(target.node->GetID());
@@ -241,10 +266,18 @@ VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, ID
     }
     return CreateSectionPageStyle(*target.document, section, kPAGE_SECTION_ALL);
   }
-  if (level == kLevelDocument) return text.CreateClassStyleFromCharRange(0, 0, kDOC_NODE_TYPE_DOCUMENT);
+  if (level == kLevelDocument) return text.CreateClassStyleFromCharRange(0, 0, kDOC_NODE_TYPE_DOCUMENT, 0);
   if (target.isElement && target.node->GetType() == level) return text.CreateClassStyle(target.node->GetID());
   const eDocNodeType type = level == kLevelCharacters ? kDOC_NODE_TYPE_CLASS_STYLE : static_cast<eDocNodeType>(level);
-  return text.CreateClassStyleFromCharRange(target.start, target.end, type);
+  if (!target.blockCells.empty() &&
+      (level == kLevelParagraph || level == kLevelImage || level == kLevelCell || level == kLevelCharacters)) {
+    // A block of columns covers its cells and not the text of the cells between them.
+    std::vector<std::pair<sLONG, sLONG>> ranges;
+    for (const VDocNode* cell : target.blockCells)
+      ranges.emplace_back(cell->GetTextStart(), cell->GetTextStart() + cell->GetTextLength());
+    return text.CreateClassStyleFromCharRanges(ranges, type, SuffixOptions(suffix));
+  }
+  return text.CreateClassStyleFromCharRange(target.start, target.end, type, SuffixOptions(suffix));
 }
 
 }  // namespace nubo

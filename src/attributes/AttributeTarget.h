@@ -16,6 +16,7 @@ namespace nubo {
 
 class IDocText;
 class VDocNode;
+class VTeskElement;
 class VTeskObject;
 
 struct AttributeTarget {
@@ -37,12 +38,19 @@ struct AttributeTarget {
   // A style sheet's own style: every attribute is read from and written to it.
   VRefPtr<VDocClassStyle> fixedClassStyle;
   VRefPtr<VDocNode> node;  // an element's node
+  // A table element narrowed to a block of cells: those cells, which are all it covers of
+  // the text between its bounds. Empty for every other target.
+  std::vector<VDocNode*> blockCells;
   sLONG sectionIndex = 0;  // a section target's index
   ePageSection pageKind = kPAGE_SECTION_ALL;
   // Uniform positions once resolved; character positions after ResolveTargetBounds.
   sLONG start = 0;
   sLONG end = -1;
 };
+
+// The cells of a table element narrowed to cells or columns, row by row; empty for any other
+// element.
+std::vector<VDocNode*> GetBlockCells(VTeskElement& element);
 
 // The working level of a kind: character style sheets and plain ranges work at the character
 // level, columns at the cell level.
@@ -65,13 +73,21 @@ sLONG GetAttributeLevel(const AttributeTarget& target, uLONG number);
 bool LevelTakesSuffix(sLONG level);
 // The suffix flags of an id that count on the target: none on an element.
 uLONG GetTargetSuffixFlags(const AttributeTarget& target, uLONG id);
+// The class-style options of suffix flags: kClassStyleOptionInside for "Inside",
+// kClassStyleOptionOutside for "Outside".
+constexpr uLONG SuffixOptions(uLONG suffix) { return (suffix & (kAttrFlagInside | kAttrFlagOutside)) >> 16; }
+static_assert(SuffixOptions(kAttrFlagInside) == kClassStyleOptionInside &&
+              SuffixOptions(kAttrFlagOutside) == kClassStyleOptionOutside);
 
 // The style of the target's nodes of a level, with the toolbox's mixed markers where they
 // differ: the fixed style of a style sheet; a section's page settings at the section level;
 // the picture's own at any level but the document's for an anchored picture; else what the
 // nodes of that level over the bounds hold. Characters (level 9) are read from the runs over
-// the bounds. Null for the information level and when nothing answers.
-VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, IDocText& text, sLONG level);
+// the bounds. The suffix flags (kAttrFlagInside, kAttrFlagOutside) read the borders on the
+// inner or outer sides of the nodes only. Null for the information level and when nothing
+// answers.
+VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, IDocText& text, sLONG level,
+                                               uLONG suffix);
 
 // The page settings of a section (from 1; 0 for what all sections inherit) for a page kind,
 // with everything inherited filled in.

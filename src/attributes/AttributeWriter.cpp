@@ -228,8 +228,7 @@ bool WriteOne(AttributeWriter& writer, uLONG id, const VJSONValue& value, uLONG&
       writer.Flush();
       ioStoredSuffix = suffix;
       ioStoredOptions = options;
-      const uLONG side = suffix & kAttrFlagInside ? kClassStyleOptionInside : suffix ? kClassStyleOptionOutside : 0;
-      writer.pending->SetOptions(options | side);
+      writer.pending->SetOptions(options | SuffixOptions(suffix));
     }
   }
   WriteHandler handler = Handlers()[number];
@@ -270,21 +269,8 @@ VTextStyle& AttributeWriter::CharacterStyle() {
 VTextStyleExt& AttributeWriter::CharacterStyleExt() { return *CharacterStyle().GetStylesExtAndCreate(); }
 
 std::vector<VDocNode*> AttributeWriter::BlockCells() const {
-  std::vector<VDocNode*> cells;
-  if (!target.tablePart || target.targetLevel != kLevelCell || !target.elementObject) return cells;
-  VDocNode* table = target.elementObject->GetNode();
-  sLONG firstRow = 0, rowCount = 0, firstColumn = 0, columnCount = 0;
-  target.elementObject->GetRows(firstRow, rowCount);
-  target.elementObject->GetColumns(firstColumn, columnCount);
-  // A count of 0 or less reaches the last row or column.
-  const sLONG lastRow = rowCount > 0 ? firstRow + rowCount : table->GetChildCount();
-  for (sLONG r = std::max<sLONG>(firstRow, 0); r < lastRow && r < table->GetChildCount(); ++r) {
-    VDocNode* row = table->GetChild(r);
-    const sLONG lastColumn = columnCount > 0 ? firstColumn + columnCount : row->GetChildCount();
-    for (sLONG c = std::max<sLONG>(firstColumn, 0); c < lastColumn && c < row->GetChildCount(); ++c)
-      cells.push_back(row->GetChild(c));
-  }
-  return cells;
+  if (!target.tablePart || target.targetLevel != kLevelCell || !target.elementObject) return {};
+  return GetBlockCells(*target.elementObject);
 }
 
 void AttributeWriter::ApplyCharacterStyle() {
@@ -321,12 +307,21 @@ void AttributeWriter::FlushClassStyle(sLONG flushLevel) {
   WriteRectangles(rects);
   if (pending->HasProps()) {
     const VString pictureID = AnchoredPictureID();
-    const std::vector<VDocNode*> cells = flushLevel == kLevelCell ? BlockCells() : std::vector<VDocNode*>();
+    // A block of columns: its cells, or what lies in them, and not the cells between.
+    const bool inCells = flushLevel == kLevelParagraph || flushLevel == kLevelImage || flushLevel == kLevelCell;
+    const std::vector<VDocNode*> cells = inCells ? BlockCells() : std::vector<VDocNode*>();
+    const auto type = static_cast<eDocNodeType>(flushLevel);
     if (!pictureID.IsEmpty() && flushLevel != kLevelDocument)
       text->ApplyClassStyleByID(*pending, pictureID, false, false);
     else if (cells.empty())
-      text->ApplyClassStyle(*pending, false, false, start, end, static_cast<eDocNodeType>(flushLevel));
-    for (VDocNode* cell : cells) text->ApplyClassStyleByID(*pending, cell->GetID(), false, false);
+      text->ApplyClassStyle(*pending, false, false, start, end, type);
+    for (VDocNode* cell : cells) {
+      if (flushLevel == kLevelCell)
+        text->ApplyClassStyleByID(*pending, cell->GetID(), false, false);
+      else
+        text->ApplyClassStyle(*pending, false, false, cell->GetTextStart(),
+                              cell->GetTextStart() + cell->GetTextLength(), type);
+    }
   }
   pending->ClearAllProps();
 }

@@ -9,7 +9,9 @@
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocText.h"
+#include "toolbox/graphics/VJSONPicture.h"
 
 namespace nubo::testing {
 namespace {
@@ -418,6 +420,88 @@ TEST(AttributeWriter, ABlockOfCellsReachesOnlyItsCells) {
   EXPECT_EQ(boldOfCell(1, 0), VJSONValue(1));
   EXPECT_EQ(boldOfCell(1, 1), VJSONValue(1));
   EXPECT_EQ(boldOfCell(0, 1), VJSONValue(0));
+
+  // Paragraph attributes reach the paragraphs of the block's cells only, and reading the
+  // block reads those cells: "c", between "b" and "d" in the text, is no part of it.
+  ASSERT_TRUE(Write(*column, "textAlign", 2));
+  auto alignOfCell = [&](sLONG row, sLONG column) {
+    return text.GetChild(1)->GetChild(row)->GetChild(column)->GetChild(0)->GetProperty(kDOC_PROP_TEXT_ALIGN);
+  };
+  EXPECT_FALSE(alignOfCell(0, 1).IsInherited());
+  EXPECT_TRUE(alignOfCell(1, 0).IsInherited());
+  VRefPtr<ITeskIntf> middle = Adopt(document->CreateElement(VString("grid"), kKindTableCells, 0, 1, 1, 1));
+  ASSERT_TRUE(middle->SetAttributes({ID("fontItalic"), ID("paddingLeft")}, {1, 5}, false));
+  std::vector<VJSONValue> values;
+  ASSERT_TRUE(column->GetAttributes({ID("fontBold"), ID("fontItalic"), ID("textAlign"), ID("paddingLeft")},
+                                    {kValueFormatNumber, kValueFormatNumber, kValueFormatNumber, kValueFormatText},
+                                    values));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], VJSONValue(1));
+  EXPECT_EQ(values[1], VJSONValue(0));
+  EXPECT_EQ(values[2], VJSONValue(2));
+  EXPECT_NE(values[3], VJSONValue(""));  // not mixed
+}
+
+// Picture attributes take picture objects and give them back: the document keeps the picture
+// and names it by a URL of its own; an empty picture removes it, any other object is refused.
+TEST(AttributeWriter, PicturesAreWrittenAndReadAsPictureObjects) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VRefPtr<ITeskIntf> picture = MakeTarget(*document, eTarget::kPicture);
+  VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+  const VJSONValue shown = ReadBack(*picture, "image", kValueFormatObject);
+  const VJSONPicture* object = VJSONPicture::CastJSONObject(shown.GetObject());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetPict().GetWidth(true), 1);
+
+  const std::string png = VBase64Decode(kDotPNG);
+  const VPicture dot = VPicture::FromPtr(png.data(), static_cast<VSize>(png.size()));
+  for (const char* name : {"backgroundImage", "listStyleImage"}) {
+    ASSERT_TRUE(Write(*paragraph, name, VJSONPicture::CreateJSONObject(dot))) << name;
+    const VJSONValue back = ReadBack(*paragraph, name, kValueFormatObject);
+    ASSERT_TRUE(VJSONPicture::CastJSONObject(back.GetObject())) << name;
+    EXPECT_TRUE(back.GetObject()->EqualTo(VJSONPicture::CreateJSONObject(dot).Get())) << name;
+  }
+  EXPECT_TRUE(ReadBack(*paragraph, "backgroundImageURL", kValueFormatText)
+                  .GetString()
+                  .BeginsWith(VString(VDocImagePictureDataManager::kUrlIDPrefix)));
+
+  EXPECT_FALSE(Write(*picture, "image", MakeRef<VJSONObject>()));
+  EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeValue});
+  EXPECT_TRUE(VJSONPicture::CastJSONObject(ReadBack(*picture, "image", kValueFormatObject).GetObject()));
+  ASSERT_TRUE(Write(*paragraph, "backgroundImage", VJSONPicture::CreateJSONObject(VPicture())));
+  EXPECT_EQ(ReadBack(*paragraph, "backgroundImageURL", kValueFormatText), VJSONValue(""));
+}
+
+// "Inside" writes the borders between the paragraphs of a range, "Outside" those around them;
+// each reads back the sides it wrote, where the plain name finds them mixed.
+TEST(AttributeWriter, InsideAndOutsideSuffixesWriteAndReadTheirSidesOnly) {
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>One</p><p>Two</p><p>Three</p>"));
+  VRefPtr<ITeskIntf> all = Adopt(document->CreateRange(0, 13, kKindParagraph, true));
+  ASSERT_TRUE(all->SetAttributes({ID("borderStyleOutside"), ID("borderStyleInside")}, {1, 3}, false));
+  VDocText& text = *document->GetDocText();
+  auto sides = [&](sLONG paragraph) {
+    return text.GetChild(paragraph)->GetProperty(kDOC_PROP_BORDER_STYLE).GetRectCSS();
+  };
+  const sRectCSS first = sides(0), middle = sides(1), last = sides(2);
+  EXPECT_EQ(first.top, middle.left);
+  EXPECT_NE(first.top, first.bottom);
+  EXPECT_EQ(first.bottom, middle.top);
+  EXPECT_EQ(middle.bottom, last.top);
+  EXPECT_EQ(last.bottom, first.top);
+  struct Case {
+    const char* name;
+    VJSONValue expected;
+  } cases[] = {
+      {"borderStyleTopOutside", 1}, {"borderStyleBottomOutside", 1}, {"borderStyleLeftOutside", 1},
+      {"borderStyleTopInside", 3},  {"borderStyleBottomInside", 3},  {"borderStyleTop", kMixedInteger},
+      {"borderStyleInside", 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<VJSONValue> values;
+    ASSERT_TRUE(all->GetAttributes({GetAttributeNumber(VString(c.name))}, {kValueFormatNumber}, values)) << c.name;
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], c.expected) << c.name;
+  }
 }
 
 // A picture anchored to the page takes the anchoring attributes, all in one application.

@@ -299,16 +299,22 @@ bool VDocTextInterface::ClearClassStyles(bool keepDefault) {
 }
 
 VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharPos(sLONG position, eDocNodeType type) const {
-  if (type == kDOC_NODE_TYPE_CLASS_STYLE) return fEditor.GetRangeStyle(type, position, position);
+  if (type == kDOC_NODE_TYPE_CLASS_STYLE) return fEditor.GetRangeStyle(type, position, position, 0);
   VRefPtr<VDocNode> node = RetainLayoutFromCharPos(position, type);
   return node ? doc_text::StyleOfNode(*node, type) : nullptr;
 }
 
-VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharRange(sLONG start, sLONG end,
-                                                                         eDocNodeType type) const {
+VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type,
+                                                                         uLONG options) const {
   if (type < kDOC_NODE_TYPE_DOCUMENT || type >= kDOC_NODE_TYPE_COUNT) return nullptr;
   if (type == kDOC_NODE_TYPE_DOCUMENT) return doc_text::StyleOfNode(GetDocument(), type);
-  return fEditor.GetRangeStyle(type, start, end);
+  return fEditor.GetRangeStyle(type, start, end, options);
+}
+
+VRefPtr<VDocClassStyle> VDocTextInterface::CreateClassStyleFromCharRanges(
+    const std::vector<std::pair<sLONG, sLONG>>& ranges, eDocNodeType type, uLONG options) const {
+  if (type <= kDOC_NODE_TYPE_DOCUMENT || type >= kDOC_NODE_TYPE_COUNT) return nullptr;
+  return fEditor.GetRangesStyle(type, ranges, options);
 }
 
 void VDocTextInterface::GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) const {

@@ -12,6 +12,7 @@
 // Results named "retained" or "new" are references the caller holds.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "toolbox/core/VObject.h"
@@ -155,9 +156,15 @@ class IDocText {
   virtual bool RenameClassStyle(const VString& oldName, const VString& newName) = 0;
   virtual bool ClearClassStyles(bool keepDefault) = 0;
   // 49, 50. A new style holding what the node of a kind at a position has, or what the nodes
-  // of a kind over a range have (with the mixed markers where they differ).
+  // of a kind over a range have (with the mixed markers where they differ). With
+  // kClassStyleOptionInside or kClassStyleOptionOutside a border side counts only on the
+  // nodes where it is an inner (or outer) side of the block, as those options write them.
   virtual VRefPtr<VDocClassStyle> CreateClassStyleFromCharPos(sLONG position, eDocNodeType type) const = 0;
-  virtual VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type) const = 0;
+  virtual VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type,
+                                                                uLONG options) const = 0;
+  // The same over several ranges, and nothing between them: the cells of a block of columns.
+  virtual VRefPtr<VDocClassStyle> CreateClassStyleFromCharRanges(const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                                                 eDocNodeType type, uLONG options) const = 0;
   // 51. The class of the node of a kind at a position; empty for none.
   virtual void GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) const = 0;
   // 52 to 56. Bookmarks.

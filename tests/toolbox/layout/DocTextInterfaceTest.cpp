@@ -250,7 +250,7 @@ TEST(DocTextInterface, AppliesClassStylesToNodesSectionsAndIDs) {
 
   // What the nodes of a range set comes back, mixed where they differ.
   space.doc->GetChild(0)->SetTextAlign(kStyleJustCenter);
-  VRefPtr<VDocClassStyle> range = body.CreateClassStyleFromCharRange(0, 4, kDOC_NODE_TYPE_PARAGRAPH);
+  VRefPtr<VDocClassStyle> range = body.CreateClassStyleFromCharRange(0, 4, kDOC_NODE_TYPE_PARAGRAPH, 0);
   EXPECT_EQ(range->GetProperty(kDOC_PROP_TEXT_ALIGN).GetSLONG(), kMixedInteger);
   VRefPtr<VDocClassStyle> at = body.CreateClassStyleFromCharPos(1, kDOC_NODE_TYPE_PARAGRAPH);
   EXPECT_EQ(at->GetTextAlign(), kStyleJustCenter);

@@ -1,5 +1,6 @@
 // Character styles, class styles and classes over a range, and the style of a range.
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "toolbox/document/DocCharacterStyles.h"
@@ -233,7 +234,8 @@ VDocProperty MixedValue(eDocProperty id, const VDocProperty& first, const VDocPr
 // One sample of a range: a node, or a stretch of a paragraph's runs over it.
 struct StyleSample {
   const VDocNode* node;
-  VRefPtr<VDocClassStyle> run;  // the run's character properties, or null
+  VRefPtr<VDocClassStyle> run;       // the run's character properties, or null
+  SideMask borderSides = kAllSides;  // the border sides read on this node
   VDocProperty ValueOf(eDocProperty id) const {
     if (run && !run->GetProperty(id).IsInherited()) return run->GetProperty(id);
     return node->GetPropertyValue(id);
@@ -253,6 +255,47 @@ void CollectSetProperties(const VDocNode& node, std::set<eDocProperty>& ids, boo
   }
 }
 
+// The value of a property over the samples that read the sides of `side`: the same value, or
+// the mixed markers where they differ. All samples count when none reads those sides.
+VDocProperty CombineValues(eDocProperty id, const std::vector<StyleSample>& samples, SideMask side) {
+  const bool any = std::any_of(samples.begin(), samples.end(),
+                               [side](const StyleSample& sample) { return (sample.borderSides & side) != 0; });
+  std::optional<VDocProperty> value;
+  for (const StyleSample& sample : samples) {
+    if (any && !(sample.borderSides & side)) continue;
+    VDocProperty other = sample.ValueOf(id);
+    if (!value)
+      value = other;
+    else if (!(other == *value))
+      value = MixedValue(id, *value, other);
+  }
+  return *value;
+}
+
+// A border rectangle side by side, each over the samples that read that side.
+VDocProperty CombineBorderSides(eDocProperty id, const std::vector<StyleSample>& samples) {
+  const bool allSides = std::all_of(samples.begin(), samples.end(),
+                                    [](const StyleSample& sample) { return sample.borderSides == kAllSides; });
+  if (allSides) return CombineValues(id, samples, kAllSides);
+  VDocProperty result;
+  for (sLONG s = 0; s < kCSSSideCount; ++s) {
+    const auto side = static_cast<eCSSSide>(s);
+    const VDocProperty value = CombineValues(id, samples, SideBit(side));
+    if (s == 0) {
+      result = value;
+    } else if (value.IsRectDimension()) {
+      sRectDimensionCSS rect = result.GetRectDimension();
+      rect[side] = value.GetRectDimension()[side];
+      result = VDocProperty(rect);
+    } else if (value.IsRectCSS()) {
+      sRectCSS rect = result.GetRectCSS();
+      rect[side] = value.GetRectCSS()[side];
+      result = VDocProperty(rect);
+    }
+  }
+  return result;
+}
+
 VRefPtr<VDocClassStyle> CombineSamples(eDocNodeType type, const std::vector<StyleSample>& samples, bool characters) {
   auto result = MakeRef<VDocClassStyle>(type);
   if (samples.empty()) return result;
@@ -262,12 +305,11 @@ VRefPtr<VDocClassStyle> CombineSamples(eDocNodeType type, const std::vector<Styl
     if (sample.run) CollectSetProperties(*sample.run, ids, characters);
   }
   for (eDocProperty id : ids) {
-    VDocProperty value = samples.front().ValueOf(id);
-    for (size_t i = 1; i < samples.size(); ++i) {
-      VDocProperty other = samples[i].ValueOf(id);
-      if (!(other == value)) value = MixedValue(id, value, other);
+    if (IsBorderProperty(id)) {
+      result->SetProperty(id, CombineBorderSides(id, samples));
+      continue;
     }
-    result->SetProperty(id, value);
+    result->SetProperty(id, CombineValues(id, samples, kAllSides));
   }
   if (!characters) {
     VString name = samples.front().node->GetClass();
@@ -276,6 +318,30 @@ VRefPtr<VDocClassStyle> CombineSamples(eDocNodeType type, const std::vector<Styl
     result->SetClass(name);
   }
   return result;
+}
+
+// The character formatting of a paragraph over [start, end) of the text, one sample a run.
+void CollectRunSamples(const VDocParagraph& paragraph, sLONG start, sLONG end, std::vector<StyleSample>& samples) {
+  const sLONG paragraphStart = paragraph.GetTextStart();
+  const sLONG from = std::max<sLONG>(start - paragraphStart, 0);
+  const sLONG to = std::min(end - paragraphStart, paragraph.GetText().GetLength());
+  const VTreeTextStyle* styles = paragraph.GetStyles();
+  auto sampleOf = [&](const VTextStyle& run) {
+    auto properties = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_CLASS_STYLE);
+    TextStyleToCharProps(run, *properties);
+    samples.push_back({&paragraph, properties});
+  };
+  if (!styles) {
+    samples.push_back({&paragraph, nullptr});
+  } else if (from >= to) {
+    // An empty range reads what text typed there would take.
+    if (start == end) sampleOf(styles->GetStyleAt(from > 0 ? from - 1 : 0));
+  } else {
+    std::vector<VTextStyle> runs;
+    styles->BuildSequentialStylesFromCascadingStyles(runs, nullptr);
+    for (const VTextStyle& run : runs)
+      if (run.GetStart() < to && run.GetEnd() > from) sampleOf(run);
+  }
 }
 
 }  // namespace
@@ -347,36 +413,29 @@ void VDocEditor::ApplyClass(const VString& name, eDocNodeType type, sLONG start,
   for (VDocNode* node : nodes) node->SetClass(clear ? VString() : name);
 }
 
-VRefPtr<VDocClassStyle> VDocEditor::GetRangeStyle(eDocNodeType type, sLONG start, sLONG end) const {
-  ClampRange(start, end);
+VRefPtr<VDocClassStyle> VDocEditor::GetRangeStyle(eDocNodeType type, sLONG start, sLONG end, uLONG options) const {
+  return GetRangesStyle(type, {{start, end}}, options);
+}
+
+VRefPtr<VDocClassStyle> VDocEditor::GetRangesStyle(eDocNodeType type,
+                                                   const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                                   uLONG options) const {
   std::vector<StyleSample> samples;
   if (type != kDOC_NODE_TYPE_CLASS_STYLE) {
-    std::vector<VDocNode*> nodes = GetNodes(type, start, end);
-    if (fRoot->GetType() == type) nodes.push_back(fRoot.Get());
-    for (const VDocNode* node : nodes) samples.push_back({node, nullptr});
+    std::vector<VDocNode*> nodes;
+    for (auto [start, end] : ranges) {
+      ClampRange(start, end);
+      for (VDocNode* node : GetNodes(type, start, end))
+        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
+    }
+    const std::vector<SideMask> sides = BorderSides(nodes, options);
+    for (size_t i = 0; i < nodes.size(); ++i) samples.push_back({nodes[i], nullptr, sides[i]});
+    if (fRoot->GetType() == type) samples.push_back({fRoot.Get(), nullptr});
     return CombineSamples(type, samples, false);
   }
-  for (const VDocParagraph* paragraph : GetParagraphs(start, end)) {
-    const sLONG paragraphStart = paragraph->GetTextStart();
-    sLONG from = std::max<sLONG>(start - paragraphStart, 0);
-    sLONG to = std::min(end - paragraphStart, paragraph->GetText().GetLength());
-    const VTreeTextStyle* styles = paragraph->GetStyles();
-    auto sampleOf = [&](const VTextStyle& run) {
-      auto properties = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_CLASS_STYLE);
-      TextStyleToCharProps(run, *properties);
-      samples.push_back({paragraph, properties});
-    };
-    if (!styles) {
-      samples.push_back({paragraph, nullptr});
-    } else if (from >= to) {
-      // An empty range reads what text typed there would take.
-      if (start == end) sampleOf(styles->GetStyleAt(from > 0 ? from - 1 : 0));
-    } else {
-      std::vector<VTextStyle> runs;
-      styles->BuildSequentialStylesFromCascadingStyles(runs, nullptr);
-      for (const VTextStyle& run : runs)
-        if (run.GetStart() < to && run.GetEnd() > from) sampleOf(run);
-    }
+  for (auto [start, end] : ranges) {
+    ClampRange(start, end);
+    for (const VDocParagraph* paragraph : GetParagraphs(start, end)) CollectRunSamples(*paragraph, start, end, samples);
   }
   return CombineSamples(kDOC_NODE_TYPE_CLASS_STYLE, samples, true);
 }

@@ -106,8 +106,14 @@ class VDocEditor {
   void ApplyClass(const VString& name, eDocNodeType type, sLONG start, sLONG end);
   // The properties of the nodes of a kind over the range, with the mixed markers where they
   // differ; only properties that one of them sets (itself or through its class) are given.
-  // For kDOC_NODE_TYPE_CLASS_STYLE, the character formatting of the text.
-  VRefPtr<VDocClassStyle> GetRangeStyle(eDocNodeType type, sLONG start, sLONG end) const;
+  // For kDOC_NODE_TYPE_CLASS_STYLE, the character formatting of the text. With the inside or
+  // outside option, a border side is read only on the nodes where ApplyClassStyle would write
+  // it; a side that no node has there is read on all of them.
+  VRefPtr<VDocClassStyle> GetRangeStyle(eDocNodeType type, sLONG start, sLONG end, uLONG options = 0) const;
+  // The same over several ranges at once (say the cells of a block of columns), and over no
+  // text between them.
+  VRefPtr<VDocClassStyle> GetRangesStyle(eDocNodeType type, const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                         uLONG options = 0) const;
 
  private:
   void ClampRange(sLONG& start, sLONG& end) const;
