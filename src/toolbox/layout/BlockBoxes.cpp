@@ -69,6 +69,47 @@ void StrokeSide(VGraphicContext& gc, const VRect& box, eCSSSide side, GReal inse
 
 bool IsTopOrLeft(eCSSSide side) { return side == kCSSSideTop || side == kCSSSideLeft; }
 
+// Draws one band of a rounded border: a frame `inset` in from the box's outer edge, `width`
+// wide, its corners following the box's radius.
+void FrameRoundBand(VGraphicContext& gc, const VRect& box, GReal inset, GReal width, GReal radius, uLONG color) {
+  if (width <= 0) return;
+  const GReal d = inset + width / 2;
+  const VRect frame(box.GetLeft() + d, box.GetTop() + d, box.GetWidth() - 2 * d, box.GetHeight() - 2 * d);
+  const GReal r = std::max<GReal>(0, radius - d);
+  gc.SetLineColor(VColor(color));
+  gc.SetLineWidth(width);
+  gc.FrameRoundRect(frame, r, r);
+}
+
+// A rounded border of one style, width and colour all round, in the bands its style has.
+void DrawRoundBorder(VGraphicContext& gc, const VRect& box, GReal width, sLONG style, uLONG color, GReal radius) {
+  switch (style) {
+    case kBorderStyleDouble: {
+      const GReal line = width * kDoubleLineRatio;
+      FrameRoundBand(gc, box, 0, line, radius, color);
+      FrameRoundBand(gc, box, width - line, line, radius, color);
+      return;
+    }
+    case kBorderStyleGroove:
+    case kBorderStyleRidge: {
+      const bool outerDark = style == kBorderStyleGroove;
+      FrameRoundBand(gc, box, 0, width / 2, radius, Shade(color, outerDark));
+      FrameRoundBand(gc, box, width / 2, width / 2, radius, Shade(color, !outerDark));
+      return;
+    }
+    case kBorderStyleDotted:
+      gc.SetLineDashPattern({width, width});
+      break;
+    case kBorderStyleDashed:
+      gc.SetLineDashPattern({width * kDashLengthRatio, width * kDashLengthRatio});
+      break;
+    default:
+      break;
+  }
+  FrameRoundBand(gc, box, 0, width, radius, color);
+  gc.SetLineDashPattern({});
+}
+
 void DrawSide(VGraphicContext& gc, const VRect& box, eCSSSide side, GReal width, sLONG style, uLONG color) {
   switch (style) {
     case kBorderStyleDotted:
@@ -142,17 +183,7 @@ void DrawBoxBorders(VGraphicContext& gc, const VRect& borderBox, const VBoxEdges
   const bool uniform = styles.IsUniform() && colors.IsUniform() && widths.left == widths.top &&
                        widths.left == widths.right && widths.left == widths.bottom;
   if (radius > 0 && uniform && IsVisibleStyle(styles.left) && widths.left > 0) {
-    // A rounded border is drawn as one frame along the middle of its width.
-    const GReal half = widths.left / 2;
-    const VRect frame(borderBox.GetLeft() + half, borderBox.GetTop() + half, borderBox.GetWidth() - widths.left,
-                      borderBox.GetHeight() - widths.left);
-    gc.SetLineColor(VColor(static_cast<uLONG>(colors.left)));
-    gc.SetLineWidth(widths.left);
-    if (styles.left == kBorderStyleDotted) gc.SetLineDashPattern({widths.left, widths.left});
-    if (styles.left == kBorderStyleDashed)
-      gc.SetLineDashPattern({widths.left * kDashLengthRatio, widths.left * kDashLengthRatio});
-    gc.FrameRoundRect(frame, radius - half, radius - half);
-    gc.SetLineDashPattern({});
+    DrawRoundBorder(gc, borderBox, widths.left, styles.left, static_cast<uLONG>(colors.left), radius);
     return;
   }
   const GReal sideWidths[] = {widths.left, widths.top, widths.right, widths.bottom};

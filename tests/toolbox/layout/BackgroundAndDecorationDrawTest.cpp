@@ -141,6 +141,24 @@ TEST(BackgroundPicture, AMissingPictureDrawsNothingTheColourKeepsToTheClipAndTin
     EXPECT_EQ(gc->GetPixel(sLONG(p.GetX()), sLONG(p.GetY())).GetRGBAColor(), kRed) << p.GetX() << "," << p.GetY();
 }
 
+// A rounded border keeps the bands of its style: a double one is two lines with the box's own
+// colour between them, along the sides and round the corners alike.
+TEST(BoxBorders, ARoundedDoubleBorderIsTwoLines) {
+  auto box = MakeParagraph("");
+  box->SetMinHeight(Pt(60));
+  box->SetBorderStyle(sRectCSS::All(kBorderStyleDouble));
+  box->SetBorderWidth(sRectDimensionCSS::All(Pt(9)));
+  box->SetBorderColor(sRectCSS::All(static_cast<sLONG>(kRed)));
+  box->SetBorderRadius(Pt(20));
+  auto gc = WhiteBitmap(100, 80);
+  DrawBlock(*box, *gc, 100);
+  // The left side at mid-height: outer line 0..3, gap 3..6, inner line 6..9.
+  EXPECT_EQ(gc->GetPixel(1, 30).GetRGBAColor(), kRed);
+  EXPECT_EQ(gc->GetPixel(4, 30).GetRGBAColor(), kWhite);
+  EXPECT_EQ(gc->GetPixel(7, 30).GetRGBAColor(), kRed);
+  EXPECT_EQ(gc->GetPixel(50, 4).GetRGBAColor(), kWhite);
+}
+
 TEST(TextDecorations, AShadowLiesUnderTheTextAtItsOffset) {
   auto isRed = [](const VColor& c) { return c.GetRed() > 200 && c.GetGreen() < 80 && c.GetBlue() < 80; };
   for (bool shadow : {false, true}) {
