@@ -6,6 +6,7 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocProperties.h"
 #include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/graphics/VColor.h"
 #include "toolbox/layout/DocTextInterface.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
@@ -174,11 +175,12 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
     });
   });
 
-  // Document-wide settings: the first section's page background, mirrored margins and
-  // headers or footers of their own for left and right pages.
-  auto first = outData.fSectionClassStyles.find(sWordExportComputedData::Key(1, kPAGE_SECTION_ALL));
-  if (first != outData.fSectionClassStyles.end() && first->second->IsOverriden(kDOC_PROP_BACKGROUND_COLOR))
-    outData.fPageBackgroundColor = first->second->GetBackgroundColor();
+  // Document-wide settings: the first section's page background as its pages show it (the
+  // document's own colour, or its sections'), mirrored margins and headers or footers of
+  // their own for left and right pages.
+  const uLONG background =
+      PropertyAs<uLONG>(document.GetPageSectionProperty(kDOC_PROP_BACKGROUND_COLOR, 1, kPAGE_SECTION_ALL));
+  if (!VColor(background).IsTransparent()) outData.fPageBackgroundColor = background;
   for (sLONG s = 1; s <= sectionCount && !outData.fMirrorMargins; ++s) {
     auto& styles = outData.fSectionClassStyles;
     auto left = styles.find(sWordExportComputedData::Key(s, kPAGE_SECTION_LEFT));

@@ -118,6 +118,11 @@ TEST(WordExportData, EmptyDocumentAndEvenAndOddHeaders) {
   EXPECT_FALSE(data.fMirrorMargins);
   EXPECT_EQ(data.fPageBackgroundColor, 0xFFFFFFFFu);
   EXPECT_TRUE(data.fFooterDistances.empty());
+  // A colour the document itself sets is its pages' background, as they are drawn.
+  doc->SetBackgroundColor(0xFFFFFDF5);
+  layout.InvalidateAll();
+  layout.ComputeDataForWordExport(data);
+  EXPECT_EQ(data.fPageBackgroundColor, 0xFFFFFDF5u);
 }
 
 }  // namespace
