@@ -185,10 +185,12 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
         const GReal insetLeft = cell.border.left / 2 + cell.padding.left;
         const GReal insetRight = cell.border.right / 2 + cell.padding.right;
         cell.content->LayoutContent(std::max<GReal>(0, columnWidth - insetLeft - insetRight), options.paging);
-        const GReal cellMin = LengthToPoints(cell.content->GetNode()->GetMinHeight());
-        const GReal needed = std::max(cell.content->GetContentHeight(), cellMin) + cell.border.top / 2 +
-                             cell.padding.Vertical() + cell.border.bottom / 2;
-        height = std::max(height, needed);
+        // A cell's height and minimum height are the least its row may have, as a row's own are.
+        const VDocNode& node = *cell.content->GetNode();
+        const GReal cellMin = std::max(LengthToPoints(node.GetMinHeight()), LengthToPoints(node.GetHeight()));
+        const GReal needed =
+            cell.content->GetContentHeight() + cell.border.top / 2 + cell.padding.Vertical() + cell.border.bottom / 2;
+        height = std::max({height, needed, cellMin});
       }
       cell.box = VRect(x, 0, columnWidth, 0);
       x += columnWidth;

@@ -321,6 +321,23 @@ VRefPtr<VDocTable> MakeTable(int rows, int columns, const char* text) {
   return table;
 }
 
+// A cell's height, like its row's, is the least height of the whole row, its padding within, as
+// the .docx export writes it; content taller than that makes the row taller.
+TEST(DocTextLayout, ACellsHeightIsItsRowsLeastHeight) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  doc->AddChild(MakeTable(1, 2, "cell").Get());
+  VDocNode* cell = doc->GetChild(0)->GetChild(0)->GetChild(0);
+  cell->SetPadding(sRectDimensionCSS::All(Pt(6)));
+  cell->SetHeight(Pt(30));
+  VDocTextLayout layout(doc.Get());
+  layout.Layout();
+  EXPECT_NEAR(layout.GetPage(0).slices.at(0).block->GetHeight(), 30, 1e-6);
+  cell->SetHeight(Pt(10));
+  layout.InvalidateAll();
+  layout.Layout();
+  EXPECT_GT(layout.GetPage(0).slices.at(0).block->GetHeight(), 12 + 10);
+}
+
 // A break set on a row ends the page or column after it, on the last row after the table; a
 // break set on a paragraph in a cell ends nothing, as in the .docx export.
 TEST(DocTextLayout, BreaksAfterRowsEndPagesAndColumns) {
