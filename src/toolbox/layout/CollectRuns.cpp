@@ -197,7 +197,17 @@ bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePictu
   if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
   if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
   if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
-  outBox = {w, h, data, image->GetVerticalAlign(), nullptr, VBackgroundPicture::FromNode(*image, document)};
+  // The picture's padding and borders lie round it, in the room it takes in the line.
+  const VBoxModel frame = VBoxModel::FromNode(*image, w);
+  w += frame.border.Horizontal() + frame.padding.Horizontal();
+  h += frame.border.Vertical() + frame.padding.Vertical();
+  outBox = InlinePicture();
+  outBox.width = w;
+  outBox.height = h;
+  outBox.picture = data;
+  outBox.node = VRefPtr<const VDocNode>(image);
+  outBox.verticalAlign = image->GetVerticalAlign();
+  outBox.background = VBackgroundPicture::FromNode(*image, document);
   return true;
 }
 

@@ -169,6 +169,25 @@ void DrawHiddenCharacters(VGraphicContext& gc, const std::vector<VLayoutLine>& l
   gc.DrawGlyphRun(*run, VPoint(origin.GetX() + x, origin.GetY() + last.baseline));
 }
 
+// A picture in the line in its box: the box's colour and background picture, the picture in
+// the content box inside its padding and borders, then the borders.
+void DrawInlineBox(VGraphicContext& gc, const VLayoutInlineBox& box, const VRect& bounds) {
+  if (!box.node) {
+    if (box.background.picture) DrawBackgroundPicture(gc, box.background, VBackgroundBoxes::Uniform(bounds));
+    if (box.picture) gc.DrawPictureData(*box.picture, bounds);
+    return;
+  }
+  const VBoxModel frame = VBoxModel::FromNode(*box.node, bounds.GetWidth());
+  DrawBoxBackground(gc, bounds, frame.background, frame.radius);
+  if (box.background.picture) DrawBackgroundPicture(gc, box.background, VBackgroundBoxes::Uniform(bounds));
+  const GReal left = frame.border.left + frame.padding.left, top = frame.border.top + frame.padding.top;
+  const VRect content(bounds.GetLeft() + left, bounds.GetTop() + top,
+                      std::max<GReal>(0, bounds.GetWidth() - left - frame.border.right - frame.padding.right),
+                      std::max<GReal>(0, bounds.GetHeight() - top - frame.border.bottom - frame.padding.bottom));
+  if (box.picture) gc.DrawPictureData(*box.picture, content);
+  DrawBoxBorders(gc, bounds, frame.border, frame.borderStyle, frame.borderColor, frame.radius);
+}
+
 }  // namespace
 
 void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const VDrawOptions& options) const {
@@ -210,8 +229,7 @@ void VDocParagraphLayout::Draw(VGraphicContext& gc, const VPoint& origin, const 
     for (const VLayoutInlineBox& box : line.boxes) {
       const VRect bounds(origin.GetX() + box.bounds.GetX(), origin.GetY() + box.bounds.GetY(), box.bounds.GetWidth(),
                          box.bounds.GetHeight());
-      if (box.background.picture) DrawBackgroundPicture(gc, box.background, VBackgroundBoxes::Uniform(bounds));
-      if (box.picture) gc.DrawPictureData(*box.picture, bounds);
+      DrawInlineBox(gc, box, bounds);
       if (options.frames) DrawBoxFrame(gc, bounds);
     }
     for (GReal bar : line.barTabs) {

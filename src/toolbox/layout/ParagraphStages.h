@@ -76,9 +76,10 @@ struct Item {
 };
 
 struct InlinePicture {
-  GReal width = 0;
+  GReal width = 0;  // of its border box: the picture, its padding and its borders
   GReal height = 0;
   VRefPtr<VPictureData> picture;
+  VRefPtr<const VDocNode> node;   // the picture node, whose box is drawn round the picture
   sLONG verticalAlign = 0;        // eStyleJust against the text around it: baseline, top, middle or bottom
   VRefPtr<VFont> textFont;        // the font of the text around it
   VBackgroundPicture background;  // the picture node's own background

@@ -239,7 +239,8 @@ class LinePlacer {
         // Until the baseline is known, a box's top holds how far its bottom lies below it.
         const GReal drop = PictureDrop(picture, picture.textFont ? picture.textFont.Get() : item.font.Get());
         line.boxes.push_back({VRect(x, drop, picture.width, picture.height),
-                              TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background});
+                              TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background,
+                              picture.node});
         AddCluster(segment.start, segment.end, x, x + picture.width, rtl);
         metrics.ascent = std::max(metrics.ascent, picture.height - drop);
         metrics.descent = std::max(metrics.descent, drop);
@@ -376,7 +377,7 @@ void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, cons
       GReal height = settings.listImageHeight > 0 ? settings.listImageHeight : (textFont ? textFont->GetAscent() : 0);
       GReal width = height * picture->GetWidth() / picture->GetHeight();
       GReal left = settings.rightToLeft ? edge : edge - width;
-      marker.box = {VRect(left, first.baseline - height, width, height), -1, picture, {}};
+      marker.box = {VRect(left, first.baseline - height, width, height), -1, picture, {}, nullptr};
       marker.present = true;
       return;
     }

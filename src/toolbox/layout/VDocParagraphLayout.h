@@ -103,10 +103,11 @@ struct VLayoutGlyphRun {
 // A box inside a line: a picture in the text or a picture bullet. Bounds are relative to the
 // paragraph's top left.
 struct VLayoutInlineBox {
-  VRect bounds;
+  VRect bounds;             // the border box
   sLONG textPosition = -1;  // the character it stands for; -1 for a list marker
   VRefPtr<VPictureData> picture;
   VBackgroundPicture background;  // the picture node's own background
+  VRefPtr<const VDocNode> node;   // the picture node, for its padding, borders and colour; null for a marker
 };
 
 // The horizontal extent of one cluster of characters, for hit testing and carets. Visual

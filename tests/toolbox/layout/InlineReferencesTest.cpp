@@ -6,6 +6,7 @@
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/document/VTreeTextStyle.h"
+#include "toolbox/graphics/VGraphicContext.h"
 
 namespace nubo {
 namespace {
@@ -53,6 +54,41 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
     EXPECT_GE(box.GetTop(), line.top - 1e-6);
     EXPECT_LE(box.GetBottom(), line.top + line.height + 1e-6);
   }
+}
+
+// A picture's padding and borders lie round it in the line: the box grows by them, its colour
+// fills the padding and its borders are drawn at its edges.
+TEST(InlinePicture, ItsPaddingBordersAndColourSurroundIt) {
+  auto image = VRefPtr<VDocImage>::Adopt(new VDocImage());
+  image->SetWidth(VDimensionCSS(20, kCSSUnitPoint));
+  image->SetHeight(VDimensionCSS(20, kCSSUnitPoint));
+  image->SetPadding(sRectDimensionCSS::All(VDimensionCSS(4, kCSSUnitPoint)));
+  image->SetBorderStyle(sRectCSS::All(kBorderStyleSolid));
+  image->SetBorderWidth(sRectDimensionCSS::All(VDimensionCSS(2, kCSSUnitPoint)));
+  image->SetBorderColor(sRectCSS::All(static_cast<sLONG>(0xFFFF0000)));
+  image->SetBackgroundColor(0xFF00FF00);
+  VTextStyle reference;
+  reference.SetRange(0, 1);
+  reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
+  std::vector<VTextStyle> sequence;
+  sequence.push_back(std::move(reference));
+  VTreeTextStyle runs(1);
+  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
+  auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"\uFFFC"), &runs));
+  VDocParagraphLayout layout(paragraph.Get());
+  VParagraphLayoutOptions options;
+  options.width = 200;
+  layout.Layout(options);
+  const VRect box = layout.GetLines().front().boxes.at(0).bounds;
+  EXPECT_NEAR(box.GetWidth(), 32, 1e-6);
+  EXPECT_NEAR(box.GetHeight(), 32, 1e-6);
+  auto gc = VGraphicContext::CreateBitmapGraphicContext(100, 100);
+  layout.Draw(*gc, VPoint(0, 0), {});
+  const auto at = [&](GReal dx, GReal dy) {
+    return gc->GetPixel(static_cast<sLONG>(box.GetLeft() + dx), static_cast<sLONG>(box.GetTop() + dy)).GetRGBAColor();
+  };
+  EXPECT_EQ(at(1, 16), 0xFFFF0000u);  // the border
+  EXPECT_EQ(at(4, 16), 0xFF00FF00u);  // the padding, in the box's colour
 }
 
 // A view may ask for references to stand out: they are shaded, the text around them is not.
