@@ -16,6 +16,9 @@ namespace {
 
 // The date of every deterministic export.
 constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
+// A page colour of white, or none at all, writes no page background.
+constexpr uLONG kNoPageBackground = 0xFFFFFFFF;
+constexpr uLONG kAlphaShift = 24;
 // The version written as the application's: that of deterministic exports, and ours.
 constexpr sLONG kDeterministicVersionMajor = 0x17;
 constexpr sLONG kDeterministicVersionMinor = 6;
@@ -69,9 +72,15 @@ VString FormatVersion(sLONG major, sLONG minor) {
 
 }  // namespace
 
+uLONG stWriteDocx::PageBackgroundColor() const {
+  if (fComputedData) return fComputedData->fPageBackgroundColor;
+  if (!fDocument) return kNoPageBackground;
+  return PropertyAs<uLONG>(fDocument->GetPageSectionProperty(kDOC_PROP_BACKGROUND_COLOR, 1, kPAGE_SECTION_ALL));
+}
+
 bool stWriteDocx::HasPageBackground() const {
-  return fComputedData && fComputedData->fPageBackgroundColor != 0 &&
-         fComputedData->fPageBackgroundColor != 0xFFFFFFFFu;
+  const uLONG color = PageBackgroundColor();
+  return color != 0 && color != kNoPageBackground && (color >> kAlphaShift) != 0;
 }
 
 const VDocImageList* stWriteDocx::FindAnchoredImages(sLONG position) const {
@@ -362,7 +371,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
     OpenPart(writer, ePart::kDocument);
     if (HasPageBackground()) {
       writer.OpenElement("w:background");
-      writer.AddAttribute("w:color", ColorToHex(fComputedData->fPageBackgroundColor, false));
+      writer.AddAttribute("w:color", ColorToHex(PageBackgroundColor(), false));
       writer.CloseEmptyElement();
     }
     writer.OpenElement("w:body");

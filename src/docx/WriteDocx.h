@@ -338,6 +338,9 @@ class stWriteDocx {
   std::vector<sLONG> fSectionStartPositions;
   const VDocImageList* FindAnchoredImages(sLONG position) const;
   bool HasPageBackground() const;
+  // The first section's page colour: the layout's when it laid the document out, else what
+  // the document and its sections set.
+  uLONG PageBackgroundColor() const;
 
   // Options
   bool fPrettyPrint = false;

@@ -40,6 +40,22 @@ TEST(DocxSections, SectionBreaksAndPageBreaksGoWhereReadersLookForThem) {
   EXPECT_NE(body.find("<w:lastRenderedPageBreak/>"), std::string::npos);
 }
 
+// The page colour is the pages' background, whether the document was laid out for the export
+// or not.
+TEST(DocxSections, ThePageColourIsThePagesBackground) {
+  VRefPtr<VDocText> document = DocumentOf({"on a coloured page"});
+  document->SetBackgroundColor(0xFFFFFDF5);
+  stWriteDocx record;
+  VMemoryBuffer memory;
+  const sWordExportComputedData notLaidOut;
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, &notLaidOut, 6, 0, nullptr, nullptr));
+  for (testing::Package package : {testing::ReadPackage(memory), Export(*document)}) {
+    EXPECT_NE(package["word/document.xml"].find("<w:background w:color=\"FFFDF5\"/>"), std::string::npos)
+        << package["word/document.xml"].substr(0, 600);
+    EXPECT_NE(package["word/settings.xml"].find("<w:displayBackgroundShape/>"), std::string::npos);
+  }
+}
+
 TEST(DocxSections, HeadersAndFootersArePartsSharedByTheSectionsThatShowThem) {
   VRefPtr<VDocText> document = DocumentOf({"one", "two"});
   ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
