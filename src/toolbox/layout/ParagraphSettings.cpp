@@ -12,6 +12,9 @@ namespace nubo::layoutimpl {
 namespace {
 
 constexpr sLONG kDirectionRightToLeft = 1;
+// The text after a bar stops this far past its line, or further when the paragraph's padding
+// on its start side is wider: where the .docx export places the stop it writes beside a bar.
+constexpr GReal kTextAfterBar = 2;
 
 GReal ToPoints(const VDimensionCSS& length, sLONG referenceTWIPS = 0) {
   return ICSSUtil::TWIPSToPoint(length.GetNumberTWIPS(referenceTWIPS));
@@ -53,7 +56,14 @@ ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const
     return stop;
   };
   if (!offsets.empty()) {
-    for (size_t i = 0; i + 1 < offsets.size(); ++i) settings.tabs.push_back(stopAt(i));
+    const sRectDimensionCSS padding = paragraph.GetPadding();
+    const GReal afterBar = std::max(kTextAfterBar, ToPoints(settings.rightToLeft ? padding.right : padding.left));
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+      const TabStop stop = stopAt(i);
+      settings.tabs.push_back(stop);
+      // A bar is drawn where it stands; the text goes on just after it.
+      if (stop.type == kTabBar) settings.tabs.push_back({stop.offset + afterBar, kTabLeft, 0});
+    }
     settings.defaultTab = stopAt(offsets.size() - 1);
   }
   // An interval of nothing would never move the pen: the document's default stands in.

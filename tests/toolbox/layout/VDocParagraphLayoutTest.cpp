@@ -128,17 +128,18 @@ TEST(ParagraphLayoutPlacing, TabsOfEachTypeWithLeaders) {
     std::string dump = DumpLayout(*paragraph, 300, true);
     EXPECT_EQ(dump.substr(dump.find('\n') + 1), c.runs) << "tab type " << c.type;
   }
-  // Past the last stop, default stops every 36 pt; a bar stop draws a line and is skipped.
+  // A bar stop draws a line, and the text after it starts 2 pt past it (the .docx export writes
+  // a left stop there); past the last stop, default stops every 36 pt.
   auto paragraph = MakeParagraph("a\tb\tc");
   paragraph->SetTabStopOffsets(
       {VDimensionCSS(20, kCSSUnitPoint), VDimensionCSS(50, kCSSUnitPoint), VDimensionCSS(36, kCSSUnitPoint)});
   paragraph->SetTabStopTypes({kStyleJustNone /* left */, 4, 0});
   paragraph->SetTabStopLeadings({0, 0, 0});
   EXPECT_EQ(DumpLayout(*paragraph, 300, true),
-            "line 0 [0,5) y=11.2 h=13.8 x=0.0 w=77.3 \"a\\tb\\tc\"\n"
+            "line 0 [0,5) y=11.2 h=13.8 x=0.0 w=57.3 \"a\\tb\\tc\"\n"
             "  run [0,1) x=0.0 w=5.3 \"Liberation Serif\" 12.0 glyphs=1\n"
             "  run [2,3) x=20.0 w=6.0 \"Liberation Serif\" 12.0 glyphs=1\n"
-            "  run [4,5) x=72.0 w=5.3 \"Liberation Serif\" 12.0 glyphs=1\n"
+            "  run [4,5) x=52.0 w=5.3 \"Liberation Serif\" 12.0 glyphs=1\n"
             "  bar x=50.0\n");
 }
 
