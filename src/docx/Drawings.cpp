@@ -17,6 +17,9 @@ constexpr sLONG kRoundedCornerTWIPS = 20;
 constexpr sLONG8 kMiterLimit = 800000;
 constexpr sLONG8 kPercentScale = 100000;
 constexpr sLONG8 kVerticalGradientAngle = 5400000 / 2;
+// The anchor origins of pictures placed against a header or a footer.
+constexpr sLONG kAnchorOriginHeader = 0;
+constexpr sLONG kAnchorOriginFooter = 1;
 
 sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
 
@@ -47,6 +50,17 @@ void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, s
   if (right != cx) writer.AddIntAttribute("r", Percent(cx - right, cx));
   if (bottom != cy) writer.AddIntAttribute("b", Percent(cy - bottom, cy));
   writer.CloseEmptyElement();
+}
+
+// How Word names the alignment of a picture centred on the page or set against its far side
+// (right or bottom); null for one placed from the page's left or top, and for pictures placed
+// against a header or footer, which Word cannot align to.
+const char* PageAlignment(const VDocNode& image, sLONG align, bool horizontal) {
+  const sLONG origin = image.GetAnchorOrigin();
+  if (origin == kAnchorOriginHeader || origin == kAnchorOriginFooter) return nullptr;
+  if (align == kStyleJustCenter) return "center";
+  if (align == kStyleJustRight) return horizontal ? "right" : "bottom";
+  return nullptr;
 }
 
 void WriteXY(stXMLWriter& writer, const char* name, const char* x, const char* y, sLONG8 xValue, sLONG8 yValue) {
@@ -195,13 +209,23 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.CloseStartTag();
   if (!inlined) {
     WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
-    for (auto [name, offset] :
-         {std::pair{"wp:positionH", image->GetAnchorHOffset()}, std::pair{"wp:positionV", image->GetAnchorVOffset()}}) {
-      writer.OpenElement(name);
+    const struct {
+      const char* name;
+      VDimensionCSS offset;
+      const char* aligned;  // the word for a picture aligned on the page without an offset
+    } positions[] = {
+        {"wp:positionH", image->GetAnchorHOffset(), PageAlignment(*image, image->GetAnchorHAlign(), true)},
+        {"wp:positionV", image->GetAnchorVOffset(), PageAlignment(*image, image->GetAnchorVAlign(), false)},
+    };
+    for (const auto& position : positions) {
+      writer.OpenElement(position.name);
       writer.AddAttribute("relativeFrom", "page");
       writer.CloseStartTag();
-      writer.WriteTextElement("wp:posOffset", VString::FromLong(TWIPS(offset) * kEMUPerTwip));
-      writer.CloseElement(name);
+      if (position.aligned && TWIPS(position.offset) == 0)
+        writer.WriteTextElement("wp:align", position.aligned);
+      else
+        writer.WriteTextElement("wp:posOffset", VString::FromLong(TWIPS(position.offset) * kEMUPerTwip));
+      writer.CloseElement(position.name);
     }
   }
   VImageInfo info;

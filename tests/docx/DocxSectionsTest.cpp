@@ -130,5 +130,31 @@ TEST(DocxSections, PicturesOfThePagesGoWithTheHeaders) {
   EXPECT_EQ(testing::Count(headers, "behindDoc=\"0\""), 1u);
 }
 
+// A picture centred on the page, or set against its right or bottom edge, is aligned there in
+// Word too; one that adds an offset to its alignment keeps the offset alone.
+TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
+  VRefPtr<VDocText> document = testing::DocumentOf({"body"});
+  auto centred = MakeRef<VDocImage>(VString(kPicture));
+  centred->SetAnchorLayout(kAnchorLayoutBehindText);
+  centred->SetAnchorHAlign(kStyleJustCenter);
+  centred->SetAnchorVAlign(kStyleJustRight);
+  document->RegisterFixedNode(centred.Get());
+  auto moved = MakeRef<VDocImage>(VString(kPicture));
+  moved->SetAnchorLayout(kAnchorLayoutBehindText);
+  moved->SetAnchorHAlign(kStyleJustRight);
+  moved->SetAnchorHOffset(VDimensionCSS(1440));
+  document->RegisterFixedNode(moved.Get());
+  testing::Package package = testing::Export(*document);
+  std::string headers;
+  for (const std::string& name : package.names)
+    if (name.rfind("word/header", 0) == 0) headers += package[name];
+  EXPECT_NE(headers.find("<wp:positionH relativeFrom=\"page\"><wp:align>center</wp:align></wp:positionH>"),
+            std::string::npos)
+      << headers;
+  EXPECT_NE(headers.find("<wp:positionV relativeFrom=\"page\"><wp:align>bottom</wp:align></wp:positionV>"),
+            std::string::npos);
+  EXPECT_NE(headers.find("<wp:posOffset>914400</wp:posOffset>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nubo
