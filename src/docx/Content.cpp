@@ -146,11 +146,14 @@ void stWriteDocx::WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWr
       fAfterSectionBreak = false;
       sections.pageMarkPending = false;
       if (topLevelBody && !last && !child->GetSectionBreakAfter()) {
-        if (child->GetPageBreakAfter()) {
+        // A break set on the last row is the table's, as the pages show it.
+        const sLONG rows = child->GetChildCount();
+        const VDocNode* lastRow = rows > 0 ? child->GetChild(rows - 1) : nullptr;
+        if (child->GetPageBreakAfter() || (lastRow && lastRow->GetPageBreakAfter())) {
           WriteBreakParagraph(writer, "page");
           sections.pageMarkPending = true;
           fAfterSectionBreak = true;
-        } else if (child->GetColumnBreakAfter()) {
+        } else if (child->GetColumnBreakAfter() || (lastRow && lastRow->GetColumnBreakAfter())) {
           sections.columnBreakPending = true;
         }
       }

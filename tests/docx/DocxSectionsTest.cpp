@@ -56,6 +56,21 @@ TEST(DocxSections, ThePageColourIsThePagesBackground) {
   }
 }
 
+// A break set on a row splits its table there; on the last row it follows the table, as the
+// pages show it.
+TEST(DocxSections, BreaksOnRowsSplitTablesOrFollowThem) {
+  testing::Package package = testing::ExportHTML("<table><tr><td>a</td></tr><tr><td>b</td></tr></table><p>after</p>");
+  ASSERT_EQ(Count(package["word/document.xml"], "<w:br w:type=\"page\"/>"), 0u);
+  VRefPtr<VDocText> document =
+      testing::DocumentFromHTML("<table><tr><td>a</td></tr><tr><td>b</td></tr></table><p>after</p>");
+  VDocNode* table = document->GetChild(0);
+  table->GetChild(0)->SetPageBreakAfter(1);
+  table->GetChild(1)->SetPageBreakAfter(1);
+  const std::string body = Export(*document)["word/document.xml"];
+  EXPECT_EQ(Count(body, "<w:br w:type=\"page\"/>"), 2u) << body;
+  EXPECT_EQ(Count(body, "<w:tbl>"), 2u);
+}
+
 TEST(DocxSections, HeadersAndFootersArePartsSharedByTheSectionsThatShowThem) {
   VRefPtr<VDocText> document = DocumentOf({"one", "two"});
   ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
