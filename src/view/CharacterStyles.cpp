@@ -99,7 +99,8 @@ bool VTeskView::ApplyStyle(const VTextStyle& style, bool useSelection) {
     return VStyledTextEditView::ApplyStyle(ranged, false);
   }
   ClearTypingStyle();
-  if (start == end) return false;
+  // An empty text has no range to style: the style waits for what is typed first.
+  if (start == end && GetTextLength() > 0) return false;
   ranged.SetRange(start, ExtendOverParagraphEnd(start, end));
   const bool ok = VStyledTextEditView::ApplyStyle(ranged, false);
   if (ok) NotifyDocumentChanged();

@@ -173,12 +173,12 @@ bool VTeskView::ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, b
   EndUndoGroup(false);
   if (!ok) return false;
 
-  // A date set on purpose is not overwritten by the next stamp.
-  if (type == kDOC_NODE_TYPE_DOCUMENT && applied->IsOverriden(kDOC_PROP_DATETIME_MODIFIED))
-    fStampedChangeCount = GetChangeCounter() + 1;
   const bool pagingArea =
       type != kDOC_NODE_TYPE_DOCUMENT && IsEditingArea() && GetTextLayout()->HasPagingExpressions(0, -1);
   NoteContentChanged(pageSection || pagingArea || !IsEditingArea());
+  // A date set on purpose is not overwritten by the next stamp.
+  if (type == kDOC_NODE_TYPE_DOCUMENT && applied->IsOverriden(kDOC_PROP_DATETIME_MODIFIED))
+    fStampedChangeCount = GetChangeCounter();
   return true;
 }
 
