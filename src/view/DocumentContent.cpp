@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/graphics/VFont.h"
@@ -29,6 +30,22 @@ constexpr uLONG kHTMLTextVersionPlain = 1;
 // What rich text falls back to where the runs leave the font or colour unset.
 constexpr const char* kRichTextDefaultFont = "Times New Roman";
 constexpr uLONG kRichTextDefaultColor = 0xFF000000;
+
+// Calls `visit` for every picture of a text space: the space itself when it is one, and those
+// that references in its text show.
+template <class Visit>
+void ForEachPicture(VDocNode& root, const Visit& visit) {
+  if (root.GetType() == kDOC_NODE_TYPE_IMAGE) visit(static_cast<VDocImage&>(root));
+  ForEachParagraph(root, [&](VDocParagraph& paragraph) {
+    const VTreeTextStyle* runs = paragraph.GetStyles();
+    if (!runs || !runs->HasSpanRefs()) return;
+    for (sLONG i = 0; i < runs->GetChildCount(); ++i) {
+      const VSpanTextRef* reference = runs->GetNthChild(i).GetSpanRef();
+      if (reference && reference->HasImage() && reference->GetImage()->GetType() == kDOC_NODE_TYPE_IMAGE)
+        visit(static_cast<VDocImage&>(*reference->GetImage()));
+    }
+  });
+}
 
 }  // namespace
 
@@ -174,9 +191,12 @@ bool VTeskView::EvalExpressions(sLONG start, sLONG end) {
 }
 
 void VTeskView::ClearPictureCache() {
-  VDocImagePictureDataManager::Get()->Clear();
-  if (!HasSpanRefs()) return;
-  // Pictures shown by references are read again when laid out.
+  // Only what can be read again is forgotten: pictures held in memory by other documents stay.
+  VDocImagePictureDataManager::Get()->ForgetReadPictures();
+  ForEachTextSpace(*GetDocTextLayout()->GetDocument(), [](VDocNode& root) {
+    ForEachPicture(root, [](VDocImage& picture) { picture.ClearCachedImage(); });
+  });
+  // The pages show the pictures read again once laid out anew.
   GetDocTextLayout()->InvalidateAll();
   _UpdateLayoutNoDirty(false);
 }

@@ -1,6 +1,7 @@
 // The view's content operations: copies, merged and reset paragraphs, references put in,
 // deleted ranges, and the range as HTML, rich text and a measured size.
 #include "tests/view/ViewStylesFixture.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VSpanTextRef.h"
 
 namespace nubo::testing {
@@ -116,6 +117,16 @@ TEST_F(DocumentContentTest, ResettingUserIDsGivesCopiesNewOnes) {
   ExpectOneUndoStep([&] { EXPECT_TRUE(view->ResetChildrenUserIDs(0, 3)); });
   EXPECT_FALSE(view->GetDocTextLayout()->GetDocument()->RetainNode(VString("intro")));
   ExpectNoChange([&] { EXPECT_FALSE(view->ResetChildrenUserIDs(2, 2)); });
+}
+
+TEST_F(DocumentContentTest, ClearingThePictureCacheKeepsPicturesHeldInMemory) {
+  Show("text");
+  VDocImagePictureDataManager* pictures = VDocImagePictureDataManager::Get();
+  VRefPtr<VPictureData> data = pictures->Retain(VDocImagePictureDataManager::GetTransparentImageDataUri());
+  ASSERT_TRUE(data);
+  const VString urlID = pictures->CreateUrlIDFromPictureData(data);
+  view->ClearPictureCache();
+  EXPECT_TRUE(pictures->Retain(urlID)) << "nothing could read it again";
 }
 
 }  // namespace
