@@ -228,7 +228,7 @@ bool VTeskView::ApplyClassStyleToLayout(const VDocClassStyle& style, const VStri
   const bool ok = GetBodyText()->ApplyClassStyleByID(style, id, resetOthers, select);
   switch (record) {
     case eRecord::kFloatingNode:
-      _EndFixedNodeChange(ok ? &id : nullptr);
+      _EndFixedNodeChange(&id);  // the node stays: never a removal
       break;
     case eRecord::kClassStyle:
       _EndClassStyleChange(ok);
