@@ -149,8 +149,11 @@ bool VTeskView::ResetChildrenUserIDs(sLONG start, sLONG end) {
   if (start >= end) return false;
   std::vector<VString> ids;
   for (eDocNodeType type :
-       {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_TABLE, kDOC_NODE_TYPE_TABLEROW, kDOC_NODE_TYPE_TABLECELL})
-    text->GetNodesIDs(ids, type, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+       {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_TABLE, kDOC_NODE_TYPE_TABLEROW, kDOC_NODE_TYPE_TABLECELL}) {
+    std::vector<VString> ofType;
+    text->GetNodesIDs(ofType, type, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+    ids.insert(ids.end(), ofType.begin(), ofType.end());
+  }
   // Generated ids are already unique; only those a user gave can repeat in a copy.
   std::erase_if(ids, [](const VString& id) { return VDocNode::IsGeneratedID(id); });
   if (ids.empty()) return false;
@@ -162,7 +165,7 @@ bool VTeskView::ResetChildrenUserIDs(sLONG start, sLONG end) {
     if (VRefPtr<VDocNode> node = document->RetainNode(id)) node->SetID(VDocNode::GenerateID());
   _EndTextChange(true);
   EndUndoGroup(false);
-  _MarkChanged();
+  MarkChanged();
   return true;
 }
 
