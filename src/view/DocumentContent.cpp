@@ -113,14 +113,19 @@ bool VTeskView::MergeParagraphs(sLONG start, sLONG end) {
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
   // One paragraph has nothing to join: no step is recorded for it.
-  VRefPtr<VDocNode> first = text->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_PARAGRAPH);
-  if (!first || first == text->RetainLayoutFromCharPos(end, kDOC_NODE_TYPE_PARAGRAPH)) return false;
+  auto paragraphCount = [&] {
+    std::vector<VString> ids;
+    text->GetNodesIDs(ids, kDOC_NODE_TYPE_PARAGRAPH, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+    return ids.size();
+  };
+  const size_t before = paragraphCount();
+  if (before < 2) return false;
 
   BeginUndoGroup(false);
   _BeginTextChange(start, end, true, false);
   text->MergeParagraphs(start, end);
-  // Joined, the paragraphs are the first one: the end lies in it now.
-  const bool merged = first == text->RetainLayoutFromCharPos(end, kDOC_NODE_TYPE_PARAGRAPH);
+  // Fewer paragraphs over the range: some were joined.
+  const bool merged = paragraphCount() < before;
   _EndTextChange(merged);
   EndUndoGroup(false);
   if (!merged) return false;
