@@ -57,6 +57,9 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
   IDocText* text = GetDocumentInterface();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
   if (!copy) return false;
+  // The documents attached to that view would silently take this one's content: they go
+  // back to layouts of their own first, keeping theirs.
+  for (ITeskIntf* attached : target->GetAttachedDocuments()) attached->DetachFromView();
   target->SetDocument(copy.Get(), nullptr);
   return true;
 }
