@@ -1,5 +1,8 @@
 #include "objects/TeskGuards.h"
 
+#include "objects/VTeskObject.h"
+#include "view/VTeskView.h"
+
 namespace nubo {
 
 stTeskGetDocumentInterface::stTeskGetDocumentInterface(ITeskIntf* target, IDocText*& outInterface, bool readOnly,
@@ -18,5 +21,21 @@ stTeskGetDocumentInterface::~stTeskGetDocumentInterface() {
 stNoFocusTextArea::stNoFocusTextArea(VTeskView* view, bool active) : fView(active ? view : nullptr) {}
 
 stNoFocusTextArea::~stNoFocusTextArea() = default;
+
+stMergedUndoGroup::stMergedUndoGroup(VTeskObject* document) : fView(document->GetView()) {
+  if (!fView) return;
+  fView->ShouldDeferUpdateLayout();
+  // The group opens before merging is on: the call's edits join each other, never the step
+  // the user made before it.
+  fView->BeginUndoGroup(false);
+  fView->SetMergeUndoGroups(true);
+}
+
+stMergedUndoGroup::~stMergedUndoGroup() {
+  // A document detached meanwhile leaves the group to the view it was opened on.
+  if (!fView) return;
+  fView->SetMergeUndoGroups(false);
+  fView->EndUndoGroup(false);
+}
 
 }  // namespace nubo

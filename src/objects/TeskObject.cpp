@@ -11,6 +11,7 @@
 #include "toolbox/core/VSystem.h"
 #include "toolbox/core/VTask.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -36,11 +37,18 @@ VTeskObject::~VTeskObject() {
   if (fComponent) fComponent->Release();
 }
 
-IDocText* VTeskObject::GetDocumentInterface() { return fLayout ? fLayout->GetDocumentInterface() : nullptr; }
+IDocText* VTeskObject::GetDocumentInterface() {
+  // Attached, every change goes through the view: it records it for undo and shows it.
+  if (fView) return fView->GetDocumentInterface();
+  return fLayout ? fLayout->GetDocumentInterface() : nullptr;
+}
 
 IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
 
-VDocTextLayout* VTeskObject::GetTextLayout() { return fLayout.Get(); }
+VDocTextLayout* VTeskObject::GetTextLayout() {
+  if (fView) return fView->GetDocTextLayout();
+  return fLayout.Get();
+}
 
 VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
@@ -53,7 +61,11 @@ sLONG VTeskObject::GetEnd() {
 }
 
 bool VTeskObject::CheckTask() {
-  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
+  if (!GetView() || fViewTaskID == VTask::GetCurrentID()) return true;
+  // The view belongs to its own task. A free task waits for the cooperative turn, in which the
+  // view's task does not run, so that the document leaves the view with its content.
+  VTask::StInTurn inTurn;
+  DetachFromView();
   return true;
 }
 
@@ -92,6 +104,8 @@ void VTeskObject::LocalizeString(VString& ioText) {
 }
 
 void VTeskObject::SyncDateModified() {
+  // The view stamps the changes it made since its last stamp into the settings' date.
+  if (fView) fView->StampDateModified();
   VDocText* document = GetDocText();
   if (!document) return;
   VTime settingsDate = document->IsOverriden(kDOC_PROP_DATETIME_MODIFIED) ? document->GetDateTimeModified() : VTime();
@@ -146,7 +160,8 @@ IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
 
 void VTeskObject::EndDocumentAccess() {
   if (!fLock.IsLockedByCurrentThread()) return;
-  --fOpenAccesses;
+  // The view laid out nothing while the host's access changed the document: once, now.
+  if (--fOpenAccesses == 0 && fView) fView->_UpdateLayoutDeferred();
   fLock.Unlock();
 }
 
@@ -157,8 +172,14 @@ bool VTeskObject::AttachToView(void*, VStyledTextEditView*) { return false; }
 bool VTeskObject::ShowInView(void*, VStyledTextEditView*) { return false; }
 void VTeskObject::DetachFromView() {}
 
-VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fDocument(document) {}
-VTeskObject::stGroupUndo::~stGroupUndo() = default;
+VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fView(document->GetView()) {
+  if (fView) fView->BeginUndoGroup(false);
+}
+
+VTeskObject::stGroupUndo::~stGroupUndo() {
+  // The group closes on the view it was opened on, also if the document left it meanwhile.
+  if (fView) fView->EndUndoGroup(false);
+}
 
 ITeskIntf* GetScriptingObject(const VJSONObject* object) {
   return object ? dynamic_cast<ITeskIntf*>(object->GetImplementation()) : nullptr;

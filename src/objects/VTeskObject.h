@@ -111,9 +111,11 @@ class VTeskObject : public VObject, public ITeskIntf {
    public:
     explicit stGroupUndo(VTeskObject* document);
     virtual ~stGroupUndo();
+    stGroupUndo(const stGroupUndo&) = delete;
+    stGroupUndo& operator=(const stGroupUndo&) = delete;
 
    private:
-    VTeskObject* fDocument;
+    VTeskView* fView;  // the document's view when the group opened; null when stand-alone
   };
 
   // IJSONObject

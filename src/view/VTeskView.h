@@ -11,9 +11,11 @@
 // below.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "view/DocTextFacade.h"
 #include "view/VTeskEditState.h"
 
 namespace nubo {
@@ -62,7 +64,8 @@ class VTeskView : public VStyledTextEditView {
   void InitEmbeddedMode();
 
   // ---- Document-text facade (DocTextFacade.cpp) ----
-  // The interface through which attached documents read and change the shown document.
+  // The interface through which attached documents read and change the shown document: each
+  // change is an undoable edit of the view, made where the view edits.
   IDocText* GetDocumentInterface();
 
   // ---- Undo history (Undo.cpp) ----
@@ -229,7 +232,8 @@ class VTeskView : public VStyledTextEditView {
 
   bool fWYSIWYGInHTML = false;
 
-  std::vector<ITeskIntf*> fAttachedDocuments;  // not retained: each removes itself when it detaches
+  std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
+  std::vector<ITeskIntf*> fAttachedDocuments;          // not retained: each removes itself when it detaches
 };
 
 }  // namespace nubo
