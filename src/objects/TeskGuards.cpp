@@ -18,9 +18,47 @@ stTeskGetDocumentInterface::~stTeskGetDocumentInterface() {
   fTarget->EndDocumentAccess();
 }
 
-stNoFocusTextArea::stNoFocusTextArea(VTeskView* view, bool active) : fView(active ? view : nullptr) {}
+namespace {
 
-stNoFocusTextArea::~stNoFocusTextArea() = default;
+// Turns a view's undo recording off for the guard's life: switching the edited area is no
+// change of the document.
+class StRecordingOff {
+ public:
+  explicit StRecordingOff(VTeskView& view) : fView(view), fDepth(view.GetUndoGroupDepth()) {
+    fView.SetUndoGroupDepth(-1);
+  }
+  ~StRecordingOff() { fView.SetUndoGroupDepth(fDepth); }
+  StRecordingOff(const StRecordingOff&) = delete;
+  StRecordingOff& operator=(const StRecordingOff&) = delete;
+
+ private:
+  VTeskView& fView;
+  const sLONG fDepth;
+};
+
+}  // namespace
+
+stNoFocusTextArea::stNoFocusTextArea(VTeskView* view, bool active) {
+  if (!active || !view) return;
+  VDocNode* area = view->GetFocusedDIVLayout(false);
+  if (!area) return;
+  fView = view;
+  fSavedArea = VRefPtr<VDocNode>(area);
+  fSavedPageIndex = view->GetFocusedPageIndex();
+  fSavedUpdating = view->IsUpdating();
+  view->SetUpdating(true);
+  StRecordingOff off(*view);
+  view->LeaveFocusedDIVLayout(false);
+}
+
+stNoFocusTextArea::~stNoFocusTextArea() {
+  if (!fView) return;
+  {
+    StRecordingOff off(*fView);
+    fView->SetFocusedDIVLayout(fSavedArea.Get(), false, fSavedPageIndex);
+  }
+  fView->SetUpdating(fSavedUpdating);
+}
 
 stMergedUndoGroup::stMergedUndoGroup(VTeskObject* document) : fView(document->GetView()) {
   if (!fView) return;

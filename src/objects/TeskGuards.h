@@ -6,7 +6,7 @@
 
 namespace nubo {
 
-class VDocDIVLayout;
+class VDocNode;
 class VTeskObject;
 
 // Opens a document access on a scripting object for the guard's life: the document's lock is
@@ -40,6 +40,9 @@ class stNoFocusTextArea {
 
  private:
   VTeskView* fView = nullptr;  // null when nothing was switched
+  bool fSavedUpdating = false;
+  VRefPtr<VDocNode> fSavedArea;
+  sLONG fSavedPageIndex = -1;
 };
 
 // One undo group of the view a document is attached to for the edits of one scripting call:

@@ -129,6 +129,8 @@ VTeskObject* VTeskObject::Clone() {
   StLocker lock(fLock);
   CheckTask();
   SyncDateModified();
+  // The copy is of the whole document: a view editing a header leaves it meanwhile.
+  stNoFocusTextArea noFocus(fView, true);
   IDocText* text = GetDocumentInterfaceForRead();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
   auto* clone = new VTeskObject(copy.Get());  // an empty white document when there is no copy
@@ -151,15 +153,60 @@ void VTeskObject::GetBounds(sLONG& outStart, sLONG& outEnd) {
 void VTeskObject::LockForAccess() {
   fLock.Lock();  // held until EndDocumentAccess
   ++fOpenAccesses;
+  fSwitchedAreas.emplace_back();
 }
 
-IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
+VTeskObject::SwitchedArea::SwitchedArea() = default;
+VTeskObject::SwitchedArea::SwitchedArea(SwitchedArea&& other) noexcept = default;
+VTeskObject::SwitchedArea::~SwitchedArea() = default;
+
+bool VTeskObject::IsViewEditing(const VDocNode* area) { return fView && fView->GetFocusedDIVLayout(true) == area; }
+
+void VTeskObject::SwitchViewFocusLayout(VDocNode* from, VDocNode* to, sLONG pageIndex) {
+  if (!fView || from == to) return;
+  if (to) {
+    fView->SetFocusedDIVLayout(to, true, pageIndex);
+  } else {
+    fView->LeaveFocusedDIVLayout(true);
+  }
+}
+
+void VTeskObject::SwitchViewAreaForAccess(VDocNode* area) {
+  if (!fView || fSwitchedAreas.empty()) return;
+  VDocNode* current = fView->GetFocusedDIVLayout(true);
+  if (current == area) return;
+  SwitchedArea& saved = fSwitchedAreas.back();
+  if (!saved.switched) {
+    // The first switch of the access remembers where the user was.
+    saved.switched = true;
+    saved.area = VRefPtr<VDocNode>(current);
+    saved.pageIndex = fView->GetFocusedPageIndex();
+    saved.noScroll = std::make_unique<VNoAutoScrollStyledTextEdit>(fView);
+  }
+  SwitchViewFocusLayout(current, area, -1);
+}
+
+IDocText* VTeskObject::BeginDocumentAccess(bool readOnly, bool keepEditedArea) {
   LockForAccess();
+  if (readOnly && !keepEditedArea) {
+    // Reads go straight to the document's layout, whatever the view edits.
+    VDocTextLayout* layout = GetDocTextLayout();
+    return layout ? layout->GetDocumentInterface() : nullptr;
+  }
+  // A change of the whole document goes to the body; the edited area comes back at the end.
+  if (!readOnly && !keepEditedArea) SwitchViewAreaForAccess(nullptr);
   return GetDocumentInterface();
 }
 
 void VTeskObject::EndDocumentAccess() {
   if (!fLock.IsLockedByCurrentThread()) return;
+  if (!fSwitchedAreas.empty()) {
+    SwitchedArea saved = std::move(fSwitchedAreas.back());
+    fSwitchedAreas.pop_back();
+    if (saved.switched && fView) {
+      SwitchViewFocusLayout(fView->GetFocusedDIVLayout(true), saved.area.Get(), saved.pageIndex);
+    }
+  }
   // The view laid out nothing while the host's access changed the document: once, now.
   if (--fOpenAccesses == 0 && fView) fView->_UpdateLayoutDeferred();
   fLock.Unlock();

@@ -375,6 +375,8 @@ VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyle(const VString& id) 
 
 void VTeskDocTextFacade::GetNodesIDs(std::vector<VString>& outIDs, eDocNodeType type, sLONG start, sLONG end,
                                      eDocRangeScope scope) const {
+  // An area that left the document is left first, so that the ids are those of a live text.
+  fView.GetFocusedDIVLayout(true);
   Edited().GetNodesIDs(outIDs, type, start, end, scope);
 }
 
@@ -404,15 +406,24 @@ bool VTeskDocTextFacade::DeleteHeaderFooter(eHeaderFooter which, sLONG section, 
   Defer();
   RecordSnapshotOutsideAreas();
   // Editing the section's own header (footer) comes back to it once it is gone.
-  const VString focusedClass;
+  const VDocNode* focused = fView.GetFocusedDIVLayout(false);
+  const VString focusedClass = focused ? focused->GetClass() : VString();
   const bool editedHere = (which == eHeaderFooter::kHeader ? VDocNode::IsClassPageHeader(focusedClass)
                                                            : VDocNode::IsClassPageFooter(focusedClass)) &&
                           VDocNode::GetPageSectionIndexFromClass(focusedClass) == section;
   const bool deleted =
       which == eHeaderFooter::kHeader ? layout.DeleteHeader(section, pageKind) : layout.DeleteFooter(section, pageKind);
+  // The area being edited may have gone with it: the view is back in the body then.
+  fView.GetFocusedDIVLayout(true);
   if (!deleted) return false;
   if (fView.IsFinalized()) fView._UpdateLayout(false);
-  (void)editedHere;
+  if (editedHere) {
+    if (which == eHeaderFooter::kHeader) {
+      fView.FocusSectionHeader(false);
+    } else {
+      fView.FocusSectionFooter(false);
+    }
+  }
   return true;
 }
 

@@ -164,6 +164,9 @@ class VTeskView : public VStyledTextEditView {
   // The interface through which attached documents read and change the shown document: each
   // change is an undoable edit of the view, made where the view edits.
   IDocText* GetDocumentInterface();
+  // Set while the view switches areas for an operation on the whole document: relayouts wait.
+  bool IsUpdating() const { return fUpdating; }
+  void SetUpdating(bool updating) { fUpdating = updating; }
 
   // ---- Undo history (Undo.cpp) ----
   // Opens a group of changes that undo as one step; `merge` lets the group join the previous
