@@ -99,6 +99,11 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   GReal GetZoom() const { return fZoom; }
   // Zoom factors outside [kMinZoom, kMaxZoom] are clamped.
   void SetZoom(GReal zoom);
+  // The resolution pages are drawn at: the effective dpi times the zoom, kept inside
+  // [kDPIMin, kDPIMax] so that a page never becomes too small to see or too large to draw.
+  GReal GetRenderDPI() const;
+  static constexpr GReal kDPIMin = 10;
+  static constexpr GReal kDPIMax = 7200;
   // Frame units per point.
   GReal GetPointScale() const;
   // 0 for one endless page without breaks; other modes show pages.
@@ -123,6 +128,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void SetTextLimit(sLONG limit) { fTextLimit = limit > 0 ? limit : 0; }
   // Raised by every change the view makes; the tick of the last one.
   sLONG GetChangeCounter() const { return fChangeCounter; }
+  // True while the view handles a key event (typing, deleting, a shortcut).
+  bool IsHandlingKeyEvent() const { return fKeyEventDepth > 0; }
   uLONG8 GetChangeTick() const { return fChangeTick; }
   // Applies a character style over the range it carries (the selection when it is empty and
   // `useSelection`); at a collapsed caret with kPropertyTypingStyle it becomes the typing style.
@@ -184,6 +191,12 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void _UpdateLayoutNoDirty(bool selectionOnly);
   // Ends a deferral and does the update that waits.
   void _UpdateLayoutDeferred();
+  // Lays out what is stale and updates the content size; cheap when nothing is. Queries of
+  // pages and sections call it first.
+  void EnsureLayout();
+  // Lays out the pages down to the frame's bottom, leaving the rest for idle time (or the first
+  // query that needs it): what a view shows comes first.
+  void EnsureVisibleLayout();
   // Recomputes the content's size from the pages.
   void _UpdateVirtualBounds();
   // Scrolls so that the caret shows (nothing while a VNoAutoScrollStyledTextEdit lives).
@@ -304,14 +317,26 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void _BeforeReplace(sLONG /*start*/, sLONG /*end*/) {}
   virtual void _AfterReplace(sLONG /*start*/, sLONG /*newEnd*/) {}
   virtual void _BeginTextChange(sLONG /*start*/, sLONG /*end*/) {}
-  virtual void _EndTextChange() {}
+  // `changed` tells whether the change was made; one that was not leaves no trace.
+  virtual void _EndTextChange(bool /*changed*/) {}
   virtual void _BeginStyleChange(sLONG /*start*/, sLONG /*end*/) {}
-  virtual void _EndStyleChange() {}
+  virtual void _EndStyleChange(bool /*changed*/) {}
   virtual void _NotifyReplaceText() {}
   // After the selection moved or changed size.
   virtual void _NotifySelectionChanged() {}
   virtual void NotifyDblClickHasSelectedWord() {}
   virtual void NotifyDocumentChanged() {}
+
+  // A derived view that changed the document itself (restoring an undo state) marks the layout
+  // stale and may put the change counter back.
+  void MarkLayoutStale() { fLayoutStale = true; }
+  void SetChangeCounter(sLONG counter) { fChangeCounter = counter; }
+  // Raises the change counter and marks the layout stale, as every change does.
+  void MarkChanged();
+  // Replaces [start, end) by text through the text layout, with the hooks, the limit and the
+  // counter; the caret goes after the text. False, and nothing changed, when there is
+  // nothing to do, no room under the limit, or the view is read-only.
+  bool ReplaceText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns);
 
   // ---- Routed geometry: the body's by default, in frame coordinates ----
   // The rectangles that show [start, end), a band per line.
@@ -358,14 +383,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   friend class VSTEVUseCachedOstrelExp;
 
   void _Init(VRefPtr<VDocText> document, bool deferInitialLayout);
-  // Lays out what is stale and updates the content size; cheap when nothing is.
-  void EnsureLayout();
-  // Replaces [start, end) by text through the text layout, with the hooks, the limit and the
-  // counter; the caret goes after the text.
-  bool ReplaceText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns);
   // The room the text limit leaves for replacing [start, end): how much of `text` may go in.
   VString FitToTextLimit(const VString& text, sLONG start, sLONG end) const;
-  void MarkChanged();
   void SetSelectionInternal(sLONG anchor, sLONG caret, bool keepColumn);
   void MoveCaret(sLONG position, bool extend, bool keepColumn = false);
   sLONG ClampPosition(sLONG position) const;
@@ -412,6 +431,7 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   sLONG fNoAutoScrollDepth = 0;
   sLONG fNoDrawDepth = 0;
   sLONG fCachedExpressionsDepth = 0;
+  sLONG fKeyEventDepth = 0;
 };
 
 // While alive, changes do not scroll the view to the selection.

@@ -1,0 +1,568 @@
+// VTeskView: the component's editing view. It shows one styled, paginated document through
+// the base edit view, records every change as one undo step of typed edit states, edits
+// headers, footers and text boxes as focused areas, and lets the document objects attached to
+// it read and change the shown document.
+//
+// A view works without a window: made over any VFrame, it draws into the graphic context it is
+// given, so tests and scripts use the real one off-screen.
+//
+// The class is spread over files by topic (Construction.cpp, Undo.cpp, ChangeRecords.cpp,
+// RestoreStates.cpp, Replace.cpp, ...); each topic declares its operations in a block of its own
+// below.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "toolbox/document/editing/VDocEditor.h"
+#include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "view/DocTextFacade.h"
+#include "view/VTeskEditState.h"
+
+namespace nubo {
+
+class ITeskIntf;
+class VDocClassStyleManager;
+class VDocNode;
+class VDocParagraph;
+class VFont;
+class VSpanTextRef;
+
+class VTeskView : public VStyledTextEditView {
+ public:
+  // Bits of the property word that every view sets or clears whatever the host passed.
+  static constexpr uLONG kPropertiesSet = kPropertyCaretAfterNewDocument | 0x80 | kPropertyTypingStyle;
+  static constexpr uLONG kPropertiesCleared = kPropertyNoCut | 0x2000 | 0x10000000 | 0x20000000;
+  static constexpr uLONG AdjustProperties(uLONG properties) {
+    return (properties & ~kPropertiesCleared) | kPropertiesSet;
+  }
+
+  // ---- Construction (Construction.cpp) ----
+  // An empty view at `bounds` in `parent`, scrolled to `origin`.
+  VTeskView(VFrame* parent, uLONG properties, const VRect& bounds, const VPointOf<GReal>& origin);
+  // A view of a text with its runs (null: none); see the base view's text constructor.
+  VTeskView(VFrame* parent, const VString& text, const VTreeTextStyle* styles, bool splitReturns, const VRect& bounds,
+            uLONG properties, AlignStyle horizontal, AlignStyle vertical, float marginLeft, float marginRight,
+            float marginTop, float marginBottom, bool deferInitialLayout);
+  // A view of a copy-free toolbox document: the view shows the document itself (null: an empty one).
+  VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties, bool deferInitialLayout);
+  // Detaches every document attached to the view first, each keeping the content it showed.
+  ~VTeskView() override;
+
+  // Always 2: a styled, paginated document editor.
+  virtual sLONG GetEditorKind() const { return 2; }
+  // Undo and redo scroll to the restored selection.
+  virtual bool ShouldScrollToSelectionAfterUndo() const { return true; }
+  bool ShouldSplitParagraphOnReturn() const { return fSplitParagraphOnReturn; }
+  void ShouldSplitParagraphOnReturn(bool split) { fSplitParagraphOnReturn = split; }
+
+  // ---- Attached documents (Attachments.cpp) ----
+  // The document objects attached to the view; the view detaches them (with their content)
+  // before it goes, so none keeps a pointer to a view that no longer exists.
+  void AddAttachedDocument(ITeskIntf* document);
+  void RemoveAttachedDocument(ITeskIntf* document);
+  std::vector<ITeskIntf*> GetAttachedDocuments() const;
+
+  // ---- Display options and page modes (DisplayOptions.cpp) ----
+  // A new view fits its width and lays the document out as one endless page.
+  void InitEmbeddedMode();
+  // Resolution and zoom keep the scroll position relative to the content's size.
+  void SetDPI(GReal dpi) override;
+  void SetZoom(GReal zoom);
+  // A new page mode leaves the focused area and is kept in the document's view settings.
+  void SetLayoutPageMode(sLONG mode) override;
+  void ApplyLayoutPageMode(eLayoutPageMode mode);
+  eLayoutPageMode GetLayoutPageMode() const;
+  // Each change of a display option is one undo step; hiding headers (footers) while one is
+  // edited returns to the body.
+  using VStyledTextEditView::ShouldShowBackground;
+  using VStyledTextEditView::ShouldShowFooter;
+  using VStyledTextEditView::ShouldShowFrames;
+  using VStyledTextEditView::ShouldShowHeader;
+  using VStyledTextEditView::ShouldShowHiddenCharacters;
+  void ShouldShowHiddenCharacters(bool show) override;
+  void ShouldShowFrames(bool show) override;
+  void ShouldShowHeader(bool show) override;
+  void ShouldShowFooter(bool show) override;
+  void ShouldShowBackground(bool show) override;
+  void SetRulerStatus(eDocRulerStatus status);
+  // How references show (kSpanRef... bits); the mode always carries kSpanRefModeFromView.
+  uLONG GetShowRefs() const override;
+  void SetShowRefs(uLONG mode) override;
+  // Applies a whole set of view settings (see RetainViewSettings) as one undo step.
+  void ApplyViewSettings(const VDocViewSettings* settings);
+  // The property word, with the side effects of its bits: a read-only view forgets its undo
+  // history; the fit-width bit makes an embedded page as wide as the view.
+  void SetProperty(uLONG bit, bool on) override;
+  // A pair of the host's layout bits of which at most one is set.
+  static constexpr uLONG kPropertyExclusiveFirst = 0x2000000;
+  static constexpr uLONG kPropertyExclusiveSecond = 0x4000000;
+  void SetBounds(const VRect& bounds) override;
+  // An embedded page is as wide as the view while the view fits its width.
+  void _UpdateMaxWidth();
+
+  // ---- Pages, sections and areas; view settings (Areas.cpp) ----
+  // Page numbers are those printed on the pages; 1 in embedded mode.
+  sLONG GetPageNumberFromPageIndex(sLONG pageIndex);
+  // The page number (and page index, when asked) of the selected floating node, else of the
+  // focused area's page, else of the selection's first page.
+  sLONG GetCurrentPageNumber(sLONG* outPageIndex = nullptr);
+  void GetSectionRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast);
+  void GetSectionCharRange(sLONG section, sLONG& outStart, sLONG& outEnd);
+  // While a header or footer is edited, its own section and page kind whatever the position;
+  // while a text box is, those of the body's start.
+  sLONG GetSectionIndexFromCharPos(sLONG position);
+  ePageSection GetSubSectionFromCharPos(sLONG position);
+  // Between a point of the view and a point of a page in the page's user space at `dpi` (72:
+  // points), and the page it is on.
+  void FrameToPageUserSpace(VPoint& ioPoint, sLONG& outPageIndex, GReal dpi);
+  void PageUserSpaceToFrame(VPoint& ioPoint, sLONG pageIndex, GReal dpi);
+  // The page under a point of the view, or the nearest.
+  sLONG GetPageAtFramePoint(const VPoint& framePoint);
+  bool IsHeaderFocused() const;
+  bool IsFooterFocused() const;
+  bool IsBodyFocused() const;
+  bool IsFocusedDIVLayoutSaved() const;
+  eDocRulerStatus GetRulerStatus() const;
+  // The document's view settings with this view's zoom, resolution and reference display;
+  // a new copy.
+  VRefPtr<VDocViewSettings> RetainViewSettings() const;
+  void EnableWYSIWYGInHTML(bool on);
+  bool IsEnabledWYSIWYGInHTML() const;
+  // Whether a point of the view lies where the text shows rather than on a ruler.
+  bool IsPointInTextArea(const VPoint& framePoint) const;
+  // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
+  // a menu there (a click in the text is the text's own).
+  bool HandleContextClick(const VPoint& framePoint) override;
+  // Told by the layout-edit delegate when a ruler click showed its tab-stop menu.
+  void NotifyPopupShown() { fPopupShown = true; }
+
+  // ---- Headers, footers and text boxes (HeadersFooters.cpp) ----
+  // Edits an area of the document (a header, footer or text box; null: the body) on a page
+  // (-1: wherever it shows). False, and the body focused, when the area is not the document's.
+  // With `restoreSelection` the layout-edit delegate and the typing style are let go.
+  bool SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG pageIndex);
+  // The area edited, null for the body; one that left the document is left first.
+  VDocNode* GetFocusedDIVLayout(bool leaveIfGone);
+  sLONG GetFocusedPageIndex() const { return fFocusedPageIndex; }
+  void LeaveFocusedDIVLayout(bool restoreSelection);
+  // Keeps the focused area for a drag that may leave it.
+  void SaveFocusedDIVLayout();
+  // Edits the header (footer) of a section's pages of a kind; only in page mode while shown.
+  bool FocusHeader(sLONG section, ePageSection kind);
+  bool FocusFooter(sLONG section, ePageSection kind);
+  // Edits the header (footer) of the page the caret is on; with `create` one is made (as one
+  // undo step) when the page has none.
+  bool FocusSectionHeader(bool create);
+  bool FocusSectionFooter(bool create);
+  bool FocusHeader() override { return FocusSectionHeader(false); }
+  bool FocusFooter() override { return FocusSectionFooter(false); }
+  bool FocusSectionHeader(sLONG section, ePageSection kind) override { return FocusHeader(section, kind); }
+  bool FocusSectionFooter(sLONG section, ePageSection kind) override { return FocusFooter(section, kind); }
+  bool FocusBody() override;
+  // The caret rectangle starts this far left of the caret and is this wide, in frame units.
+  static constexpr GReal kCaretRectLead = 2;
+  static constexpr GReal kCaretRectWidth = 6;
+
+  // ---- Document-text facade (DocTextFacade.cpp) ----
+  // The interface through which attached documents read and change the shown document: each
+  // change is an undoable edit of the view, made where the view edits.
+  IDocText* GetDocumentInterface();
+  // Set while the view switches areas for an operation on the whole document: relayouts wait.
+  bool IsUpdating() const { return fUpdating; }
+  void SetUpdating(bool updating) { fUpdating = updating; }
+
+  // ---- Undo history (Undo.cpp) ----
+  // Opens a group of changes that undo as one step; `merge` lets the group join the previous
+  // step when it follows it within kUndoGroupingMs (typing). Groups nest.
+  virtual void BeginUndoGroup(bool merge);
+  // Closes a group; with `cancel` its changes are undone at once (and may be redone).
+  virtual void EndUndoGroup(bool cancel);
+  virtual bool DoUndo();
+  virtual bool DoRedo();
+  virtual void ClearUndoHistory();
+  bool _CanUndo() const override;
+  bool _CanRedo() const override;
+  // While set, every new outermost group joins the step before it.
+  virtual void SetMergeUndoGroups(bool merge) { fMergeUndoGroups = merge; }
+  bool GetMergeUndoGroups() const { return fMergeUndoGroups; }
+  // Recording is off while the depth is negative: restoring, setting a whole new document.
+  sLONG GetUndoGroupDepth() const { return fGroupDepth; }
+  void SetUndoGroupDepth(sLONG depth) { fGroupDepth = depth; }
+  bool IsRecording() const { return fGroupDepth >= 0 && !IsReadOnly(); }
+  // No undo reaches below this index while an input-method composition runs.
+  void SetUndoFloor(sLONG floor) { fUndoFloor = floor; }
+  bool IsUndoDirty() const { return fUndoDirty; }
+  void SetUndoDirty(bool dirty) { fUndoDirty = dirty; }
+  bool IsComposing() const { return fComposing; }
+  void SetComposing(bool composing) { fComposing = composing; }
+  const std::vector<VRefPtr<VTeskEditState>>& GetUndoList() const { return fUndoList; }
+  const std::vector<VRefPtr<VTeskEditState>>& GetRedoList() const { return fRedoList; }
+  sLONG GetUndoIndex() const { return fUndoIndex; }
+
+  // ---- Change records (ChangeRecords.cpp) ----
+  // Each begin opens a group of its own and fills the open group's state (or pushes one); each
+  // end keeps the state when something changed and drops or empties it otherwise.
+  virtual void _BeginTextChange(sLONG start, sLONG end, bool inCell, bool styleChange);
+  void _EndTextChange(bool changed) override;
+  virtual void _BeginStyleChange(sLONG start, sLONG end, eDocNodeType type);
+  virtual void _EndStyleChange(bool changed, eDocNodeType type);
+  virtual void _BeginClassStyleChange(const VString& name, eDocNodeType type, bool mayAffectContent);
+  virtual void _EndClassStyleChange(bool changed);
+  void _BeginClassStyleUpdate(const VString& name, eDocNodeType type) { _BeginClassStyleChange(name, type, true); }
+  void _EndClassStyleUpdate(bool changed) { _EndClassStyleChange(changed); }
+  virtual void _BeginClassStyleCreation();
+  virtual void _EndClassStyleCreation(bool created, const VString& name, eDocNodeType type);
+  virtual void _BeginViewStateChange();
+  virtual void _EndViewStateChange(bool changed);
+  // `id` null: a node is about to be added; `newId` null at the end: the node was removed.
+  virtual void _BeginFixedNodeChange(const VString* id);
+  virtual void _EndFixedNodeChange(const VString* newId);
+  void BeginBookmarksChange();
+  void EndBookmarksChange(bool changed);
+  // Records the whole document as one step, before a change that may touch any of it.
+  void RecordDocumentSnapshot();
+  // The next text record spans sections / covers whole paragraphs (one call each).
+  void SetNextTextRecordSpansSections() { fSectionBreakPending = true; }
+  void SetNextTextRecordCoversParagraphs() { fParagraphResetPending = true; }
+
+  // ---- Edit states (EditStates.cpp) ----
+  virtual bool _PushEditState(bool merge);
+  virtual void _CreateEditState();
+  virtual bool _RestoreEditStates(sLONG& ioIndex);
+  virtual void _RestoreEditState(sLONG index);
+  // A copy of [start, end) of the text being edited (end -1: its end), without what only the
+  // view sets on it.
+  VRefPtr<VDocText> CreateUndoDocument(sLONG start, sLONG end);
+  // Removes the view's own properties (resolution, sizes, a transparent view's background)
+  // from a copied node.
+  void RemoveViewOnlyProperties(VDocNode* node) const;
+  // Brings the document's modification date up to date, once per change.
+  void StampDateModified();
+
+  // ---- Text and document replacement (Replace.cpp) ----
+  using VStyledTextEditView::ReplaceSelectedText;
+  using VStyledTextEditView::SetText;
+  // Replaces [start, end) (end -1: the text's end) by text with its runs, as one undo step.
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns,
+                       bool select);
+  // Replaces the selection (`inSelection`) or the whole text by text with its runs.
+  virtual bool ReplaceSelectedText(const VString& text, const VTreeTextStyle* styles, bool inSelection,
+                                   bool consolidateEndOfLines, bool caretAfter, bool selectInserted);
+  // Replaces the selection or the whole text by HTML (plain text when it does not parse or
+  // `plainText` asks); a whole new text clears the undo history.
+  virtual void SetHTMLText(const VString& html, bool inSelection, sLONG unused, VDocClassStyleManager* defaultStyles,
+                           bool suspendDrawing, bool plainText);
+  // Shows a new document (a copy is not made: the view takes the content) and clears the undo
+  // history; null changes nothing.
+  virtual void SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
+  // Replaces [start, end) (end -1: the end) by a fragment, as one undo step.
+  void ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG end, bool select, bool takeClassStyles,
+                         bool layoutOption, uLONG mode);
+  // One-call options of the next replacement, set around one call by the facade.
+  struct ReplacementOptions {
+    bool splitReturns = true;  // returns inserted by an operation become paragraph breaks
+    bool deleteFirst = false;  // the range is removed before the text goes in
+    bool measuredEnd = false;  // the inserted end follows from the change of the length
+    bool deleteOption = false;
+  };
+  ReplacementOptions& GetReplacementOptions() { return fReplacement; }
+  // The mode of a fragment's replacement that the view's own callers use.
+  static constexpr uLONG kReplaceModeDefault = 2;
+
+  // ---- Class styles (ClassStyles.cpp) ----
+  // Style sheets belong to the document; a node type other than the document's own applies
+  // to the area being edited (the body, or the focused header, footer or text box). Every
+  // change is one undo step and a change that fails leaves none.
+  VRefPtr<VDocClassStyle> RetainClassStyle(const VString& name, eDocNodeType type);
+  sLONG GetClassStyleCount(eDocNodeType type, bool withDefault) const;
+  void GetClassStyleName(sLONG index, VString& outName, eDocNodeType type, bool withDefault) const;
+  // A new style holding the properties of the node with the id; null for an unknown id.
+  VRefPtr<VDocClassStyle> CreateClassStyle(const VString& id) const;
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharPos(sLONG position, eDocNodeType type);
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type);
+  void GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type);
+  virtual bool ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type);
+  // The style's properties on the nodes of a kind over the range. The document's own style
+  // never sets its width or height (a style of nothing else is done at once, unrecorded); a
+  // page-section style changes its section's settings.
+  virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
+                               eDocNodeType type);
+  // The style's properties on the node with the id: a floating node anywhere, anything else
+  // only inside the area being edited (false outside it, and for an unknown id).
+  virtual bool ApplyClassStyleToLayout(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select);
+  // Adds a style sheet or replaces the one of that name and kind. A replaced style marked
+  // kClassStyleOptionStyleOnly, or a section's, records the style sheet; any other replaced
+  // one, or a new page-kind section, the whole document; a new one its creation.
+  virtual bool AddOrReplaceClassStyle(const VString& name, VDocClassStyle* style, eDocNodeType type);
+  // True for an unknown name, which changes nothing.
+  virtual bool RemoveClassStyle(const VString& name, eDocNodeType type);
+  // False for an unknown name, the default style, or a name another style has.
+  virtual bool RenameClassStyle(const VString& oldName, const VString& newName);
+  virtual bool ClearClassStyles(bool keepDefault);
+
+  // ---- Character styles and format queries (CharacterStyles.cpp) ----
+  // What GetCharacterFormat is asked for, and which of it is mixed over the range.
+  enum eCharacterFormat : uLONG {
+    kFormatFontName = 0x1,
+    kFormatSize = 0x2,
+    kFormatBold = 0x4,
+    kFormatItalic = 0x8,
+    kFormatUnderline = 0x10,
+    kFormatStrikeout = 0x20,
+    kFormatColor = 0x40,
+    kFormatJustification = 0x80,
+    kFormatBackColor = 0x100,
+  };
+  // At a collapsed caret the style waits there for typed text (no undo step); over a range
+  // that covers a paragraph up to its end, the paragraph's end takes it too.
+  bool ApplyStyle(const VTextStyle& style, bool useSelection = true) override;
+  virtual bool ApplyFontFamily(const VString& family, sLONG start, sLONG end);
+  // The runs, as one undo step.
+  bool ApplyStyles(const VTreeTextStyle& styles) override;
+  virtual VRefPtr<VTreeTextStyle> RetainStylesEx(sLONG start, sLONG end, bool withCharacterStyleSheets) const;
+  // The font of the selection (or the whole text); null when the range mixes fonts, sizes or faces.
+  virtual VRefPtr<VFont> RetainFont(bool inSelection) const;
+  // Whether the selection (or the whole text) is bold; true when it is mixed, with the value
+  // of its first character. A collapsed range reads the character typed text would follow.
+  virtual bool GetBold(bool& outBold, bool inSelection) const;
+  virtual bool GetItalic(bool& outItalic, bool inSelection) const;
+  // The asked parts of the format of [start, end) (end below 0: the text's end); the result
+  // is the mask of those that are mixed. Colours are 0xAARRGGBB.
+  virtual uLONG GetCharacterFormat(VString& outFontName, double& outSize, bool& outBold, bool& outItalic,
+                                   bool& outUnderline, bool& outStrikeout, uLONG& outColor, uLONG& outBackColor,
+                                   sLONG& outJustification, uLONG mask, sLONG start, sLONG end) const;
+  // The colour that shows behind the text at start: page, area, table, row, cell, paragraph
+  // and the characters' own, each over what lies below it.
+  virtual void GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) const;
+  // `over` laid over `ioBase` by its alpha; the base keeps its own alpha.
+  static void BlendColor(VColor& ioBase, const VColor& over);
+
+  // ---- Floating nodes (FixedNodes.cpp) ----
+  // A new floating node of the kind with the style's properties (its id written to ioID) at a
+  // stacking order (below 0, or past the others: in front of them all).
+  virtual bool AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassStyle* style, sLONG stackingOrder);
+  // False for an id that is no floating node.
+  virtual bool RemoveFixedNode(const VString& id);
+  virtual void MoveFixedNodeToFront(const VString& id);
+  virtual void MoveFixedNodeToBehind(const VString& id);
+  // Where a floating node lies among the others, 0 the furthest behind; -1 for none.
+  sLONG GetFixedNodeStackingOrder(const VString& id) const;
+
+  // ---- Bookmarks (Bookmarks.cpp) ----
+  // Bookmarks are ranges of the body; a change raises the change counter.
+  virtual bool AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end);
+  // False for an unknown name, which leaves no undo step.
+  virtual bool RemoveBookmark(const VString& name);
+  virtual bool GetBookmarkRange(const VString& name, sLONG& outStart, sLONG& outEnd) const;
+  virtual bool HasBookmark(const VString& name) const;
+  virtual void GetBookmarkNames(std::vector<VString>& outNames) const;
+
+  // ---- Breaks (Breaks.cpp) ----
+  // Replace [start, end) of the body by a break; nothing while another area is edited.
+  virtual void InsertPageBreak(sLONG start, sLONG end);
+  virtual void InsertSectionBreak(sLONG start, sLONG end);
+  virtual void InsertColumnBreak(sLONG start, sLONG end);
+
+  // ---- Document content (DocumentContent.cpp) ----
+  // A copy of [start, end) (end below 0: the end) of the edited text, without the view's own
+  // properties; the caller owns it.
+  VRefPtr<VDocText> CreateDocument(sLONG start, sLONG end) override;
+  virtual VRefPtr<VDocParagraph> CreateParagraph(sLONG start, sLONG end);
+  // Reserved: does nothing.
+  virtual void SetParagraph();
+  virtual void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, bool select, uLONG mode);
+  virtual void ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select);
+  // Replaces [start, end) by a reference, which the view takes over whatever the result; an
+  // expression shows its value at once. Inserted over the selection, the caret goes after it.
+  virtual bool ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options);
+  // Joins the paragraphs over the range; false (and no undo step) when there is only one.
+  virtual bool MergeParagraphs(sLONG start, sLONG end);
+  virtual void ResetParagraphStyle(bool keepClass, sLONG start, sLONG end);
+  // Gives the nodes over the range new ids in place of those a user gave, so that a copy put
+  // back beside its original repeats none; true when any changed.
+  virtual bool ResetChildrenUserIDs(sLONG start, sLONG end);
+  // Deletes [start, end) (a bound below 0: the selection) with the ids of its nodes.
+  void DeleteRange(sLONG start, sLONG end);
+  // Evaluates the expressions of [start, end) (end below 0: the end); false without a
+  // language context to evaluate them in.
+  virtual bool EvalExpressions(sLONG start, sLONG end);
+  virtual void ClearPictureCache();
+  // The selection (or the whole text) in our HTML dialect. `version` 1 copies the text and
+  // its runs only; the argument and the options go to the serializer unchanged.
+  virtual void GetHTMLText(VString& outHTML, bool inSelection, sLONG serializerArgument, bool optionA, uLONG version,
+                           bool optionB);
+  // The selection (or the whole text) as rich text; empty for an empty selection.
+  virtual void GetRTFText(VString& outRTF, bool inSelection);
+  // The size, in frame units, that a text takes on its own in the formatting the edited
+  // text starts with; the view is left exactly as it was.
+  virtual void MeasureText(sLONG& outWidth, sLONG& outHeight, const VString& text);
+
+ protected:
+  // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
+  void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects) override;
+  bool _GetCaretMetricsFromCharIndex(sLONG position, VRect& outCaret) override;
+  sLONG _GetCharIndexFromPos(const VPoint& framePoint) override;
+  sLONG _MoveCharIndexUp(sLONG position) override;
+  sLONG _MoveCharIndexDown(sLONG position) override;
+  bool _GetCaretRect(VRect& outRect) override;
+  // ---- Idle work (DisplayOptions.cpp) ----
+  void DoIdleTasks() override;
+
+  // ---- Hooks of the base view, recorded ----
+  void _BeginTextChange(sLONG start, sLONG end) override { _BeginTextChange(start, end, true, false); }
+  void _BeginStyleChange(sLONG start, sLONG end) override { _BeginStyleChange(start, end, kDOC_NODE_TYPE_PARAGRAPH); }
+  void _EndStyleChange(bool changed) override { _EndStyleChange(changed, kDOC_NODE_TYPE_PARAGRAPH); }
+
+  // ---- Keys (Keyboard.cpp): undo and redo shortcuts; deleting a break's end mark ----
+  bool _DoShortcutKey(const VKeyEvent& event) override;
+  bool _DoKeyDown(const VKeyEvent& event) override;
+
+  // ---- Replacement (Replace.cpp) ----
+  virtual void _SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
+  virtual void _ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select,
+                                             bool takeClassStyles, bool layoutOption);
+
+ private:
+  // ---- Styles, floating nodes, bookmarks and breaks: shared steps ----
+  IDocText* GetBodyText() const;
+  // Where an operation on nodes of a kind applies: the body for the document's own style,
+  // else the area being edited.
+  IDocText* GetTextForNodeType(eDocNodeType type);
+  bool IsEditingArea() const;
+  void RelayoutIfFinalized();
+  // After a change: the counter, the layout, and with `notify` the listeners.
+  void NoteContentChanged(bool notify);
+  // One undo step holding the whole document, recorded outside any focused area.
+  void RecordWholeDocumentStep();
+  // Header or footer editing that a change of its section's style rebuilds is taken up again.
+  struct SectionRefocus {
+    bool header = false;
+    bool footer = false;
+    sLONG section = -1;
+    ePageSection kind = kPAGE_SECTION_ALL;
+  };
+  SectionRefocus NoteSectionRefocus(const VString& changedClass, eDocNodeType type) const;
+  void ApplySectionRefocus(const SectionRefocus& refocus);
+  // Leaves a header, footer or text box that no longer belongs to the document.
+  void LeaveRemovedArea();
+  // The root of the text being edited: the document for the body.
+  VDocNode* GetEditedRoot() const;
+  bool IsTypingStyleRange(sLONG start, sLONG end) const;
+  sLONG ExtendOverParagraphEnd(sLONG start, sLONG end) const;
+  // A collapsed range reads the character after it at a paragraph's start, else the one before.
+  void GetProbeRange(sLONG& ioStart, sLONG& ioEnd) const;
+  void GetQueryRange(bool inSelection, sLONG& outStart, sLONG& outEnd) const;
+  const VTextStyle* GetStyleOverride(sLONG start, sLONG end) const;
+  enum class eFaceFlag { kBold, kItalic };
+  bool GetFaceFlag(bool& outValue, bool inSelection, eFaceFlag flag) const;
+  static sLONG IsBoldFace(const VString& fullName);
+  static sLONG IsItalicFace(const VString& fullName);
+  static void BlendNodeBackground(VColor& ioColor, const VDocNode& node);
+  bool IsFixedNode(const VString& id) const;
+  void PlaceInStackingOrder(const VString& id, sLONG stackingOrder);
+  bool MoveFixedNode(const VString& id, bool toFront);
+  bool ChangeBookmarks(const std::function<bool(IDocText&)>& change);
+  bool InsertBreak(eDocBreak kind, sLONG start, sLONG end);
+  // Runs an edit in the area saved for a drag (SaveFocusedDIVLayout), then returns to the one
+  // edited before, without recording the switches.
+  void EditSavedArea(const std::function<void()>& edit);
+
+  // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
+  sLONG GetSelectedFixedNodePage() const;
+  void SelectWithoutRecording(sLONG start, sLONG end);
+  void DeactivateLayoutEditing();
+  void KeepAreaSelection(bool shown);
+  void ShowFocusChange();
+  bool FocusHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind);
+  bool FocusSectionHeaderFooter(eHeaderFooter which, bool create);
+  void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
+  VRect PageRectToFrame(const VPageRect& rect) const;
+  sLONG FocusedAreaPageAt(const VPoint& framePoint);
+  // Set while the view switches areas or applies settings.
+  bool fUpdating = false;
+  // The last ruler click showed the tab-stop menu.
+  bool fPopupShown = false;
+  uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
+
+  // An open change record: the state it fills, whether it pushed that state itself or joined
+  // an earlier text record, and for text records the text space, its length and the block
+  // after the recorded ones when the record began.
+  struct RecordFrame {
+    bool recording = false;
+    VTeskEditState* state = nullptr;
+    bool pushed = false;
+    bool joined = false;
+    VRefPtr<VDocNode> root;
+    VRefPtr<VDocNode> after;
+  };
+  // Opens a record's group and finds the state it fills: the open group's empty one, or one
+  // pushed for it. `joinable` may name an earlier state that the change joins instead.
+  RecordFrame& BeginRecord(const VTeskEditState* joinable = nullptr);
+  void EndRecord(bool changed);
+  VTeskEditState* LastUndoState() const { return fUndoList.empty() ? nullptr : fUndoList.back().Get(); }
+  void JoinPreviousGroup(VTeskEditState& state) const;
+  void FillViewState(VTeskEditState& state) const;
+  // The root of the text space being edited: the body's document, or a header, footer or text box.
+  VDocNode* EditedTextRoot() const;
+  VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
+  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
+  void DropState(VTeskEditState* state);
+  // Deleting the end mark of a paragraph, row or table that carries a page or column break
+  // removes the break, not the boundary; false when [start, end) is no such mark.
+  bool RemoveBreakAtEndMark(sLONG start, sLONG end);
+  void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreViewOptions(const VTeskEditState& state);
+  void NumberInverseGroup();
+  std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
+
+  // Return splits the paragraph (Shift inverts it).
+  bool fSplitParagraphOnReturn = true;
+  ReplacementOptions fReplacement;
+  // The change counter at the last stamp of the document's modification date.
+  sLONG fStampedChangeCount = 0;
+
+  // The header, footer or text box being edited (null: the body) and its page.
+  VRefPtr<VDocNode> fFocusedDIVLayout;
+  sLONG fFocusedPageIndex = -1;
+  VRefPtr<VDocNode> fSavedDIVLayout;
+  sLONG fSavedPageIndex = -1;
+  // The body's selection while an area is focused.
+  sLONG fBodySelStart = 0;
+  sLONG fBodySelEnd = 0;
+
+  // Undo history: states oldest first; the index of the newest; no undo below the floor.
+  std::vector<VRefPtr<VTeskEditState>> fUndoList;
+  std::vector<VRefPtr<VTeskEditState>> fRedoList;  // undone states, newest last
+  std::vector<VRefPtr<VTeskEditState>>* fActiveList = &fUndoList;
+  sLONG fUndoIndex = 0;
+  sLONG fUndoFloor = 0;
+  bool fUndoDirty = false;
+  bool fComposing = false;
+  // -1: recording off; 0 or 1: no group open; 2 and more: groups open.
+  sLONG fGroupDepth = 0;
+  sLONG fGroupStartIndex = 0;
+  uLONG fPushTick = 0;  // of the last mergeable push; 0 after one that may not merge
+  bool fGroupPushed = false;
+  bool fChainGroup = false;
+  bool fRecordPushed = false;
+  bool fMergeUndoGroups = false;
+  std::vector<RecordFrame> fRecords;  // the change records now open, innermost last
+  bool fSectionBreakPending = false;
+  bool fParagraphResetPending = false;
+
+  bool fWYSIWYGInHTML = false;
+
+  std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
+  // Not retained: each removes itself when it detaches or goes. A document may detach from a
+  // free task, so the list has a lock of its own.
+  std::vector<ITeskIntf*> fAttachedDocuments;
+  mutable std::mutex fAttachedLock;
+};
+
+}  // namespace nubo
