@@ -117,7 +117,7 @@ VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharPos(sLONG position, e
 }
 
 VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type) {
-  return GetTextForNodeType(type)->CreateClassStyleFromCharRange(start, end, type);
+  return GetTextForNodeType(type)->CreateClassStyleFromCharRange(start, end, type, 0);
 }
 
 void VTeskView::GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) {

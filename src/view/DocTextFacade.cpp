@@ -284,10 +284,16 @@ VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharPos(sLONG po
   return Edited().CreateClassStyleFromCharPos(position, type);
 }
 
-VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharRange(sLONG start, sLONG end,
-                                                                          eDocNodeType type) const {
+VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type,
+                                                                          uLONG options) const {
   fView.StampDateModified();
-  return Edited().CreateClassStyleFromCharRange(start, end, type);
+  return Edited().CreateClassStyleFromCharRange(start, end, type, options);
+}
+
+VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharRanges(
+    const std::vector<std::pair<sLONG, sLONG>>& ranges, eDocNodeType type, uLONG options) const {
+  fView.StampDateModified();
+  return Edited().CreateClassStyleFromCharRanges(ranges, type, options);
 }
 
 void VTeskDocTextFacade::GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) const {

@@ -92,7 +92,10 @@ class VTeskDocTextFacade final : public IDocText {
   bool RenameClassStyle(const VString& oldName, const VString& newName) override;
   bool ClearClassStyles(bool keepDefault) override;
   VRefPtr<VDocClassStyle> CreateClassStyleFromCharPos(sLONG position, eDocNodeType type) const override;
-  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type) const override;
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type,
+                                                        uLONG options) const override;
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRanges(const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                                         eDocNodeType type, uLONG options) const override;
   void GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) const override;
 
   // ---- Bookmarks and breaks ----
