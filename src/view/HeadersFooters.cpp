@@ -9,6 +9,11 @@ namespace nubo {
 
 namespace {
 
+// The outline that shows which area is edited: dashed, in the selection's hue.
+constexpr uLONG kFocusedAreaColor = 0xFF3875D7;
+constexpr GReal kFocusedAreaLineWidth = 1;
+constexpr GReal kFocusedAreaDash = 4;
+
 // Headers and footers are twins: the view's operations take which one as an argument.
 bool IsShown(const VTeskView& view, eHeaderFooter which) {
   return which == eHeaderFooter::kHeader ? view.ShouldShowHeader() : view.ShouldShowFooter();
@@ -287,6 +292,30 @@ bool VTeskView::_GetCaretRect(VRect& outRect) {
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return false;
   outRect = VRect(caret.GetLeft() - kCaretRectLead, caret.GetTop(), kCaretRectWidth, caret.GetHeight());
   return true;
+}
+
+// ---- Drawing ----
+
+void VTeskView::_DrawSelection(VGraphicContext& gc) {
+  VStyledTextEditView::_DrawSelection(gc);
+  const VDocNode* area = fFocusedDIVLayout.Get();
+  if (!area) return;
+  const VDocTextLayout& layout = *GetDocTextLayout();
+  const VRect frame = GetLocalBounds();
+  gc.SetLineColor(VColor(kFocusedAreaColor));
+  gc.SetLineWidth(kFocusedAreaLineWidth);
+  gc.SetLineDashPattern({kFocusedAreaDash, kFocusedAreaDash});
+  for (sLONG page = 0; page < layout.GetPageCount(); ++page) {
+    if (fFocusedPageIndex >= 0 && page != fFocusedPageIndex) continue;
+    const VDocTextLayout::AreaOnPage shown = layout.FindAreaOnPage(area, page);
+    if (!shown.layout) continue;
+    VRect outline = PageRectToFrame(
+        {page, VRect(shown.at.GetX(), shown.at.GetY(), shown.layout->GetWidth(), shown.layout->GetHeight())});
+    if (!outline.Overlaps(frame)) continue;
+    outline.Inset(-kFocusedAreaLineWidth, -kFocusedAreaLineWidth);
+    gc.FrameRect(outline);
+  }
+  gc.SetLineDashPattern({});
 }
 
 }  // namespace nubo

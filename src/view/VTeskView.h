@@ -266,6 +266,8 @@ class VTeskView : public VStyledTextEditView {
   sLONG _MoveCharIndexUp(sLONG position) override;
   sLONG _MoveCharIndexDown(sLONG position) override;
   bool _GetCaretRect(VRect& outRect) override;
+  // The selection, and an outline around the area being edited.
+  void _DrawSelection(VGraphicContext& gc) override;
   // ---- Idle work (DisplayOptions.cpp) ----
   void DoIdleTasks() override;
 
