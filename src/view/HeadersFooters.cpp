@@ -2,6 +2,8 @@
 // text layout is the area's document interface: typing, styles and the selection work in it,
 // and the routed geometry answers for it on the page it is edited on. The body's selection is
 // kept meanwhile and comes back when the body is focused again.
+#include <algorithm>
+
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
@@ -13,6 +15,8 @@ namespace {
 constexpr uLONG kFocusedAreaColor = 0xFF3875D7;
 constexpr GReal kFocusedAreaLineWidth = 1;
 constexpr GReal kFocusedAreaDash = 4;
+// What a changed range draws again reaches this far past its runs, for carets and italics.
+constexpr GReal kRangeBoundsMargin = 2;
 
 // Headers and footers are twins: the view's operations take which one as an argument.
 bool IsShown(const VTeskView& view, eHeaderFooter which) {
@@ -115,6 +119,35 @@ void VTeskView::SaveFocusedDIVLayout() {
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   fSavedDIVLayout = fFocusedDIVLayout;
   fSavedPageIndex = fFocusedPageIndex;
+}
+
+// ---- Focus for the length of an operation ----
+
+stQVChangeFocus::stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex) {
+  if (!view) return;
+  const VDocNode* focused = view->fFocusedDIVLayout.Get();
+  if (area == focused && (!area || pageIndex == -1 || pageIndex == view->fFocusedPageIndex)) return;
+  fView = view;
+  fSavedUpdating = view->fUpdating;
+  view->fUpdating = true;
+  fPreviousArea = view->fFocusedDIVLayout;
+  fPreviousPageIndex = fPreviousArea ? view->fFocusedPageIndex : -1;
+  const sLONG depth = view->GetUndoGroupDepth();
+  view->SetUndoGroupDepth(-1);
+  view->SetFocusedDIVLayout(area, false, pageIndex);
+  view->SetUndoGroupDepth(depth);
+}
+
+stQVChangeFocus::~stQVChangeFocus() {
+  if (!fView) return;
+  const sLONG depth = fView->GetUndoGroupDepth();
+  fView->SetUndoGroupDepth(-1);
+  fView->SetFocusedDIVLayout(fPreviousArea.Get(), false, fPreviousPageIndex);
+  fView->SetUndoGroupDepth(depth);
+  fView->fUpdating = fSavedUpdating;
+  fView->_UpdateLayoutNoDirty(false);
+  fView->_UpdateVirtualBounds();
+  fView->Redraw();
 }
 
 // ---- The host's focus operations ----
@@ -292,6 +325,26 @@ bool VTeskView::_GetCaretRect(VRect& outRect) {
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return false;
   outRect = VRect(caret.GetLeft() - kCaretRectLead, caret.GetTop(), kCaretRectWidth, caret.GetHeight());
   return true;
+}
+
+void VTeskView::GetCharRangeBounds(sLONG start, sLONG end, VRect& outBounds) {
+  outBounds = VRect();
+  EnsureLayout();
+  const VDocTextLayout& layout = *GetDocTextLayout();
+  const VDocNode* area = GetFocusedDIVLayout(true);
+  const std::vector<VPageRect> rects =
+      area ? layout.GetAreaRunBounds(area, fFocusedPageIndex, start, end) : layout.GetLayoutBoundsFromRange(start, end);
+  bool any = false;
+  for (const VPageRect& rect : rects) {
+    const VRect shown = PageRectToFrame(rect);
+    outBounds = any ? VRect::FromEdges(std::min(outBounds.GetLeft(), shown.GetLeft()),
+                                       std::min(outBounds.GetTop(), shown.GetTop()),
+                                       std::max(outBounds.GetRight(), shown.GetRight()),
+                                       std::max(outBounds.GetBottom(), shown.GetBottom()))
+                    : shown;
+    any = true;
+  }
+  if (any) outBounds.Inset(-kRangeBoundsMargin, -kRangeBoundsMargin);
 }
 
 // ---- Drawing ----

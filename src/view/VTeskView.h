@@ -154,6 +154,14 @@ class VTeskView : public VStyledTextEditView {
   bool FocusSectionHeader(sLONG section, ePageSection kind) override { return FocusHeader(section, kind); }
   bool FocusSectionFooter(sLONG section, ePageSection kind) override { return FocusFooter(section, kind); }
   bool FocusBody() override;
+  // Selects a floating picture or text box through the layout-edit delegate, on the first page
+  // that shows it, and scrolls it into view; nothing without a delegate or in draft mode.
+  void SelectFixedNode(const VString& id);
+  // Scrolls so that a floating node on a page shows whole with a margin around it.
+  void ScrollToFixedNode(const VString& id, sLONG pageIndex);
+  // The frame rectangle around what [start, end) of the edited text shows, grown a little:
+  // what a replacement of the range must draw again. Empty when it shows nowhere.
+  void GetCharRangeBounds(sLONG start, sLONG end, VRect& outBounds);
   // The caret rectangle starts this far left of the caret and is this wide, in frame units.
   static constexpr GReal kCaretRectLead = 2;
   static constexpr GReal kCaretRectWidth = 6;
@@ -283,6 +291,7 @@ class VTeskView : public VStyledTextEditView {
 
  private:
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
+  friend class stQVChangeFocus;
   sLONG GetSelectedFixedNodePage() const;
   void SelectWithoutRecording(sLONG start, sLONG end);
   void DeactivateLayoutEditing();
@@ -356,6 +365,23 @@ class VTeskView : public VStyledTextEditView {
   bool fWYSIWYGInHTML = false;
 
   std::vector<ITeskIntf*> fAttachedDocuments;  // not retained: each removes itself when it detaches
+};
+
+// Moves the view's editing to another area (a header, footer or text box; null: the body) for
+// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
+// again. Nothing happens when the area is already the one edited there.
+class stQVChangeFocus {
+ public:
+  stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);
+  ~stQVChangeFocus();
+  stQVChangeFocus(const stQVChangeFocus&) = delete;
+  stQVChangeFocus& operator=(const stQVChangeFocus&) = delete;
+
+ private:
+  VTeskView* fView = nullptr;  // null when no switch was needed
+  bool fSavedUpdating = false;
+  VRefPtr<VDocNode> fPreviousArea;
+  sLONG fPreviousPageIndex = -1;
 };
 
 }  // namespace nubo
