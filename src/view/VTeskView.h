@@ -94,6 +94,12 @@ class VTeskView : public VStyledTextEditView {
   void SetBounds(const VRect& bounds) override;
   // An embedded page is as wide as the view while the view fits its width.
   void _UpdateMaxWidth();
+  // Lays the document out again after a change and brings the selection within the text;
+  // skipped while the view switches areas or applies settings, and before it is placed. The
+  // flag tells that the links of the text did not change (the view keeps no link runs yet).
+  void Relayout(bool linksUnchanged);
+  // Expressions are evaluated again in the new context.
+  void SetDBLanguageContext(VDBLanguageContext* context) override;
 
   // ---- Pages, sections and areas; view settings (Areas.cpp) ----
   // Page numbers are those printed on the pages; 1 in embedded mode.

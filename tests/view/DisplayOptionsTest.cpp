@@ -116,6 +116,15 @@ TEST_F(DisplayOptions, PropertyBitsAndTheirSideEffects) {
   EXPECT_FALSE(view->_CanUndo());
 }
 
+TEST_F(DisplayOptions, RelayoutLeavesAnAreaThatLeftTheDocument) {
+  ASSERT_TRUE(view->FocusFooter(1, kPAGE_SECTION_ALL));
+  view->SelectRange(0, 0);
+  ASSERT_TRUE(view->GetDocTextLayout()->DeleteFooter(0, kPAGE_SECTION_ALL));
+  view->Relayout(false);
+  EXPECT_TRUE(view->IsBodyFocused());
+  EXPECT_EQ(view->GetTextLength(), view->GetDocTextLayout()->GetDocument()->GetTextLength());
+}
+
 // Draws the first page with the header being edited, for a look at the PNG.
 TEST_F(DisplayOptions, DrawsAPageWithAFocusedHeader) {
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
