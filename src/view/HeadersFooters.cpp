@@ -79,6 +79,8 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
     return false;
   }
   if (area != fFocusedDIVLayout.Get()) {
+    // Typing in another area is a new undo step.
+    fPushTick = 0;
     if (restoreSelection) DeactivateLayoutEditing();
     KeepAreaSelection(!restoreSelection);
     fFocusedDIVLayout = VRefPtr<VDocNode>(area);
@@ -98,6 +100,7 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
 void VTeskView::LeaveFocusedDIVLayout(bool restoreSelection) {
   if (!fFocusedDIVLayout) return;
   fFocusedPageIndex = -1;
+  fPushTick = 0;
   if (restoreSelection) DeactivateLayoutEditing();
   KeepAreaSelection(false);
   fFocusedDIVLayout = nullptr;
