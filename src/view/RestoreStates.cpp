@@ -114,6 +114,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   if (state.fGroupIndex >= index) NumberInverseGroup();
   fWYSIWYGInHTML = state.fWYSIWYGInHTML;
 
+  RestoreFocusedArea(state);
   sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
   sLONG caret = state.fCaret;
   CharPosFromUniform(anchor);

@@ -315,6 +315,9 @@ class VTeskView : public VStyledTextEditView {
   void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
   VRect PageRectToFrame(const VPageRect& rect) const;
   sLONG FocusedAreaPageAt(const VPoint& framePoint);
+  // Undo and redo edit again the area a state was taken in (the body when it is gone), with
+  // the body's selection of that time.
+  void RestoreFocusedArea(const VTeskEditState& state);
   // Set while the view switches areas or applies settings.
   bool fUpdating = false;
   // The last ruler click showed the tab-stop menu.

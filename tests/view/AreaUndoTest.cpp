@@ -17,6 +17,15 @@ TEST_F(AreaUndo, TypingInAHeaderUndoesAndRedoes) {
   EXPECT_EQ(BodyText(), body);
   ASSERT_TRUE(view->DoRedo());
   EXPECT_EQ(TextOf(header.Get()), "Title");
+  // Undone from the body, the header's typing is undone in the header, and redone there.
+  view->FocusBody();
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_TRUE(view->IsHeaderFocused());
+  EXPECT_EQ(TextOf(header.Get()), "");
+  view->FocusBody();
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_TRUE(view->IsHeaderFocused());
+  EXPECT_EQ(TextOf(header.Get()), "Title");
   // The body is edited apart: its undo leaves the header alone.
   view->FocusBody();
   view->SelectRange(0, 0);
