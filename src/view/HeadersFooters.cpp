@@ -78,6 +78,11 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
     LeaveFocusedDIVLayout(restoreSelection);
     return false;
   }
+  // A page that does not show the area: wherever it shows.
+  if (pageIndex >= 0) {
+    EnsureLayout();
+    if (!layout.FindAreaOnPage(area, pageIndex).layout) pageIndex = -1;
+  }
   if (area != fFocusedDIVLayout.Get()) {
     // Typing in another area is a new undo step.
     fPushTick = 0;
