@@ -11,10 +11,12 @@
 // below.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "view/DocTextFacade.h"
 #include "view/VTeskEditState.h"
 
 namespace nubo {
@@ -174,8 +176,12 @@ class VTeskView : public VStyledTextEditView {
   static constexpr GReal kCaretRectWidth = 6;
 
   // ---- Document-text facade (DocTextFacade.cpp) ----
-  // The interface through which attached documents read and change the shown document.
+  // The interface through which attached documents read and change the shown document: each
+  // change is an undoable edit of the view, made where the view edits.
   IDocText* GetDocumentInterface();
+  // Set while the view switches areas for an operation on the whole document: relayouts wait.
+  bool IsUpdating() const { return fUpdating; }
+  void SetUpdating(bool updating) { fUpdating = updating; }
 
   // ---- Undo history (Undo.cpp) ----
   // Opens a group of changes that undo as one step; `merge` lets the group join the previous
@@ -395,6 +401,7 @@ class VTeskView : public VStyledTextEditView {
 
   bool fWYSIWYGInHTML = false;
 
+  std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
   // Not retained: each removes itself when it detaches or goes. A document may detach from a
   // free task, so the list has a lock of its own.
   std::vector<ITeskIntf*> fAttachedDocuments;
