@@ -341,6 +341,8 @@ class VTeskView : public VStyledTextEditView {
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);
+  // The header, footer or text box the state was taken in becomes the edited area again.
+  void RestoreFocusedArea(const VTeskEditState& state);
   void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
