@@ -68,6 +68,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
+  RestoreFocusedArea(state);
 
   // The inverse captures the view as it is, before the state's work, its view options too.
   auto& other = OtherList();
@@ -79,7 +80,10 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
   VTeskEditState& inverse = *other.back();
   inverse.fGroupIndex = kEditStateNoGroup;
+  // The options go back after the inverse took them as they are; a page mode put back leaves
+  // the area, which is edited again.
   RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   switch (state.fKind) {
     case kEditStateText:
@@ -114,7 +118,6 @@ void VTeskView::_RestoreEditState(sLONG index) {
   if (state.fGroupIndex >= index) NumberInverseGroup();
   fWYSIWYGInHTML = state.fWYSIWYGInHTML;
 
-  RestoreFocusedArea(state);
   sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
   sLONG caret = state.fCaret;
   CharPosFromUniform(anchor);
@@ -141,7 +144,22 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fRulerStatus != GetRulerStatus()) SetRulerStatus(static_cast<eDocRulerStatus>(state.fRulerStatus));
 }
 
-VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
+void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
+  // A whole document comes back in the body.
+  VRefPtr<VDocNode> area;
+  if (!state.fFocusedAreaID.IsEmpty() && state.fKind != kEditStateDocument)
+    area = GetDocTextLayout()->GetDocument()->RetainNode(state.fFocusedAreaID);
+  if (!area) {
+    LeaveFocusedDIVLayout(false);
+    return;
+  }
+  if (!SetFocusedDIVLayout(area.Get(), false, state.fFocusedAreaPage)) return;
+  fBodySelStart = state.fBodySelStart;
+  fBodySelEnd = state.fBodySelEnd;
+  GetDocTextLayout()->GetDocumentInterface()->RangeFromUniform(fBodySelStart, fBodySelEnd);
+}
+
+VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
   if (state.fFocusedAreaID.IsEmpty()) return document;
   VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
@@ -149,7 +167,7 @@ VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
 }
 
 void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
-  VDocNode& root = *TextRootOf(state);
+  VDocNode& root = *RecordedTextRoot(state);
   VDocText& document = *GetDocTextLayout()->GetDocument();
   const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
   inverse.fKind = state.fKind;

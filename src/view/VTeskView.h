@@ -321,9 +321,6 @@ class VTeskView : public VStyledTextEditView {
   void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
   VRect PageRectToFrame(const VPageRect& rect) const;
   sLONG FocusedAreaPageAt(const VPoint& framePoint);
-  // Undo and redo edit again the area a state was taken in (the body when it is gone), with
-  // the body's selection of that time.
-  void RestoreFocusedArea(const VTeskEditState& state);
   // Set while the view switches areas or applies settings.
   bool fUpdating = false;
   // The last ruler click showed the tab-stop menu.
@@ -350,7 +347,7 @@ class VTeskView : public VStyledTextEditView {
   void FillViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
-  VDocNode* TextRootOf(const VTeskEditState& state) const;
+  VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
   const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
   void DropState(VTeskEditState* state);
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
@@ -361,6 +358,8 @@ class VTeskView : public VStyledTextEditView {
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);
+  // The header, footer or text box the state was taken in becomes the edited area again.
+  void RestoreFocusedArea(const VTeskEditState& state);
   void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
