@@ -1,0 +1,373 @@
+#include "host/edit/EditWindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "host/edit/QtEvents.h"
+#include "host/edit/QtScrap.h"
+#include "toolbox/layout/IDocText.h"
+
+namespace nubo::host {
+
+namespace {
+
+constexpr int kDefaultWidth = 1000;
+constexpr int kDefaultHeight = 800;
+constexpr GReal kZoomStep = 1.25;
+constexpr uLONG kViewProperties = VStyledTextEditView::kPropertyHorizontalScrollBar |
+                                  VStyledTextEditView::kPropertyVerticalScrollBar |
+                                  VStyledTextEditView::kPropertyTypingStyle;
+
+const QString kDocumentFilter = QStringLiteral("Tesk documents (*.tesk);;Web pages (*.html *.htm)");
+const QString kOpenFilter = QStringLiteral(
+    "Documents (*.tesk *.html *.htm *.4wp);;Tesk documents (*.tesk);;Web pages (*.html *.htm);;"
+    "All files (*)");
+const QString kExportFilter = QStringLiteral("Word documents (*.docx);;Web pages (*.html)");
+
+struct PageModeItem {
+  const char* text;
+  sLONG mode;
+};
+constexpr PageModeItem kPageModes[] = {
+    {"&Draft", kLayoutPageModeDraft},
+    {"&Page", kLayoutPageModePage},
+    {"&Embedded", kLayoutPageModeEmbedded},
+};
+
+// Ctrl+S writes these in place; any other file is saved under a new name.
+bool SavesInPlace(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == u"tesk" || suffix == u"html" || suffix == u"htm";
+}
+
+// A name the user typed without an extension gets the one of the filter chosen.
+QString WithExtension(const QString& path, const QString& filter, const char* fallback) {
+  if (!QFileInfo(path).suffix().isEmpty()) return path;
+  const qsizetype star = filter.indexOf(u"*.");
+  QString extension = star < 0 ? QString::fromLatin1(fallback) : filter.mid(star + 1).section(u' ', 0, 0);
+  return path + extension.remove(u')');
+}
+
+// Toggles a face flag over the selection (or at the caret, for the text typed next): on,
+// unless the selection starts with it on.
+void ToggleFace(VStyledTextEditView& view, sBYTE (VTextStyle::*get)() const, void (VTextStyle::*set)(sLONG)) {
+  sLONG start = 0;
+  sLONG end = 0;
+  view.GetSelection(start, end);
+  const VTextStyle* current = view.IsSelectionEmpty() ? view.GetTypingStyle() : nullptr;
+  if (!current) current = view.GetStyleRefAtRange(start, end);
+  VTextStyle change;
+  (change.*set)(current && (current->*get)() == 1 ? 0 : 1);
+  change.SetRange(start, end);
+  view.ApplyStyle(change);
+}
+
+}  // namespace
+
+EditWindow::EditWindow(CTesk& tesk, void* hostContext)
+    : fTesk(tesk), fHostContext(hostContext), fViewWidget(new ViewWidget(this)) {
+  setCentralWidget(fViewWidget);
+  resize(kDefaultWidth, kDefaultHeight);
+  fViewWidget->SetChangeListener([this] { UpdateTitleAndMenus(); });
+  BuildMenus();
+}
+
+EditWindow::~EditWindow() {
+  // The view goes before the document it shows.
+  fViewWidget->SetView(nullptr);
+}
+
+// ---- Documents and views ----
+
+bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
+  if (!document) return false;
+  auto view = std::make_unique<VStyledTextEditView>(fViewWidget->GetWindowFrame(), kViewProperties, VRect(), VPoint());
+  auto layout = VRefPtr<VDocTextLayout>::Adopt(document.document->CopyAsLayout());
+  if (!layout) return false;
+  view->GetTextLayout()->SetDocument(layout->GetDocument(), nullptr, false);
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->SelectRange(0, 0);
+  fViewWidget->SetView(std::move(view));
+  fDocument = std::move(document);
+  fPath = path;
+  MarkSaved();
+  fViewWidget->setFocus();
+  UpdateTitleAndMenus();
+  return true;
+}
+
+ITeskIntf* EditWindow::GetDocumentToSave() {
+  VStyledTextEditView* view = fViewWidget->GetView();
+  if (!view) return nullptr;
+  fDocument =
+      WrapDocument(fTesk, fTesk.CreateDocumentObjectFromDocText(view->GetDocTextLayout()->GetDocument(), fHostContext));
+  return fDocument.document;
+}
+
+void EditWindow::NewDocument() {
+  if (!ShowDocument(host::NewDocument(fTesk, fHostContext), QString()))
+    ShowAlert(tr("A new document could not be made."), ToQString(TakeErrorMessages()));
+}
+
+bool EditWindow::OpenFile(const QString& path) {
+  HostDocument opened = OpenDocument(fTesk, FromQString(path), fHostContext);
+  if (!opened || !ShowDocument(std::move(opened), path)) {
+    ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
+    return false;
+  }
+  return true;
+}
+
+// ---- Saving ----
+
+bool EditWindow::IsModified() const {
+  const VStyledTextEditView* view = fViewWidget->GetView();
+  return view && view->GetChangeCounter() != fSavedChangeCounter;
+}
+
+void EditWindow::MarkSaved() {
+  const VStyledTextEditView* view = fViewWidget->GetView();
+  fSavedChangeCounter = view ? view->GetChangeCounter() : 0;
+}
+
+bool EditWindow::SaveTo(const QString& path, bool becomesTheFile) {
+  ITeskIntf* document = GetDocumentToSave();
+  if (!document || !SaveDocument(*document, FromQString(path), fHostContext)) {
+    ShowAlert(tr("\"%1\" could not be saved.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
+    return false;
+  }
+  if (becomesTheFile) {
+    fPath = path;
+    MarkSaved();
+  }
+  UpdateTitleAndMenus();
+  return true;
+}
+
+bool EditWindow::Save() {
+  if (fPath.isEmpty() || !SavesInPlace(fPath)) return SaveAs();
+  return SaveTo(fPath, true);
+}
+
+bool EditWindow::SaveAs() {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), fPath, kDocumentFilter, &filter);
+  if (path.isEmpty()) return false;
+  path = WithExtension(path, filter, ".tesk");
+  if (!SavesInPlace(path)) {
+    ShowAlert(tr("A document is saved as .tesk or .html."), tr("Use Export for other formats."));
+    return false;
+  }
+  return SaveTo(path, true);
+}
+
+void EditWindow::Export() {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, tr("Export"), QString(), kExportFilter, &filter);
+  if (path.isEmpty()) return;
+  path = WithExtension(path, filter, ".docx");
+  if (!HasKnownOutputExtension(FromQString(path))) {
+    ShowAlert(tr("\"%1\" is no format Tesk exports.").arg(QFileInfo(path).suffix()),
+              tr("Export writes .docx or .html."));
+    return;
+  }
+  SaveTo(path, false);
+}
+
+void EditWindow::Open() {
+  if (!ConfirmDiscard()) return;
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QFileInfo(fPath).path(), kOpenFilter);
+  if (!path.isEmpty()) OpenFile(path);
+}
+
+bool EditWindow::ConfirmDiscard() {
+  if (!IsModified()) return true;
+  const QString name = fPath.isEmpty() ? tr("Untitled") : QFileInfo(fPath).fileName();
+  const auto answer =
+      QMessageBox::warning(this, tr("Tesk"), tr("Save the changes to \"%1\"?").arg(name),
+                           QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return Save();
+  return answer == QMessageBox::Discard;
+}
+
+void EditWindow::closeEvent(QCloseEvent* event) {
+  if (ConfirmDiscard()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// ---- The clipboard ----
+
+void EditWindow::CopyToClipboard(bool cut) {
+  VStyledTextEditView* view = fViewWidget->GetView();
+  if (!view || view->IsSelectionEmpty()) return;
+  VScrap& scrap = VScrap::GetPublicScrap();
+  if (cut ? view->DoCut(scrap) : view->DoCopy(scrap))
+    QApplication::clipboard()->setMimeData(MimeDataFromScrap(scrap).release());
+}
+
+void EditWindow::PasteFromClipboard() {
+  VStyledTextEditView* view = fViewWidget->GetView();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (!view || !data) return;
+  VScrap& scrap = VScrap::GetPublicScrap();
+  FillScrapFromMimeData(*data, scrap);
+  view->_DoPaste(scrap, false);
+}
+
+// ---- Menus ----
+
+QAction* EditWindow::AddCommand(QMenu* menu, const QString& text, const QKeySequence& shortcut, ViewCommand command) {
+  QAction* action = menu->addAction(text);
+  action->setShortcut(shortcut);
+  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+    if (VStyledTextEditView* view = fViewWidget->GetView()) command(*view);
+    fViewWidget->Refresh();
+  });
+  return action;
+}
+
+QAction* EditWindow::AddToggle(QMenu* menu, const QString& text, std::function<bool(VStyledTextEditView&)> get,
+                               std::function<void(VStyledTextEditView&, bool)> set) {
+  QAction* action = AddCommand(menu, text, QKeySequence(), [set](VStyledTextEditView&) {});
+  action->setCheckable(true);
+  disconnect(action, &QAction::triggered, this, nullptr);
+  connect(action, &QAction::toggled, this, [this, set](bool on) {
+    if (VStyledTextEditView* view = fViewWidget->GetView()) set(*view, on);
+    fViewWidget->Refresh();
+  });
+  fMenuUpdaters.push_back([this, action, get] {
+    VStyledTextEditView* view = fViewWidget->GetView();
+    const QSignalBlocker quiet(action);
+    action->setChecked(view && get(*view));
+  });
+  return action;
+}
+
+void EditWindow::BuildMenus() {
+  BuildFileMenu();
+  BuildEditMenu();
+  BuildFormatMenu();
+  BuildInsertMenu();
+  BuildViewMenu();
+}
+
+void EditWindow::BuildFileMenu() {
+  QMenu* menu = menuBar()->addMenu(tr("&File"));
+  menu->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { Open(); });
+  menu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
+  menu->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAs(); });
+  menu->addAction(tr("&Export…"), QKeySequence(tr("Ctrl+E")), this, [this] { Export(); });
+  menu->addSeparator();
+  menu->addAction(tr("&Quit"), QKeySequence(tr("Ctrl+Q")), this, [this] { close(); });
+}
+
+void EditWindow::BuildEditMenu() {
+  QMenu* menu = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = AddCommand(menu, tr("&Undo"), QKeySequence::Undo, [](VStyledTextEditView&) {});
+  QAction* redo = AddCommand(menu, tr("&Redo"), QKeySequence::Redo, [](VStyledTextEditView&) {});
+  fMenuUpdaters.push_back([this, undo, redo] {
+    VStyledTextEditView* view = fViewWidget->GetView();
+    undo->setEnabled(view && view->_CanUndo());
+    redo->setEnabled(view && view->_CanRedo());
+  });
+  menu->addSeparator();
+  menu->addAction(tr("Cu&t"), QKeySequence::Cut, this, [this] {
+    CopyToClipboard(true);
+    fViewWidget->Refresh();
+  });
+  menu->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] { CopyToClipboard(false); });
+  menu->addAction(tr("&Paste"), QKeySequence::Paste, this, [this] {
+    PasteFromClipboard();
+    fViewWidget->Refresh();
+  });
+  AddCommand(menu, tr("Select &All"), QKeySequence::SelectAll, [](VStyledTextEditView& view) { view.SelectAll(); });
+}
+
+void EditWindow::BuildFormatMenu() {
+  QMenu* menu = menuBar()->addMenu(tr("F&ormat"));
+  AddCommand(menu, tr("&Bold"), QKeySequence::Bold,
+             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetBold, &VTextStyle::SetBold); });
+  AddCommand(menu, tr("&Italic"), QKeySequence::Italic,
+             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetItalic, &VTextStyle::SetItalic); });
+  AddCommand(menu, tr("&Underline"), QKeySequence::Underline,
+             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetUnderline, &VTextStyle::SetUnderline); });
+}
+
+void EditWindow::BuildInsertMenu() {
+  QMenu* menu = menuBar()->addMenu(tr("&Insert"));
+  using Break = void (IDocText::*)(sLONG, sLONG);
+  auto addBreak = [this, menu](const QString& text, const QKeySequence& shortcut, Break insert) {
+    AddCommand(menu, text, shortcut, [insert](VStyledTextEditView& view) {
+      sLONG start = 0;
+      sLONG end = 0;
+      view.GetSelection(start, end);
+      (view.GetTextLayout()->*insert)(start, end);
+      view._UpdateLayout(false);
+    });
+  };
+  addBreak(tr("&Page Break"), QKeySequence(tr("Ctrl+Return")), &IDocText::InsertPageBreak);
+  addBreak(tr("&Column Break"), QKeySequence(tr("Ctrl+Shift+Return")), &IDocText::InsertColumnBreak);
+  addBreak(tr("&Section Break"), QKeySequence(), &IDocText::InsertSectionBreak);
+}
+
+void EditWindow::BuildViewMenu() {
+  QMenu* menu = menuBar()->addMenu(tr("&View"));
+  auto* modes = new QActionGroup(this);
+  for (const PageModeItem& item : kPageModes) {
+    const sLONG mode = item.mode;
+    QAction* action = AddCommand(menu, tr(item.text), QKeySequence(),
+                                 [mode](VStyledTextEditView& view) { view.SetLayoutPageMode(mode); });
+    action->setCheckable(true);
+    modes->addAction(action);
+    fMenuUpdaters.push_back([this, action, mode] {
+      VStyledTextEditView* view = fViewWidget->GetView();
+      action->setChecked(view && view->GetLayoutPageMode() == mode);
+    });
+  }
+  menu->addSeparator();
+  AddCommand(menu, tr("Zoom &In"), QKeySequence::ZoomIn,
+             [](VStyledTextEditView& view) { view.SetZoom(view.GetZoom() * kZoomStep); });
+  AddCommand(menu, tr("Zoom &Out"), QKeySequence::ZoomOut,
+             [](VStyledTextEditView& view) { view.SetZoom(view.GetZoom() / kZoomStep); });
+  AddCommand(menu, tr("&Actual Size"), QKeySequence(tr("Ctrl+0")), [](VStyledTextEditView& view) { view.SetZoom(1); });
+  menu->addSeparator();
+  AddToggle(
+      menu, tr("&Hidden Characters"), [](VStyledTextEditView& view) { return view.ShouldShowHiddenCharacters(); },
+      [](VStyledTextEditView& view, bool on) { view.ShouldShowHiddenCharacters(on); });
+  AddToggle(
+      menu, tr("&Frames"), [](VStyledTextEditView& view) { return view.ShouldShowFrames(); },
+      [](VStyledTextEditView& view, bool on) { view.ShouldShowFrames(on); });
+  AddToggle(
+      menu, tr("&Headers"), [](VStyledTextEditView& view) { return view.ShouldShowHeader(); },
+      [](VStyledTextEditView& view, bool on) { view.ShouldShowHeader(on); });
+  AddToggle(
+      menu, tr("F&ooters"), [](VStyledTextEditView& view) { return view.ShouldShowFooter(); },
+      [](VStyledTextEditView& view, bool on) { view.ShouldShowFooter(on); });
+  AddToggle(
+      menu, tr("&Backgrounds"), [](VStyledTextEditView& view) { return view.ShouldShowBackground(); },
+      [](VStyledTextEditView& view, bool on) { view.ShouldShowBackground(on); });
+}
+
+void EditWindow::UpdateTitleAndMenus() {
+  const QString name = fPath.isEmpty() ? tr("Untitled") : QFileInfo(fPath).fileName();
+  setWindowTitle(name + QStringLiteral("[*] - Tesk"));
+  setWindowModified(IsModified());
+  for (const auto& update : fMenuUpdaters) update();
+}
+
+void EditWindow::ShowAlert(const QString& message, const QString& detail) {
+  QMessageBox box(QMessageBox::Warning, tr("Tesk"), message, QMessageBox::Ok, this);
+  box.setInformativeText(detail);
+  box.exec();
+}
+
+}  // namespace nubo::host
