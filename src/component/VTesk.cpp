@@ -13,6 +13,7 @@
 #include "toolbox/document/ISpanTextRefDelegate.h"
 #include "toolbox/document/VDocProperty.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -129,19 +130,25 @@ ITeskIntf* VTeskImp<Interface>::GetTeskIntf(VJSONObject* object) {
 }
 
 template <class Interface>
-VTeskView* VTeskImp<Interface>::CreateView(VFrame*, uLONG, const VRect&, const VPoint&) {
-  return nullptr;
+VTeskView* VTeskImp<Interface>::CreateView(VFrame* parent, uLONG properties, const VRect& bounds,
+                                           const VPoint& origin) {
+  return new (std::nothrow) VTeskView(parent, properties, bounds, origin);
 }
 
 template <class Interface>
-VTeskView* VTeskImp<Interface>::CreateViewWithText(VFrame*, const VString&, VTreeTextStyle*, bool, const VRect&, uLONG,
-                                                   AlignStyle, AlignStyle, float, float, float, float, bool) {
-  return nullptr;
+VTeskView* VTeskImp<Interface>::CreateViewWithText(VFrame* parent, const VString& text, VTreeTextStyle* styles,
+                                                   bool copyStyles, const VRect& bounds, uLONG properties,
+                                                   AlignStyle horizontal, AlignStyle vertical, float marginLeft,
+                                                   float marginRight, float marginTop, float marginBottom,
+                                                   bool autoScroll) {
+  return new (std::nothrow) VTeskView(parent, text, styles, copyStyles, bounds, properties, horizontal, vertical,
+                                      marginLeft, marginRight, marginTop, marginBottom, autoScroll);
 }
 
 template <class Interface>
-VTeskView* VTeskImp<Interface>::CreateViewWithDocText(VFrame*, VDocText*, const VRect&, uLONG, bool) {
-  return nullptr;
+VTeskView* VTeskImp<Interface>::CreateViewWithDocText(VFrame* parent, VDocText* document, const VRect& bounds,
+                                                      uLONG properties, bool deferInitialLayout) {
+  return new (std::nothrow) VTeskView(parent, document, bounds, properties, deferInitialLayout);
 }
 
 template <class Interface>

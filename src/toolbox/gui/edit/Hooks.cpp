@@ -59,7 +59,7 @@ bool VStyledTextEditView::_FreezeExpressions(sLONG start, sLONG end) {
   _BeginTextChange(start, end);
   const sLONG lengthBefore = GetTextLength();
   fTextLayout->FreezeExpressions(fLanguageContext, start, end);
-  _EndTextChange();
+  _EndTextChange(true);
   // Values are text of their own length: the selection keeps its place around them.
   const sLONG delta = GetTextLength() - lengthBefore;
   MarkChanged();
@@ -85,7 +85,7 @@ bool VStyledTextEditView::UnMergeParagraphs(sLONG start, sLONG end) {
   end = end < 0 ? GetTextLength() : ClampPosition(end);
   _BeginTextChange(start, end);
   fTextLayout->UnMergeParagraphs(start, end);
-  _EndTextChange();
+  _EndTextChange(true);
   MarkChanged();
   _UpdateLayout(false);
   return true;

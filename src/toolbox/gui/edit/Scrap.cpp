@@ -78,7 +78,7 @@ bool VStyledTextEditView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
       _BeginTextChange(start, end);
       fTextLayout->ReplaceDocument(fragment.Get(), start, end, 0);
       const sLONG newEnd = end + (GetTextLength() - lengthBefore);
-      _EndTextChange();
+      _EndTextChange(true);
       _AfterReplace(start, newEnd);
       _NotifyReplaceText();
       MarkChanged();

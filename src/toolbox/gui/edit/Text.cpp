@@ -57,7 +57,7 @@ bool VStyledTextEditView::ReplaceText(const VString& text, const VTreeTextStyle*
     done = fTextLayout->SetText(fitted, styles, start, end, splitReturns, start == end, false);
   }
   const sLONG newEnd = end + (GetTextLength() - lengthBefore);
-  _EndTextChange();
+  _EndTextChange(done);
   if (!done) return false;
   _AfterReplace(start, newEnd);
   _NotifyReplaceText();
@@ -117,7 +117,7 @@ bool VStyledTextEditView::ApplyStyle(const VTextStyle& style, bool useSelection)
   ranged.SetRange(start, end);
   _BeginStyleChange(start, end);
   const bool done = fTextLayout->ApplyStyle(ranged, false);
-  _EndStyleChange();
+  _EndStyleChange(done);
   if (!done) return false;
   MarkChanged();
   _UpdateLayout(false);

@@ -304,9 +304,10 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void _BeforeReplace(sLONG /*start*/, sLONG /*end*/) {}
   virtual void _AfterReplace(sLONG /*start*/, sLONG /*newEnd*/) {}
   virtual void _BeginTextChange(sLONG /*start*/, sLONG /*end*/) {}
-  virtual void _EndTextChange() {}
+  // `changed` tells whether the change was made; one that was not leaves no trace.
+  virtual void _EndTextChange(bool /*changed*/) {}
   virtual void _BeginStyleChange(sLONG /*start*/, sLONG /*end*/) {}
-  virtual void _EndStyleChange() {}
+  virtual void _EndStyleChange(bool /*changed*/) {}
   virtual void _NotifyReplaceText() {}
   // After the selection moved or changed size.
   virtual void _NotifySelectionChanged() {}

@@ -1,0 +1,48 @@
+// Making and destroying a view, and the documents attached to it.
+#include <algorithm>
+
+#include "objects/ITeskIntf.h"
+#include "view/VTeskView.h"
+
+namespace nubo {
+
+VTeskView::VTeskView(VFrame* parent, uLONG properties, const VRect& bounds, const VPointOf<GReal>& origin)
+    : VStyledTextEditView(parent, AdjustProperties(properties), bounds, origin, true) {
+  InitEmbeddedMode();
+}
+
+VTeskView::VTeskView(VFrame* parent, const VString& text, const VTreeTextStyle* styles, bool splitReturns,
+                     const VRect& bounds, uLONG properties, AlignStyle horizontal, AlignStyle vertical,
+                     float marginLeft, float marginRight, float marginTop, float marginBottom, bool deferInitialLayout)
+    : VStyledTextEditView(parent, text, styles, splitReturns, bounds, AdjustProperties(properties), horizontal,
+                          vertical, marginLeft, marginRight, marginTop, marginBottom, deferInitialLayout) {
+  InitEmbeddedMode();
+}
+
+VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties, bool deferInitialLayout)
+    : VStyledTextEditView(parent, VString(), nullptr, true, bounds, AdjustProperties(properties), AL_DEFAULT,
+                          AL_DEFAULT, 0, 0, 0, 0, deferInitialLayout) {
+  InitEmbeddedMode();
+  if (document) SetDocument(document, nullptr);
+}
+
+VTeskView::~VTeskView() {
+  // A document that outlived its view would edit freed memory: each goes back to a layout of
+  // its own, over a copy of what the view shows, before anything of the view is torn down.
+  const std::vector<ITeskIntf*> attached = fAttachedDocuments;
+  for (ITeskIntf* document : attached) document->DetachFromView();
+  fAttachedDocuments.clear();
+  fFocusedDIVLayout = nullptr;
+  SetTextLayout(nullptr);
+  fRedoList.clear();
+  fUndoList.clear();
+}
+
+void VTeskView::AddAttachedDocument(ITeskIntf* document) {
+  if (document && std::find(fAttachedDocuments.begin(), fAttachedDocuments.end(), document) == fAttachedDocuments.end())
+    fAttachedDocuments.push_back(document);
+}
+
+void VTeskView::RemoveAttachedDocument(ITeskIntf* document) { std::erase(fAttachedDocuments, document); }
+
+}  // namespace nubo

@@ -1,0 +1,235 @@
+// VTeskView: the component's editing view. It shows one styled, paginated document through
+// the base edit view, records every change as one undo step of typed edit states, edits
+// headers, footers and text boxes as focused areas, and lets the document objects attached to
+// it read and change the shown document.
+//
+// A view works without a window: made over any VFrame, it draws into the graphic context it is
+// given, so tests and scripts use the real one off-screen.
+//
+// The class is spread over files by topic (Construction.cpp, Undo.cpp, ChangeRecords.cpp,
+// RestoreStates.cpp, Replace.cpp, ...); each topic declares its operations in a block of its own
+// below.
+#pragma once
+
+#include <vector>
+
+#include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "view/VTeskEditState.h"
+
+namespace nubo {
+
+class ITeskIntf;
+class VDocClassStyleManager;
+class VDocNode;
+
+class VTeskView : public VStyledTextEditView {
+ public:
+  // Bits of the property word that every view sets or clears whatever the host passed.
+  static constexpr uLONG kPropertiesSet = kPropertyCaretAfterNewDocument | 0x80 | kPropertyTypingStyle;
+  static constexpr uLONG kPropertiesCleared = kPropertyNoCut | 0x2000 | 0x10000000 | 0x20000000;
+  static constexpr uLONG AdjustProperties(uLONG properties) {
+    return (properties & ~kPropertiesCleared) | kPropertiesSet;
+  }
+
+  // ---- Construction (Construction.cpp) ----
+  // An empty view at `bounds` in `parent`, scrolled to `origin`.
+  VTeskView(VFrame* parent, uLONG properties, const VRect& bounds, const VPointOf<GReal>& origin);
+  // A view of a text with its runs (null: none); see the base view's text constructor.
+  VTeskView(VFrame* parent, const VString& text, const VTreeTextStyle* styles, bool splitReturns, const VRect& bounds,
+            uLONG properties, AlignStyle horizontal, AlignStyle vertical, float marginLeft, float marginRight,
+            float marginTop, float marginBottom, bool deferInitialLayout);
+  // A view of a copy-free toolbox document: the view shows the document itself (null: an empty one).
+  VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties, bool deferInitialLayout);
+  // Detaches every document attached to the view first, each keeping the content it showed.
+  ~VTeskView() override;
+
+  // Always 2: a styled, paginated document editor.
+  virtual sLONG GetEditorKind() const { return 2; }
+  // Undo and redo scroll to the restored selection.
+  virtual bool ShouldScrollToSelectionAfterUndo() const { return true; }
+  bool ShouldSplitParagraphOnReturn() const { return fSplitParagraphOnReturn; }
+  void ShouldSplitParagraphOnReturn(bool split) { fSplitParagraphOnReturn = split; }
+
+  // ---- Attached documents (Attachments.cpp) ----
+  // The document objects attached to the view; the view detaches them (with their content)
+  // before it goes, so none keeps a pointer to a view that no longer exists.
+  void AddAttachedDocument(ITeskIntf* document);
+  void RemoveAttachedDocument(ITeskIntf* document);
+  const std::vector<ITeskIntf*>& GetAttachedDocuments() const { return fAttachedDocuments; }
+
+  // ---- Display options and page modes (DisplayOptions.cpp) ----
+  // A new view fits its width and lays the document out as one endless page.
+  void InitEmbeddedMode();
+
+  // ---- Document-text facade (DocTextFacade.cpp) ----
+  // The interface through which attached documents read and change the shown document.
+  IDocText* GetDocumentInterface();
+
+  // ---- Undo history (Undo.cpp) ----
+  // Opens a group of changes that undo as one step; `merge` lets the group join the previous
+  // step when it follows it within kUndoGroupingMs (typing). Groups nest.
+  virtual void BeginUndoGroup(bool merge);
+  // Closes a group; with `cancel` its changes are undone at once (and may be redone).
+  virtual void EndUndoGroup(bool cancel);
+  virtual bool DoUndo();
+  virtual bool DoRedo();
+  virtual void ClearUndoHistory();
+  bool _CanUndo() const override;
+  bool _CanRedo() const override;
+  // While set, every new outermost group joins the step before it.
+  virtual void SetMergeUndoGroups(bool merge) { fMergeUndoGroups = merge; }
+  bool GetMergeUndoGroups() const { return fMergeUndoGroups; }
+  // Recording is off while the depth is negative: restoring, setting a whole new document.
+  sLONG GetUndoGroupDepth() const { return fGroupDepth; }
+  void SetUndoGroupDepth(sLONG depth) { fGroupDepth = depth; }
+  bool IsRecording() const { return fGroupDepth >= 0 && !IsReadOnly(); }
+  // No undo reaches below this index while an input-method composition runs.
+  void SetUndoFloor(sLONG floor) { fUndoFloor = floor; }
+  bool IsUndoDirty() const { return fUndoDirty; }
+  void SetUndoDirty(bool dirty) { fUndoDirty = dirty; }
+  bool IsComposing() const { return fComposing; }
+  void SetComposing(bool composing) { fComposing = composing; }
+  const std::vector<VRefPtr<VTeskEditState>>& GetUndoList() const { return fUndoList; }
+  const std::vector<VRefPtr<VTeskEditState>>& GetRedoList() const { return fRedoList; }
+  sLONG GetUndoIndex() const { return fUndoIndex; }
+
+  // ---- Change records (ChangeRecords.cpp) ----
+  // Each begin opens a group of its own and fills the open group's state (or pushes one); each
+  // end keeps the state when something changed and drops or empties it otherwise.
+  virtual void _BeginTextChange(sLONG start, sLONG end, bool inCell, bool styleChange);
+  void _EndTextChange(bool changed) override;
+  virtual void _BeginStyleChange(sLONG start, sLONG end, eDocNodeType type);
+  virtual void _EndStyleChange(bool changed, eDocNodeType type);
+  virtual void _BeginClassStyleChange(const VString& name, eDocNodeType type, bool mayAffectContent);
+  virtual void _EndClassStyleChange(bool changed);
+  void _BeginClassStyleUpdate(const VString& name, eDocNodeType type) { _BeginClassStyleChange(name, type, true); }
+  void _EndClassStyleUpdate(bool changed) { _EndClassStyleChange(changed); }
+  virtual void _BeginClassStyleCreation();
+  virtual void _EndClassStyleCreation(bool created, const VString& name, eDocNodeType type);
+  virtual void _BeginViewStateChange();
+  virtual void _EndViewStateChange(bool changed);
+  // `id` null: a node is about to be added; `newId` null at the end: the node was removed.
+  virtual void _BeginFixedNodeChange(const VString* id);
+  virtual void _EndFixedNodeChange(const VString* newId);
+  void BeginBookmarksChange();
+  void EndBookmarksChange(bool changed);
+  // Records the whole document as one step, before a change that may touch any of it.
+  void RecordDocumentSnapshot();
+  // The next text record spans sections / covers whole paragraphs (one call each).
+  void SetNextTextRecordSpansSections() { fSectionBreakPending = true; }
+  void SetNextTextRecordCoversParagraphs() { fParagraphResetPending = true; }
+
+  // ---- Edit states (EditStates.cpp) ----
+  virtual bool _PushEditState(bool merge);
+  virtual void _CreateEditState();
+  virtual bool _RestoreEditStates(sLONG& ioIndex);
+  virtual void _RestoreEditState(sLONG index);
+  // A copy of [start, end) of the text being edited (end -1: its end), without what only the
+  // view sets on it.
+  VRefPtr<VDocText> CreateUndoDocument(sLONG start, sLONG end);
+  // Removes the view's own properties (resolution, sizes, a transparent view's background)
+  // from a copied node.
+  void RemoveViewOnlyProperties(VDocNode* node) const;
+  // Brings the document's modification date up to date, once per change.
+  void StampDateModified();
+
+  // ---- Text and document replacement (Replace.cpp) ----
+  using VStyledTextEditView::ReplaceSelectedText;
+  using VStyledTextEditView::SetText;
+  // Replaces [start, end) (end -1: the text's end) by text with its runs, as one undo step.
+  virtual bool SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns,
+                       bool select);
+  // Replaces the selection (`inSelection`) or the whole text by text with its runs.
+  virtual bool ReplaceSelectedText(const VString& text, const VTreeTextStyle* styles, bool inSelection,
+                                   bool consolidateEndOfLines, bool caretAfter, bool selectInserted);
+  // Replaces the selection or the whole text by HTML (plain text when it does not parse or
+  // `plainText` asks); a whole new text clears the undo history.
+  virtual void SetHTMLText(const VString& html, bool inSelection, sLONG unused, VDocClassStyleManager* defaultStyles,
+                           bool suspendDrawing, bool plainText);
+  // Shows a new document (a copy is not made: the view takes the content) and clears the undo
+  // history; null changes nothing.
+  virtual void SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
+  // Replaces [start, end) (end -1: the end) by a fragment, as one undo step.
+  void ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG end, bool select, bool takeClassStyles,
+                         bool layoutOption, uLONG mode);
+  // One-call options of the next replacement, set around one call by the facade.
+  struct ReplacementOptions {
+    bool splitReturns = true;  // returns inserted by an operation become paragraph breaks
+    bool deleteFirst = false;  // the range is removed before the text goes in
+    bool measuredEnd = false;  // the inserted end follows from the change of the length
+    bool deleteOption = false;
+  };
+  ReplacementOptions& GetReplacementOptions() { return fReplacement; }
+
+ protected:
+  // ---- Hooks of the base view, recorded ----
+  void _BeginTextChange(sLONG start, sLONG end) override { _BeginTextChange(start, end, true, false); }
+  void _BeginStyleChange(sLONG start, sLONG end) override { _BeginStyleChange(start, end, kDOC_NODE_TYPE_PARAGRAPH); }
+  void _EndStyleChange(bool changed) override { _EndStyleChange(changed, kDOC_NODE_TYPE_PARAGRAPH); }
+
+  // ---- Replacement (Replace.cpp) ----
+  virtual void _SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
+  virtual void _ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select,
+                                             bool takeClassStyles, bool layoutOption);
+
+ private:
+  // The state a record fills: the open group's empty one, or one of its own.
+  VTeskEditState* BeginRecord();
+  void EndRecord(bool changed);
+  VTeskEditState* LastUndoState() const { return fUndoList.empty() ? nullptr : fUndoList.back().Get(); }
+  void JoinPreviousGroup(VTeskEditState& state) const;
+  // The paragraphs (or one cell) a text record over [start, end] keeps.
+  void RecordedTextRange(sLONG& ioStart, sLONG& ioEnd) const;
+  bool CanJoinTextRecord(const VTeskEditState& record, sLONG start, sLONG end, bool styleChange, bool spans) const;
+  void FillViewState(VTeskEditState& state) const;
+  void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
+  void NumberInverseGroup(std::vector<VRefPtr<VTeskEditState>>& list);
+  std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
+
+  // Return splits the paragraph (Shift inverts it).
+  bool fSplitParagraphOnReturn = true;
+  ReplacementOptions fReplacement;
+  // The change counter at the last stamp of the document's modification date.
+  sLONG fStampedChangeCount = 0;
+
+  // The header, footer or text box being edited (null: the body) and its page.
+  VRefPtr<VDocNode> fFocusedDIVLayout;
+  sLONG fFocusedPageIndex = -1;
+  VRefPtr<VDocNode> fSavedDIVLayout;
+  sLONG fSavedPageIndex = -1;
+  // The body's selection while an area is focused.
+  sLONG fBodySelStart = 0;
+  sLONG fBodySelEnd = 0;
+
+  // Undo history: states oldest first; the index of the newest; no undo below the floor.
+  std::vector<VRefPtr<VTeskEditState>> fUndoList;
+  std::vector<VRefPtr<VTeskEditState>> fRedoList;  // undone states, newest last
+  std::vector<VRefPtr<VTeskEditState>>* fActiveList = &fUndoList;
+  sLONG fUndoIndex = 0;
+  sLONG fUndoFloor = 0;
+  bool fUndoDirty = false;
+  bool fComposing = false;
+  // -1: recording off; 0 or 1: no group open; 2 and more: groups open.
+  sLONG fGroupDepth = 0;
+  sLONG fGroupStartIndex = 0;
+  uLONG fPushTick = 0;  // of the last mergeable push; 0 after one that may not merge
+  bool fGroupPushed = false;
+  bool fChainGroup = false;
+  bool fRecordPushed = false;
+  bool fMergeUndoGroups = false;
+  sLONG fOpenRecords = 0;
+  bool fSectionBreakPending = false;
+  bool fParagraphResetPending = false;
+  // The open text record: its range and the text length when it began.
+  sLONG fTextRecordStart = 0;
+  sLONG fTextRecordEnd = 0;
+  sLONG fTextRecordLength = 0;
+
+  bool fWYSIWYGInHTML = false;
+
+  std::vector<ITeskIntf*> fAttachedDocuments;  // not retained: each removes itself when it detaches
+};
+
+}  // namespace nubo
