@@ -81,19 +81,24 @@ EditWindow::EditWindow(CTesk& tesk, void* hostContext)
 EditWindow::~EditWindow() {
   // The view goes before the document it shows.
   fViewWidget->SetView(nullptr);
+  fView = nullptr;
 }
 
 // ---- Documents and views ----
 
 bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   if (!document) return false;
-  auto view = std::make_unique<VStyledTextEditView>(fViewWidget->GetWindowFrame(), kViewProperties, VRect(), VPoint());
-  auto layout = VRefPtr<VDocTextLayout>::Adopt(document.document->CopyAsLayout());
-  if (!layout) return false;
-  view->GetTextLayout()->SetDocument(layout->GetDocument(), nullptr, false);
-  view->SetLayoutPageMode(kLayoutPageModePage);
-  view->SelectRange(0, 0);
-  fViewWidget->SetView(std::move(view));
+  // The view that goes detaches the document it showed.
+  fViewWidget->SetView(nullptr);
+  fView = nullptr;
+  HostView shown = ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
+  if (!shown) return false;
+  fView = shown.view.get();
+  fContent = shown.content;
+  // A document opens at its start.
+  fView->SelectRange(0, 0);
+  fView->_ResetVirtualAlign();
+  fViewWidget->SetView(std::move(shown.view));
   fDocument = std::move(document);
   fPath = path;
   MarkSaved();
@@ -103,11 +108,26 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
 }
 
 ITeskIntf* EditWindow::GetDocumentToSave() {
-  VStyledTextEditView* view = fViewWidget->GetView();
-  if (!view) return nullptr;
-  fDocument =
-      WrapDocument(fTesk, fTesk.CreateDocumentObjectFromDocText(view->GetDocTextLayout()->GetDocument(), fHostContext));
+  if (!fView) return nullptr;
+  if (fContent == eViewContent::kCopy)
+    fDocument = WrapDocument(
+        fTesk, fTesk.CreateDocumentObjectFromDocText(fView->GetDocTextLayout()->GetDocument(), fHostContext));
   return fDocument.document;
+}
+
+void EditWindow::InsertBreak(void (IDocText::*insert)(sLONG, sLONG)) {
+  if (!fView) return;
+  sLONG start = 0;
+  sLONG end = 0;
+  fView->GetSelection(start, end);
+  if (fContent == eViewContent::kAttached) {
+    IDocText* text = fDocument.document->BeginDocumentAccess(false, true);
+    if (text) (text->*insert)(start, end);
+    fDocument.document->EndDocumentAccess();
+  } else {
+    (fView->GetTextLayout()->*insert)(start, end);
+    fView->_UpdateLayout(false);
+  }
 }
 
 void EditWindow::NewDocument() {
@@ -272,12 +292,11 @@ void EditWindow::BuildFileMenu() {
 
 void EditWindow::BuildEditMenu() {
   QMenu* menu = menuBar()->addMenu(tr("&Edit"));
-  QAction* undo = AddCommand(menu, tr("&Undo"), QKeySequence::Undo, [](VStyledTextEditView&) {});
-  QAction* redo = AddCommand(menu, tr("&Redo"), QKeySequence::Redo, [](VStyledTextEditView&) {});
+  QAction* undo = AddCommand(menu, tr("&Undo"), QKeySequence::Undo, [this](VStyledTextEditView&) { fView->DoUndo(); });
+  QAction* redo = AddCommand(menu, tr("&Redo"), QKeySequence::Redo, [this](VStyledTextEditView&) { fView->DoRedo(); });
   fMenuUpdaters.push_back([this, undo, redo] {
-    VStyledTextEditView* view = fViewWidget->GetView();
-    undo->setEnabled(view && view->_CanUndo());
-    redo->setEnabled(view && view->_CanRedo());
+    undo->setEnabled(fView && fView->_CanUndo());
+    redo->setEnabled(fView && fView->_CanRedo());
   });
   menu->addSeparator();
   menu->addAction(tr("Cu&t"), QKeySequence::Cut, this, [this] {
@@ -306,13 +325,7 @@ void EditWindow::BuildInsertMenu() {
   QMenu* menu = menuBar()->addMenu(tr("&Insert"));
   using Break = void (IDocText::*)(sLONG, sLONG);
   auto addBreak = [this, menu](const QString& text, const QKeySequence& shortcut, Break insert) {
-    AddCommand(menu, text, shortcut, [insert](VStyledTextEditView& view) {
-      sLONG start = 0;
-      sLONG end = 0;
-      view.GetSelection(start, end);
-      (view.GetTextLayout()->*insert)(start, end);
-      view._UpdateLayout(false);
-    });
+    AddCommand(menu, text, shortcut, [this, insert](VStyledTextEditView&) { InsertBreak(insert); });
   };
   addBreak(tr("&Page Break"), QKeySequence(tr("Ctrl+Return")), &IDocText::InsertPageBreak);
   addBreak(tr("&Column Break"), QKeySequence(tr("Ctrl+Shift+Return")), &IDocText::InsertColumnBreak);

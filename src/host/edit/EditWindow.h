@@ -10,6 +10,7 @@
 
 #include "component/CTesk.h"
 #include "host/HostDocuments.h"
+#include "host/HostViews.h"
 #include "host/edit/ViewWidget.h"
 
 class QAction;
@@ -48,6 +49,8 @@ class EditWindow final : public QMainWindow {
   bool ShowDocument(HostDocument document, const QString& path);
   // The document object to save: the one the view edits.
   ITeskIntf* GetDocumentToSave();
+  // Inserts a page, column or section break at the selection, through the document.
+  void InsertBreak(void (IDocText::*insert)(sLONG, sLONG));
 
   void Open();
   bool Save();
@@ -68,6 +71,8 @@ class EditWindow final : public QMainWindow {
   void* fHostContext;
   ViewWidget* fViewWidget;  // owned by the window
   HostDocument fDocument;
+  VTeskView* fView = nullptr;  // the view widget's
+  eViewContent fContent = eViewContent::kCopy;
   QString fPath;  // empty for a document never saved
   sLONG fSavedChangeCounter = 0;
   // Menu items whose state follows the view.
