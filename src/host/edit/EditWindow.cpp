@@ -76,6 +76,7 @@ EditWindow::EditWindow(CTesk& tesk, void* hostContext)
   resize(kDefaultWidth, kDefaultHeight);
   fViewWidget->SetChangeListener([this] { UpdateTitleAndMenus(); });
   BuildMenus();
+  UpdateTitleAndMenus();
 }
 
 EditWindow::~EditWindow() {
@@ -372,8 +373,7 @@ void EditWindow::BuildViewMenu() {
 
 void EditWindow::UpdateTitleAndMenus() {
   const QString name = fPath.isEmpty() ? tr("Untitled") : QFileInfo(fPath).fileName();
-  setWindowTitle(name + QStringLiteral("[*] - Tesk"));
-  setWindowModified(IsModified());
+  setWindowTitle(name + QStringLiteral(" - Tesk"));
   for (const auto& update : fMenuUpdaters) update();
 }
 

@@ -22,7 +22,8 @@ QString MimeName(const VString& kind) { return ToQString(kind); }
 
 std::unique_ptr<QMimeData> MimeDataFromScrap(const VScrap& scrap) {
   auto data = std::make_unique<QMimeData>();
-  if (VString text; scrap.GetText(text)) data->setText(ToQString(text));
+  // Other programs here end lines with line feeds.
+  if (VString text; scrap.GetText(text)) data->setText(ToQString(text).replace(u'\r', u'\n'));
   for (const VString* kind : kByteKinds) {
     if (std::string bytes; scrap.GetData(*kind, bytes))
       data->setData(MimeName(*kind), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

@@ -89,9 +89,9 @@ int Run(int argc, char** argv) {
   {
     host::EditWindow window(*component.tesk, component.tesk);
     StPresenters presenters(window, expressions);
+    window.show();
     // A file that does not open leaves a new document, after the alert.
     if (arguments.size() < 2 || !window.OpenFile(arguments.at(1))) window.NewDocument();
-    window.show();
     result = QApplication::exec();
   }
   return result;
