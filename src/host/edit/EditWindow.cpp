@@ -2,7 +2,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -228,20 +227,15 @@ void EditWindow::closeEvent(QCloseEvent* event) {
 // ---- The clipboard ----
 
 void EditWindow::CopyToClipboard(bool cut) {
-  VStyledTextEditView* view = fViewWidget->GetView();
-  if (!view || view->IsSelectionEmpty()) return;
+  if (!fView || fView->IsSelectionEmpty()) return;
   VScrap& scrap = VScrap::GetPublicScrap();
-  if (cut ? view->DoCut(scrap) : view->DoCopy(scrap))
-    QApplication::clipboard()->setMimeData(MimeDataFromScrap(scrap).release());
+  cut ? fView->DoCut(scrap) : fView->DoCopy(scrap);
 }
 
 void EditWindow::PasteFromClipboard() {
-  VStyledTextEditView* view = fViewWidget->GetView();
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  if (!view || !data) return;
-  VScrap& scrap = VScrap::GetPublicScrap();
-  FillScrapFromMimeData(*data, scrap);
-  view->_DoPaste(scrap, false);
+  if (!fView) return;
+  fViewWidget->GetClipboard().TakeClipboard();
+  fView->_DoPaste(VScrap::GetPublicScrap(), false);
 }
 
 // ---- Menus ----
@@ -304,7 +298,10 @@ void EditWindow::BuildEditMenu() {
     CopyToClipboard(true);
     fViewWidget->Refresh();
   });
-  menu->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] { CopyToClipboard(false); });
+  menu->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] {
+    CopyToClipboard(false);
+    fViewWidget->Refresh();
+  });
   menu->addAction(tr("&Paste"), QKeySequence::Paste, this, [this] {
     PasteFromClipboard();
     fViewWidget->Refresh();

@@ -1,6 +1,8 @@
 #include "host/edit/QtScrap.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QClipboard>
 #include <QUrl>
 
 #include <array>
@@ -52,6 +54,34 @@ void FillScrapFromMimeData(const QMimeData& data, VScrap& scrap) {
     }
     if (!paths.empty()) scrap.PutFilePaths(paths);
   }
+}
+
+ClipboardSync::ClipboardSync() {
+  fConnection = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [this] {
+    if (!fPublishing) TakeClipboard();
+  });
+  TakeClipboard();
+}
+
+ClipboardSync::~ClipboardSync() { QObject::disconnect(fConnection); }
+
+void ClipboardSync::PublishIfChanged() {
+  VScrap& scrap = VScrap::GetPublicScrap();
+  if (scrap.GetChangeCount() == fSyncedCount) return;
+  fPublishing = true;
+  QApplication::clipboard()->setMimeData(MimeDataFromScrap(scrap).release());
+  fPublishing = false;
+  fSyncedCount = scrap.GetChangeCount();
+}
+
+void ClipboardSync::TakeClipboard() {
+  VScrap& scrap = VScrap::GetPublicScrap();
+  if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+    FillScrapFromMimeData(*data, scrap);
+  } else {
+    scrap.Clear();
+  }
+  fSyncedCount = scrap.GetChangeCount();
 }
 
 }  // namespace nubo::host

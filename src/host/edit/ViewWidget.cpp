@@ -165,6 +165,7 @@ void ViewWidget::Refresh() {
     const VRect invalid = fView->GetInvalidRect();
     if (!invalid.IsEmpty()) viewport()->update(ToWidgetRect(invalid));
     viewport()->setCursor(CursorShapeFor(VCursor::GetCursor()));
+    fClipboard.PublishIfChanged();
   } else {
     viewport()->update();
   }

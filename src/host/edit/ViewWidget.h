@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/edit/QtScrap.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/gui/VFrame.h"
 #include "toolbox/gui/VMenu.h"
@@ -33,12 +34,13 @@ class ViewWidget final : public QAbstractScrollArea {
   VStyledTextEditView* GetView() const { return fView.get(); }
 
   // Brings the window up to date after the view changed: the part to repaint, the scroll
-  // bars, the cursor and the idle timer. Events that reach the view do it themselves; a
+  // bars, the cursor, the clipboard and the idle timer. Events that reach the view do it themselves; a
   // command from a menu calls it.
   void Refresh();
   // Called after each refresh, so that the window can update its title and menus.
   void SetChangeListener(std::function<void()> listener) { fChangeListener = std::move(listener); }
 
+  ClipboardSync& GetClipboard() { return fClipboard; }
   // Shows a contextual menu at a point of the window frame; the chosen command, or none.
   sLONG ShowContextualMenu(const VMenu& menu, const VPoint& windowPoint, sLONG defaultItem);
 
@@ -82,6 +84,7 @@ class ViewWidget final : public QAbstractScrollArea {
   // The caret's rectangle in widget coordinates; empty when it does not show.
   QRect CaretRect() const;
 
+  ClipboardSync fClipboard;
   VFrame fWindowFrame;
   std::unique_ptr<VStyledTextEditView> fView;  // a child of fWindowFrame
   VRefPtr<VGraphicContext> fBitmap;
