@@ -136,22 +136,21 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   QImage image(rows, gc->GetPixelWidth(), gc->GetPixelHeight(), stride, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(PixelRatio());
   const QRect shown = ToWidgetRect(dirty);
-  painter.drawImage(shown, image,
-                    QRectF(ToFrameRect(shown).GetLeft(), ToFrameRect(shown).GetTop(), ToFrameRect(shown).GetWidth(),
-                           ToFrameRect(shown).GetHeight()));
+  const VRect source = ToFrameRect(shown);
+  painter.drawImage(shown, image, QRectF(source.GetLeft(), source.GetTop(), source.GetWidth(), source.GetHeight()));
+  DrawPreedit(painter);
+}
 
-  if (!fPreedit.isEmpty()) {
-    // The text being composed, over the caret until the input method commits it.
-    const QRect caret = CaretRect();
-    if (!caret.isEmpty()) {
-      const QRect box =
-          painter.fontMetrics().boundingRect(fPreedit).translated(caret.bottomLeft()).adjusted(-2, -1, 2, 1);
-      painter.fillRect(box, kPreeditBackground);
-      painter.setPen(Qt::black);
-      painter.drawText(box, Qt::AlignCenter, fPreedit);
-      painter.drawLine(box.bottomLeft(), box.bottomRight());
-    }
-  }
+void ViewWidget::DrawPreedit(QPainter& painter) {
+  if (fPreedit.isEmpty()) return;
+  // The text being composed, under the caret until the input method commits it.
+  const QRect caret = CaretRect();
+  if (caret.isEmpty()) return;
+  const QRect box = painter.fontMetrics().boundingRect(fPreedit).translated(caret.bottomLeft()).adjusted(-2, -1, 2, 1);
+  painter.fillRect(box, kPreeditBackground);
+  painter.setPen(Qt::black);
+  painter.drawText(box, Qt::AlignCenter, fPreedit);
+  painter.drawLine(box.bottomLeft(), box.bottomRight());
 }
 
 void ViewWidget::resizeEvent(QResizeEvent* event) {

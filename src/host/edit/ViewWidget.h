@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QTimer>
 
 #include <functional>
@@ -83,6 +84,7 @@ class ViewWidget final : public QAbstractScrollArea {
   sLONG CountClick(const QMouseEvent& event);
   // The caret's rectangle in widget coordinates; empty when it does not show.
   QRect CaretRect() const;
+  void DrawPreedit(QPainter& painter);
 
   ClipboardSync fClipboard;
   VFrame fWindowFrame;
