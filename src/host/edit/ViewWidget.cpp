@@ -41,8 +41,6 @@ ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAttribute(Qt::WA_NoSystemBackground);
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   fIdleTimer.setTimerType(Qt::CoarseTimer);
   connect(&fIdleTimer, &QTimer::timeout, this, [this] { DoIdle(); });
 }
@@ -184,6 +182,10 @@ void ViewWidget::SyncScrollBars() {
     bar->setSingleStep(static_cast<int>(line));
     bar->setValue(static_cast<int>(std::lround(value)));
   };
+  // The view's property word says which bars it may have; Qt shows them when there is room to scroll.
+  auto policy = [this](uLONG bit) { return fView->HasProperty(bit) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff; };
+  setHorizontalScrollBarPolicy(policy(VStyledTextEditView::kPropertyHorizontalScrollBar));
+  setVerticalScrollBarPolicy(policy(VStyledTextEditView::kPropertyVerticalScrollBar));
   const qreal line = kScrollLinePixels * PixelRatio();
   sync(horizontalScrollBar(), area.GetWidth(), frame.GetWidth(), origin.GetX() - area.GetLeft(), line);
   sync(verticalScrollBar(), area.GetHeight(), frame.GetHeight(), origin.GetY() - area.GetTop(), line);
