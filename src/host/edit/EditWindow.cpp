@@ -88,9 +88,7 @@ EditWindow::~EditWindow() {
 
 bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   if (!document) return false;
-  // The view that goes detaches the document it showed.
-  fViewWidget->SetView(nullptr);
-  fView = nullptr;
+  // Made before the shown one goes, so that a failure leaves the window as it was.
   HostView shown = ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
   if (!shown) return false;
   fView = shown.view.get();
@@ -98,6 +96,7 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   // A document opens at its start.
   fView->SelectRange(0, 0);
   fView->_ResetVirtualAlign();
+  // The view that goes detaches the document it showed.
   fViewWidget->SetView(std::move(shown.view));
   fDocument = std::move(document);
   fPath = path;
