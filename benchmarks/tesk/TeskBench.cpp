@@ -112,9 +112,9 @@ void BM_SetAttributeOnWord(benchmark::State& state) {
 class BenchView {
  public:
   explicit BenchView(ITeskIntf& document) : fWindow(nullptr, VRect(0, 0, kViewWidth, kViewWidth)) {
-    fShown = host::ShowInNewView(*sTesk, document, &fWindow, fWindow.GetBounds(), 0);
-    if (!fShown) return;
-    VTeskView& view = *fShown.view;
+    fView = host::ShowInNewView(*sTesk, document, &fWindow, fWindow.GetBounds(), 0);
+    if (!fView) return;
+    VTeskView& view = *fView;
     view.SetDPI(kScreenDpi);
     view.SetFocus(true);
     // One page high: the first page's height at the view's scale.
@@ -127,8 +127,8 @@ class BenchView {
     fBitmap = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(bounds.GetWidth()),
                                                           static_cast<sLONG>(bounds.GetHeight()));
   }
-  explicit operator bool() const { return fShown && fBitmap; }
-  VTeskView& View() { return *fShown.view; }
+  explicit operator bool() const { return fView && fBitmap; }
+  VTeskView& View() { return *fView; }
   // Draws what the view asks to redraw, as a window's repaint does.
   void Repaint() {
     VRect dirty = View().GetInvalidRect();
@@ -146,7 +146,7 @@ class BenchView {
  private:
   static constexpr GReal kViewWidth = 900;  // an A4 page at 96 dpi and the gaps beside it
   VFrame fWindow;
-  host::HostView fShown;
+  std::unique_ptr<VTeskView> fView;
   VRefPtr<VGraphicContext> fBitmap;
 };
 

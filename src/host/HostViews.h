@@ -9,18 +9,10 @@
 
 namespace nubo::host {
 
-// Which document a view edits: the document object itself once it is attached, or else a
-// copy of it that the view took.
-enum class eViewContent { kAttached, kCopy };
-
-struct HostView {
-  std::unique_ptr<VTeskView> view;
-  eViewContent content = eViewContent::kCopy;
-  explicit operator bool() const { return view != nullptr; }
-};
-
-// A new view of the component's in `parent`, in page mode, showing the document; empty when
-// the component makes no view.
-HostView ShowInNewView(CTesk& tesk, ITeskIntf& document, VFrame* parent, const VRect& bounds, uLONG properties);
+// A new view of the component's in `parent`, in page mode, with the document attached: the
+// document object edits what the view shows, and gets it back when the view goes. Null when
+// the component makes no view or the document does not attach.
+std::unique_ptr<VTeskView> ShowInNewView(CTesk& tesk, ITeskIntf& document, VFrame* parent, const VRect& bounds,
+                                         uLONG properties);
 
 }  // namespace nubo::host

@@ -37,16 +37,16 @@ TEST_F(HostViewsTest, ShowsAnOpenedDocumentInPages) {
   ASSERT_TRUE(document);
   const VString text = DocumentText(*document.document);
   VFrame window(nullptr, VRect(0, 0, 800, 600));
-  HostView shown = ShowInNewView(*tesk, *document.document, &window, window.GetBounds(), 0);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown.view->GetLayoutPageMode(), kLayoutPageModePage);
+  std::unique_ptr<VTeskView> view = ShowInNewView(*tesk, *document.document, &window, window.GetBounds(), 0);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetLayoutPageMode(), kLayoutPageModePage);
   VString shownText;
-  shown.view->GetText(shownText);
+  view->GetText(shownText);
   EXPECT_EQ(shownText, text);
-  EXPECT_FALSE(shown.view->GetDocTextLayout()->GetDocument()->GetBaseFolder().IsEmpty());
+  EXPECT_FALSE(view->GetDocTextLayout()->GetDocument()->GetBaseFolder().IsEmpty());
   // Laid out from what it shows: every page of it, the landscape one the widest.
-  EXPECT_EQ(shown.view->GetDocTextLayout()->GetPageCount(), 4);
-  EXPECT_GT(shown.view->GetVirtualBounds().GetWidth(), window.GetBounds().GetWidth());
+  EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 4);
+  EXPECT_GT(view->GetVirtualBounds().GetWidth(), window.GetBounds().GetWidth());
 }
 
 }  // namespace

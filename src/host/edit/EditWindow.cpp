@@ -89,15 +89,15 @@ EditWindow::~EditWindow() {
 bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   if (!document) return false;
   // Made before the shown one goes, so that a failure leaves the window as it was.
-  HostView shown = ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
-  if (!shown) return false;
-  fView = shown.view.get();
-  fContent = shown.content;
+  std::unique_ptr<VTeskView> view =
+      ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
+  if (!view) return false;
+  fView = view.get();
   // A document opens at its start.
   fView->SelectRange(0, 0);
   fView->_ResetVirtualAlign();
   // The view that goes detaches the document it showed.
-  fViewWidget->SetView(std::move(shown.view));
+  fViewWidget->SetView(std::move(view));
   fDocument = std::move(document);
   fPath = path;
   MarkSaved();
@@ -106,27 +106,13 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   return true;
 }
 
-ITeskIntf* EditWindow::GetDocumentToSave() {
-  if (!fView) return nullptr;
-  if (fContent == eViewContent::kCopy)
-    fDocument = WrapDocument(
-        fTesk, fTesk.CreateDocumentObjectFromDocText(fView->GetDocTextLayout()->GetDocument(), fHostContext));
-  return fDocument.document;
-}
-
 void EditWindow::InsertBreak(void (IDocText::*insert)(sLONG, sLONG)) {
   if (!fView) return;
   sLONG start = 0;
   sLONG end = 0;
   fView->GetSelection(start, end);
-  if (fContent == eViewContent::kAttached) {
-    IDocText* text = fDocument.document->BeginDocumentAccess(false, true);
-    if (text) (text->*insert)(start, end);
-    fDocument.document->EndDocumentAccess();
-  } else {
-    (fView->GetTextLayout()->*insert)(start, end);
-    fView->_UpdateLayout(false);
-  }
+  if (IDocText* text = fDocument.document->BeginDocumentAccess(false, true)) (text->*insert)(start, end);
+  fDocument.document->EndDocumentAccess();
 }
 
 void EditWindow::NewDocument() {
@@ -156,8 +142,7 @@ void EditWindow::MarkSaved() {
 }
 
 bool EditWindow::SaveTo(const QString& path, bool becomesTheFile) {
-  ITeskIntf* document = GetDocumentToSave();
-  if (!document || !SaveDocument(*document, FromQString(path), fHostContext)) {
+  if (!fDocument || !SaveDocument(*fDocument.document, FromQString(path), fHostContext)) {
     ShowAlert(tr("\"%1\" could not be saved.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
     return false;
   }

@@ -47,8 +47,6 @@ class EditWindow final : public QMainWindow {
 
   // Puts a document in the window with a new view; false when no view can be made for it.
   bool ShowDocument(HostDocument document, const QString& path);
-  // The document object to save: the one the view edits.
-  ITeskIntf* GetDocumentToSave();
   // Inserts a page, column or section break at the selection, through the document.
   void InsertBreak(void (IDocText::*insert)(sLONG, sLONG));
 
@@ -69,11 +67,10 @@ class EditWindow final : public QMainWindow {
 
   CTesk& fTesk;
   void* fHostContext;
-  ViewWidget* fViewWidget;  // owned by the window
-  HostDocument fDocument;
+  ViewWidget* fViewWidget;     // owned by the window
+  HostDocument fDocument;      // attached to the view
   VTeskView* fView = nullptr;  // the view widget's
-  eViewContent fContent = eViewContent::kCopy;
-  QString fPath;  // empty for a document never saved
+  QString fPath;               // empty for a document never saved
   sLONG fSavedChangeCounter = 0;
   // Menu items whose state follows the view.
   std::vector<std::function<void()>> fMenuUpdaters;
