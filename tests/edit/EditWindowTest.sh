@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives tesk-edit's real window on a virtual display as a user would: types, selects by
-# word, makes words bold, undoes the last of it, saves with Ctrl+S and reads the saved file
-# back through `tesk script`. Exits 77 (skipped) when there is no Xvfb or xdotool to drive it.
+# word, makes words bold, undoes the last of it, saves with Ctrl+S, quits with Ctrl+Q and
+# reads the saved file back through `tesk script`. Exits 77 (skipped) when there is no Xvfb or xdotool to drive it.
 #
 #   EditWindowTest.sh BIN_DIR
 set -euo pipefail
@@ -45,6 +45,14 @@ keys ctrl+b ctrl+z                 # made bold, then undone
 before=$(stat -c %Y.%s "$work/note.html")
 keys ctrl+s
 for _ in $(seq 50); do [[ "$(stat -c %Y.%s "$work/note.html")" != "$before" ]] && break; sleep 0.1; done
+# Saved, Ctrl+Q quits without asking, and cleanly.
+# (The window may be gone before the key's release reaches it.)
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=""
+[[ $status -eq 0 ]] || { echo "FAIL: tesk-edit quit with status $status"; cat "$work/editor.log"; exit 1; }
 
 run_script() {
   "$bin/tesk" script <<JSON
@@ -68,4 +76,4 @@ expect() {
 expect 1 '"value":"Start Hello world"' "the typed text was saved"
 expect 3 '"value":0' "the undone bold is gone"
 expect 5 '"value":1' "the bold word stays bold"
-echo "tesk-edit typed, selected, formatted, undid and saved"
+echo "tesk-edit typed, selected, formatted, undid, saved and quit"

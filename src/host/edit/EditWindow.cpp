@@ -79,9 +79,10 @@ EditWindow::EditWindow(CTesk& tesk, void* hostContext)
 }
 
 EditWindow::~EditWindow() {
-  // The view goes before the document it shows.
-  fViewWidget->SetView(nullptr);
+  // The view goes before the document it shows, and the window hears nothing more of it.
+  fViewWidget->SetChangeListener(nullptr);
   fView = nullptr;
+  fViewWidget->SetView(nullptr);
 }
 
 // ---- Documents and views ----
