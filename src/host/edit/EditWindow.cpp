@@ -337,7 +337,7 @@ void EditWindow::BuildViewMenu() {
   AddCommand(menu, tr("&Actual Size"), QKeySequence(tr("Ctrl+0")), [](VStyledTextEditView& view) { view.SetZoom(1); });
   menu->addSeparator();
   AddToggle(
-      menu, tr("&Hidden Characters"), [](VStyledTextEditView& view) { return view.ShouldShowHiddenCharacters(); },
+      menu, tr("Hidden &Characters"), [](VStyledTextEditView& view) { return view.ShouldShowHiddenCharacters(); },
       [](VStyledTextEditView& view, bool on) { view.ShouldShowHiddenCharacters(on); });
   AddToggle(
       menu, tr("&Frames"), [](VStyledTextEditView& view) { return view.ShouldShowFrames(); },
@@ -346,7 +346,7 @@ void EditWindow::BuildViewMenu() {
       menu, tr("&Headers"), [](VStyledTextEditView& view) { return view.ShouldShowHeader(); },
       [](VStyledTextEditView& view, bool on) { view.ShouldShowHeader(on); });
   AddToggle(
-      menu, tr("F&ooters"), [](VStyledTextEditView& view) { return view.ShouldShowFooter(); },
+      menu, tr("Foo&ters"), [](VStyledTextEditView& view) { return view.ShouldShowFooter(); },
       [](VStyledTextEditView& view, bool on) { view.ShouldShowFooter(on); });
   AddToggle(
       menu, tr("&Backgrounds"), [](VStyledTextEditView& view) { return view.ShouldShowBackground(); },
