@@ -39,7 +39,10 @@ TEST_F(HostViewsTest, ShowsAnOpenedDocumentInPages) {
   VFrame window(nullptr, VRect(0, 0, 800, 600));
   std::unique_ptr<VTeskView> view = ShowInNewView(*tesk, *document.document, &window, window.GetBounds(), 0);
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->GetLayoutPageMode(), kLayoutPageModePage);
+  // A host reaches the view through the base view's operations and the virtual ones: the
+  // component's own are in the library it loaded.
+  const VStyledTextEditView& base = *view;
+  EXPECT_EQ(base.GetLayoutPageMode(), kLayoutPageModePage);
   VString shownText;
   view->GetText(shownText);
   EXPECT_EQ(shownText, text);
