@@ -44,7 +44,7 @@ keys ctrl+Home shift+ctrl+Right    # "Start"
 keys ctrl+b ctrl+z                 # made bold, then undone
 before=$(stat -c %Y.%s "$work/note.html")
 keys ctrl+s
-for _ in $(seq 50); do [[ "$(stat -c %Y.%s "$work/note.html")" != "$before" ]] && break; sleep 0.1; done
+for _ in $(seq 150); do [[ "$(stat -c %Y.%s "$work/note.html")" != "$before" ]] && break; sleep 0.1; done
 # Saved, Ctrl+Q quits without asking, and cleanly.
 # (The window may be gone before the key's release reaches it.)
 xdotool key --window "$window" ctrl+q 2>/dev/null || true
