@@ -28,7 +28,6 @@ constexpr qreal kScrollLinePixels = 16;
 // Ctrl with the wheel zooms by this factor a notch.
 constexpr GReal kWheelZoomStep = 1.1;
 constexpr sLONG kMaxClickCount = 3;
-constexpr QColor kPreeditBackground{255, 255, 225};
 
 }  // namespace
 
@@ -51,6 +50,7 @@ ViewWidget::~ViewWidget() {
 }
 
 void ViewWidget::SetView(std::unique_ptr<VStyledTextEditView> view) {
+  EndComposition();
   fView = std::move(view);
   fAppliedRatio = 0;
   if (fView) {
@@ -136,19 +136,6 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   const QRect shown = ToWidgetRect(dirty);
   const VRect source = ToFrameRect(shown);
   painter.drawImage(shown, image, QRectF(source.GetLeft(), source.GetTop(), source.GetWidth(), source.GetHeight()));
-  DrawPreedit(painter);
-}
-
-void ViewWidget::DrawPreedit(QPainter& painter) {
-  if (fPreedit.isEmpty()) return;
-  // The text being composed, under the caret until the input method commits it.
-  const QRect caret = CaretRect();
-  if (caret.isEmpty()) return;
-  const QRect box = painter.fontMetrics().boundingRect(fPreedit).translated(caret.bottomLeft()).adjusted(-2, -1, 2, 1);
-  painter.fillRect(box, kPreeditBackground);
-  painter.setPen(Qt::black);
-  painter.drawText(box, Qt::AlignCenter, fPreedit);
-  painter.drawLine(box.bottomLeft(), box.bottomRight());
 }
 
 void ViewWidget::resizeEvent(QResizeEvent* event) {
@@ -230,12 +217,39 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void ViewWidget::inputMethodEvent(QInputMethodEvent* event) {
-  if (!fView) return;
-  if (!event->commitString().isEmpty()) fView->DoKeyDown(VKeyEvent(FromQString(event->commitString())));
-  fPreedit = event->preeditString();
-  viewport()->update();
   event->accept();
+  if (!fView) return;
+  const QString& preedit = event->preeditString();
+  const QString& commit = event->commitString();
+  if (!fComposing && !preedit.isEmpty()) {
+    // The composition replaces the selection and grows from where it stood.
+    fView->IME_StartComposition();
+    fComposing = true;
+    sLONG end = 0;
+    fView->GetSelection(fCompositionStart, end);
+  }
+  if (fComposing) {
+    ReplaceComposition(commit.isEmpty() ? preedit : commit);
+    if (preedit.isEmpty()) EndComposition();
+  } else if (!commit.isEmpty()) {
+    fView->DoKeyDown(VKeyEvent(FromQString(commit)));
+  }
   Refresh();
+}
+
+void ViewWidget::ReplaceComposition(const QString& text) {
+  fView->SelectRange(fCompositionStart, fView->GetCaretPosition());
+  if (text.isEmpty()) {
+    if (!fView->IsSelectionEmpty()) fView->DoClear();
+  } else {
+    fView->DoKeyDown(VKeyEvent(FromQString(text)));
+  }
+}
+
+void ViewWidget::EndComposition() {
+  if (!fComposing) return;
+  fComposing = false;
+  if (fView) fView->IME_EndComposition();
 }
 
 QRect ViewWidget::CaretRect() const {
@@ -273,6 +287,8 @@ void ViewWidget::DeliverMouse(QMouseEvent* event, bool press) {
   VEventMgr::SetModifiers(ModifiersFromQt(event->modifiers(), event->buttons()));
   const VPoint window = ToWindowPoint(event->position());
   if (press) {
+    // A click ends a composition where it stands.
+    EndComposition();
     setFocus(Qt::MouseFocusReason);
     fView->DoMouseDown(VMouseEvent(window, modifiers, CountClick(*event)));
   } else {
@@ -321,6 +337,7 @@ void ViewWidget::focusInEvent(QFocusEvent* event) {
 
 void ViewWidget::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  EndComposition();
   if (fView) fView->SetFocus(false);
   Refresh();
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QPainter>
 #include <QTimer>
 
 #include <functional>
@@ -84,7 +83,9 @@ class ViewWidget final : public QAbstractScrollArea {
   sLONG CountClick(const QMouseEvent& event);
   // The caret's rectangle in widget coordinates; empty when it does not show.
   QRect CaretRect() const;
-  void DrawPreedit(QPainter& painter);
+  // Puts the composed text in place of what the composition typed so far.
+  void ReplaceComposition(const QString& text);
+  void EndComposition();
 
   ClipboardSync fClipboard;
   VFrame fWindowFrame;
@@ -93,7 +94,9 @@ class ViewWidget final : public QAbstractScrollArea {
   qreal fAppliedRatio = 0;
   QTimer fIdleTimer;
   VScrap fDragScrap;
-  QString fPreedit;  // the input method's text being composed, shown at the caret
+  // An input method's composition runs from fCompositionStart to the caret, in the text.
+  bool fComposing = false;
+  sLONG fCompositionStart = 0;
   bool fSyncingScrollBars = false;
   bool fScrollBarsSynced = false;  // once the content has a size
   std::function<void()> fChangeListener;
