@@ -10,6 +10,7 @@
 
 #include "host/edit/QtEvents.h"
 #include "host/edit/QtScrap.h"
+#include "toolbox/core/VAlert.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo::host {
@@ -360,9 +361,7 @@ void EditWindow::UpdateTitleAndMenus() {
 }
 
 void EditWindow::ShowAlert(const QString& message, const QString& detail) {
-  QMessageBox box(QMessageBox::Warning, tr("Tesk"), message, QMessageBox::Ok, this);
-  box.setInformativeText(detail);
-  box.exec();
+  VAlert::OkAlert(FromQString(message), FromQString(detail));
 }
 
 }  // namespace nubo::host

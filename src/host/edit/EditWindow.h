@@ -63,6 +63,7 @@ class EditWindow final : public QMainWindow {
   void CopyToClipboard(bool cut);
   void PasteFromClipboard();
   void UpdateTitleAndMenus();
+  // Through the toolbox's alerts, which the host shows as message boxes.
   void ShowAlert(const QString& message, const QString& detail = QString());
 
   CTesk& fTesk;
