@@ -8,25 +8,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-#include <cstdlib>
+#include "OffscreenApplication.h"
 
 namespace nubo::host {
 namespace {
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "tesk_edit_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
-
 struct ViewWidgetTest : ::testing::Test {
   ViewWidgetTest() {
-    Application();
+    testing::EnsureOffscreenApplication();
     widget = std::make_unique<ViewWidget>();
     widget->resize(400, 300);
     auto made = std::make_unique<VStyledTextEditView>(widget->GetWindowFrame(), 0, VRect(), VPoint());

@@ -1,0 +1,102 @@
+// The editor's window on Qt's off-screen platform, with the component loaded as tesk-edit
+// loads it: files that cannot be opened or saved give alerts and lose nothing.
+#include "host/edit/EditWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "OffscreenApplication.h"
+#include "host/HostLoader.h"
+#include "toolbox/core/VAlert.h"
+
+namespace nubo::host {
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+struct EditWindowFilesTest : ::testing::Test {
+  void SetUp() override {
+    testing::EnsureOffscreenApplication();
+    VString message;
+    ASSERT_TRUE(loader.Load(DefaultComponentLibraryPath(), message)) << message.ToUTF8();
+    tesk = loader.CreateTesk();
+    ASSERT_TRUE(tesk);
+    VAlert::SetPresenter([this](const VString& message, const VString& detail) {
+      alerts.push_back(message.ToUTF8() + " " + detail.ToUTF8());
+    });
+    folder = std::filesystem::temp_directory_path() / ("tesk-edit-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "note.html") << "<p>note</p>";
+    window = std::make_unique<EditWindow>(*tesk, tesk);
+  }
+  void TearDown() override {
+    window.reset();
+    VAlert::SetPresenter(nullptr);
+    std::filesystem::remove_all(folder);
+    if (tesk) tesk->Release();
+  }
+  std::string Shown() const {
+    VString text;
+    window->GetViewWidget().GetView()->GetText(text);
+    return text.ToUTF8();
+  }
+  void Trigger(const QString& text) {
+    for (QAction* action : window->findChildren<QAction*>()) {
+      if (action->text() == text) return action->trigger();
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+  }
+
+  HostLoader loader;
+  CTesk* tesk = nullptr;
+  std::vector<std::string> alerts;
+  std::filesystem::path folder;
+  std::unique_ptr<EditWindow> window;
+};
+
+TEST_F(EditWindowFilesTest, AFileThatDoesNotOpenLeavesTheShownDocument) {
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString((folder / "sub" / "note.html").string())));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("note.html - Tesk"));
+  std::ofstream(folder / "broken.tesk") << "PK\x03\x04 broken";
+  for (const char* name : {"missing.html", "broken.tesk"}) {
+    alerts.clear();
+    EXPECT_FALSE(window->OpenFile(QString::fromStdString((folder / name).string())));
+    ASSERT_EQ(alerts.size(), 1u) << name;
+    EXPECT_NE(alerts[0].find(std::string("\"") + name + "\" could not be opened."), std::string::npos) << alerts[0];
+    EXPECT_EQ(Shown(), "note");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("note.html - Tesk"));
+  }
+}
+
+TEST_F(EditWindowFilesTest, AFailedSaveKeepsTheEditsAndTheFile) {
+  const std::filesystem::path note = folder / "sub" / "note.html";
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString(note.string())));
+  window->GetViewWidget().GetView()->DoKeyDown(VKeyEvent(VString("x")));
+  std::filesystem::remove_all(folder / "sub");
+  Trigger(QStringLiteral("&Save"));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("\"note.html\" could not be saved. The data could not be written."), std::string::npos)
+      << alerts[0];
+  EXPECT_FALSE(std::filesystem::exists(note));
+  EXPECT_EQ(Shown(), "xnote");
+
+  // Once the folder is back, the same edits save in place.
+  std::filesystem::create_directories(folder / "sub");
+  Trigger(QStringLiteral("&Save"));
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_NE(Slurp(note).find("xnote"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nubo::host
