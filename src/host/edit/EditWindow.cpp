@@ -25,9 +25,8 @@ constexpr uLONG kViewProperties = VStyledTextEditView::kPropertyHorizontalScroll
                                   VStyledTextEditView::kPropertyTypingStyle;
 
 const QString kDocumentFilter = QStringLiteral("Tesk documents (*.tesk);;Web pages (*.html *.htm)");
-const QString kOpenFilter = QStringLiteral(
-    "Documents (*.tesk *.html *.htm *.4wp);;Tesk documents (*.tesk);;Web pages (*.html *.htm);;"
-    "All files (*)");
+// Legacy documents have no extension of their own: they open from "All files".
+const QString kOpenFilter = QStringLiteral("Tesk documents and web pages (*.tesk *.html *.htm);;All files (*)");
 const QString kExportFilter = QStringLiteral("Word documents (*.docx);;Web pages (*.html)");
 
 struct PageModeItem {
