@@ -27,7 +27,7 @@ constexpr uLONG kViewProperties = VStyledTextEditView::kPropertyHorizontalScroll
 const QString kDocumentFilter = QStringLiteral("Tesk documents (*.tesk);;Web pages (*.html *.htm)");
 // Legacy documents have no extension of their own: they open from "All files".
 const QString kOpenFilter = QStringLiteral("Tesk documents and web pages (*.tesk *.html *.htm);;All files (*)");
-const QString kExportFilter = QStringLiteral("Word documents (*.docx);;Web pages (*.html)");
+const QString kExportFilter = QStringLiteral(".docx documents (*.docx);;Web pages (*.html)");
 
 struct PageModeItem {
   const char* text;
