@@ -208,10 +208,11 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
   if (!fView) return;
   VEventMgr::SetModifiers(ModifiersFromQt(event->modifiers(), QApplication::mouseButtons()));
   const std::optional<VKeyEvent> key = KeyEventFromQt(*event);
+  // A key the view leaves goes to the window (not to the scroll area, which would scroll on its own).
   if (key && fView->DoKeyDown(*key)) {
     event->accept();
   } else {
-    QAbstractScrollArea::keyPressEvent(event);
+    event->ignore();
   }
   Refresh();
 }
