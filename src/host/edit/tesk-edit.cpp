@@ -33,8 +33,7 @@ struct StComponent {
 struct StPresenters {
   StPresenters(host::EditWindow& window, host::HostExpressions& expressions) {
     VAlert::SetPresenter([&window](const VString& message, const VString& secondText) {
-      QMessageBox box(QMessageBox::Warning, QObject::tr("Tesk"), host::ToQString(message), QMessageBox::Ok,
-                      &window);
+      QMessageBox box(QMessageBox::Warning, QObject::tr("Tesk"), host::ToQString(message), QMessageBox::Ok, &window);
       box.setInformativeText(host::ToQString(secondText));
       box.exec();
     });
