@@ -133,9 +133,9 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   const uBYTE* rows = gc->GetPixelRows(stride);
   QImage image(rows, gc->GetPixelWidth(), gc->GetPixelHeight(), stride, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(PixelRatio());
-  const QRect shown = ToWidgetRect(dirty);
-  const VRect source = ToFrameRect(shown);
-  painter.drawImage(shown, image, QRectF(source.GetLeft(), source.GetTop(), source.GetWidth(), source.GetHeight()));
+  // Pixel for pixel: the bitmap is the frame, at the screen's ratio, so only the clip varies.
+  painter.setClipRect(ToWidgetRect(dirty));
+  painter.drawImage(QPointF(0, 0), image);
 }
 
 void ViewWidget::resizeEvent(QResizeEvent* event) {
