@@ -20,7 +20,9 @@ namespace {
 
 // A little over the view's caret blink period, so that every idle call finds the blink due
 // and a window left alone wakes only to blink.
-constexpr int kIdleIntervalMs = 510;
+constexpr int kBlinkIdleIntervalMs = 510;
+// While the view lays out the rest of a document at idle time: whenever nothing else waits.
+constexpr int kLayoutIdleIntervalMs = 0;
 // The wheel: Qt's units per notch, and how far a notch scrolls in logical pixels.
 constexpr qreal kWheelUnitsPerNotch = 120;
 constexpr qreal kWheelPixelsPerNotch = 48;
@@ -189,19 +191,29 @@ void ViewWidget::scrollContentsBy(int, int) {
 }
 
 void ViewWidget::ScheduleIdle() {
-  // Idle calls blink the caret and finish deferred work; without the focus there is neither.
-  const bool wanted = fView && (hasFocus() || fView->IsUpdateLayoutPending());
-  if (wanted && !fIdleTimer.isActive()) {
-    fIdleTimer.start(kIdleIntervalMs);
-  } else if (!wanted) {
+  if (!fInIdle) fIdleProgressed = true;  // an event may have given the layout new work
+  // Idle calls blink the caret while the view has the focus, and lay out the rest of the
+  // document for as long as that goes forward.
+  const bool layoutWaits =
+      fView && (fView->IsUpdateLayoutPending() || (fIdleProgressed && fView->GetDocTextLayout()->HasPendingIdle()));
+  const bool wanted = fView && (hasFocus() || layoutWaits);
+  const int interval = layoutWaits ? kLayoutIdleIntervalMs : kBlinkIdleIntervalMs;
+  if (!wanted) {
     fIdleTimer.stop();
+  } else if (!fIdleTimer.isActive() || fIdleTimer.interval() != interval) {
+    fIdleTimer.start(interval);
   }
 }
 
 void ViewWidget::DoIdle() {
   if (!fView) return;
+  const VRect before = fView->GetVirtualBounds();
+  fInIdle = true;
   fView->DoIdle();
+  // Idle layout that made no new pages is left for later calls, so that it never spins.
+  fIdleProgressed = !(fView->GetVirtualBounds() == before);
   Refresh();
+  fInIdle = false;
 }
 
 void ViewWidget::keyPressEvent(QKeyEvent* event) {

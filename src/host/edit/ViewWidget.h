@@ -93,6 +93,8 @@ class ViewWidget final : public QAbstractScrollArea {
   VRefPtr<VGraphicContext> fBitmap;
   qreal fAppliedRatio = 0;
   QTimer fIdleTimer;
+  bool fInIdle = false;
+  bool fIdleProgressed = true;  // the last idle call laid out more pages
   VScrap fDragScrap;
   // An input method's composition runs from fCompositionStart to the caret, in the text.
   bool fComposing = false;
