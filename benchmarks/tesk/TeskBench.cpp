@@ -12,7 +12,8 @@
 // and in an off-screen view of the component's one page high, in page mode at 96 dpi:
 //
 //   FirstPage      an open document shown in a new view, until its first page is drawn
-//   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, undo recording and the repaint included
+//   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, undo recording and the repaint included,
+//                  once idle time has laid out the whole document
 //   BoldAll        the whole text made bold and plain in turn, until the visible page is drawn
 //   UndoBoldAll    the whole text made bold (not timed), then undone until the page is drawn
 #include <benchmark/benchmark.h>
@@ -142,9 +143,16 @@ class BenchView {
     View().Invalidate();
     Repaint();
   }
+  // What a window does after opening while the user reads: idle time until the view has laid
+  // out the whole document.
+  void IdleUntilLaidOut() {
+    for (sLONG call = 0; call < kMaxIdleCalls && View().GetDocTextLayout()->HasPendingIdle(); ++call) View().DoIdle();
+    Repaint();
+  }
 
  private:
   static constexpr GReal kViewWidth = 900;  // an A4 page at 96 dpi and the gaps beside it
+  static constexpr sLONG kMaxIdleCalls = 100000;
   VFrame fWindow;
   std::unique_ptr<VTeskView> fView;
   VRefPtr<VGraphicContext> fBitmap;
@@ -174,6 +182,7 @@ void TypeKeysAt(benchmark::State& state, double where) {
     return;
   }
   view.DrawAll();
+  view.IdleUntilLaidOut();
   VTeskView& edit = view.View();
   const auto position = static_cast<sLONG>(edit.GetTextLength() * where);
   edit.SelectRange(position, position);
@@ -207,6 +216,7 @@ void BM_BoldAll(benchmark::State& state) {
     return;
   }
   view.DrawAll();
+  view.IdleUntilLaidOut();
   bool bold = false;
   for (auto _ : state) {
     bold = !bold;
@@ -223,6 +233,7 @@ void BM_UndoBoldAll(benchmark::State& state) {
     return;
   }
   view.DrawAll();
+  view.IdleUntilLaidOut();
   for (auto _ : state) {
     state.PauseTiming();
     SetBoldAll(view.View(), true);
