@@ -69,6 +69,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
   RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   // The inverse captures the view as it is, before the state's work.
   auto& other = OtherList();
@@ -137,6 +138,21 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowHeader != ShouldShowHeader()) ShouldShowHeader(state.fShowHeader);
   if (state.fShowFooter != ShouldShowFooter()) ShouldShowFooter(state.fShowFooter);
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
+}
+
+void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
+  // A whole document comes back in the body.
+  VRefPtr<VDocNode> area;
+  if (!state.fFocusedAreaID.IsEmpty() && state.fKind != kEditStateDocument)
+    area = GetDocTextLayout()->GetDocument()->RetainNode(state.fFocusedAreaID);
+  if (!area) {
+    LeaveFocusedDIVLayout(false);
+    return;
+  }
+  if (!SetFocusedDIVLayout(area.Get(), false, state.fFocusedAreaPage)) return;
+  fBodySelStart = state.fBodySelStart;
+  fBodySelEnd = state.fBodySelEnd;
+  GetDocTextLayout()->GetDocumentInterface()->RangeFromUniform(fBodySelStart, fBodySelEnd);
 }
 
 VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
