@@ -98,5 +98,33 @@ TEST_F(EditWindowFilesTest, AFailedSaveKeepsTheEditsAndTheFile) {
   EXPECT_NE(Slurp(note).find("xnote"), std::string::npos);
 }
 
+// Bold goes by what shows: a heading bold from its style sheet turns plain, then bold again.
+TEST_F(EditWindowFilesTest, BoldTurnsOffWhatIsBoldAllOver) {
+  std::ofstream(folder / "heading.html") << "<h1>Title</h1><p>plain</p>";
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString((folder / "heading.html").string())));
+  auto& view = static_cast<VTeskView&>(*window->GetViewWidget().GetView());
+  auto isBold = [&view](sLONG start, sLONG end) {
+    VString font;
+    double size = 0;
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    uLONG color = 0, backColor = 0;
+    sLONG justification = 0;
+    const uLONG mixed = view.GetCharacterFormat(font, size, bold, italic, underline, strikeout, color, backColor,
+                                                justification, VTeskView::kFormatBold, start, end);
+    return bold && (mixed & VTeskView::kFormatBold) == 0;
+  };
+  ASSERT_TRUE(isBold(0, 5));
+  view.SelectRange(0, 5);
+  Trigger(QStringLiteral("&Bold"));
+  EXPECT_FALSE(isBold(0, 5));
+  Trigger(QStringLiteral("&Bold"));
+  EXPECT_TRUE(isBold(0, 5));
+  // Over a mixed selection it turns on.
+  view.SelectRange(3, 9);
+  Trigger(QStringLiteral("&Bold"));
+  EXPECT_TRUE(isBold(3, 5));
+  EXPECT_TRUE(isBold(6, 9));
+}
+
 }  // namespace
 }  // namespace nubo::host

@@ -53,16 +53,46 @@ QString WithExtension(const QString& path, const QString& filter, const char* fa
   return path + extension.remove(u')');
 }
 
-// Toggles a face flag over the selection (or at the caret, for the text typed next): on,
-// unless the selection starts with it on.
-void ToggleFace(VStyledTextEditView& view, sBYTE (VTextStyle::*get)() const, void (VTextStyle::*set)(sLONG)) {
+// A face that the Format menu turns on and off: what the view reports of it, and the
+// style flag that sets it.
+struct Face {
+  uLONG format;  // VTeskView::eCharacterFormat
+  sBYTE (VTextStyle::*get)() const;
+  void (VTextStyle::*set)(sLONG);
+};
+constexpr Face kBoldFace{VTeskView::kFormatBold, &VTextStyle::GetBold, &VTextStyle::SetBold};
+constexpr Face kItalicFace{VTeskView::kFormatItalic, &VTextStyle::GetItalic, &VTextStyle::SetItalic};
+constexpr Face kUnderlineFace{VTeskView::kFormatUnderline, &VTextStyle::GetUnderline, &VTextStyle::SetUnderline};
+
+// Whether the face is on over the whole selection, as it shows (from style sheets too), or at
+// a collapsed caret for the text typed next.
+bool IsFaceOn(const VTeskView& view, const Face& face) {
+  if (const VTextStyle* typing = view.IsSelectionEmpty() ? view.GetTypingStyle() : nullptr) {
+    if ((typing->*face.get)() != kStyleFlagUnset) return (typing->*face.get)() == 1;
+  }
   sLONG start = 0;
   sLONG end = 0;
   view.GetSelection(start, end);
-  const VTextStyle* current = view.IsSelectionEmpty() ? view.GetTypingStyle() : nullptr;
-  if (!current) current = view.GetStyleRefAtRange(start, end);
+  VString font;
+  double size = 0;
+  bool bold = false, italic = false, underline = false, strikeout = false;
+  uLONG color = 0, backColor = 0;
+  sLONG justification = 0;
+  const uLONG mixed = view.GetCharacterFormat(font, size, bold, italic, underline, strikeout, color, backColor,
+                                              justification, face.format, start, end);
+  const bool on = face.format == VTeskView::kFormatBold     ? bold
+                  : face.format == VTeskView::kFormatItalic ? italic
+                                                            : underline;
+  return on && (mixed & face.format) == 0;
+}
+
+// Turns the face off where it is on all over the selection, else on.
+void ToggleFace(VTeskView& view, const Face& face) {
+  sLONG start = 0;
+  sLONG end = 0;
+  view.GetSelection(start, end);
   VTextStyle change;
-  (change.*set)(current && (current->*get)() == 1 ? 0 : 1);
+  (change.*face.set)(IsFaceOn(view, face) ? 0 : 1);
   change.SetRange(start, end);
   view.ApplyStyle(change);
 }
@@ -296,12 +326,11 @@ void EditWindow::BuildEditMenu() {
 
 void EditWindow::BuildFormatMenu() {
   QMenu* menu = menuBar()->addMenu(tr("F&ormat"));
-  AddCommand(menu, tr("&Bold"), QKeySequence::Bold,
-             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetBold, &VTextStyle::SetBold); });
+  AddCommand(menu, tr("&Bold"), QKeySequence::Bold, [this](VStyledTextEditView&) { ToggleFace(*fView, kBoldFace); });
   AddCommand(menu, tr("&Italic"), QKeySequence::Italic,
-             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetItalic, &VTextStyle::SetItalic); });
+             [this](VStyledTextEditView&) { ToggleFace(*fView, kItalicFace); });
   AddCommand(menu, tr("&Underline"), QKeySequence::Underline,
-             [](VStyledTextEditView& view) { ToggleFace(view, &VTextStyle::GetUnderline, &VTextStyle::SetUnderline); });
+             [this](VStyledTextEditView&) { ToggleFace(*fView, kUnderlineFace); });
 }
 
 void EditWindow::BuildInsertMenu() {
