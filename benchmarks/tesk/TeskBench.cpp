@@ -8,16 +8,28 @@
 //   CreateElement  an element for a paragraph in the middle of the document, by its id
 //   SetAttributeOnWord  "fontBold" and "color" written on a word in the middle of the document,
 //                  alternating, so that every write changes the text
+//
+// and in an off-screen view of the component's one page high, in page mode at 96 dpi:
+//
+//   FirstPage      an open document shown in a new view, until its first page is drawn
+//   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, undo recording and the repaint included,
+//                  once idle time has laid out the whole document
+//   BoldAll        the whole text made bold and plain in turn, until the visible page is drawn
+//   UndoBoldAll    the whole text made bold (not timed), then undone until the page is drawn
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "host/HostDocuments.h"
 #include "host/HostLoader.h"
+#include "host/HostViews.h"
 #include "toolbox/core/VMemoryBuffer.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
@@ -97,12 +109,157 @@ void BM_SetAttributeOnWord(benchmark::State& state) {
   }
 }
 
+// A view of the document as the editor shows it, one page high, and the bitmap it draws into.
+class BenchView {
+ public:
+  explicit BenchView(ITeskIntf& document) : fWindow(nullptr, VRect(0, 0, kViewWidth, kViewWidth)) {
+    fView = host::ShowInNewView(*sTesk, document, &fWindow, fWindow.GetBounds(), 0);
+    if (!fView) return;
+    VTeskView& view = *fView;
+    view.SetDPI(kScreenDpi);
+    view.SetFocus(true);
+    // One page high: the first page's height at the view's scale.
+    const GReal pageHeight = view.GetDocTextLayout()->GetPageCount() > 0
+                                 ? view.GetDocTextLayout()->GetPage(0).paper.GetHeight() * view.GetPointScale()
+                                 : kViewWidth;
+    const VRect bounds(0, 0, kViewWidth, std::ceil(pageHeight));
+    fWindow.SetBounds(bounds);
+    view.SetBounds(bounds);
+    fBitmap = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(bounds.GetWidth()),
+                                                          static_cast<sLONG>(bounds.GetHeight()));
+  }
+  explicit operator bool() const { return fView && fBitmap; }
+  VTeskView& View() { return *fView; }
+  // Draws what the view asks to redraw, as a window's repaint does.
+  void Repaint() {
+    VRect dirty = View().GetInvalidRect();
+    if (dirty.IsEmpty()) return;
+    fBitmap->SaveClip();
+    fBitmap->ClipRect(dirty);
+    View().DoDraw(*fBitmap);
+    fBitmap->RestoreClip();
+  }
+  void DrawAll() {
+    View().Invalidate();
+    Repaint();
+  }
+  // What a window does after opening while the user reads: idle time until the view has laid
+  // out the whole document.
+  void IdleUntilLaidOut() {
+    for (sLONG call = 0; call < kMaxIdleCalls && View().GetDocTextLayout()->HasPendingIdle(); ++call) View().DoIdle();
+    Repaint();
+  }
+
+ private:
+  static constexpr GReal kViewWidth = 900;  // an A4 page at 96 dpi and the gaps beside it
+  static constexpr sLONG kMaxIdleCalls = 100000;
+  VFrame fWindow;
+  std::unique_ptr<VTeskView> fView;
+  VRefPtr<VGraphicContext> fBitmap;
+};
+
+void BM_FirstPage(benchmark::State& state) {
+  host::HostDocument document = OpenBenchDocument();
+  for (auto _ : state) {
+    auto view = std::make_unique<BenchView>(*document.document);
+    if (!*view) {
+      state.SkipWithError("the component made no view");
+      break;
+    }
+    view->DrawAll();
+    state.PauseTiming();  // the view goes, giving the document back, untimed
+    view.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Where a key goes: a fraction of the text, from 0 (its start) to 1 (its end).
+void TypeKeysAt(benchmark::State& state, double where) {
+  host::HostDocument document = OpenBenchDocument();
+  BenchView view(*document.document);
+  if (!view) {
+    state.SkipWithError("the component made no view");
+    return;
+  }
+  view.DrawAll();
+  view.IdleUntilLaidOut();
+  VTeskView& edit = view.View();
+  const auto position = static_cast<sLONG>(edit.GetTextLength() * where);
+  edit.SelectRange(position, position);
+  view.Repaint();
+  const VKeyEvent key(VString("x"));
+  for (auto _ : state) {
+    edit.DoKeyDown(key);
+    view.Repaint();
+  }
+}
+
+void BM_KeyAtStart(benchmark::State& state) { TypeKeysAt(state, 0); }
+void BM_KeyInMiddle(benchmark::State& state) { TypeKeysAt(state, 0.5); }
+void BM_KeyAtEnd(benchmark::State& state) { TypeKeysAt(state, 1); }
+
+bool SetBoldAll(VTeskView& view, bool bold) {
+  view.SelectAll();
+  VTextStyle style;
+  style.SetBold(bold ? 1 : 0);
+  sLONG start = 0, end = 0;
+  view.GetSelection(start, end);
+  style.SetRange(start, end);
+  return view.ApplyStyle(style);
+}
+
+void BM_BoldAll(benchmark::State& state) {
+  host::HostDocument document = OpenBenchDocument();
+  BenchView view(*document.document);
+  if (!view) {
+    state.SkipWithError("the component made no view");
+    return;
+  }
+  view.DrawAll();
+  view.IdleUntilLaidOut();
+  bool bold = false;
+  for (auto _ : state) {
+    bold = !bold;
+    SetBoldAll(view.View(), bold);
+    view.Repaint();
+  }
+}
+
+void BM_UndoBoldAll(benchmark::State& state) {
+  host::HostDocument document = OpenBenchDocument();
+  BenchView view(*document.document);
+  if (!view) {
+    state.SkipWithError("the component made no view");
+    return;
+  }
+  view.DrawAll();
+  view.IdleUntilLaidOut();
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetBoldAll(view.View(), true);
+    view.Repaint();
+    const bool undoable = view.View()._CanUndo();
+    state.ResumeTiming();
+    if (!undoable || !view.View().DoUndo()) {
+      state.SkipWithError("the view recorded no undo step");
+      break;
+    }
+    view.Repaint();
+  }
+}
+
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateElement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetAttributeOnWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAtStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyInMiddle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyAtEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoldAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoBoldAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nubo

@@ -23,6 +23,8 @@ VTesk* sTeskComponent = nullptr;
 namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
+// Error signatures whose messages the component's localization file holds: its own and the toolbox's.
+constexpr OsType kLocalizedSignatures[] = {kTeskErrorSignature, kToolboxSignature};
 
 // Quotes a text argument of a host expression: backslashes and double quotes are escaped,
 // so that nothing in the text can end the argument early.
@@ -91,12 +93,14 @@ void VTeskImp<Interface>::InitLocalization() {
   fLocalizationManager = new (std::nothrow) VLocalizationManager(language);
   if (!fLocalizationManager) return;
   fLocalizationManager->LoadDefaultLocalizationFoldersForComponentOrPlugin(fResourcesFolder);
-  VErrorBase::RegisterLocalizer(kTeskErrorSignature, fLocalizationManager->GetLocalizer());
+  // The toolbox's errors come through the component's operations, and read from the same file.
+  for (OsType signature : kLocalizedSignatures)
+    VErrorBase::RegisterLocalizer(signature, fLocalizationManager->GetLocalizer());
 }
 
 template <class Interface>
 void VTeskImp<Interface>::ReleaseLocalization() {
-  VErrorBase::UnregisterLocalizer(kTeskErrorSignature);
+  for (OsType signature : kLocalizedSignatures) VErrorBase::UnregisterLocalizer(signature);
   if (fLocalizationManager) fLocalizationManager->Release();
   fLocalizationManager = nullptr;
   if (fResourcesFolder) fResourcesFolder->Release();

@@ -99,6 +99,9 @@ TEST_F(TeskCommands, FailuresNameTheFileAndLeaveTheOutput) {
       {"convert " + In("missing.html") + " " + In("old.html"), 1, "missing.html"},
       {"convert " + fTour + " " + In("old.txt"), 2, "old.txt"},
       {"convert " + fTour + " " + In("no/such/folder/out.docx"), 1, "out.docx"},
+      // The toolbox's own errors read as sentences too.
+      {"convert " + fTour + " " + In("no/such/folder/out.html"), 1, "out.html: The data could not be written."},
+      {"convert " + In("missing.html") + " " + In("old.html"), 1, "missing.html: The file could not be found."},
   };
   for (const Case& c : cases) {
     CommandResult run = RunTesk(c.arguments);

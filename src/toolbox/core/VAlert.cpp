@@ -19,10 +19,16 @@ AlertPresenter& Installed() {
 }  // namespace
 
 bool VAlert::OkAlert(const VString& message, const VString& secondText) {
-  AlertPresenter& installed = Installed();
-  std::lock_guard<std::mutex> locked(installed.lock);
-  if (!installed.presenter) return false;
-  installed.presenter(message, secondText);
+  // Shown outside the lock: a presenter that waits for the user runs an event loop, in which
+  // another alert may come.
+  Presenter presenter;
+  {
+    AlertPresenter& installed = Installed();
+    std::lock_guard<std::mutex> locked(installed.lock);
+    presenter = installed.presenter;
+  }
+  if (!presenter) return false;
+  presenter(message, secondText);
   return true;
 }
 

@@ -15,8 +15,8 @@ class VAlert {
   // False when no presenter is installed. Called on the task that wants the alert.
   static bool OkAlert(const VString& message, const VString& secondText = VString());
 
-  // Replaces the presenter; an empty function removes it. Thread-safe; the presenter is called
-  // under a lock, so it must not replace itself.
+  // Replaces the presenter; an empty function removes it. Thread-safe. A presenter may alert
+  // again or replace itself while it shows an alert; the one that was called finishes.
   using Presenter = std::function<void(const VString& message, const VString& secondText)>;
   static void SetPresenter(Presenter presenter);
 };

@@ -369,6 +369,14 @@ sLONG VGraphicContext::GetPixelHeight() const {
   return fState->measuringOnly ? 0 : cairo_image_surface_get_height(fState->surface);
 }
 
+const uBYTE* VGraphicContext::GetPixelRows(sLONG& outStride) const {
+  outStride = 0;
+  if (fState->measuringOnly) return nullptr;
+  cairo_surface_flush(fState->surface);
+  outStride = cairo_image_surface_get_stride(fState->surface);
+  return cairo_image_surface_get_data(fState->surface);
+}
+
 VColor VGraphicContext::GetPixel(sLONG x, sLONG y) const {
   if (x < 0 || y < 0 || x >= GetPixelWidth() || y >= GetPixelHeight()) return VColor_transparent;
   cairo_surface_flush(fState->surface);

@@ -132,6 +132,10 @@ class VGraphicContext : public VObject, public IRefCountable {
   sLONG GetPixelHeight() const;
   // The pixel's colour with straight alpha; transparent outside the bitmap.
   VColor GetPixel(sLONG x, sLONG y) const;
+  // The bitmap's rows as they are, for a host to copy to its screen: 32-bit pixels in native
+  // byte order with premultiplied alpha (0xAARRGGBB as a word), `outStride` bytes a row. Null
+  // for a measuring context. Valid until the next drawing call or the context's end.
+  const uBYTE* GetPixelRows(sLONG& outStride) const;
   // The bitmap as picture data (a copy), or null for a measuring context.
   VRefPtr<VPictureData> CreatePictureData() const;
   VError SaveAsPNG(const VString& posixPath) const;

@@ -65,6 +65,12 @@ void VScrap::Clear() {
   fData.clear();
   fPicture = nullptr;
   fTeskDrag = false;
+  ++fChangeCount;
+}
+
+uLONG8 VScrap::GetChangeCount() const {
+  std::lock_guard lock(fMutex);
+  return fChangeCount;
 }
 
 void VScrap::PutText(const VString& text, ECarriageReturnMode mode) {
@@ -81,6 +87,7 @@ bool VScrap::GetText(VString& outText) const {
 void VScrap::PutData(const VString& kind, std::string bytes) {
   std::lock_guard lock(fMutex);
   fData[kind] = std::move(bytes);
+  ++fChangeCount;
 }
 
 bool VScrap::GetData(const VString& kind, std::string& outBytes) const {
@@ -118,6 +125,7 @@ bool VScrap::IsStyledTextAvailable() const {
 void VScrap::PutPicture(const VPictureData& picture) {
   std::lock_guard lock(fMutex);
   fPicture = VRefPtr<VPictureData>(const_cast<VPictureData*>(&picture));
+  ++fChangeCount;
 }
 
 VRefPtr<VPictureData> VScrap::GetPicture() const {

@@ -45,6 +45,9 @@ class VScrap : public VObject {
 
   // Forgets every kind; a copy starts with it.
   void Clear();
+  // Raised by every change of what the scrap holds, so that the host can tell when to hand
+  // the public scrap on to the system clipboard.
+  uLONG8 GetChangeCount() const;
 
   // Text, its paragraph ends written as the mode says. Text read back has 13 for every line end.
   void PutText(const VString& text, ECarriageReturnMode mode = eCRM_CRLF);
@@ -84,6 +87,7 @@ class VScrap : public VObject {
   mutable std::mutex fMutex;
   std::map<VString, std::string> fData;
   VRefPtr<VPictureData> fPicture;
+  uLONG8 fChangeCount = 0;
   bool fTeskDrag = false;
 };
 

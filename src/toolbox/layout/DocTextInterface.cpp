@@ -242,6 +242,8 @@ void VDocTextInterface::SetDocument(const VDocText* document, VDocClassStyleMana
       target.SetClass(source.GetClass());
     }
     TakeDocumentParts(target, source);
+    // Linked pictures are read from the folder the content came from, wherever it is shown.
+    target.SetBaseFolder(source.GetBaseFolder());
   } else {
     // A header, footer or text box takes the content; the style sheets it uses come along
     // where the document lacks them.

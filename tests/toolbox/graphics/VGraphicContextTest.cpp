@@ -68,6 +68,27 @@ TEST(VGraphicContext, DrawsTextWhereTheFontSays) {
   EXPECT_EQ(below, 0);
 }
 
+// A host copies the rows to its screen as they are: premultiplied words, `stride` bytes apart.
+TEST(VGraphicContext, HandsOutItsPixelRows) {
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(3, 2);
+  ASSERT_TRUE(gc);
+  gc->SetFillColor(VColor(0xFF, 0, 0, 0x80));
+  gc->FillRect(VRect(2, 1, 1, 1));
+  sLONG stride = 0;
+  const uBYTE* rows = gc->GetPixelRows(stride);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_GE(stride, 3 * 4);
+  auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(rows + y * stride)[x]; };
+  EXPECT_EQ(pixel(0, 0), 0u);
+  EXPECT_NEAR(pixel(2, 1) >> 24, 0x80, 1);
+  EXPECT_EQ(pixel(2, 1) >> 16 & 0xFF, pixel(2, 1) >> 24);  // red, premultiplied
+  EXPECT_EQ(pixel(2, 1) & 0xFFFF, 0u);
+
+  VRefPtr<VGraphicContext> metrics = VGraphicContext::CreateForComputingMetrics(0);
+  EXPECT_EQ(metrics->GetPixelRows(stride), nullptr);
+  EXPECT_EQ(stride, 0);
+}
+
 TEST(VGraphicContext, MeasuringContextAndLimits) {
   VRefPtr<VGraphicContext> metrics = VGraphicContext::CreateForComputingMetrics(0);
   ASSERT_TRUE(metrics);

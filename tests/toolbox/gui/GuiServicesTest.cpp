@@ -77,6 +77,13 @@ TEST(Scrap, KindsAndLineEnds) {
   ASSERT_TRUE(scrap.GetFilePaths(paths));
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[1], VString("/c d.txt"));
+  // Every change counts, so that a host knows when to hand the scrap on; reading does not.
+  const uLONG8 before = scrap.GetChangeCount();
+  scrap.GetFilePaths(paths);
+  EXPECT_EQ(scrap.GetChangeCount(), before);
+  scrap.PutText(VString("t"));
+  scrap.Clear();
+  EXPECT_EQ(scrap.GetChangeCount(), before + 2);
   scrap.SetIsTeskDragAndDrop(true);
   scrap.Clear();
   EXPECT_FALSE(scrap.IsTeskDragAndDrop());

@@ -8,6 +8,8 @@
 #include "toolbox/core/VSystem.h"
 #include "toolbox/gui/VScrap.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/IDocText.h"
 
 namespace nubo {
 namespace {
@@ -132,6 +134,29 @@ TEST_F(ViewFixture, UpAndDownKeepTheColumn) {
   Key(kKeyUp);
   Key(kKeyUp);
   EXPECT_EQ(Selection().first, 0);  // above the first line: the text's start
+}
+
+// Margins leave bands without lines between paragraphs: Down and Up cross them to the next
+// line, not to another page or the text's end.
+TEST_F(ViewFixture, UpAndDownCrossTheSpaceBetweenParagraphs) {
+  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(
+      VString("<p style=\"margin:0 0 40pt 0\">first</p><p style=\"margin:30pt 0 0 0\">second</p><p>third</p>"),
+      kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  ASSERT_TRUE(document);
+  view.GetTextLayout()->SetDocument(document.Get(), nullptr, false);
+  view._UpdateLayout(false);
+  ASSERT_EQ(Text(), "first/second/third");
+  view.SelectRange(2, 2);
+  Key(kKeyDown);
+  EXPECT_GT(Selection().first, 6);  // inside "second"
+  EXPECT_LT(Selection().first, 12);
+  Key(kKeyDown);
+  EXPECT_GT(Selection().first, 13);  // inside "third"
+  EXPECT_LT(Selection().first, 18);
+  Key(kKeyUp);
+  Key(kKeyUp);
+  EXPECT_GT(Selection().first, 0);  // inside "first" again
+  EXPECT_LT(Selection().first, 5);
 }
 
 TEST_F(ViewFixture, PageDownCrossesPages) {

@@ -141,11 +141,14 @@ TEST(DocTextInterface, CopiesRangesAndSetsWholeDocuments) {
   other->AddOrReplaceBookmark(VString("other"), 0, 1);
   other->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_ALL, MakeRef<VDocDIV>().Get());
   other->SetUserUnit(3);
+  other->SetBaseFolder(VFilePath(VString("/documents/pictures/")));
   body.SetDocument(other.Get(), nullptr, true);
   EXPECT_EQ(Dump(*space.doc), "xy¶z");
   EXPECT_FALSE(body.HasBookmark(VString("mark")));
   EXPECT_TRUE(body.HasBookmark(VString("other")));
   EXPECT_TRUE(space.doc->GetHeader(1, kPAGE_SECTION_ALL));
+  // Its linked pictures are still found where they were.
+  EXPECT_EQ(space.doc->GetBaseFolder(), other->GetBaseFolder());
   EXPECT_NE(space.doc->GetUserUnit(), 3);  // settings kept
   body.SetDocument(other.Get(), nullptr, false);
   EXPECT_EQ(space.doc->GetUserUnit(), 3);

@@ -11,6 +11,11 @@ namespace {
 bool IsAfter(AlignStyle align) { return align == AL_RIGHT; }
 bool IsMiddle(AlignStyle align) { return align == AL_CENTER; }
 
+// Paragraph margins, borders and cell padding leave bands without lines between two lines of
+// a page. A vertical move steps across them half a line at a time, as far as this (in points)
+// before it takes the next page's line instead.
+constexpr GReal kMaxGapBetweenLines = 144;
+
 }  // namespace
 
 // ---- Layout updates ----
@@ -198,9 +203,13 @@ sLONG VStyledTextEditView::_MoveCharIndexUp(sLONG position) {
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(position, caret)) return position;
   const GReal x = fCaretColumn >= 0 ? fCaretColumn - GetVirtualOrigin().GetX() : caret.GetLeft();
-  const sLONG above = _GetCharIndexFromPos(VPoint(x, caret.GetTop() - 1));
-  VRect found;
-  if (_GetCaretMetricsFromCharIndex(above, found) && found.GetTop() < caret.GetTop()) return above;
+  const GReal step = std::max<GReal>(1, caret.GetHeight() / 2);
+  const GReal limit = caret.GetTop() - kMaxGapBetweenLines * GetPointScale();
+  for (GReal y = caret.GetTop() - 1; y > limit; y -= step) {
+    const sLONG above = _GetCharIndexFromPos(VPoint(x, y));
+    VRect found;
+    if (_GetCaretMetricsFromCharIndex(above, found) && found.GetTop() < caret.GetTop()) return above;
+  }
   // The first line of a page: the last line of the page before, else the text's start.
   const sLONG page = fDocLayout->GetCaret(position).page;
   if (page <= 0) return 0;
@@ -214,9 +223,13 @@ sLONG VStyledTextEditView::_MoveCharIndexDown(sLONG position) {
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(position, caret)) return position;
   const GReal x = fCaretColumn >= 0 ? fCaretColumn - GetVirtualOrigin().GetX() : caret.GetLeft();
-  const sLONG below = _GetCharIndexFromPos(VPoint(x, caret.GetBottom() + 1));
-  VRect found;
-  if (_GetCaretMetricsFromCharIndex(below, found) && found.GetTop() > caret.GetTop()) return below;
+  const GReal step = std::max<GReal>(1, caret.GetHeight() / 2);
+  const GReal limit = caret.GetBottom() + kMaxGapBetweenLines * GetPointScale();
+  for (GReal y = caret.GetBottom() + 1; y < limit; y += step) {
+    const sLONG below = _GetCharIndexFromPos(VPoint(x, y));
+    VRect found;
+    if (_GetCaretMetricsFromCharIndex(below, found) && found.GetTop() > caret.GetTop()) return below;
+  }
   const sLONG page = fDocLayout->GetCaret(position).page;
   if (page + 1 >= fDocLayout->GetPageCount()) return GetTextLength();
   const GReal scale = GetPointScale();

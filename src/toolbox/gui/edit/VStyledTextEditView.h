@@ -219,6 +219,12 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void Show() override;
   void Hide() override;
   bool IsCaretShown() const { return fCaretShown; }
+  // An input method's composition. The host starts one before the first composed text goes
+  // in, types that text as keys (replacing what it typed before), and ends the composition when
+  // the method commits or cancels. The base view types it like any text; a derived view may
+  // make the composition one undo step and draw it as composed.
+  virtual void IME_StartComposition() {}
+  virtual void IME_EndComposition() {}
 
   // ---- Scrap ----
   bool DoCopy(VScrap& scrap);

@@ -1,0 +1,110 @@
+// tesk-edit: the stand-in host's editor. It loads the component at run time like `tesk`, gives
+// the toolbox a window system (Qt) and shows one document in one window.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <iostream>
+
+#include "host/HostExpressions.h"
+#include "host/HostLoader.h"
+#include "host/edit/EditWindow.h"
+#include "host/edit/QtEvents.h"
+#include "toolbox/core/VAlert.h"
+#include "toolbox/gui/VMenu.h"
+
+namespace {
+
+using namespace nubo;
+
+constexpr int kExitFailure = 1;
+
+// Releases the component at the end of a run.
+struct StComponent {
+  CTesk* tesk;
+  ~StComponent() {
+    if (tesk) tesk->Release();
+  }
+};
+
+// The toolbox's alerts, menus, value requests and links, shown by Qt while the window lives.
+struct StPresenters {
+  StPresenters(host::EditWindow& window, host::HostExpressions& expressions) {
+    VAlert::SetPresenter([&window](const VString& message, const VString& secondText) {
+      QMessageBox box(QMessageBox::Warning, QObject::tr("Tesk"), host::ToQString(message), QMessageBox::Ok, &window);
+      box.setInformativeText(host::ToQString(secondText));
+      box.exec();
+    });
+    VContextualMenu::SetPresenter([&window](const VMenu& menu, const VPoint& point, VFrame*, sLONG defaultItem) {
+      return window.GetViewWidget().ShowContextualMenu(menu, point, defaultItem);
+    });
+    expressions.SetRequestHandler([&window](const VString& prompt, const VString& defaultValue, VString& answer) {
+      bool ok = false;
+      const QString text = QInputDialog::getText(&window, QObject::tr("Tesk"), host::ToQString(prompt),
+                                                 QLineEdit::Normal, host::ToQString(defaultValue), &ok);
+      if (ok) answer = host::FromQString(text);
+      return ok;
+    });
+    // Only web and mail links leave the program; the delegate has checked the scheme.
+    expressions.SetLinkOpener([](const VString& url) { QDesktopServices::openUrl(QUrl(host::ToQString(url))); });
+    SetSpanTextRefDelegate(&expressions);
+  }
+  ~StPresenters() {
+    SetSpanTextRefDelegate(nullptr);
+    VContextualMenu::SetPresenter(nullptr);
+    VAlert::SetPresenter(nullptr);
+  }
+  StPresenters(const StPresenters&) = delete;
+  StPresenters& operator=(const StPresenters&) = delete;
+};
+
+int Run(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tesk"));
+  QApplication::setApplicationVersion(QStringLiteral(TESK_VERSION));
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 2) {
+    std::cerr << "usage: tesk-edit [FILE]\n";
+    return 2;
+  }
+
+  host::HostLoader loader;
+  VString message;
+  if (!loader.Load(host::DefaultComponentLibraryPath(), message)) {
+    std::cerr << "tesk-edit: cannot load the component: " << message.ToUTF8() << "\n";
+    return kExitFailure;
+  }
+  StComponent component{loader.CreateTesk()};
+  if (!component.tesk) {
+    std::cerr << "tesk-edit: the component library made no component\n";
+    return kExitFailure;
+  }
+  component.tesk->SetOptionFlags(TESK_OPTION_VIEW_SHORTCUTS);
+
+  host::HostExpressions expressions;
+  int result = kExitFailure;
+  {
+    host::EditWindow window(*component.tesk, component.tesk);
+    StPresenters presenters(window, expressions);
+    window.show();
+    // A file that does not open leaves a new document, after the alert.
+    if (arguments.size() < 2 || !window.OpenFile(arguments.at(1))) window.NewDocument();
+    result = QApplication::exec();
+  }
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "tesk-edit: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "tesk-edit: unexpected failure\n";
+  }
+  return kExitFailure;
+}
