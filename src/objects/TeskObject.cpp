@@ -34,6 +34,8 @@ VTeskObject::VTeskObject(VDocText* document) {
 }
 
 VTeskObject::~VTeskObject() {
+  // The view must not keep a document that no longer exists.
+  if (fView) fView->RemoveAttachedDocument(this);
   if (fComponent) fComponent->Release();
 }
 
@@ -45,10 +47,7 @@ IDocText* VTeskObject::GetDocumentInterface() {
 
 IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
 
-VDocTextLayout* VTeskObject::GetTextLayout() {
-  if (fView) return fView->GetDocTextLayout();
-  return fLayout.Get();
-}
+VDocTextLayout* VTeskObject::GetTextLayout() { return fView ? fView->GetDocTextLayout() : fLayout.Get(); }
 
 VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
@@ -213,11 +212,6 @@ void VTeskObject::EndDocumentAccess() {
 }
 
 void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
-
-// Views come with the editing view: a document is always stand-alone for now.
-bool VTeskObject::AttachToView(void*, VStyledTextEditView*) { return false; }
-bool VTeskObject::ShowInView(void*, VStyledTextEditView*) { return false; }
-void VTeskObject::DetachFromView() {}
 
 VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fView(document->GetView()) {
   if (fView) fView->BeginUndoGroup(false);

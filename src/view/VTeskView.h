@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "toolbox/document/editing/VDocEditor.h"
@@ -62,7 +63,7 @@ class VTeskView : public VStyledTextEditView {
   // before it goes, so none keeps a pointer to a view that no longer exists.
   void AddAttachedDocument(ITeskIntf* document);
   void RemoveAttachedDocument(ITeskIntf* document);
-  const std::vector<ITeskIntf*>& GetAttachedDocuments() const { return fAttachedDocuments; }
+  std::vector<ITeskIntf*> GetAttachedDocuments() const;
 
   // ---- Display options and page modes (DisplayOptions.cpp) ----
   // A new view fits its width and lays the document out as one endless page.
@@ -268,6 +269,8 @@ class VTeskView : public VStyledTextEditView {
     bool deleteOption = false;
   };
   ReplacementOptions& GetReplacementOptions() { return fReplacement; }
+  // The mode of a fragment's replacement that the view's own callers use.
+  static constexpr uLONG kReplaceModeDefault = 2;
 
   // ---- Class styles (ClassStyles.cpp) ----
   // Style sheets belong to the document; a node type other than the document's own applies
@@ -413,6 +416,10 @@ class VTeskView : public VStyledTextEditView {
   void _BeginStyleChange(sLONG start, sLONG end) override { _BeginStyleChange(start, end, kDOC_NODE_TYPE_PARAGRAPH); }
   void _EndStyleChange(bool changed) override { _EndStyleChange(changed, kDOC_NODE_TYPE_PARAGRAPH); }
 
+  // ---- Keys (Keyboard.cpp): undo and redo shortcuts; deleting a break's end mark ----
+  bool _DoShortcutKey(const VKeyEvent& event) override;
+  bool _DoKeyDown(const VKeyEvent& event) override;
+
   // ---- Replacement (Replace.cpp) ----
   virtual void _SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
   virtual void _ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select,
@@ -476,19 +483,38 @@ class VTeskView : public VStyledTextEditView {
   bool ChangeBookmarks(const std::function<bool(IDocText&)>& change);
   bool InsertBreak(eDocBreak kind, sLONG start, sLONG end);
 
-  // The state a record fills: the open group's empty one, or one of its own.
-  VTeskEditState* BeginRecord();
+  // An open change record: the state it fills, whether it pushed that state itself or joined
+  // an earlier text record, and for text records the text space, its length and the block
+  // after the recorded ones when the record began.
+  struct RecordFrame {
+    bool recording = false;
+    VTeskEditState* state = nullptr;
+    bool pushed = false;
+    bool joined = false;
+    VRefPtr<VDocNode> root;
+    VRefPtr<VDocNode> after;
+  };
+  // Opens a record's group and finds the state it fills: the open group's empty one, or one
+  // pushed for it. `joinable` may name an earlier state that the change joins instead.
+  RecordFrame& BeginRecord(const VTeskEditState* joinable = nullptr);
   void EndRecord(bool changed);
   VTeskEditState* LastUndoState() const { return fUndoList.empty() ? nullptr : fUndoList.back().Get(); }
   void JoinPreviousGroup(VTeskEditState& state) const;
-  // The paragraphs (or one cell) a text record over [start, end] keeps.
-  void RecordedTextRange(sLONG& ioStart, sLONG& ioEnd) const;
-  bool CanJoinTextRecord(const VTeskEditState& record, sLONG start, sLONG end, bool styleChange, bool spans) const;
   void FillViewState(VTeskEditState& state) const;
+  // The root of the text space being edited: the body's document, or a header, footer or text box.
+  VDocNode* EditedTextRoot() const;
+  VDocNode* TextRootOf(const VTeskEditState& state) const;
+  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
+  void DropState(VTeskEditState* state);
+  // Deleting the end mark of a paragraph, row or table that carries a page or column break
+  // removes the break, not the boundary; false when [start, end) is no such mark.
+  bool RemoveBreakAtEndMark(sLONG start, sLONG end);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
-  void NumberInverseGroup(std::vector<VRefPtr<VTeskEditState>>& list);
+  void RestoreViewOptions(const VTeskEditState& state);
+  void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
   // Return splits the paragraph (Shift inverts it).
@@ -522,18 +548,17 @@ class VTeskView : public VStyledTextEditView {
   bool fChainGroup = false;
   bool fRecordPushed = false;
   bool fMergeUndoGroups = false;
-  sLONG fOpenRecords = 0;
+  std::vector<RecordFrame> fRecords;  // the change records now open, innermost last
   bool fSectionBreakPending = false;
   bool fParagraphResetPending = false;
-  // The open text record: its range and the text length when it began.
-  sLONG fTextRecordStart = 0;
-  sLONG fTextRecordEnd = 0;
-  sLONG fTextRecordLength = 0;
 
   bool fWYSIWYGInHTML = false;
 
   std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
-  std::vector<ITeskIntf*> fAttachedDocuments;          // not retained: each removes itself when it detaches
+  // Not retained: each removes itself when it detaches or goes. A document may detach from a
+  // free task, so the list has a lock of its own.
+  std::vector<ITeskIntf*> fAttachedDocuments;
+  mutable std::mutex fAttachedLock;
 };
 
 }  // namespace nubo
