@@ -60,11 +60,8 @@ sLONG VTeskObject::GetEnd() {
 }
 
 bool VTeskObject::CheckTask() {
-  if (!GetView() || fViewTaskID == VTask::GetCurrentID()) return true;
-  // The view belongs to its own task. A free task waits for the cooperative turn, in which the
-  // view's task does not run, so that the document leaves the view with its content.
-  VTask::StInTurn inTurn;
-  DetachFromView();
+  // The view belongs to its own task: the document leaves it, with its content, for the caller.
+  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
   return true;
 }
 

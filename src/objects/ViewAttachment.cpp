@@ -40,7 +40,8 @@ bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   // The former view keeps showing the document's last state, on its own.
   if (fView) fView->RemoveAttachedDocument(this);
   fView = target;
-  fViewTaskID = taskID;
+  // A view registered with no task is the attaching task's: another task's change detaches.
+  fViewTaskID = taskID != 0 ? taskID : VTask::GetCurrentID();
   target->AddAttachedDocument(this);
   fLayout = nullptr;
   if (target->GetProperties() & kPropertiesResettingAlign) target->_ResetVirtualAlign();
@@ -67,18 +68,18 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
 void VTeskObject::DetachFromView() {
   StLocker lock(fLock);
   if (!fView) return;
-  const VTask* task = VTask::GetCurrent();
-  if (task->IsMain() || task->GetTaskStyle() != kTaskStyleFree) {
-    // Cooperative tasks take turns with the view's: its document may be read here.
+  {
+    // Cooperative tasks take turns with the view's, so its document may be read here; a free
+    // task waits for the turn first. Either way the document keeps its content.
+    VTask::StInTurn inTurn;
     SyncDateModified();
     fView->FocusBody();
     VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-    fLayout = MakeRef<VDocTextLayout>(copy ? copy.Get() : MakeRef<VDocText>().Get());
-  } else {
-    // A free task must not read another task's view: the document starts empty.
-    auto empty = MakeRef<VDocText>();
-    empty->SetBackgroundColor(kOpaqueWhite);
-    fLayout = MakeRef<VDocTextLayout>(empty.Get());
+    if (!copy) {
+      copy = MakeRef<VDocText>();
+      copy->SetBackgroundColor(kOpaqueWhite);
+    }
+    fLayout = MakeRef<VDocTextLayout>(copy.Get());
   }
   fView->RemoveAttachedDocument(this);
   fView = nullptr;

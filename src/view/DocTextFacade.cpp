@@ -208,12 +208,9 @@ bool VTeskDocTextFacade::ApplyClassStyle(const VDocClassStyle& style, bool reset
 
 bool VTeskDocTextFacade::ResetClass(sLONG start, sLONG end, eDocNodeType type) {
   Defer();
-  if (type == kDOC_NODE_TYPE_PARAGRAPH) {
-    VRefPtr<VDocClassStyle> normal = RetainClassStyle(VString(kNormalStyleName), type, false);
-    return normal && ApplyClassStyle(*normal, true, true, start, end, type);
-  }
-  auto clear = MakeRef<VDocClassStyle>(type, VString(kClearClassName));
-  return ApplyClassStyle(*clear, false, true, start, end, type);
+  // The nodes lose their class (paragraphs show "Normal") and keep their own properties, as
+  // a document on its own resets them: the same script gives the same document either way.
+  return fView.ApplyClass(VString(kClearClassName), false, start, end, type);
 }
 
 sLONG VTeskDocTextFacade::GetClassStyleCount(eDocNodeType type, bool withDefault) const {

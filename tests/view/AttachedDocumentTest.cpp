@@ -44,7 +44,7 @@ std::string Saved(VTeskObject& document) {
 void RunScript(VTeskObject& document) {
   ASSERT_TRUE(document.ImportHTML(SampleHTML()));
   Set(*Range(document, 0, 5), "fontBold", VJSONValue(1));
-  Set(*Range(document, 0, 5, kKindParagraph), "textAlign", VJSONValue("center"));
+  Set(*Range(document, 0, 5, kKindParagraph), "textAlign", VJSONValue(2));
   {
     IDocText* text = nullptr;
     stTeskGetDocumentInterface access(&document, text, false, false, true);
@@ -63,7 +63,7 @@ void RunScript(VTeskObject& document) {
   ASSERT_TRUE(sheet);
   Set(*sheet, "color", VJSONValue("#336699"));
   Set(*Range(document, 12, 14, kKindParagraph), "styleSheet", VJSONValue("memo"));
-  auto element = Adopt(document.CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
+  auto element = Adopt(document.GetNthElement(kKindParagraph, 2));
   ASSERT_TRUE(element);
   Set(*element, "marginLeft", VJSONValue("1cm"));
   auto words = Range(document, 0, 8);
@@ -100,7 +100,7 @@ TEST_F(AttachedDocument, AScriptingWriteIsOneStepApartFromTheUsersTyping) {
   std::vector<uLONG> ids = {document->GetAttributeNumberFromName(VString("fontItalic")),
                             document->GetAttributeNumberFromName(VString("color")),
                             document->GetAttributeNumberFromName(VString("textAlign"))};
-  std::vector<VJSONValue> values = {VJSONValue(1), VJSONValue("#ff0000"), VJSONValue("right")};
+  std::vector<VJSONValue> values = {VJSONValue(1), VJSONValue("#ff0000"), VJSONValue(1)};
   ASSERT_TRUE(words->SetAttributes(ids, values, false));
   const std::string written = Saved(*document);
   ASSERT_TRUE(view->DoUndo());

@@ -85,7 +85,7 @@ TEST_F(DocTextFacadeTest, ResetClassGivesParagraphsNormalAndOtherNodesNoClass) {
   ASSERT_TRUE(text->ResetClass(0, -1, kDOC_NODE_TYPE_PARAGRAPH));
   VString name;
   text->GetClassFromCharPos(name, 20, kDOC_NODE_TYPE_PARAGRAPH);
-  EXPECT_TRUE(name.IsEmpty() || name == VString(kNormalStyleName)) << name.ToUTF8();
+  EXPECT_TRUE(name.IsEmpty()) << name.ToUTF8();
 }
 
 TEST_F(DocTextFacadeTest, HeadersThatExistOrAreMissingAreRefusedWithoutAStep) {
@@ -113,8 +113,7 @@ TEST_F(FacadeInAreas, ChangesGoWhereTheViewEditsAndReadsSayWhichTextThatIs) {
 
 TEST_F(FacadeInAreas, DeletingTheEditedFooterLeavesItAndAnotherSectionsLeavesTheEditingAlone) {
   IDocText* text = view->GetDocumentInterface();
-  VDocTextLayout& layout = *view->GetDocTextLayout();
-  ASSERT_TRUE(layout.NewFooter(2, kPAGE_SECTION_ALL));
+  ASSERT_TRUE(text->NewFooter(2, kPAGE_SECTION_ALL));
   ASSERT_TRUE(view->FocusFooter(1, kPAGE_SECTION_ALL));
   EXPECT_TRUE(text->DeleteFooter(2, kPAGE_SECTION_ALL));
   EXPECT_EQ(view->GetFocusedDIVLayout(true), footer.Get()) << "another section's footer went";
