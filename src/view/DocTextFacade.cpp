@@ -107,7 +107,7 @@ bool VTeskDocTextFacade::SetText(const VString& text, const VTreeTextStyle* styl
   Defer();
   (*options).deleteFirst = !insertOnly;
   (*options).measuredEnd = measuredEnd;
-  return fView.SetText(text, styles, start, end, true, false);
+  return fView.SetText(text, styles, start, end, splitReturns, false);
 }
 
 void VTeskDocTextFacade::GetText(VString& outText, sLONG start, sLONG end) const { fView.GetText(outText, start, end); }

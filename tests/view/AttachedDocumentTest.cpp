@@ -52,7 +52,9 @@ void RunScript(VTeskObject& document) {
     auto memo = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString("memo"));
     text->AddOrReplaceClassStyle(VString("memo"), memo.Get(), kDOC_NODE_TYPE_PARAGRAPH);
     text->SetText(VString("Inserted "), nullptr, 0, 0, true, false, false);
+    text->SetText(VString("one line\rand the next"), nullptr, 12, 12, false, true, false);
     text->InsertPageBreak(20, 20);
+    text->InsertSectionBreak(40, 40);
     text->AddOrReplaceBookmark(VString("mark"), 2, 8);
     auto picture = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE, VString());
     picture->SetBackgroundColor(0xFF336699);
@@ -66,6 +68,13 @@ void RunScript(VTeskObject& document) {
   auto element = Adopt(document.GetNthElement(kKindParagraph, 2));
   ASSERT_TRUE(element);
   Set(*element, "marginLeft", VJSONValue("1cm"));
+  auto table = Adopt(document.GetNthElement(kKindTable, 0));
+  ASSERT_TRUE(table);
+  Set(*table, "backgroundColor", VJSONValue("#eeeeee"));
+  auto section = Adopt(document.CreateStyleSheet(VString("section1"), kKindContainer));
+  ASSERT_TRUE(section);
+  Set(*section, "pageMarginTop", VJSONValue("3cm"));
+  Set(*section, "columnCount", VJSONValue(2));
   auto words = Range(document, 0, 8);
   std::vector<uLONG> ids = {document.GetAttributeNumberFromName(VString("fontBold"))};
   EXPECT_TRUE(words->ResetAttributes(ids));
