@@ -53,9 +53,12 @@ VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
 sLONG VTeskObject::GetEnd() {
   IDocText* text = GetDocumentInterfaceForRead();
-  if (!text) return 0;
-  sLONG end = text->GetTextLength();
-  text->CharPosToUniform(end);
+  VRefPtr<VDocTextLayout> layout = text ? text->RetainDocTextLayout() : nullptr;
+  // The body's end, also while an attached view edits a header, footer or text box.
+  IDocText* body = layout ? layout->GetDocumentInterface() : nullptr;
+  if (!body) return 0;
+  sLONG end = body->GetTextLength();
+  body->CharPosToUniform(end);
   return end;
 }
 

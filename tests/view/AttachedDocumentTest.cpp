@@ -3,6 +3,7 @@
 // the view back where the user left it, and another task's change detaches the document with
 // its content.
 #include <atomic>
+#include <functional>
 
 #include "objects/TeskGuards.h"
 #include "tests/objects/ScriptingFixture.h"
@@ -196,10 +197,35 @@ TEST_F(AttachedInAreas, AWriteOfTheWholeDocumentGoesToTheBodyAndTheFooterComesBa
 
 TEST_F(AttachedInAreas, CopiesOfTheWholeDocumentLeaveTheEditedHeaderAlone) {
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  view->DoKeyDown(VKeyEvent(VString("h")));
+  const size_t steps = view->GetUndoList().size();
   VRefPtr<VTeskObject> clone = VRefPtr<VTeskObject>::Adopt(document->Clone());
   EXPECT_EQ(Saved(*clone), Saved(*document));
-  EXPECT_EQ(view->GetFocusedDIVLayout(true), header.Get());
-  EXPECT_EQ(view->GetUndoList().size(), 0u) << "switching areas records nothing";
+  EXPECT_EQ(clone->GetEnd(), document->GetEnd()) << "the body's end, not the header's";
+  const std::pair<const char*, std::function<bool()>> copies[] = {
+      {"layout", [&] { return VRefPtr<VDocTextLayout>::Adopt(document->CopyAsLayout()) != nullptr; }},
+      {"html",
+       [&] {
+         VString html;
+         return document->ExportHTML(html, 0, 0, nullptr, 0) && !html.IsEmpty();
+       }},
+      {"package",
+       [&] {
+         VMemoryBuffer bytes;
+         return document->SavePackage(&bytes, 6, 0);
+       }},
+      {"docx",
+       [&] {
+         VMemoryBuffer bytes;
+         return document->ExportDocx(&bytes, 6, 0, nullptr);
+       }},
+  };
+  for (const auto& [name, copy] : copies) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(copy());
+    EXPECT_EQ(view->GetFocusedDIVLayout(true), header.Get()) << "the view still edits the header";
+  }
+  EXPECT_EQ(view->GetUndoList().size(), steps) << "switching areas records nothing";
 }
 
 TEST_F(AttachedInAreas, RangesOfTheDocumentStartInTheEditedArea) {
