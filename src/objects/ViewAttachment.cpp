@@ -68,19 +68,17 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
 void VTeskObject::DetachFromView() {
   StLocker lock(fLock);
   if (!fView) return;
-  {
-    // Cooperative tasks take turns with the view's, so its document may be read here; a free
-    // task waits for the turn first. Either way the document keeps its content.
-    VTask::StInTurn inTurn;
-    SyncDateModified();
-    fView->FocusBody();
-    VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-    if (!copy) {
-      copy = MakeRef<VDocText>();
-      copy->SetBackgroundColor(kOpaqueWhite);
-    }
-    fLayout = MakeRef<VDocTextLayout>(copy.Get());
+  // The view belongs to its task. A free task takes the cooperative turn, in which that task
+  // does not run, so that the document leaves with its content rather than empty.
+  VTask::StInTurn inTurn;
+  SyncDateModified();
+  fView->FocusBody();
+  VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+  if (!copy) {
+    copy = MakeRef<VDocText>();
+    copy->SetBackgroundColor(kOpaqueWhite);
   }
+  fLayout = MakeRef<VDocTextLayout>(copy.Get());
   fView->RemoveAttachedDocument(this);
   fView = nullptr;
   fViewTaskID = 0;

@@ -139,7 +139,7 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
 }
 
-VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
+VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
   if (state.fFocusedAreaID.IsEmpty()) return document;
   VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
@@ -147,7 +147,7 @@ VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
 }
 
 void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
-  VDocNode& root = *TextRootOf(state);
+  VDocNode& root = *RecordedTextRoot(state);
   VDocText& document = *GetDocTextLayout()->GetDocument();
   const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
   inverse.fKind = state.fKind;

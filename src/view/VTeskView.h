@@ -503,7 +503,7 @@ class VTeskView : public VStyledTextEditView {
   void FillViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
-  VDocNode* TextRootOf(const VTeskEditState& state) const;
+  VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
   const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
   void DropState(VTeskEditState* state);
   // Deleting the end mark of a paragraph, row or table that carries a page or column break

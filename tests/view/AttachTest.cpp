@@ -112,6 +112,24 @@ TEST_F(AttachFixture, AnotherCooperativeTaskTouchingTheDocumentDetachesItWithIts
   EXPECT_TRUE(view->GetAttachedDocuments().empty());
 }
 
+TEST_F(AttachFixture, AFreeTaskDetachingTheDocumentKeepsItsContent) {
+  ASSERT_TRUE(document->AttachToView(nullptr, view.get()));
+  std::string seen;
+  VRefPtr<VTask> task = VTask::Start(
+      [&] {
+        document->DetachFromView();
+        seen = TextOf(*document);
+      },
+      kTaskStyleFree);
+  ASSERT_TRUE(task);
+  {
+    VTask::StOutOfTurn outOfTurn;  // the main task lets the free one have the turn
+    ASSERT_TRUE(task->Wait());
+  }
+  EXPECT_FALSE(document->IsAttachedToView());
+  EXPECT_EQ(seen, "Hello/world");
+}
+
 TEST_F(AttachFixture, AViewOfAnotherTaskRefusesAttachment) {
   VRefPtr<VTask> task = VTask::Start([] {}, kTaskStyleFree);
   ASSERT_TRUE(task);

@@ -157,8 +157,10 @@ TEST_F(UndoFixture, AReadOnlyViewOrAComposingOneRefuses) {
   EXPECT_FALSE(view->DoUndo());
   EXPECT_FALSE(SetText("more", 0, 0));
   view->SetProperty(VStyledTextEditView::kPropertyReadOnly, false);
-  EXPECT_EQ(Steps(), 1u);
+  EXPECT_EQ(Text(), "text");
+  EXPECT_EQ(Steps(), 0u);  // a view made read-only forgets its history
 
+  SetText("!", 4, 4);
   view->SetComposing(true);
   EXPECT_FALSE(view->DoUndo());
   view->SetComposing(false);
