@@ -9,11 +9,9 @@ bool VTeskView::ChangeBookmarks(const std::function<bool(IDocText&)>& change) {
   BeginUndoGroup(false);
   BeginBookmarksChange();
   const bool ok = change(*GetBodyText());
+  // The record counts the change.
   EndBookmarksChange(ok);
-  if (ok) {
-    _MarkChanged();
-    SetUndoDirty(true);
-  }
+  if (ok) SetUndoDirty(true);
   EndUndoGroup(false);
   return ok;
 }

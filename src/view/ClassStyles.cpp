@@ -18,7 +18,7 @@ bool IsFloatingNode(const VDocNode& node) {
 
 // The node at the top of a node's text space: the document for the body, else a header,
 // footer or floating node.
-const VDocNode* RootOfTextSpace(const VDocNode& node) {
+const VDocNode* TopOfTextSpace(const VDocNode& node) {
   const VDocNode* root = &node;
   while (root->GetParent()) root = root->GetParent();
   return root;
@@ -62,7 +62,7 @@ void VTeskView::RelayoutIfFinalized() {
 }
 
 void VTeskView::NoteContentChanged(bool notify) {
-  _MarkChanged();
+  MarkChanged();
   if (!IsFinalized()) return;
   _UpdateLayout(false);
   if (notify) NotifyDocumentChanged();
@@ -200,7 +200,7 @@ bool VTeskView::ApplyClassStyleToLayout(const VDocClassStyle& style, const VStri
     // Anything else changes only inside the area being edited.
     VDocNode* area = GetEditedRoot();
     if (node) {
-      if (RootOfTextSpace(*node) != area) return false;
+      if (TopOfTextSpace(*node) != area) return false;
       type = node->GetType();
       start = node->GetTextStart();
       end = start + node->GetTextLength();

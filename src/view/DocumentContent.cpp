@@ -113,14 +113,19 @@ bool VTeskView::MergeParagraphs(sLONG start, sLONG end) {
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
   // One paragraph has nothing to join: no step is recorded for it.
-  VRefPtr<VDocNode> first = text->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_PARAGRAPH);
-  if (!first || first == text->RetainLayoutFromCharPos(end, kDOC_NODE_TYPE_PARAGRAPH)) return false;
+  auto paragraphCount = [&] {
+    std::vector<VString> ids;
+    text->GetNodesIDs(ids, kDOC_NODE_TYPE_PARAGRAPH, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+    return ids.size();
+  };
+  const size_t before = paragraphCount();
+  if (before < 2) return false;
 
   BeginUndoGroup(false);
   _BeginTextChange(start, end, true, false);
   text->MergeParagraphs(start, end);
-  // Joined, the paragraphs are the first one: the end lies in it now.
-  const bool merged = first == text->RetainLayoutFromCharPos(end, kDOC_NODE_TYPE_PARAGRAPH);
+  // Fewer paragraphs over the range: some were joined.
+  const bool merged = paragraphCount() < before;
   _EndTextChange(merged);
   EndUndoGroup(false);
   if (!merged) return false;
@@ -149,8 +154,11 @@ bool VTeskView::ResetChildrenUserIDs(sLONG start, sLONG end) {
   if (start >= end) return false;
   std::vector<VString> ids;
   for (eDocNodeType type :
-       {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_TABLE, kDOC_NODE_TYPE_TABLEROW, kDOC_NODE_TYPE_TABLECELL})
-    text->GetNodesIDs(ids, type, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+       {kDOC_NODE_TYPE_PARAGRAPH, kDOC_NODE_TYPE_TABLE, kDOC_NODE_TYPE_TABLEROW, kDOC_NODE_TYPE_TABLECELL}) {
+    std::vector<VString> ofType;
+    text->GetNodesIDs(ofType, type, start, end, kDOC_RANGE_SCOPE_INTERSECT);
+    ids.insert(ids.end(), ofType.begin(), ofType.end());
+  }
   // Generated ids are already unique; only those a user gave can repeat in a copy.
   std::erase_if(ids, [](const VString& id) { return VDocNode::IsGeneratedID(id); });
   if (ids.empty()) return false;
@@ -162,7 +170,7 @@ bool VTeskView::ResetChildrenUserIDs(sLONG start, sLONG end) {
     if (VRefPtr<VDocNode> node = document->RetainNode(id)) node->SetID(VDocNode::GenerateID());
   _EndTextChange(true);
   EndUndoGroup(false);
-  _MarkChanged();
+  MarkChanged();
   return true;
 }
 

@@ -27,6 +27,18 @@ TEST_F(DocumentContentTest, MergingIsOneStepAndOneParagraphNone) {
   ExpectNoChange([&] { EXPECT_FALSE(view->MergeParagraphs(9, 11)); });
 }
 
+TEST_F(DocumentContentTest, AMergeIsAStepExactlyWhenItJoinsParagraphs) {
+  // Ranges that start or end on a paragraph's end, or hold no whole paragraph end.
+  constexpr std::pair<sLONG, sLONG> kRanges[] = {{3, 5}, {3, 4}, {0, 4}, {4, 8}, {7, 8}, {1, 2}, {0, -1}};
+  for (const auto& [start, end] : kRanges) {
+    Show("one/two/three");
+    const std::string before = Saved();
+    const bool merged = view->MergeParagraphs(start, end);
+    EXPECT_EQ(UndoSteps(), merged ? 1u : 0u) << start << "-" << end;
+    EXPECT_EQ(Saved() != before, merged) << start << "-" << end;
+  }
+}
+
 TEST_F(DocumentContentTest, ResettingParagraphStylesIsOneStep) {
   Show("one/two");
   auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);

@@ -41,8 +41,8 @@ TEST_F(FixedNodesTest, RemovingUndoesToTheSameIDClassAndStackingOrder) {
 
 TEST_F(FixedNodesTest, RestackingIsOneStepAndAnUnknownIDNone) {
   Show("text");
-  const VString back = AddPicture();
-  const VString front = AddPicture();
+  const VString back = AddPicture(VString("back"));
+  const VString front = AddPicture(VString("front"));
   ExpectOneUndoStep([&] { view->MoveFixedNodeToFront(back); });
   EXPECT_EQ(view->GetFixedNodeStackingOrder(back), 1);
   ExpectOneUndoStep([&] { view->MoveFixedNodeToBehind(back); });

@@ -371,9 +371,6 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   // Whether the selection shows: with the focus while enabled, or always with kPropertySelectionWithoutFocus.
   bool ShouldShowSelection() const;
 
-  // Counts a change that a derived view made through the text layout itself.
-  void _MarkChanged() { MarkChanged(); }
-
   void DoFocusGained() override;
   void DoFocusLost() override;
 
