@@ -68,9 +68,8 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
-  RestoreViewOptions(state);
 
-  // The inverse captures the view as it is, before the state's work.
+  // The inverse captures the view as it is, before the state's work, its view options too.
   auto& other = OtherList();
   {
     auto* active = fActiveList;
@@ -80,6 +79,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
   VTeskEditState& inverse = *other.back();
   inverse.fGroupIndex = kEditStateNoGroup;
+  RestoreViewOptions(state);
 
   switch (state.fKind) {
     case kEditStateText:
@@ -114,6 +114,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   if (state.fGroupIndex >= index) NumberInverseGroup();
   fWYSIWYGInHTML = state.fWYSIWYGInHTML;
 
+  RestoreFocusedArea(state);
   sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
   sLONG caret = state.fCaret;
   CharPosFromUniform(anchor);
@@ -137,6 +138,7 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowHeader != ShouldShowHeader()) ShouldShowHeader(state.fShowHeader);
   if (state.fShowFooter != ShouldShowFooter()) ShouldShowFooter(state.fShowFooter);
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
+  if (state.fRulerStatus != GetRulerStatus()) SetRulerStatus(static_cast<eDocRulerStatus>(state.fRulerStatus));
 }
 
 VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
