@@ -54,11 +54,14 @@ VRefPtr<VDocParagraph> VTeskDocTextFacade::CreateParagraph(sLONG start, sLONG en
   return fView.CreateParagraph(start, end);
 }
 
-void VTeskDocTextFacade::SetDocument(const VDocText* document, VDocClassStyleManager*, bool) {
+void VTeskDocTextFacade::SetDocument(const VDocText* document, VDocClassStyleManager*, bool keepSettings) {
   if (!document) return;
+  VDocTextLayout& layout = *fView.GetDocTextLayout();
+  VRefPtr<VDocClassStyle> settings = keepSettings ? layout.GetDocSettings() : nullptr;
   // The view takes the content it is given: it gets a copy, and the caller keeps its own.
   VRefPtr<VDocNode> copy = document->Clone();
   fView.SetDocument(static_cast<VDocText*>(copy.Get()), nullptr);
+  if (settings) layout.SetAndRetainDocSettings(settings.Get());
 }
 
 void VTeskDocTextFacade::ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) {
