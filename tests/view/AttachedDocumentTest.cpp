@@ -128,6 +128,36 @@ TEST_F(AttachedDocument, AFailedWriteLeavesNoStep) {
   EXPECT_EQ(view->GetUndoList().size(), steps);
 }
 
+TEST_F(AttachedDocument, AttributesAtTheViewsCaretWaitThereForTypedText) {
+  view->SelectRange(3, 3);
+  std::vector<uLONG> ids = {document->GetAttributeNumberFromName(VString("fontBold"))};
+  std::vector<VJSONValue> values = {VJSONValue(1)};
+  ASSERT_TRUE(Range(*document, 3, 3)->SetAttributes(ids, values, true));
+  ASSERT_TRUE(view->GetTypingStyle());
+  EXPECT_EQ(view->GetTypingStyle()->GetBold(), 1);
+  // Elsewhere than the caret an empty range has no characters to take them.
+  view->ClearTypingStyle();
+  ASSERT_TRUE(Range(*document, 8, 8)->SetAttributes(ids, values, true));
+  EXPECT_FALSE(view->GetTypingStyle());
+}
+
+TEST_F(AttachedDocument, RenamingAnElementIsOneStepAndReadsSeeTheViewsChanges) {
+  auto paragraph = Adopt(document->GetNthElement(kKindParagraph, 0));
+  ASSERT_TRUE(paragraph);
+  Set(*paragraph, "id", VJSONValue("opening"));
+  EXPECT_TRUE(document->RetainNodeByID(VString("opening")));
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_FALSE(document->RetainNodeByID(VString("opening")));
+
+  view->SelectRange(0, 0);
+  view->ReplaceSelectedText(VString("Typed "));
+  std::vector<uLONG> ids = {document->GetAttributeNumberFromName(VString("dateModified"))};
+  std::vector<VJSONValue> dates;
+  ASSERT_TRUE(document->GetAttributes(ids, {kValueFormatText}, dates));
+  ASSERT_EQ(dates.size(), 1u);
+  EXPECT_TRUE(dates[0].IsString()) << "typing in the view stamped the document";
+}
+
 TEST_F(AttachedDocument, AChangeFromAnotherTaskDetachesTheDocumentWithItsContent) {
   for (ETaskStyle style : {kTaskStyleFree, kTaskStyleCooperative}) {
     SCOPED_TRACE(style);
