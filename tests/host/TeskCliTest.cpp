@@ -178,7 +178,8 @@ not json
 // undo takes the last change back and redo brings it again.
 TEST_F(TeskCommands, AScriptGivesTheSameDocumentInAViewAsOnItsOwn) {
   auto script = [&](const std::string& name, bool attached) {
-    std::string requests = R"({"call":"FromHTML","args":["<p>Hello world</p><p>Second one</p>"],"as":"doc"}
+    // The tour has linked pictures, headers, lists and tables.
+    std::string requests = R"({"call":"Open","args":[")" + fTour + R"("],"as":"doc"}
 )";
     if (attached)
       requests += R"({"on":"doc","call":"AttachToView"}
