@@ -218,6 +218,30 @@ void VTeskView::SetProperty(uLONG bit, bool on) {
   if (changed & (kPropertyExclusiveFirst | kPropertyExclusiveSecond)) _UpdateLayoutNoDirty(false);
 }
 
+// ---- Laying out again ----
+
+void VTeskView::Relayout(bool /*linksUnchanged*/) {
+  if (fUpdating || !IsFinalized()) return;
+  {
+    const bool updating = fUpdating;
+    fUpdating = true;
+    GetFocusedDIVLayout(true);
+    fUpdating = updating;
+  }
+  sLONG start = 0, end = 0;
+  GetSelection(start, end);
+  const sLONG length = GetTextLength();
+  if (end > length || start > length) SelectRange(std::min(start, length), std::min(end, length));
+  SetSelectionDirty(true);
+  _UpdateMaxWidth();
+  _UpdateLayoutNoDirty(false);
+}
+
+void VTeskView::SetDBLanguageContext(VDBLanguageContext* context) {
+  VStyledTextEditView::SetDBLanguageContext(context);
+  NotifyDocumentChanged();
+}
+
 // ---- Idle work ----
 
 void VTeskView::DoIdleTasks() {

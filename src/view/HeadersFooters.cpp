@@ -2,12 +2,21 @@
 // text layout is the area's document interface: typing, styles and the selection work in it,
 // and the routed geometry answers for it on the page it is edited on. The body's selection is
 // kept meanwhile and comes back when the body is focused again.
+#include <algorithm>
+
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
 
 namespace {
+
+// The outline that shows which area is edited: dashed, in the selection's hue.
+constexpr uLONG kFocusedAreaColor = 0xFF3875D7;
+constexpr GReal kFocusedAreaLineWidth = 1;
+constexpr GReal kFocusedAreaDash = 4;
+// What a changed range draws again reaches this far past its runs, for carets and italics.
+constexpr GReal kRangeBoundsMargin = 2;
 
 // Headers and footers are twins: the view's operations take which one as an argument.
 bool IsShown(const VTeskView& view, eHeaderFooter which) {
@@ -69,7 +78,14 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
     LeaveFocusedDIVLayout(restoreSelection);
     return false;
   }
+  // A page that does not show the area: wherever it shows.
+  if (pageIndex >= 0) {
+    EnsureLayout();
+    if (!layout.FindAreaOnPage(area, pageIndex).layout) pageIndex = -1;
+  }
   if (area != fFocusedDIVLayout.Get()) {
+    // Typing in another area is a new undo step.
+    fPushTick = 0;
     if (restoreSelection) DeactivateLayoutEditing();
     KeepAreaSelection(!restoreSelection);
     fFocusedDIVLayout = VRefPtr<VDocNode>(area);
@@ -89,6 +105,7 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
 void VTeskView::LeaveFocusedDIVLayout(bool restoreSelection) {
   if (!fFocusedDIVLayout) return;
   fFocusedPageIndex = -1;
+  fPushTick = 0;
   if (restoreSelection) DeactivateLayoutEditing();
   KeepAreaSelection(false);
   fFocusedDIVLayout = nullptr;
@@ -110,6 +127,35 @@ void VTeskView::SaveFocusedDIVLayout() {
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   fSavedDIVLayout = fFocusedDIVLayout;
   fSavedPageIndex = fFocusedPageIndex;
+}
+
+// ---- Focus for the length of an operation ----
+
+stQVChangeFocus::stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex) {
+  if (!view) return;
+  const VDocNode* focused = view->fFocusedDIVLayout.Get();
+  if (area == focused && (!area || pageIndex == -1 || pageIndex == view->fFocusedPageIndex)) return;
+  fView = view;
+  fSavedUpdating = view->fUpdating;
+  view->fUpdating = true;
+  fPreviousArea = view->fFocusedDIVLayout;
+  fPreviousPageIndex = fPreviousArea ? view->fFocusedPageIndex : -1;
+  const sLONG depth = view->GetUndoGroupDepth();
+  view->SetUndoGroupDepth(-1);
+  view->SetFocusedDIVLayout(area, false, pageIndex);
+  view->SetUndoGroupDepth(depth);
+}
+
+stQVChangeFocus::~stQVChangeFocus() {
+  if (!fView) return;
+  const sLONG depth = fView->GetUndoGroupDepth();
+  fView->SetUndoGroupDepth(-1);
+  fView->SetFocusedDIVLayout(fPreviousArea.Get(), false, fPreviousPageIndex);
+  fView->SetUndoGroupDepth(depth);
+  fView->fUpdating = fSavedUpdating;
+  fView->_UpdateLayoutNoDirty(false);
+  fView->_UpdateVirtualBounds();
+  fView->Redraw();
 }
 
 // ---- The host's focus operations ----
@@ -287,6 +333,50 @@ bool VTeskView::_GetCaretRect(VRect& outRect) {
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return false;
   outRect = VRect(caret.GetLeft() - kCaretRectLead, caret.GetTop(), kCaretRectWidth, caret.GetHeight());
   return true;
+}
+
+void VTeskView::GetCharRangeBounds(sLONG start, sLONG end, VRect& outBounds) {
+  outBounds = VRect();
+  EnsureLayout();
+  const VDocTextLayout& layout = *GetDocTextLayout();
+  const VDocNode* area = GetFocusedDIVLayout(true);
+  const std::vector<VPageRect> rects =
+      area ? layout.GetAreaRunBounds(area, fFocusedPageIndex, start, end) : layout.GetLayoutBoundsFromRange(start, end);
+  bool any = false;
+  for (const VPageRect& rect : rects) {
+    const VRect shown = PageRectToFrame(rect);
+    outBounds = any ? VRect::FromEdges(std::min(outBounds.GetLeft(), shown.GetLeft()),
+                                       std::min(outBounds.GetTop(), shown.GetTop()),
+                                       std::max(outBounds.GetRight(), shown.GetRight()),
+                                       std::max(outBounds.GetBottom(), shown.GetBottom()))
+                    : shown;
+    any = true;
+  }
+  if (any) outBounds.Inset(-kRangeBoundsMargin, -kRangeBoundsMargin);
+}
+
+// ---- Drawing ----
+
+void VTeskView::_DrawSelection(VGraphicContext& gc) {
+  VStyledTextEditView::_DrawSelection(gc);
+  const VDocNode* area = fFocusedDIVLayout.Get();
+  if (!area) return;
+  const VDocTextLayout& layout = *GetDocTextLayout();
+  const VRect frame = GetLocalBounds();
+  gc.SetLineColor(VColor(kFocusedAreaColor));
+  gc.SetLineWidth(kFocusedAreaLineWidth);
+  gc.SetLineDashPattern({kFocusedAreaDash, kFocusedAreaDash});
+  for (sLONG page = 0; page < layout.GetPageCount(); ++page) {
+    if (fFocusedPageIndex >= 0 && page != fFocusedPageIndex) continue;
+    const VDocTextLayout::AreaOnPage shown = layout.FindAreaOnPage(area, page);
+    if (!shown.layout) continue;
+    VRect outline = PageRectToFrame(
+        {page, VRect(shown.at.GetX(), shown.at.GetY(), shown.layout->GetWidth(), shown.layout->GetHeight())});
+    if (!outline.Overlaps(frame)) continue;
+    outline.Inset(-kFocusedAreaLineWidth, -kFocusedAreaLineWidth);
+    gc.FrameRect(outline);
+  }
+  gc.SetLineDashPattern({});
 }
 
 }  // namespace nubo

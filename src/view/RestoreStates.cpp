@@ -68,10 +68,9 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
-  RestoreViewOptions(state);
   RestoreFocusedArea(state);
 
-  // The inverse captures the view as it is, before the state's work.
+  // The inverse captures the view as it is, before the state's work, its view options too.
   auto& other = OtherList();
   {
     auto* active = fActiveList;
@@ -81,6 +80,10 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
   VTeskEditState& inverse = *other.back();
   inverse.fGroupIndex = kEditStateNoGroup;
+  // The options go back after the inverse took them as they are; a page mode put back leaves
+  // the area, which is edited again.
+  RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   switch (state.fKind) {
     case kEditStateText:
@@ -138,6 +141,7 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowHeader != ShouldShowHeader()) ShouldShowHeader(state.fShowHeader);
   if (state.fShowFooter != ShouldShowFooter()) ShouldShowFooter(state.fShowFooter);
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
+  if (state.fRulerStatus != GetRulerStatus()) SetRulerStatus(static_cast<eDocRulerStatus>(state.fRulerStatus));
 }
 
 void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {

@@ -102,6 +102,12 @@ class VTeskView : public VStyledTextEditView {
   void SetBounds(const VRect& bounds) override;
   // An embedded page is as wide as the view while the view fits its width.
   void _UpdateMaxWidth();
+  // Lays the document out again after a change and brings the selection within the text;
+  // skipped while the view switches areas or applies settings, and before it is placed. The
+  // flag tells that the links of the text did not change (the view keeps no link runs yet).
+  void Relayout(bool linksUnchanged);
+  // Expressions are evaluated again in the new context.
+  void SetDBLanguageContext(VDBLanguageContext* context) override;
 
   // ---- Pages, sections and areas; view settings (Areas.cpp) ----
   // Page numbers are those printed on the pages; 1 in embedded mode.
@@ -162,6 +168,14 @@ class VTeskView : public VStyledTextEditView {
   bool FocusSectionHeader(sLONG section, ePageSection kind) override { return FocusHeader(section, kind); }
   bool FocusSectionFooter(sLONG section, ePageSection kind) override { return FocusFooter(section, kind); }
   bool FocusBody() override;
+  // Selects a floating picture or text box through the layout-edit delegate, on the first page
+  // that shows it, and scrolls it into view; nothing without a delegate or in draft mode.
+  void SelectFixedNode(const VString& id);
+  // Scrolls so that a floating node on a page shows whole with a margin around it.
+  void ScrollToFixedNode(const VString& id, sLONG pageIndex);
+  // The frame rectangle around what [start, end) of the edited text shows, grown a little:
+  // what a replacement of the range must draw again. Empty when it shows nowhere.
+  void GetCharRangeBounds(sLONG start, sLONG end, VRect& outBounds);
   // The caret rectangle starts this far left of the caret and is this wide, in frame units.
   static constexpr GReal kCaretRectLead = 2;
   static constexpr GReal kCaretRectWidth = 6;
@@ -408,6 +422,8 @@ class VTeskView : public VStyledTextEditView {
   sLONG _MoveCharIndexUp(sLONG position) override;
   sLONG _MoveCharIndexDown(sLONG position) override;
   bool _GetCaretRect(VRect& outRect) override;
+  // The selection, and an outline around the area being edited.
+  void _DrawSelection(VGraphicContext& gc) override;
   // ---- Idle work (DisplayOptions.cpp) ----
   void DoIdleTasks() override;
 
@@ -471,6 +487,7 @@ class VTeskView : public VStyledTextEditView {
   void EditSavedArea(const std::function<void()>& edit);
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
+  friend class stQVChangeFocus;
   sLONG GetSelectedFixedNodePage() const;
   void SelectWithoutRecording(sLONG start, sLONG end);
   void DeactivateLayoutEditing();
@@ -566,6 +583,23 @@ class VTeskView : public VStyledTextEditView {
   // free task, so the list has a lock of its own.
   std::vector<ITeskIntf*> fAttachedDocuments;
   mutable std::mutex fAttachedLock;
+};
+
+// Moves the view's editing to another area (a header, footer or text box; null: the body) for
+// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
+// again. Nothing happens when the area is already the one edited there.
+class stQVChangeFocus {
+ public:
+  stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);
+  ~stQVChangeFocus();
+  stQVChangeFocus(const stQVChangeFocus&) = delete;
+  stQVChangeFocus& operator=(const stQVChangeFocus&) = delete;
+
+ private:
+  VTeskView* fView = nullptr;  // null when no switch was needed
+  bool fSavedUpdating = false;
+  VRefPtr<VDocNode> fPreviousArea;
+  sLONG fPreviousPageIndex = -1;
 };
 
 }  // namespace nubo

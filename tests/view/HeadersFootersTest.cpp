@@ -129,5 +129,68 @@ TEST_F(HeadersFooters, KeysMoveInsideTheFocusedAreaAndPointsHitIt) {
   EXPECT_LT(runs[0].GetTop(), runs[1].GetTop());
 }
 
+// A text box in front of the text on the last page.
+VRefPtr<VDocNode> AddTextBox(VTeskView& view) {
+  auto box = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  box->AddChild(MakeParagraph("Boxed").Get());
+  box->SetWidth(VDimensionCSS(120, kCSSUnitPoint));
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetAnchorOrigin(3);
+  box->SetAnchorPage(view.GetDocTextLayout()->GetPageCount() - 1);  // a page index
+  view.GetDocTextLayout()->GetDocument()->RegisterFixedNode(box.Get());
+  view.GetDocTextLayout()->InvalidateAll();
+  view._UpdateLayoutNoDirty(false);
+  return box;
+}
+
+TEST_F(HeadersFooters, ATextBoxIsEditedOnItsPageAndScrolledTo) {
+  VRefPtr<VDocNode> box = AddTextBox(*view);
+  const sLONG last = view->GetDocTextLayout()->GetPageCount() - 1;
+  ASSERT_NE(view->GetDocTextLayout()->FindAreaOnPage(box.Get(), last).layout, nullptr);
+  ASSERT_TRUE(view->SetFocusedDIVLayout(box.Get(), true, last));
+  EXPECT_FALSE(view->IsHeaderFocused());
+  EXPECT_FALSE(view->IsFooterFocused());
+  EXPECT_EQ(view->GetSectionIndexFromCharPos(3), 1);  // the body's start
+  view->SelectRange(0, 0);
+  Type("Very ");
+  EXPECT_EQ(TextOf(box.Get()), "Very Boxed");
+  // The box is below the view: scrolling brings it in whole.
+  VRect bounds;
+  view->GetCharRangeBounds(0, 4, bounds);
+  EXPECT_FALSE(bounds.IsEmpty());
+  view->FocusBody();
+  view->SetVirtualOrigin(VPoint());
+  view->ScrollToFixedNode(box->GetID(), last);
+  EXPECT_GT(view->GetVirtualOrigin().GetY(), 0);
+  VPoint top;
+  view->PageUserSpaceToFrame(top, last, kPointsPerInch);
+  EXPECT_LT(top.GetY(), view->GetBounds().GetHeight());
+}
+
+TEST_F(HeadersFooters, ChangeFocusMovesEditingForItsLifetime) {
+  view->SelectRange(5, 8);
+  {
+    stQVChangeFocus guard(view.get(), header.Get(), 0);
+    EXPECT_TRUE(view->IsHeaderFocused());
+    EXPECT_EQ(view->GetFocusedPageIndex(), 0);
+    view->ReplacePlainText(VString("Top"), 0, 0);
+  }
+  EXPECT_TRUE(view->IsBodyFocused());
+  sLONG start = -1, end = -1;
+  view->GetSelection(start, end);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 8);
+  EXPECT_EQ(TextOf(header.Get()), "Top");
+  // To the area already edited there, nothing changes, and the body is the body.
+  ASSERT_TRUE(view->FocusFooter(1, kPAGE_SECTION_ALL));
+  { stQVChangeFocus same(view.get(), footer.Get(), -1); }
+  EXPECT_TRUE(view->IsFooterFocused());
+  {
+    stQVChangeFocus body(view.get(), nullptr, -1);
+    EXPECT_TRUE(view->IsBodyFocused());
+  }
+  EXPECT_TRUE(view->IsFooterFocused());
+}
+
 }  // namespace
 }  // namespace nubo::testing
