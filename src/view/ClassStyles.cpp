@@ -87,9 +87,7 @@ void VTeskView::ApplySectionRefocus(const SectionRefocus& refocus) {
   if (refocus.footer) FocusSectionFooter(refocus.section, refocus.kind);
 }
 
-void VTeskView::LeaveRemovedArea() {
-  if (fFocusedDIVLayout && !fFocusedDIVLayout->GetOwnerDocument()) FocusBody();
-}
+void VTeskView::LeaveRemovedArea() { GetFocusedDIVLayout(true); }
 
 VDocNode* VTeskView::GetEditedRoot() const {
   if (IsEditingArea() && fFocusedDIVLayout) return fFocusedDIVLayout.Get();

@@ -175,12 +175,43 @@ bool VTeskView::ResetChildrenUserIDs(sLONG start, sLONG end) {
 }
 
 void VTeskView::DeleteRange(sLONG start, sLONG end) {
-  if (start < 0 || end < 0) GetSelection(start, end);
-  if (IsReadOnly() || start >= end) return;
-  BeginUndoGroup(false);
-  ResetChildrenUserIDs(start, end);
-  SetText(VString(), nullptr, start, end, false, true);
-  EndUndoGroup(false);
+  if (IsReadOnly()) return;
+  // A move by drag and drop deletes where the drag began.
+  EditSavedArea([&] {
+    if (start < 0 || end < 0) GetSelection(start, end);
+    if (start >= end) return;
+    BeginUndoGroup(false);
+    ResetChildrenUserIDs(start, end);
+    SetText(VString(), nullptr, start, end, false, true);
+    EndUndoGroup(false);
+  });
+}
+
+void VTeskView::EditSavedArea(const std::function<void()>& edit) {
+  VRefPtr<VDocNode> saved = fSavedDIVLayout;
+  const sLONG savedPage = fSavedPageIndex;
+  const bool already = saved == fFocusedDIVLayout && (!saved || savedPage == -1 || savedPage == fFocusedPageIndex);
+  if (already) {
+    edit();
+    return;
+  }
+  VRefPtr<VDocNode> previous = fFocusedDIVLayout;
+  const sLONG previousPage = previous ? fFocusedPageIndex : -1;
+  const bool updating = IsUpdating();
+  SetUpdating(true);
+  auto switchTo = [this](VDocNode* area, sLONG page) {
+    const sLONG depth = GetUndoGroupDepth();
+    SetUndoGroupDepth(-1);
+    SetFocusedDIVLayout(area, false, page);
+    SetUndoGroupDepth(depth);
+  };
+  switchTo(saved.Get(), savedPage);
+  edit();
+  switchTo(previous.Get(), previousPage);
+  SetUpdating(updating);
+  _UpdateLayout(false);
+  _UpdateVirtualBounds();
+  Redraw();
 }
 
 // ---- Expressions and pictures ----

@@ -158,20 +158,6 @@ stQVChangeFocus::~stQVChangeFocus() {
   fView->Redraw();
 }
 
-void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
-  VDocText& document = *GetDocTextLayout()->GetDocument();
-  VRefPtr<VDocNode> area;
-  if (!state.fFocusedAreaID.IsEmpty()) area = document.RetainNode(state.fFocusedAreaID);
-  if (!area || area.Get() == &document || !SetFocusedDIVLayout(area.Get(), false, state.fFocusedAreaPage)) {
-    LeaveFocusedDIVLayout(false);
-    return;
-  }
-  fFocusedPageIndex = state.fFocusedAreaPage;
-  fBodySelStart = state.fBodySelStart;
-  fBodySelEnd = state.fBodySelEnd;
-  GetDocTextLayout()->GetDocumentInterface()->RangeFromUniform(fBodySelStart, fBodySelEnd);
-}
-
 // ---- The host's focus operations ----
 
 void VTeskView::ShowFocusChange() {

@@ -68,6 +68,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
+  RestoreFocusedArea(state);
 
   // The inverse captures the view as it is, before the state's work, its view options too.
   auto& other = OtherList();
@@ -79,7 +80,10 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
   VTeskEditState& inverse = *other.back();
   inverse.fGroupIndex = kEditStateNoGroup;
+  // The options go back after the inverse took them as they are; a page mode put back leaves
+  // the area, which is edited again.
   RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   switch (state.fKind) {
     case kEditStateText:
@@ -114,7 +118,6 @@ void VTeskView::_RestoreEditState(sLONG index) {
   if (state.fGroupIndex >= index) NumberInverseGroup();
   fWYSIWYGInHTML = state.fWYSIWYGInHTML;
 
-  RestoreFocusedArea(state);
   sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
   sLONG caret = state.fCaret;
   CharPosFromUniform(anchor);
@@ -141,6 +144,21 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fRulerStatus != GetRulerStatus()) SetRulerStatus(static_cast<eDocRulerStatus>(state.fRulerStatus));
 }
 
+void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
+  // A whole document comes back in the body.
+  VRefPtr<VDocNode> area;
+  if (!state.fFocusedAreaID.IsEmpty() && state.fKind != kEditStateDocument)
+    area = GetDocTextLayout()->GetDocument()->RetainNode(state.fFocusedAreaID);
+  if (!area) {
+    LeaveFocusedDIVLayout(false);
+    return;
+  }
+  if (!SetFocusedDIVLayout(area.Get(), false, state.fFocusedAreaPage)) return;
+  fBodySelStart = state.fBodySelStart;
+  fBodySelEnd = state.fBodySelEnd;
+  GetDocTextLayout()->GetDocumentInterface()->RangeFromUniform(fBodySelStart, fBodySelEnd);
+}
+
 VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
   if (state.fFocusedAreaID.IsEmpty()) return document;
@@ -162,6 +180,7 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
 
   view_blocks::ReplaceBlocks(root, now, state.fBlocks, *GetDocTextLayout());
   document.SetBookmarkList(state.fBookmarks);
+  RestoreStyleSheetCount(state, inverse);
 
   inverse.fBlockCount = static_cast<sLONG>(state.fBlocks.size());
   view_blocks::TextRangeOfBlocks(root, {inverse.fFirstBlock, inverse.fBlockCount}, inverse.fRawStart, inverse.fRawEnd);
@@ -169,6 +188,24 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
   inverse.fNewEnd = inverse.fRawEnd;
   RangeToUniform(inverse.fReplacedStart, inverse.fReplacedEnd);
   RangeToUniform(inverse.fNewStart, inverse.fNewEnd);
+}
+
+void VTeskView::RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse) {
+  // The sheets that came with the change (appended after the others) go; those the state
+  // took away come back.
+  VDocClassStyleManager& styles = *GetDocTextLayout()->GetDocument()->GetClassStyleManager();
+  if (state.fStyleSheetCount >= 0) {
+    const auto& all = styles.GetClassStyles();
+    std::vector<VRefPtr<VDocClassStyle>> added(all.begin() + std::min<sLONG>(state.fStyleSheetCount, all.size()),
+                                               all.end());
+    for (const VRefPtr<VDocClassStyle>& style : added) {
+      inverse.fStyleSheetsToAdd.push_back(style->CloneStyle());
+      styles.RemoveClassStyle(style->GetElementType(), style->GetClass());
+    }
+  }
+  inverse.fStyleSheetCount = static_cast<sLONG>(styles.GetClassStyles().size());
+  for (const VRefPtr<VDocClassStyle>& style : state.fStyleSheetsToAdd)
+    styles.AddOrReplaceClassStyle(style->GetElementType(), style->GetClass(), style->CloneStyle().Get());
 }
 
 void VTeskView::RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse) {

@@ -442,26 +442,6 @@ class VTeskView : public VStyledTextEditView {
                                              bool takeClassStyles, bool layoutOption);
 
  private:
-  // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
-  friend class stQVChangeFocus;
-  sLONG GetSelectedFixedNodePage() const;
-  void SelectWithoutRecording(sLONG start, sLONG end);
-  void DeactivateLayoutEditing();
-  void KeepAreaSelection(bool shown);
-  void ShowFocusChange();
-  bool FocusHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind);
-  bool FocusSectionHeaderFooter(eHeaderFooter which, bool create);
-  void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
-  VRect PageRectToFrame(const VPageRect& rect) const;
-  sLONG FocusedAreaPageAt(const VPoint& framePoint);
-  // Undo and redo edit again the area a state was taken in (the body when it is gone), with
-  // the body's selection of that time.
-  void RestoreFocusedArea(const VTeskEditState& state);
-  // Set while the view switches areas or applies settings.
-  bool fUpdating = false;
-  // The last ruler click showed the tab-stop menu.
-  bool fPopupShown = false;
-  uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
   // ---- Styles, floating nodes, bookmarks and breaks: shared steps ----
   IDocText* GetBodyText() const;
   // Where an operation on nodes of a kind applies: the body for the document's own style,
@@ -502,6 +482,27 @@ class VTeskView : public VStyledTextEditView {
   bool MoveFixedNode(const VString& id, bool toFront);
   bool ChangeBookmarks(const std::function<bool(IDocText&)>& change);
   bool InsertBreak(eDocBreak kind, sLONG start, sLONG end);
+  // Runs an edit in the area saved for a drag (SaveFocusedDIVLayout), then returns to the one
+  // edited before, without recording the switches.
+  void EditSavedArea(const std::function<void()>& edit);
+
+  // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
+  friend class stQVChangeFocus;
+  sLONG GetSelectedFixedNodePage() const;
+  void SelectWithoutRecording(sLONG start, sLONG end);
+  void DeactivateLayoutEditing();
+  void KeepAreaSelection(bool shown);
+  void ShowFocusChange();
+  bool FocusHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind);
+  bool FocusSectionHeaderFooter(eHeaderFooter which, bool create);
+  void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
+  VRect PageRectToFrame(const VPageRect& rect) const;
+  sLONG FocusedAreaPageAt(const VPoint& framePoint);
+  // Set while the view switches areas or applies settings.
+  bool fUpdating = false;
+  // The last ruler click showed the tab-stop menu.
+  bool fPopupShown = false;
+  uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
 
   // An open change record: the state it fills, whether it pushed that state itself or joined
   // an earlier text record, and for text records the text space, its length and the block
@@ -531,9 +532,12 @@ class VTeskView : public VStyledTextEditView {
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);
+  // The header, footer or text box the state was taken in becomes the edited area again.
+  void RestoreFocusedArea(const VTeskEditState& state);
   void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 

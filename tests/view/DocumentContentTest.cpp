@@ -1,5 +1,6 @@
 // The view's content operations: copies, merged and reset paragraphs, references put in,
 // deleted ranges, and the range as HTML, rich text and a measured size.
+#include "tests/view/AreasFixture.h"
 #include "tests/view/ViewStylesFixture.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VSpanTextRef.h"
@@ -139,6 +140,23 @@ TEST_F(DocumentContentTest, ClearingThePictureCacheKeepsPicturesHeldInMemory) {
   const VString urlID = pictures->CreateUrlIDFromPictureData(data);
   view->ClearPictureCache();
   EXPECT_TRUE(pictures->Retain(urlID)) << "nothing could read it again";
+}
+
+using DeleteInSavedArea = AreasFixture;
+
+TEST_F(DeleteInSavedArea, ADeletedSelectionIsTheSavedAreas) {
+  ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  Type("Title");
+  view->SelectRange(1, 3);
+  view->SaveFocusedDIVLayout();
+  ASSERT_TRUE(view->FocusBody());
+  const std::string body = BodyText();
+  view->DeleteRange(-1, -1);
+  EXPECT_EQ(TextOf(header.Get()), "Tle");
+  EXPECT_EQ(BodyText(), body);
+  EXPECT_TRUE(view->IsBodyFocused()) << "editing goes back to where it was";
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(TextOf(header.Get()), "Title");
 }
 
 }  // namespace
