@@ -116,8 +116,14 @@ VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharPos(sLONG position, e
   return GetTextForNodeType(type)->CreateClassStyleFromCharPos(position, type);
 }
 
-VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type) {
-  return GetTextForNodeType(type)->CreateClassStyleFromCharRange(start, end, type, 0);
+VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type,
+                                                                 uLONG options) {
+  return GetTextForNodeType(type)->CreateClassStyleFromCharRange(start, end, type, options);
+}
+
+VRefPtr<VDocClassStyle> VTeskView::CreateClassStyleFromCharRanges(const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                                                  eDocNodeType type, uLONG options) {
+  return GetTextForNodeType(type)->CreateClassStyleFromCharRanges(ranges, type, options);
 }
 
 void VTeskView::GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) {

@@ -180,6 +180,7 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
 
   view_blocks::ReplaceBlocks(root, now, state.fBlocks, *GetDocTextLayout());
   document.SetBookmarkList(state.fBookmarks);
+  RestoreStyleSheetCount(state, inverse);
 
   inverse.fBlockCount = static_cast<sLONG>(state.fBlocks.size());
   view_blocks::TextRangeOfBlocks(root, {inverse.fFirstBlock, inverse.fBlockCount}, inverse.fRawStart, inverse.fRawEnd);
@@ -187,6 +188,24 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
   inverse.fNewEnd = inverse.fRawEnd;
   RangeToUniform(inverse.fReplacedStart, inverse.fReplacedEnd);
   RangeToUniform(inverse.fNewStart, inverse.fNewEnd);
+}
+
+void VTeskView::RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse) {
+  // The sheets that came with the change (appended after the others) go; those the state
+  // took away come back.
+  VDocClassStyleManager& styles = *GetDocTextLayout()->GetDocument()->GetClassStyleManager();
+  if (state.fStyleSheetCount >= 0) {
+    const auto& all = styles.GetClassStyles();
+    std::vector<VRefPtr<VDocClassStyle>> added(all.begin() + std::min<sLONG>(state.fStyleSheetCount, all.size()),
+                                               all.end());
+    for (const VRefPtr<VDocClassStyle>& style : added) {
+      inverse.fStyleSheetsToAdd.push_back(style->CloneStyle());
+      styles.RemoveClassStyle(style->GetElementType(), style->GetClass());
+    }
+  }
+  inverse.fStyleSheetCount = static_cast<sLONG>(styles.GetClassStyles().size());
+  for (const VRefPtr<VDocClassStyle>& style : state.fStyleSheetsToAdd)
+    styles.AddOrReplaceClassStyle(style->GetElementType(), style->GetClass(), style->CloneStyle().Get());
 }
 
 void VTeskView::RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse) {

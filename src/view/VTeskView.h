@@ -296,7 +296,12 @@ class VTeskView : public VStyledTextEditView {
   // A new style holding the properties of the node with the id; null for an unknown id.
   VRefPtr<VDocClassStyle> CreateClassStyle(const VString& id) const;
   VRefPtr<VDocClassStyle> CreateClassStyleFromCharPos(sLONG position, eDocNodeType type);
-  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type);
+  // `options`: kClassStyleOptionInside or kClassStyleOptionOutside count a border side only where
+  // it is an inner (or outer) side of the block.
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type, uLONG options = 0);
+  // The same over several ranges and nothing between them: the cells of a block of columns.
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRanges(const std::vector<std::pair<sLONG, sLONG>>& ranges,
+                                                         eDocNodeType type, uLONG options);
   void GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type);
   virtual bool ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type);
   // The style's properties on the nodes of a kind over the range. The document's own style
@@ -532,6 +537,7 @@ class VTeskView : public VStyledTextEditView {
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);
