@@ -46,7 +46,7 @@ class VTeskView : public VStyledTextEditView {
   VTeskView(VFrame* parent, const VString& text, const VTreeTextStyle* styles, bool splitReturns, const VRect& bounds,
             uLONG properties, AlignStyle horizontal, AlignStyle vertical, float marginLeft, float marginRight,
             float marginTop, float marginBottom, bool deferInitialLayout);
-  // A view of a copy-free toolbox document: the view shows the document itself (null: an empty one).
+  // A view of a toolbox document (null: an empty one), which it shows as SetDocument does.
   VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties, bool deferInitialLayout);
   // Detaches every document attached to the view first, each keeping the content it showed.
   ~VTeskView() override;
@@ -269,7 +269,7 @@ class VTeskView : public VStyledTextEditView {
   // `plainText` asks); a whole new text clears the undo history.
   virtual void SetHTMLText(const VString& html, bool inSelection, sLONG unused, VDocClassStyleManager* defaultStyles,
                            bool suspendDrawing, bool plainText);
-  // Shows a new document (a copy is not made: the view takes the content) and clears the undo
+  // Shows a new document (the view's own copy, whose text it shares) and clears the undo
   // history; null changes nothing.
   virtual void SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
   // Replaces [start, end) (end -1: the end) by a fragment, as one undo step.
