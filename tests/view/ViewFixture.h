@@ -25,6 +25,14 @@ struct TeskViewFixture : ::testing::Test {
     view->SetFocus(true);
   }
 
+  // Shows a document read from HTML, with an empty history.
+  void Load(const std::string& html) {
+    auto document = VDocHTMLParserSerializer::Get()->Parse(VString(html), kHTMLInputFragment, 96, 0, true, nullptr,
+                                                           kHTMLParseDocument);
+    view->SetDocument(document.Get(), nullptr);
+    view->ClearUndoHistory();
+  }
+
   std::string Text() const {
     VString text;
     view->GetText(text);
