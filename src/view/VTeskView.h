@@ -61,6 +61,117 @@ class VTeskView : public VStyledTextEditView {
   // ---- Display options and page modes (DisplayOptions.cpp) ----
   // A new view fits its width and lays the document out as one endless page.
   void InitEmbeddedMode();
+  // Resolution and zoom keep the scroll position relative to the content's size.
+  void SetDPI(GReal dpi) override;
+  void SetZoom(GReal zoom);
+  // A new page mode leaves the focused area and is kept in the document's view settings.
+  void SetLayoutPageMode(sLONG mode) override;
+  void ApplyLayoutPageMode(eLayoutPageMode mode);
+  eLayoutPageMode GetLayoutPageMode() const;
+  // Each change of a display option is one undo step; hiding headers (footers) while one is
+  // edited returns to the body.
+  using VStyledTextEditView::ShouldShowBackground;
+  using VStyledTextEditView::ShouldShowFooter;
+  using VStyledTextEditView::ShouldShowFrames;
+  using VStyledTextEditView::ShouldShowHeader;
+  using VStyledTextEditView::ShouldShowHiddenCharacters;
+  void ShouldShowHiddenCharacters(bool show) override;
+  void ShouldShowFrames(bool show) override;
+  void ShouldShowHeader(bool show) override;
+  void ShouldShowFooter(bool show) override;
+  void ShouldShowBackground(bool show) override;
+  void SetRulerStatus(eDocRulerStatus status);
+  // How references show (kSpanRef... bits); the mode always carries kSpanRefModeFromView.
+  uLONG GetShowRefs() const override;
+  void SetShowRefs(uLONG mode) override;
+  // Applies a whole set of view settings (see RetainViewSettings) as one undo step.
+  void ApplyViewSettings(const VDocViewSettings* settings);
+  // The property word, with the side effects of its bits: a read-only view forgets its undo
+  // history; the fit-width bit makes an embedded page as wide as the view.
+  void SetProperty(uLONG bit, bool on) override;
+  // A pair of the host's layout bits of which at most one is set.
+  static constexpr uLONG kPropertyExclusiveFirst = 0x2000000;
+  static constexpr uLONG kPropertyExclusiveSecond = 0x4000000;
+  void SetBounds(const VRect& bounds) override;
+  // An embedded page is as wide as the view while the view fits its width.
+  void _UpdateMaxWidth();
+  // Lays the document out again after a change and brings the selection within the text;
+  // skipped while the view switches areas or applies settings, and before it is placed. The
+  // flag tells that the links of the text did not change (the view keeps no link runs yet).
+  void Relayout(bool linksUnchanged);
+  // Expressions are evaluated again in the new context.
+  void SetDBLanguageContext(VDBLanguageContext* context) override;
+
+  // ---- Pages, sections and areas; view settings (Areas.cpp) ----
+  // Page numbers are those printed on the pages; 1 in embedded mode.
+  sLONG GetPageNumberFromPageIndex(sLONG pageIndex);
+  // The page number (and page index, when asked) of the selected floating node, else of the
+  // focused area's page, else of the selection's first page.
+  sLONG GetCurrentPageNumber(sLONG* outPageIndex = nullptr);
+  void GetSectionRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast);
+  void GetSectionCharRange(sLONG section, sLONG& outStart, sLONG& outEnd);
+  // While a header or footer is edited, its own section and page kind whatever the position;
+  // while a text box is, those of the body's start.
+  sLONG GetSectionIndexFromCharPos(sLONG position);
+  ePageSection GetSubSectionFromCharPos(sLONG position);
+  // Between a point of the view and a point of a page in the page's user space at `dpi` (72:
+  // points), and the page it is on.
+  void FrameToPageUserSpace(VPoint& ioPoint, sLONG& outPageIndex, GReal dpi);
+  void PageUserSpaceToFrame(VPoint& ioPoint, sLONG pageIndex, GReal dpi);
+  // The page under a point of the view, or the nearest.
+  sLONG GetPageAtFramePoint(const VPoint& framePoint);
+  bool IsHeaderFocused() const;
+  bool IsFooterFocused() const;
+  bool IsBodyFocused() const;
+  bool IsFocusedDIVLayoutSaved() const;
+  eDocRulerStatus GetRulerStatus() const;
+  // The document's view settings with this view's zoom, resolution and reference display;
+  // a new copy.
+  VRefPtr<VDocViewSettings> RetainViewSettings() const;
+  void EnableWYSIWYGInHTML(bool on);
+  bool IsEnabledWYSIWYGInHTML() const;
+  // Whether a point of the view lies where the text shows rather than on a ruler.
+  bool IsPointInTextArea(const VPoint& framePoint) const;
+  // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
+  // a menu there (a click in the text is the text's own).
+  bool HandleContextClick(const VPoint& framePoint) override;
+  // Told by the layout-edit delegate when a ruler click showed its tab-stop menu.
+  void NotifyPopupShown() { fPopupShown = true; }
+
+  // ---- Headers, footers and text boxes (HeadersFooters.cpp) ----
+  // Edits an area of the document (a header, footer or text box; null: the body) on a page
+  // (-1: wherever it shows). False, and the body focused, when the area is not the document's.
+  // With `restoreSelection` the layout-edit delegate and the typing style are let go.
+  bool SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG pageIndex);
+  // The area edited, null for the body; one that left the document is left first.
+  VDocNode* GetFocusedDIVLayout(bool leaveIfGone);
+  sLONG GetFocusedPageIndex() const { return fFocusedPageIndex; }
+  void LeaveFocusedDIVLayout(bool restoreSelection);
+  // Keeps the focused area for a drag that may leave it.
+  void SaveFocusedDIVLayout();
+  // Edits the header (footer) of a section's pages of a kind; only in page mode while shown.
+  bool FocusHeader(sLONG section, ePageSection kind);
+  bool FocusFooter(sLONG section, ePageSection kind);
+  // Edits the header (footer) of the page the caret is on; with `create` one is made (as one
+  // undo step) when the page has none.
+  bool FocusSectionHeader(bool create);
+  bool FocusSectionFooter(bool create);
+  bool FocusHeader() override { return FocusSectionHeader(false); }
+  bool FocusFooter() override { return FocusSectionFooter(false); }
+  bool FocusSectionHeader(sLONG section, ePageSection kind) override { return FocusHeader(section, kind); }
+  bool FocusSectionFooter(sLONG section, ePageSection kind) override { return FocusFooter(section, kind); }
+  bool FocusBody() override;
+  // Selects a floating picture or text box through the layout-edit delegate, on the first page
+  // that shows it, and scrolls it into view; nothing without a delegate or in draft mode.
+  void SelectFixedNode(const VString& id);
+  // Scrolls so that a floating node on a page shows whole with a margin around it.
+  void ScrollToFixedNode(const VString& id, sLONG pageIndex);
+  // The frame rectangle around what [start, end) of the edited text shows, grown a little:
+  // what a replacement of the range must draw again. Empty when it shows nowhere.
+  void GetCharRangeBounds(sLONG start, sLONG end, VRect& outBounds);
+  // The caret rectangle starts this far left of the caret and is this wide, in frame units.
+  static constexpr GReal kCaretRectLead = 2;
+  static constexpr GReal kCaretRectWidth = 6;
 
   // ---- Document-text facade (DocTextFacade.cpp) ----
   // The interface through which attached documents read and change the shown document.
@@ -231,6 +342,18 @@ class VTeskView : public VStyledTextEditView {
   ReplacementOptions& GetReplacementOptions() { return fReplacement; }
 
  protected:
+  // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
+  void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects) override;
+  bool _GetCaretMetricsFromCharIndex(sLONG position, VRect& outCaret) override;
+  sLONG _GetCharIndexFromPos(const VPoint& framePoint) override;
+  sLONG _MoveCharIndexUp(sLONG position) override;
+  sLONG _MoveCharIndexDown(sLONG position) override;
+  bool _GetCaretRect(VRect& outRect) override;
+  // The selection, and an outline around the area being edited.
+  void _DrawSelection(VGraphicContext& gc) override;
+  // ---- Idle work (DisplayOptions.cpp) ----
+  void DoIdleTasks() override;
+
   // ---- Hooks of the base view, recorded ----
   void _BeginTextChange(sLONG start, sLONG end) override { _BeginTextChange(start, end, true, false); }
   void _BeginStyleChange(sLONG start, sLONG end) override { _BeginStyleChange(start, end, kDOC_NODE_TYPE_PARAGRAPH); }
@@ -257,6 +380,24 @@ class VTeskView : public VStyledTextEditView {
                                              bool takeClassStyles, bool layoutOption);
 
  private:
+  // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
+  friend class stQVChangeFocus;
+  sLONG GetSelectedFixedNodePage() const;
+  void SelectWithoutRecording(sLONG start, sLONG end);
+  void DeactivateLayoutEditing();
+  void KeepAreaSelection(bool shown);
+  void ShowFocusChange();
+  bool FocusHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind);
+  bool FocusSectionHeaderFooter(eHeaderFooter which, bool create);
+  void GetCaretPageSection(sLONG& outSection, ePageSection& outKind, sLONG& outPage);
+  VRect PageRectToFrame(const VPageRect& rect) const;
+  sLONG FocusedAreaPageAt(const VPoint& framePoint);
+  // Set while the view switches areas or applies settings.
+  bool fUpdating = false;
+  // The last ruler click showed the tab-stop menu.
+  bool fPopupShown = false;
+  uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
+
   // The state a record fills: the open group's empty one, or one of its own.
   VTeskEditState* BeginRecord();
   void EndRecord(bool changed);
@@ -360,6 +501,23 @@ class VTeskView : public VStyledTextEditView {
   bool fWYSIWYGInHTML = false;
 
   std::vector<ITeskIntf*> fAttachedDocuments;  // not retained: each removes itself when it detaches
+};
+
+// Moves the view's editing to another area (a header, footer or text box; null: the body) for
+// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
+// again. Nothing happens when the area is already the one edited there.
+class stQVChangeFocus {
+ public:
+  stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);
+  ~stQVChangeFocus();
+  stQVChangeFocus(const stQVChangeFocus&) = delete;
+  stQVChangeFocus& operator=(const stQVChangeFocus&) = delete;
+
+ private:
+  VTeskView* fView = nullptr;  // null when no switch was needed
+  bool fSavedUpdating = false;
+  VRefPtr<VDocNode> fPreviousArea;
+  sLONG fPreviousPageIndex = -1;
 };
 
 }  // namespace nubo

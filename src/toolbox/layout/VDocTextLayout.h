@@ -20,6 +20,8 @@
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
+#include "toolbox/layout/VDocDIVLayout.h"
+#include "toolbox/layout/VDocViewSettings.h"
 #include "toolbox/layout/WordExportData.h"
 
 namespace nubo {
@@ -199,6 +201,11 @@ class VDocTextLayout : public IRefCountable {
   sLONG GetSectionIndexFromCharPos(sLONG position) const;
   ePageSection GetSubSectionFromCharPos(sLONG position) const;
   sLONG GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind = nullptr) const;
+  // The sections that [start, end) of the body touches (end below 0: the body's end).
+  void GetSectionRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const;
+  // The body's range of a section (from 1), its last mark included; false, and an empty range
+  // at the body's end, for a section the body does not have.
+  bool GetSectionCharRange(sLONG section, sLONG& outStart, sLONG& outEnd) const;
   // Converts between the view's user space and a page's; a point between pages goes to the
   // nearest one.
   void GCToPageUserSpace(const VPageViewport& viewport, const VPoint& point, VPoint& outPoint, sLONG& outPage) const;
@@ -236,6 +243,41 @@ class VDocTextLayout : public IRefCountable {
   void ShouldShowFooter(bool show);
   bool ShouldShowBackground() const { return fShowBackground; }
   void ShouldShowBackground(bool show) { fShowBackground = show; }
+  // ---- View settings (ViewSettings.cpp) ----
+  // The settings a view shows the document with, as a new copy: the show options above with
+  // the page mode, zoom, resolution, rulers and reference display last handed in.
+  VRefPtr<VDocViewSettings> GetViewSettings() const;
+  // Takes a whole set at once; the show options take effect at the next Layout.
+  void SetAndRetainViewSettings(const VDocViewSettings* settings);
+  eDocRulerStatus GetRulerStatus() const { return fViewSettings.GetRulerStatus(); }
+  void SetRulerStatus(eDocRulerStatus status) { fViewSettings.SetRulerStatus(status); }
+  bool IsEnabledWYSIWYGInHTML() const { return fViewSettings.ShouldShowHTMLWysiwyg(); }
+  void EnableWYSIWYGInHTML(bool on) { fViewSettings.ShouldShowHTMLWysiwyg(on); }
+
+  // ---- Headers, footers and text boxes on pages (AreaGeometry.cpp) ----
+  // The area of a header, footer or text box of the document, retained; the same object
+  // each time for the same container. Null for another node.
+  VRefPtr<VDocDIVLayout> RetainDIVLayout(VDocNode* container);
+  // Whether a header, footer or text box still belongs to the document (the body does too).
+  bool IsLayoutInDocument(const VDocNode* area) const;
+  bool IsLayoutInDocument(const VDocDIVLayout* area) const { return area && IsLayoutInDocument(area->GetNode()); }
+  // Where a header, footer or text box shows on a page: its layout there and its top left in
+  // page coordinates. Null when the page does not show it. With a page index below 0, the
+  // first page that shows it.
+  struct AreaOnPage {
+    const VDocContainerLayout* layout = nullptr;
+    VPoint at;
+    sLONG page = -1;
+  };
+  AreaOnPage FindAreaOnPage(const VDocNode* area, sLONG page) const;
+  // The same geometry as the body's, in the area's own text positions, on the page it shows
+  // on (see FindAreaOnPage); nothing (page -1, or the position itself) where it does not show.
+  VPageCaret GetAreaCaret(const VDocNode* area, sLONG page, sLONG position) const;
+  sLONG GetAreaCharIndexFromPoint(const VDocNode* area, sLONG page, const VPoint& point) const;
+  std::vector<VPageRect> GetAreaRunBounds(const VDocNode* area, sLONG page, sLONG start, sLONG end) const;
+  sLONG MoveAreaCharIndexUp(const VDocNode* area, sLONG page, sLONG position) const;
+  sLONG MoveAreaCharIndexDown(const VDocNode* area, sLONG page, sLONG position) const;
+
   // Lays the document out and gives what a word-processing export needs of the result.
   void ComputeDataForWordExport(sWordExportComputedData& outData);
 
@@ -333,6 +375,9 @@ class VDocTextLayout : public IRefCountable {
   // The document interfaces handed out, by the root of their text space.
   std::map<const VDocNode*, std::unique_ptr<IDocText>> fInterfaces;
   uLONG fShowRefs = kSpanRefShowValue;
+  // The view settings that are not show options above.
+  VDocViewSettings fViewSettings;
+  std::map<const VDocNode*, VRefPtr<VDocDIVLayout>> fDIVLayouts;
 };
 
 }  // namespace nubo

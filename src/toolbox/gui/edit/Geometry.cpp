@@ -219,6 +219,8 @@ sLONG VStyledTextEditView::MoveCharOffsetUp(sLONG position) { return _MoveCharIn
 
 sLONG VStyledTextEditView::MoveCharOffsetDown(sLONG position) { return _MoveCharIndexDown(position); }
 
-GReal VStyledTextEditView::GetPointScale() const { return fZoom * GetEffectiveDPI() / kPointsPerInch; }
+GReal VStyledTextEditView::GetRenderDPI() const { return std::clamp(fZoom * GetEffectiveDPI(), kDPIMin, kDPIMax); }
+
+GReal VStyledTextEditView::GetPointScale() const { return GetRenderDPI() / kPointsPerInch; }
 
 }  // namespace nubo

@@ -99,6 +99,11 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   GReal GetZoom() const { return fZoom; }
   // Zoom factors outside [kMinZoom, kMaxZoom] are clamped.
   void SetZoom(GReal zoom);
+  // The resolution pages are drawn at: the effective dpi times the zoom, kept inside
+  // [kDPIMin, kDPIMax] so that a page never becomes too small to see or too large to draw.
+  GReal GetRenderDPI() const;
+  static constexpr GReal kDPIMin = 10;
+  static constexpr GReal kDPIMax = 7200;
   // Frame units per point.
   GReal GetPointScale() const;
   // 0 for one endless page without breaks; other modes show pages.
@@ -184,6 +189,9 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void _UpdateLayoutNoDirty(bool selectionOnly);
   // Ends a deferral and does the update that waits.
   void _UpdateLayoutDeferred();
+  // Lays out what is stale and updates the content size; cheap when nothing is. Queries of
+  // pages and sections call it first.
+  void EnsureLayout();
   // Recomputes the content's size from the pages.
   void _UpdateVirtualBounds();
   // Scrolls so that the caret shows (nothing while a VNoAutoScrollStyledTextEdit lives).
@@ -359,8 +367,6 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   friend class VSTEVUseCachedOstrelExp;
 
   void _Init(VRefPtr<VDocText> document, bool deferInitialLayout);
-  // Lays out what is stale and updates the content size; cheap when nothing is.
-  void EnsureLayout();
   // Replaces [start, end) by text through the text layout, with the hooks, the limit and the
   // counter; the caret goes after the text.
   bool ReplaceText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns);
