@@ -53,7 +53,7 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
   const bool contextual = !event.IsLeftButton();
   ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if (contextual) {
-    if (HandleContextClick(window)) return;
+    if (HandleContextClick(framePoint)) return;
     sLONG start = 0;
     sLONG end = 0;
     GetSelection(start, end);
@@ -108,7 +108,7 @@ uLONG VTeskView::PageMarginAt(const VPoint& framePoint, sLONG& outPage) {
 }
 
 bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoint) {
-  if (sMouseDownNesting >= 1 || !GetLocalBounds().HitTest(framePoint) || !event.IsLeftButton()) return false;
+  if (sMouseDownNesting >= 1 || !IsPointInTextArea(framePoint) || !event.IsLeftButton()) return false;
   sLONG page = -1;
   const uLONG margin = PageMarginAt(framePoint, page);
   const bool header = margin == kMarginTop && ShouldShowHeader();
@@ -123,10 +123,11 @@ bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoin
         header ? layout->RetainHeaderLayout(section, found) : layout->RetainFooterLayout(section, found);
     if (!area) return false;
     // A second click in the area being edited only places the caret.
-    if (GetTextLayout() == layout->GetDocumentInterface(area.Get())) return false;
-    entered = header ? FocusSectionHeader(section, found) : FocusSectionFooter(section, found);
-  } else if (!GetTextLayout()->IsDocumentLayout()) {
-    entered = FocusBody();
+    if (area.Get() == GetFocusedDIVLayout(false) && page == GetFocusedPageIndex()) return false;
+    entered = SetFocusedDIVLayout(area.Get(), true, page);
+  } else if (GetFocusedDIVLayout(false)) {
+    LeaveFocusedDIVLayout(true);
+    entered = true;
   }
   if (!entered) return false;
   // The same click places the caret in the area just entered.
@@ -166,12 +167,13 @@ bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoin
       area = header ? layout->RetainHeaderLayout(section, found) : layout->RetainFooterLayout(section, found);
       if (!area) return false;
     }
-    if (GetTextLayout() == layout->GetDocumentInterface(area.Get())) return false;
+    if (area.Get() == GetFocusedDIVLayout(false) && page == GetFocusedPageIndex()) return false;
     SelectRange(fClickSelStart, fClickSelEnd, false);
-    entered = header ? FocusSectionHeader(section, found) : FocusSectionFooter(section, found);
-  } else if (!GetTextLayout()->IsDocumentLayout()) {
+    entered = SetFocusedDIVLayout(area.Get(), true, page);
+  } else if (GetFocusedDIVLayout(false)) {
     SelectRange(fClickSelStart, fClickSelEnd, false);
-    entered = FocusBody();
+    LeaveFocusedDIVLayout(true);
+    entered = true;
   }
   if (!entered) return false;
   const sLONG depth = GetUndoGroupDepth();
@@ -283,7 +285,7 @@ void VTeskView::HandleMouseMoved(const VMouseEvent& event, const VPoint& framePo
       return;
     }
   }
-  const bool inText = GetLocalBounds().HitTest(framePoint);
+  const bool inText = IsPointInTextArea(framePoint);
   sLONG cursor = inText ? kCursorIBeam : kCursorNone;
   if (fSelecting && buttonDown) {
     _TrackMouseSelection(framePoint);

@@ -24,15 +24,6 @@ void VTeskView::_ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) c
   if (HasProperty(kPropertyFitWidth) && GetLayoutPageMode() == kLayoutPageModeEmbedded) outHorizontal = false;
 }
 
-void VTeskView::_UpdateMaxWidth() {
-  if (!HasProperty(kPropertyFitWidth) || GetLayoutPageMode() != kLayoutPageModeEmbedded) return;
-  const GReal width = GetBounds().GetWidth() / GetPointScale();
-  if (width <= 0 || width == GetDocTextLayout()->GetMaxWidth()) return;
-  GetDocTextLayout()->SetMaxWidth(width);
-  GetDocTextLayout()->InvalidateAll();
-  _UpdateLayoutNoDirty(false);
-}
-
 sLONG VTeskView::GetCharOffsetFromPosInTableRow(const VPoint& framePoint) {
   sLONG offset = GetCharOffsetFromPos(framePoint);
   VRefPtr<VDocNode> row = GetTextLayout()->RetainLayoutFromCharPos(offset, kDOC_NODE_TYPE_TABLEROW);

@@ -20,9 +20,6 @@ sLONG sPagingEvalNesting = 0;
 // Every mode the view gives carries this bit.
 constexpr uLONG kShowRefsViewBit = 0x1000;
 
-// How long one idle call may go on laying out the rest of the document.
-constexpr sLONG kIdleBudgetMs = 20;
-
 }  // namespace
 
 void VTeskView::BuildURLDisplayRuns(sLONG start, sLONG end) {
@@ -149,7 +146,7 @@ void VTeskView::_UpdateSpanRefs(sLONG start, sLONG end) {
 
 void VTeskView::_ShowRefs(uLONG mode) {
   const uLONG shown = mode | kShowRefsViewBit;
-  if (GetShowRefs() == shown) return;
+  if (GetDocTextLayout()->GetShowRefs() == shown) return;
   LeaveURLLink();
   BeginUndoGroup(false);
   VStyledTextEditView::_ShowRefs(shown);
@@ -159,7 +156,7 @@ void VTeskView::_ShowRefs(uLONG mode) {
 }
 
 void VTeskView::NotifyDocumentChanged(bool now) {
-  if ((GetShowRefs() & kSpanRefShowValue) == 0) return;
+  if ((GetDocTextLayout()->GetShowRefs() & kSpanRefShowValue) == 0) return;
   fVisibleFirst = -1;
   fVisibleFirstPage = -1;
   IDocText* area = GetTextLayout();
@@ -232,15 +229,12 @@ void VTeskView::_EvalVisiblePagingExpressions(bool /*scrolled*/) {
   --sPagingEvalNesting;
 }
 
-void VTeskView::DoIdleTasks() {
+bool VTeskView::DoInputIdleTasks() {
   const uLONG now = VSystem::GetTickCount();
   if (fRenderPauseTick != 0 && now - fRenderPauseTick >= kIdleDelayMs) fRenderPauseTick = 0;
   if (fPagingTick != 0 && now - fPagingTick >= kIdleDelayMs) _EvalVisiblePagingExpressions(false);
   // The rest of a long document is laid out while nobody types or drags.
-  if (fRenderPauseTick == 0 && GetDocTextLayout()->HasPendingIdle() && GetDocTextLayout()->DoIdle(kIdleBudgetMs)) {
-    _UpdateVirtualBounds();
-    Redraw();
-  }
+  return fRenderPauseTick == 0;
 }
 
 }  // namespace nubo

@@ -272,8 +272,6 @@ class VTeskView : public VStyledTextEditView {
   // table row whose cells have several lines.
   sLONG GetCharOffsetFromPosInTableRow(const VPoint& framePoint);
   void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const override;
-  // An embedded view's page is as wide as the view.
-  void _UpdateMaxWidth();
   // Selects [start, end) ordered and clamped (negative: the text's end), as one view-state
   // change; the same selection only scrolls into view.
   void SelectRange(sLONG start, sLONG end, bool scroll);
@@ -304,8 +302,10 @@ class VTeskView : public VStyledTextEditView {
   void SetLinkClickListener(LinkClickListener listener) { fLinkClickListener = std::move(listener); }
   // The cursor the mouse asks for over the view (VCursor ids).
   sLONG GetCurrentCursor() const { return fCursor; }
-  // Re-evaluates the expressions that show page numbers on the visible pages.
+  // Re-evaluates the expressions that show page numbers on the visible pages: at once, or
+  // once the view has been idle for kIdleDelayMs.
   void NotifyDocumentChanged(bool now);
+  void NotifyDocumentChanged() override { NotifyDocumentChanged(false); }
   void _EvalVisiblePagingExpressions(bool scrolled);
   void _UpdateSpanRefs(sLONG start, sLONG end);
   // How many times the visible paging expressions were evaluated.
@@ -363,7 +363,6 @@ class VTeskView : public VStyledTextEditView {
   bool _DoKeyDown(const VKeyEvent& event) override;
   bool _DoShortcutKey(const VKeyEvent& event) override;
   void _TrackMouseSelection(const VPoint& framePoint) override;
-  void DoIdleTasks() override;
   bool _FreezeExpressions(sLONG start, sLONG end) override;
   void _ShowRefs(uLONG mode) override;
   VString _GetSpanRefText(const VSpanTextRef& reference) const override;
@@ -460,6 +459,9 @@ class VTeskView : public VStyledTextEditView {
   bool DeleteBreakAfterRow(const VKeyEvent& event, const VDocNode& row);
   bool DoViewShortcut(const VKeyEvent& event);
   void PauseRenderOptimization();
+  // The idle work of input: ends a render pause that is over and evaluates the paging
+  // expressions that wait. False while the pause goes on: other idle work waits too.
+  bool DoInputIdleTasks();
   // Which page margin a frame point lies in (kMarginTop, kMarginBottom or none) and its page.
   uLONG PageMarginAt(const VPoint& framePoint, sLONG& outPage);
   bool FollowLinkAt(const VPoint& framePoint);
