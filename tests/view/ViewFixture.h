@@ -30,6 +30,7 @@ struct TeskViewFixture : ::testing::Test {
     auto document = VDocHTMLParserSerializer::Get()->Parse(VString(html), kHTMLInputFragment, 96, 0, true, nullptr,
                                                            kHTMLParseDocument);
     view->SetDocument(document.Get(), nullptr);
+    view->_UpdateLayout(false);
     view->ClearUndoHistory();
   }
 
