@@ -11,6 +11,7 @@
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo::host {
 
@@ -88,6 +89,14 @@ VJSONValue AnswerValue(const VJSONValue& value) {
 
 }  // namespace
 
+HostScript::HostScript(CTesk& tesk, void* hostContext) : fTesk(tesk), fHostContext(hostContext) {}
+
+HostScript::~HostScript() {
+  // Each view detaches its documents first; the names then release them.
+  fViews.clear();
+  fNames.clear();
+}
+
 void HostScript::Run(std::istream& input, std::ostream& output) {
   std::string line;
   while (std::getline(input, line)) {
@@ -159,7 +168,33 @@ HostScript::Result HostScript::Call(const VString& call, VJSONObject* target, co
     if (!HasKnownOutputExtension(Text(args, 0))) return {};
     return Result::Of(SaveDocument(*object, Text(args, 0), fHostContext));
   }
-  return {};  // AttachToView, DetachFromView, Undo and Redo need the editing view
+  if (object->IsDocument()) return CallOnDocumentView(call, *object, handled);
+  return {};
+}
+
+HostScript::Result HostScript::CallOnDocumentView(const VString& call, ITeskIntf& document, bool& handled) {
+  handled = true;
+  if (call == VString("AttachToView")) {
+    // A new off-screen view in page mode, made by the component as a host makes one.
+    std::unique_ptr<VTeskView> view(fTesk.CreateView(&fWindow, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint()));
+    if (!view) return {};
+    view->SetLayoutPageMode(kLayoutPageModePage);
+    if (!document.AttachToView(nullptr, view.get())) return {};
+    fViews.push_back(std::move(view));
+    return Result::Of(true);
+  }
+  if (call == VString("DetachFromView")) {
+    if (!document.IsAttachedToView()) return {};
+    document.DetachFromView();
+    return Result::Of(true);
+  }
+  if (call == VString("Undo") || call == VString("Redo")) {
+    VTeskView* view = document.GetView();
+    if (!view) return {};
+    return Result::Of(call == VString("Undo") ? view->DoUndo() : view->DoRedo());
+  }
+  handled = false;
+  return {};
 }
 
 HostScript::Result HostScript::CallAsJSONObject(const VString& call, VJSONObject& target,

@@ -9,14 +9,20 @@
 
 #include <iosfwd>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "host/HostDocuments.h"
+#include "toolbox/gui/VFrame.h"
 
 namespace nubo::host {
 
 class HostScript {
  public:
-  HostScript(CTesk& tesk, void* hostContext) : fTesk(tesk), fHostContext(hostContext) {}
+  HostScript(CTesk& tesk, void* hostContext);
+  ~HostScript();
+  HostScript(const HostScript&) = delete;
+  HostScript& operator=(const HostScript&) = delete;
 
   // Answers every line of the input; returns when it ends.
   void Run(std::istream& input, std::ostream& output);
@@ -30,11 +36,22 @@ class HostScript {
   Result CallAsJSONObject(const VString& call, VJSONObject& target, const std::vector<VJSONValue>& args, bool& handled);
   Result CallOnObject(const VString& call, ITeskIntf& target, const std::vector<VJSONValue>& args, bool& handled);
   Result CallOnText(const VString& call, ITeskIntf& target, const std::vector<VJSONValue>& args, bool& handled);
+  Result CallOnDocumentView(const VString& call, ITeskIntf& document, bool& handled);
   VJSONValue ResolveArgument(const VJSONValue& argument) const;
 
   CTesk& fTesk;
   void* fHostContext;
+  // The off-screen window that holds the views documents are attached to, and those views.
+  // Declared after the names so that the views go first: each detaches its documents, with
+  // their content, before the documents are released.
   std::map<VString, VRefPtr<VJSONObject>> fNames;
+  VFrame fWindow{nullptr, VRect(0, 0, kViewWidth, kViewHeight)};
+  std::vector<std::unique_ptr<VTeskView>> fViews;
+
+ public:
+  // An A4 page at 96 dpi, and a little more.
+  static constexpr GReal kViewWidth = 840;
+  static constexpr GReal kViewHeight = 1180;
 };
 
 }  // namespace nubo::host

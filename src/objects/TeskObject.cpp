@@ -11,6 +11,7 @@
 #include "toolbox/core/VSystem.h"
 #include "toolbox/core/VTask.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -33,14 +34,19 @@ VTeskObject::VTeskObject(VDocText* document) {
 }
 
 VTeskObject::~VTeskObject() {
+  // The view must not keep a document that no longer exists.
+  if (fView) fView->RemoveAttachedDocument(this);
   if (fComponent) fComponent->Release();
 }
 
-IDocText* VTeskObject::GetDocumentInterface() { return fLayout ? fLayout->GetDocumentInterface() : nullptr; }
+IDocText* VTeskObject::GetDocumentInterface() {
+  if (fView) return fView->GetDocumentInterface();
+  return fLayout ? fLayout->GetDocumentInterface() : nullptr;
+}
 
 IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
 
-VDocTextLayout* VTeskObject::GetTextLayout() { return fLayout.Get(); }
+VDocTextLayout* VTeskObject::GetTextLayout() { return fView ? fView->GetDocTextLayout() : fLayout.Get(); }
 
 VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
@@ -151,11 +157,6 @@ void VTeskObject::EndDocumentAccess() {
 }
 
 void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
-
-// Views come with the editing view: a document is always stand-alone for now.
-bool VTeskObject::AttachToView(void*, VStyledTextEditView*) { return false; }
-bool VTeskObject::ShowInView(void*, VStyledTextEditView*) { return false; }
-void VTeskObject::DetachFromView() {}
 
 VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fDocument(document) {}
 VTeskObject::stGroupUndo::~stGroupUndo() = default;

@@ -29,20 +29,27 @@ VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uL
 VTeskView::~VTeskView() {
   // A document that outlived its view would edit freed memory: each goes back to a layout of
   // its own, over a copy of what the view shows, before anything of the view is torn down.
-  const std::vector<ITeskIntf*> attached = fAttachedDocuments;
-  for (ITeskIntf* document : attached) document->DetachFromView();
-  fAttachedDocuments.clear();
+  for (ITeskIntf* document : GetAttachedDocuments()) document->DetachFromView();
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);
   fRedoList.clear();
   fUndoList.clear();
 }
 
+std::vector<ITeskIntf*> VTeskView::GetAttachedDocuments() const {
+  std::lock_guard lock(fAttachedLock);
+  return fAttachedDocuments;
+}
+
 void VTeskView::AddAttachedDocument(ITeskIntf* document) {
+  std::lock_guard lock(fAttachedLock);
   if (document && std::find(fAttachedDocuments.begin(), fAttachedDocuments.end(), document) == fAttachedDocuments.end())
     fAttachedDocuments.push_back(document);
 }
 
-void VTeskView::RemoveAttachedDocument(ITeskIntf* document) { std::erase(fAttachedDocuments, document); }
+void VTeskView::RemoveAttachedDocument(ITeskIntf* document) {
+  std::lock_guard lock(fAttachedLock);
+  std::erase(fAttachedDocuments, document);
+}
 
 }  // namespace nubo

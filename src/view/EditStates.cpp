@@ -1,16 +1,105 @@
-// Pushing, creating and restoring edit states.
+// Pushing and creating edit states, undo copies and the date stamp.
+#include <algorithm>
+
+#include "toolbox/core/VSystem.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
 
-bool VTeskView::_PushEditState(bool) { return false; }
-void VTeskView::_CreateEditState() {}
-bool VTeskView::_RestoreEditStates(sLONG&) { return false; }
-void VTeskView::_RestoreEditState(sLONG) {}
-VRefPtr<VDocText> VTeskView::CreateUndoDocument(sLONG start, sLONG end) {
-  return GetTextLayout()->CreateDocument(start, end);
+namespace {
+
+// What the view sets on a document for its own showing; an undo copy leaves it out.
+constexpr eDocProperty kViewOnlyProperties[] = {kDOC_PROP_DPI,       kDOC_PROP_LAYOUT_MODE, kDOC_PROP_SHOW_OPTIONS,
+                                                kDOC_PROP_WIDTH,     kDOC_PROP_HEIGHT,      kDOC_PROP_MIN_WIDTH,
+                                                kDOC_PROP_MIN_HEIGHT};
+
+}  // namespace
+
+bool VTeskView::_PushEditState(bool merge) {
+  if (fGroupDepth != 0 || IsReadOnly()) return false;
+  const uLONG now = VSystem::GetTickCount();
+  bool withinGrouping = false;
+  if (merge) {
+    // A push tick of 0 follows a push that may not merge: the time since is never short.
+    withinGrouping = !fUndoList.empty() && fPushTick != 0 && now - fPushTick < kUndoGroupingMs;
+    fPushTick = now == 0 ? 1 : now;
+  } else {
+    fPushTick = 0;
+  }
+  fRedoList.clear();
+  fUndoIndex = fUndoList.empty() ? 0 : static_cast<sLONG>(fUndoList.size()) - 1;
+  if (withinGrouping) {
+    fChainGroup = true;
+    return false;
+  }
+  _CreateEditState();
+  fUndoIndex = static_cast<sLONG>(fUndoList.size()) - 1;
+  return true;
 }
-void VTeskView::RemoveViewOnlyProperties(VDocNode*) const {}
-void VTeskView::StampDateModified() {}
+
+void VTeskView::FillViewState(VTeskEditState& state) const {
+  GetSelection(state.fSelStart, state.fSelEnd);
+  state.fCaret = GetCaretPosition();
+  state.fFocusedAreaID.Clear();
+  state.fFocusedAreaPage = -1;
+  if (fFocusedDIVLayout) {
+    state.fFocusedAreaID = fFocusedDIVLayout->GetID();
+    state.fFocusedAreaPage = fFocusedPageIndex;
+    state.fBodySelStart = fBodySelStart;
+    state.fBodySelEnd = fBodySelEnd;
+    GetDocTextLayout()->GetDocumentInterface()->RangeToUniform(state.fBodySelStart, state.fBodySelEnd);
+  }
+  CharPosToUniform(state.fCaret);
+  RangeToUniform(state.fSelStart, state.fSelEnd);
+}
+
+void VTeskView::_CreateEditState() {
+  auto state = MakeRef<VTeskEditState>();
+  state->fGroupIndex = static_cast<sLONG>(fActiveList->size());
+  FillViewState(*state);
+  state->fPageMode = GetDocTextLayout()->GetPageMode();
+  state->fWYSIWYGInHTML = fWYSIWYGInHTML;
+  state->fShowHiddenCharacters = ShouldShowHiddenCharacters();
+  state->fShowFrames = ShouldShowFrames();
+  state->fShowHeader = ShouldShowHeader();
+  state->fShowFooter = ShouldShowFooter();
+  state->fShowBackground = ShouldShowBackground();
+  state->fChangeCount = GetChangeCounter();
+  fActiveList->push_back(std::move(state));
+}
+
+void VTeskView::JoinPreviousGroup(VTeskEditState& state) const {
+  const auto& list = *fActiveList;
+  if (list.size() < 2 || list.back().Get() != &state) return;
+  state.fGroupIndex = list[list.size() - 2]->fGroupIndex;
+}
+
+VRefPtr<VDocText> VTeskView::CreateUndoDocument(sLONG start, sLONG end) {
+  IDocText* text = GetTextLayout();
+  if (end < 0) end = text->GetTextLength();
+  VRefPtr<VDocText> copy = text->CreateDocument(start, end);
+  if (copy) RemoveViewOnlyProperties(copy.Get());
+  return copy;
+}
+
+void VTeskView::RemoveViewOnlyProperties(VDocNode* node) const {
+  if (!node) return;
+  for (eDocProperty id : kViewOnlyProperties) {
+    if (id == kDOC_PROP_WIDTH) {
+      // A transparent view shows what lies behind it, not the document's background.
+      if (IsTransparent()) node->RemovePropA(kDOC_PROP_BACKGROUND_COLOR);
+    }
+    node->RemovePropA(id);
+  }
+}
+
+void VTeskView::StampDateModified() {
+  if (GetChangeCounter() == fStampedChangeCount) return;
+  VDocText* document = GetDocTextLayout()->GetDocument();
+  VTime now;
+  now.FromSystemTime();
+  document->SetDateTimeModified(now);
+  fStampedChangeCount = GetChangeCounter();
+}
 
 }  // namespace nubo

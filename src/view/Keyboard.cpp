@@ -2,7 +2,8 @@
 // structure (row ends, cell ends, the breaks after rows) survives Return, Backspace and Delete;
 // Tab moves between cells; Shift with an arrow selects cell by cell; typing or Shift+Return at
 // the end of a table that ends the text or meets another table opens a paragraph after it. The
-// view's own shortcuts (page breaks, zoom, page modes) need the host's option.
+// view's own shortcuts (page breaks, zoom, page modes) need the host's option; undo and redo
+// are always there.
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +24,13 @@ constexpr sLONG kZoomStepPercent = 25;
 constexpr GReal kZoomMin = 0.25;
 constexpr GReal kZoomMax = 4.0;
 constexpr sLONG kPercent = 100;
+
+// The letter of a shortcut, in upper case.
+UniChar ShortcutLetter(const VKeyEvent& event) {
+  sLONG code = event.GetKeyCode();
+  if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  return static_cast<UniChar>(code);
+}
 
 bool IsArrow(sLONG code) { return code >= kKeyLeft && code <= kKeyDown; }
 bool IsTyped(const VKeyEvent& event) { return event.IsCharacter() && !event.IsShortcutKeyDown(); }
@@ -119,6 +127,7 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
     if (removed) _UpdateLayout(false);
     consumed = handled = deletedNode = true;
   }
+  if (!consumed && !IsReadOnly()) consumed = RemoveBreakBesideCaret(event);
   if (!consumed && !IsReadOnly()) LeaveTableAtEnd(event, consumed);
   if (!consumed && !event.IsControlKeyDown() && !IsReadOnly()) {
     if (code == kKeyTab) {
@@ -155,6 +164,19 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
   SetMergeUndoGroups(false);
   ShouldSplitParagraphOnReturn(true);
   return handled;
+}
+
+// Backspace after, or Delete before, the end mark of a paragraph that carries a page or
+// column break takes the break away and leaves the paragraphs apart; rows are the table
+// rules' own.
+bool VTeskView::RemoveBreakBesideCaret(const VKeyEvent& event) {
+  sLONG start = 0;
+  sLONG end = 0;
+  GetSelection(start, end);
+  if (start != end || event.IsShortcutKeyDown() || event.IsShiftKeyDown() || event.IsAlternateKeyDown()) return false;
+  if (event.GetKeyCode() == kKeyBackspace && start > 0) return RemoveBreakAtEndMark(start - 1, start);
+  if (event.GetKeyCode() == kKeyDelete) return RemoveBreakAtEndMark(start, start + 1);
+  return false;
 }
 
 bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed) {
@@ -241,8 +263,12 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
     } else {
       if (spans && !typed) return false;
       outConsumed = true;
-      if (IsDeleting(code) && !event.IsAlternateKeyDown() && !event.IsShiftKeyDown() && !event.IsShortcutKeyDown())
-        DeleteBreakAfterRow(event, *row);
+      // Backspace or Delete on a row's end mark takes the page or column break after the row
+      // away (the row stays), unless a modifier is down.
+      if (IsDeleting(code) && !spans && !event.IsAlternateKeyDown() && !event.IsShiftKeyDown() &&
+          !event.IsShortcutKeyDown()) {
+        RemoveBreakAtEndMark(EndMarkOf(*row), EndMarkOf(*row) + 1);
+      }
     }
     if (i < selEnd) SelectRange(i, i, true);
     return true;
@@ -258,29 +284,6 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
     }
   }
   return false;
-}
-
-// The page or column break after a row (or after its table, for the last row) goes with
-// Delete or Backspace at the row's end, as one step; the row stays.
-bool VTeskView::DeleteBreakAfterRow(const VKeyEvent&, const VDocNode& row) {
-  const VDocNode* table = TableOf(row);
-  const VDocNode* holder = &row;
-  auto hasBreak = [](const VDocNode& node) { return node.GetPageBreakAfter() > 0 || node.GetColumnBreakAfter() > 0; };
-  if (!hasBreak(row) && table && row.IsLastChild() && hasBreak(*table)) holder = table;
-  if (!hasBreak(*holder)) return false;
-  const eDocNodeType type = holder->GetType();
-  const sLONG start = StartOf(*holder);
-  const sLONG end = AfterOf(*holder);
-  auto noBreak = MakeRef<VDocClassStyle>(type);
-  noBreak->SetPageBreakAfter(0);
-  noBreak->SetColumnBreakAfter(0);
-  BeginUndoGroup(true);
-  _BeginStyleChange(start, end, type);
-  const bool changed = GetTextLayout()->ApplyClassStyle(*noBreak, false, false, start, end, type);
-  _EndStyleChange(changed, type);
-  EndUndoGroup(false);
-  if (changed) _UpdateLayout(false);
-  return changed;
 }
 
 // Shift with an arrow across a cell's edge selects whole cells: the rectangle between the
@@ -385,6 +388,16 @@ void VTeskView::SelectObjectAtCaret() {
 
 bool VTeskView::_DoShortcutKey(const VKeyEvent& event) {
   if (DoViewShortcut(event)) return true;
+  if (event.GetKeyCode() < kKeyFirstSpecial) {
+    switch (ShortcutLetter(event)) {
+      case 'Z':
+        return event.IsShiftKeyDown() ? DoRedo() : DoUndo();
+      case 'Y':
+        return DoRedo();
+      default:
+        break;
+    }
+  }
   return VStyledTextEditView::_DoShortcutKey(event);
 }
 

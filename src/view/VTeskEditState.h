@@ -48,6 +48,9 @@ class VTeskEditState : public VObject, public IRefCountable {
     fKind = kEditStateNone;
     fDocument = nullptr;
     fClassStyle = nullptr;
+    fNode = nullptr;
+    fBlocks.clear();
+    fStyleIndex = -1;
     fBookmarks.clear();
     fCreated = false;
     fStyleChange = false;
@@ -81,6 +84,12 @@ class VTeskEditState : public VObject, public IRefCountable {
   sLONG fRawEnd = 0;
   bool fStyleChange = false;
   bool fSpansSections = false;
+  // Text kinds: copies of the blocks (children of the edited text space's root) the change
+  // touched, the index of the first, and how many blocks stand in their place now. With the
+  // document's bookmarks, which edits move.
+  std::vector<VRefPtr<VDocNode>> fBlocks;
+  sLONG fFirstBlock = 0;
+  sLONG fBlockCount = 0;
 
   // Style-sheet and floating-node kinds.
   eDocNodeType fClassType = kDOC_NODE_TYPE_PARAGRAPH;
@@ -90,6 +99,10 @@ class VTeskEditState : public VObject, public IRefCountable {
   VString fElementID;
   VString fElementClass;
   sLONG fZIndex = -1;
+  // Floating-node kinds: the node as it was (removed and changed nodes); style-sheet kind:
+  // the sheet's place among the document's style sheets.
+  VRefPtr<VDocNode> fNode;
+  sLONG fStyleIndex = -1;
 
   // Text kinds: the content of the replaced range; document kind: the whole document.
   VRefPtr<VDocText> fDocument;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "toolbox/gui/edit/VStyledTextEditView.h"
@@ -56,7 +57,7 @@ class VTeskView : public VStyledTextEditView {
   // before it goes, so none keeps a pointer to a view that no longer exists.
   void AddAttachedDocument(ITeskIntf* document);
   void RemoveAttachedDocument(ITeskIntf* document);
-  const std::vector<ITeskIntf*>& GetAttachedDocuments() const { return fAttachedDocuments; }
+  std::vector<ITeskIntf*> GetAttachedDocuments() const;
 
   // ---- Display options and page modes (DisplayOptions.cpp) ----
   // A new view fits its width and lays the document out as one endless page.
@@ -340,6 +341,8 @@ class VTeskView : public VStyledTextEditView {
     bool deleteOption = false;
   };
   ReplacementOptions& GetReplacementOptions() { return fReplacement; }
+  // The mode of a fragment's replacement that the view's own callers use.
+  static constexpr uLONG kReplaceModeDefault = 2;
 
  protected:
   // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
@@ -397,19 +400,38 @@ class VTeskView : public VStyledTextEditView {
   bool fPopupShown = false;
   uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
 
-  // The state a record fills: the open group's empty one, or one of its own.
-  VTeskEditState* BeginRecord();
+  // An open change record: the state it fills, whether it pushed that state itself or joined
+  // an earlier text record, and for text records the text space, its length and the block
+  // after the recorded ones when the record began.
+  struct RecordFrame {
+    bool recording = false;
+    VTeskEditState* state = nullptr;
+    bool pushed = false;
+    bool joined = false;
+    VRefPtr<VDocNode> root;
+    VRefPtr<VDocNode> after;
+  };
+  // Opens a record's group and finds the state it fills: the open group's empty one, or one
+  // pushed for it. `joinable` may name an earlier state that the change joins instead.
+  RecordFrame& BeginRecord(const VTeskEditState* joinable = nullptr);
   void EndRecord(bool changed);
   VTeskEditState* LastUndoState() const { return fUndoList.empty() ? nullptr : fUndoList.back().Get(); }
   void JoinPreviousGroup(VTeskEditState& state) const;
-  // The paragraphs (or one cell) a text record over [start, end] keeps.
-  void RecordedTextRange(sLONG& ioStart, sLONG& ioEnd) const;
-  bool CanJoinTextRecord(const VTeskEditState& record, sLONG start, sLONG end, bool styleChange, bool spans) const;
   void FillViewState(VTeskEditState& state) const;
+  // The root of the text space being edited: the body's document, or a header, footer or text box.
+  VDocNode* EditedTextRoot() const;
+  VDocNode* TextRootOf(const VTeskEditState& state) const;
+  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
+  void DropState(VTeskEditState* state);
+  // Deleting the end mark of a paragraph, row or table that carries a page or column break
+  // removes the break, not the boundary; false when [start, end) is no such mark.
+  bool RemoveBreakAtEndMark(sLONG start, sLONG end);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
-  void NumberInverseGroup(std::vector<VRefPtr<VTeskEditState>>& list);
+  void RestoreViewOptions(const VTeskEditState& state);
+  void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
   // Return splits the paragraph (Shift inverts it).
@@ -443,20 +465,16 @@ class VTeskView : public VStyledTextEditView {
   bool fChainGroup = false;
   bool fRecordPushed = false;
   bool fMergeUndoGroups = false;
-  sLONG fOpenRecords = 0;
+  std::vector<RecordFrame> fRecords;  // the change records now open, innermost last
   bool fSectionBreakPending = false;
   bool fParagraphResetPending = false;
-  // The open text record: its range and the text length when it began.
-  sLONG fTextRecordStart = 0;
-  sLONG fTextRecordEnd = 0;
-  sLONG fTextRecordLength = 0;
 
   // ---- Input, drawing and links ----
   bool DoTableKey(const VKeyEvent& event, bool& outHandled);
   bool LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed);
   bool MoveToCell(bool backwards);
   bool ExtendCellSelection(const VKeyEvent& event, bool& outHandled);
-  bool DeleteBreakAfterRow(const VKeyEvent& event, const VDocNode& row);
+  bool RemoveBreakBesideCaret(const VKeyEvent& event);
   bool DoViewShortcut(const VKeyEvent& event);
   void PauseRenderOptimization();
   // The idle work of input: ends a render pause that is over and evaluates the paging
@@ -502,7 +520,10 @@ class VTeskView : public VStyledTextEditView {
 
   bool fWYSIWYGInHTML = false;
 
-  std::vector<ITeskIntf*> fAttachedDocuments;  // not retained: each removes itself when it detaches
+  // Not retained: each removes itself when it detaches or goes. A document may detach from a
+  // free task, so the list has a lock of its own.
+  std::vector<ITeskIntf*> fAttachedDocuments;
+  mutable std::mutex fAttachedLock;
 };
 
 // Moves the view's editing to another area (a header, footer or text box; null: the body) for

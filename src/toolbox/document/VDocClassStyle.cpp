@@ -1,5 +1,7 @@
 #include "toolbox/document/VDocClassStyle.h"
 
+#include <algorithm>
+
 #include "toolbox/document/DocCharacterStyles.h"
 
 namespace nubo {
@@ -59,6 +61,15 @@ VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainClassStyle(eDocNodeType typ
   auto style = MakeRef<VDocClassStyle>(type, name);
   fStyles.push_back(style);
   return style;
+}
+
+void VDocClassStyleManager::MoveClassStyle(eDocNodeType type, const VString& name, sLONG index) {
+  const sLONG from = Find(type, name);
+  if (from < 0 || index < 0) return;
+  VRefPtr<VDocClassStyle> moved = fStyles[static_cast<size_t>(from)];
+  fStyles.erase(fStyles.begin() + from);
+  const auto to = std::min(static_cast<size_t>(index), fStyles.size());
+  fStyles.insert(fStyles.begin() + static_cast<std::ptrdiff_t>(to), moved);
 }
 
 void VDocClassStyleManager::AddOrReplaceClassStyle(eDocNodeType type, const VString& name, VDocClassStyle* style,

@@ -56,6 +56,10 @@ class VDocClassStyleManager : public IRefCountable, public ICharacterStyleSheets
   // Puts the style under the name (it is renamed to it), replacing one that has the name.
   void AddOrReplaceClassStyle(eDocNodeType type, const VString& name, VDocClassStyle* style, bool keepOrder = true);
   bool RemoveClassStyle(eDocNodeType type, const VString& name);
+  // The place of a style among all (-1 for none), and a style moved to a place (clamped), so
+  // that a style removed and added back takes its former place.
+  sLONG IndexOfClassStyle(eDocNodeType type, const VString& name) const { return Find(type, name); }
+  void MoveClassStyle(eDocNodeType type, const VString& name, sLONG index);
   // The default paragraph style, made when there is none; a style named "Normal" becomes it.
   VDocClassStyle* GetDefaultParagraphStyle();
   void NormalizeNormalAsDefaultParagraphStyle();

@@ -103,6 +103,14 @@ void VDocText::RegisterFixedNode(VDocNode* node) {
   LinkRoot(node);
 }
 
+void VDocText::InsertFixedNode(VDocNode* node, size_t index) {
+  if (!node) return;
+  VRefPtr<VDocNode> held(node);
+  std::erase_if(fFixedNodes, [node](const auto& n) { return n == node; });
+  fFixedNodes.insert(fFixedNodes.begin() + static_cast<std::ptrdiff_t>(std::min(index, fFixedNodes.size())), held);
+  LinkRoot(node);
+}
+
 void VDocText::UnregisterFixedNode(VDocNode* node) {
   VRefPtr<VDocNode> held(node);
   std::erase_if(fFixedNodes, [node](const auto& n) { return n == node; });
@@ -161,6 +169,11 @@ void VDocText::AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end)
   } else {
     fBookmarks.push_back({name, start, end});
   }
+}
+
+void VDocText::SetBookmarkList(const std::vector<VDocBookmark>& bookmarks) {
+  fBookmarks.clear();
+  for (const VDocBookmark& bookmark : bookmarks) AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
 }
 
 bool VDocText::RemoveBookmark(const VString& name) {

@@ -54,6 +54,8 @@ class VDocText : public VDocNode {
 
   // Floating nodes (pictures and text boxes anchored to a page or section), in stacking order.
   void RegisterFixedNode(VDocNode* node);
+  // Registers a node at a place in the stacking order (clamped); one already registered moves there.
+  void InsertFixedNode(VDocNode* node, size_t index);
   void UnregisterFixedNode(VDocNode* node);
   const std::vector<VRefPtr<VDocNode>>& GetFixedNodes() const { return fFixedNodes; }
   void ClearFixedNodes();
@@ -69,6 +71,8 @@ class VDocText : public VDocNode {
   bool RemoveBookmark(const VString& name);
   const VDocBookmark* FindBookmark(const VString& name) const;
   const std::vector<VDocBookmark>& GetBookmarkList() const { return fBookmarks; }
+  // Replaces every bookmark, keeping the order given; positions are clamped to the body.
+  void SetBookmarkList(const std::vector<VDocBookmark>& bookmarks);
   // The bookmarks as a JSON object {name: [start, end]}; null when there are none.
   VRefPtr<VJSONObject> GetBookmarks() const;
   // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.

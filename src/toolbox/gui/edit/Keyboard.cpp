@@ -22,8 +22,10 @@ UniChar ShortcutLetter(const VKeyEvent& event) {
 
 bool VStyledTextEditView::DoKeyDown(const VKeyEvent& event) {
   if (!IsEnabled()) return false;
-  if (event.IsShortcutKeyDown() && _DoShortcutKey(event)) return true;
-  return _DoKeyDown(event);
+  ++fKeyEventDepth;
+  const bool handled = (event.IsShortcutKeyDown() && _DoShortcutKey(event)) || _DoKeyDown(event);
+  --fKeyEventDepth;
+  return handled;
 }
 
 bool VStyledTextEditView::_DoShortcutKey(const VKeyEvent& event) {

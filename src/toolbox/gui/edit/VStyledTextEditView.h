@@ -128,6 +128,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void SetTextLimit(sLONG limit) { fTextLimit = limit > 0 ? limit : 0; }
   // Raised by every change the view makes; the tick of the last one.
   sLONG GetChangeCounter() const { return fChangeCounter; }
+  // True while the view handles a key event (typing, deleting, a shortcut).
+  bool IsHandlingKeyEvent() const { return fKeyEventDepth > 0; }
   uLONG8 GetChangeTick() const { return fChangeTick; }
   // Applies a character style over the range it carries (the selection when it is empty and
   // `useSelection`); at a collapsed caret with kPropertyTypingStyle it becomes the typing style.
@@ -322,6 +324,17 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void NotifyDblClickHasSelectedWord() {}
   virtual void NotifyDocumentChanged() {}
 
+  // A derived view that changed the document itself (restoring an undo state) marks the layout
+  // stale and may put the change counter back.
+  void MarkLayoutStale() { fLayoutStale = true; }
+  void SetChangeCounter(sLONG counter) { fChangeCounter = counter; }
+  // Raises the change counter and marks the layout stale, as every change does.
+  void MarkChanged();
+  // Replaces [start, end) by text through the text layout, with the hooks, the limit and the
+  // counter; the caret goes after the text. False, and nothing changed, when there is
+  // nothing to do, no room under the limit, or the view is read-only.
+  bool ReplaceText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns);
+
   // ---- Routed geometry: the body's by default, in frame coordinates ----
   // The rectangles that show [start, end), a band per line.
   virtual void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects);
@@ -367,12 +380,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   friend class VSTEVUseCachedOstrelExp;
 
   void _Init(VRefPtr<VDocText> document, bool deferInitialLayout);
-  // Replaces [start, end) by text through the text layout, with the hooks, the limit and the
-  // counter; the caret goes after the text.
-  bool ReplaceText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns);
   // The room the text limit leaves for replacing [start, end): how much of `text` may go in.
   VString FitToTextLimit(const VString& text, sLONG start, sLONG end) const;
-  void MarkChanged();
   void SetSelectionInternal(sLONG anchor, sLONG caret, bool keepColumn);
   void MoveCaret(sLONG position, bool extend, bool keepColumn = false);
   sLONG ClampPosition(sLONG position) const;
@@ -419,6 +428,7 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   sLONG fNoAutoScrollDepth = 0;
   sLONG fNoDrawDepth = 0;
   sLONG fCachedExpressionsDepth = 0;
+  sLONG fKeyEventDepth = 0;
 };
 
 // While alive, changes do not scroll the view to the selection.

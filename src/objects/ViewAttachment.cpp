@@ -1,0 +1,85 @@
+// Attaching a document to an editing view, showing it in one, and detaching it. Attaching and
+// showing always copy: the view gets a copy of the document, never the document's own layout.
+// While attached, the view's document is the document; the view knows its attached documents
+// and detaches them, with their content, before it is destroyed.
+#include "objects/TeskGuards.h"
+#include "objects/VTeskObject.h"
+#include "toolbox/core/VTask.h"
+#include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
+
+namespace nubo {
+
+namespace {
+
+// The view's properties after which a new document shows from the view's top left.
+constexpr uLONG kPropertiesResettingAlign = 0x4 | 0x10;
+constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
+
+VTaskID RegisteredTaskID(const VTeskView& view) {
+  const VTask* task = view.GetRegisteredTask();
+  return task ? task->GetID() : 0;
+}
+
+}  // namespace
+
+bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
+  StLocker lock(fLock);
+  auto* target = dynamic_cast<VTeskView*>(view);
+  if (!target) return false;
+  if (target == fView) return true;
+  // A view belongs to the task it is registered with.
+  const VTaskID taskID = RegisteredTaskID(*target);
+  if (taskID != 0 && taskID != VTask::GetCurrentID()) return false;
+  if (fView) fView->FocusBody();
+  SyncDateModified();
+  IDocText* text = GetDocumentInterface();
+  VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
+  if (!copy) return false;  // still as it was, attached to the former view if any
+  target->SetDocument(copy.Get(), nullptr);
+  // The former view keeps showing the document's last state, on its own.
+  if (fView) fView->RemoveAttachedDocument(this);
+  fView = target;
+  fViewTaskID = taskID;
+  target->AddAttachedDocument(this);
+  fLayout = nullptr;
+  if (target->GetProperties() & kPropertiesResettingAlign) target->_ResetVirtualAlign();
+  return true;
+}
+
+bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
+  StLocker lock(fLock);
+  auto* target = dynamic_cast<VTeskView*>(view);
+  if (!target) return false;
+  if (target == fView) return true;
+  SyncDateModified();
+  stNoFocusTextArea noFocus(fView, true);
+  IDocText* text = GetDocumentInterface();
+  VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
+  if (!copy) return false;
+  target->SetDocument(copy.Get(), nullptr);
+  return true;
+}
+
+void VTeskObject::DetachFromView() {
+  StLocker lock(fLock);
+  if (!fView) return;
+  const VTask* task = VTask::GetCurrent();
+  if (task->IsMain() || task->GetTaskStyle() != kTaskStyleFree) {
+    // Cooperative tasks take turns with the view's: its document may be read here.
+    SyncDateModified();
+    fView->FocusBody();
+    VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+    fLayout = MakeRef<VDocTextLayout>(copy ? copy.Get() : MakeRef<VDocText>().Get());
+  } else {
+    // A free task must not read another task's view: the document starts empty.
+    auto empty = MakeRef<VDocText>();
+    empty->SetBackgroundColor(kOpaqueWhite);
+    fLayout = MakeRef<VDocTextLayout>(empty.Get());
+  }
+  fView->RemoveAttachedDocument(this);
+  fView = nullptr;
+  fViewTaskID = 0;
+}
+
+}  // namespace nubo

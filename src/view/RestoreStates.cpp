@@ -1,0 +1,258 @@
+// Restoring edit states. Undoing a state puts back what it recorded and records, on the other
+// list, the inverse state that puts the present back: redo is the undo of the inverses.
+#include <algorithm>
+
+#include "toolbox/core/VSystem.h"
+#include "view/TextBlocks.h"
+#include "view/VTeskView.h"
+
+namespace nubo {
+
+namespace {
+
+// Nothing is recorded while a state is restored; the depth comes back at the end.
+class StRecordingOff {
+ public:
+  explicit StRecordingOff(VTeskView& view) : fView(view), fDepth(view.GetUndoGroupDepth()) {
+    view.SetUndoGroupDepth(-1);
+  }
+  ~StRecordingOff() { fView.SetUndoGroupDepth(fDepth); }
+  StRecordingOff(const StRecordingOff&) = delete;
+  StRecordingOff& operator=(const StRecordingOff&) = delete;
+
+ private:
+  VTeskView& fView;
+  sLONG fDepth;
+};
+
+// Document properties that only say how the view shows the document: a restored document
+// keeps the view's.
+constexpr eDocProperty kViewProperties[] = {kDOC_PROP_DPI,       kDOC_PROP_LAYOUT_MODE, kDOC_PROP_SHOW_OPTIONS,
+                                            kDOC_PROP_WIDTH,     kDOC_PROP_HEIGHT,      kDOC_PROP_MIN_WIDTH,
+                                            kDOC_PROP_MIN_HEIGHT};
+
+sLONG FixedNodeIndex(const VDocText& document, const VDocNode* node) {
+  const auto& fixed = document.GetFixedNodes();
+  auto found = std::find_if(fixed.begin(), fixed.end(), [&](const auto& n) { return n == node; });
+  return found == fixed.end() ? -1 : static_cast<sLONG>(found - fixed.begin());
+}
+
+}  // namespace
+
+bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
+  auto& list = *fActiveList;
+  if (ioIndex < 0 || ioIndex >= static_cast<sLONG>(list.size())) return false;
+  {
+    VNoDrawStyledTextEdit noDraw(this);
+    if (fActiveList == &fUndoList) fUndoIndex = ioIndex;
+    // From the newest state back to the one that heads its group.
+    ioIndex = static_cast<sLONG>(list.size()) - 1;
+    while (ioIndex >= 0) {
+      const bool head = list[static_cast<size_t>(ioIndex)]->fGroupIndex >= ioIndex || ioIndex == 0;
+      _RestoreEditState(ioIndex);
+      list.erase(list.begin() + ioIndex);
+      if (head) break;
+      --ioIndex;
+    }
+    ioIndex = list.empty() ? 0 : static_cast<sLONG>(list.size()) - 1;
+    if (fActiveList == &fUndoList) fUndoIndex = ioIndex;
+    MarkLayoutStale();
+    _UpdateLayoutNoDirty(false);
+  }
+  if (ShouldScrollToSelectionAfterUndo()) _ScrollToSelection();
+  Redraw();
+  return true;
+}
+
+void VTeskView::_RestoreEditState(sLONG index) {
+  const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
+  const VTeskEditState& state = *held;
+  StRecordingOff recordingOff(*this);
+  RestoreViewOptions(state);
+
+  // The inverse captures the view as it is, before the state's work.
+  auto& other = OtherList();
+  {
+    auto* active = fActiveList;
+    fActiveList = &other;
+    _CreateEditState();
+    fActiveList = active;
+  }
+  VTeskEditState& inverse = *other.back();
+  inverse.fGroupIndex = kEditStateNoGroup;
+
+  switch (state.fKind) {
+    case kEditStateText:
+    case kEditStateCellText:
+      RestoreText(state, inverse);
+      break;
+    case kEditStateClassStyle:
+      RestoreClassStyle(state, inverse);
+      break;
+    case kEditStateBookmarks: {
+      VDocText& document = *GetDocTextLayout()->GetDocument();
+      inverse.fKind = kEditStateBookmarks;
+      inverse.fBookmarks = document.GetBookmarkList();
+      document.SetBookmarkList(state.fBookmarks);
+      break;
+    }
+    case kEditStateDocument:
+      RestoreDocument(state, inverse);
+      break;
+    case kEditStateFixedNodeAdded:
+    case kEditStateFixedNodeChanged:
+    case kEditStateFixedNodeRemoved:
+      RestoreFixedNode(state, inverse);
+      break;
+    case kEditStateNone:
+    case kEditStateView:
+      inverse.fKind = kEditStateView;
+      break;
+  }
+
+  // The inverses of one undo are one redo step, headed by the first of them.
+  if (state.fGroupIndex >= index) NumberInverseGroup();
+  fWYSIWYGInHTML = state.fWYSIWYGInHTML;
+
+  sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
+  sLONG caret = state.fCaret;
+  CharPosFromUniform(anchor);
+  CharPosFromUniform(caret);
+  SelectRange(anchor, caret);
+  SetChangeCounter(state.fChangeCount);
+}
+
+void VTeskView::NumberInverseGroup() {
+  auto& other = OtherList();
+  auto first = other.size();
+  while (first > 0 && other[first - 1]->fGroupIndex < 0) --first;
+  for (auto i = first; i < other.size(); ++i) other[i]->fGroupIndex = static_cast<sLONG>(first);
+}
+
+void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
+  if (state.fPageMode != GetDocTextLayout()->GetPageMode()) SetLayoutPageMode(state.fPageMode);
+  if (state.fShowHiddenCharacters != ShouldShowHiddenCharacters())
+    ShouldShowHiddenCharacters(state.fShowHiddenCharacters);
+  if (state.fShowFrames != ShouldShowFrames()) ShouldShowFrames(state.fShowFrames);
+  if (state.fShowHeader != ShouldShowHeader()) ShouldShowHeader(state.fShowHeader);
+  if (state.fShowFooter != ShouldShowFooter()) ShouldShowFooter(state.fShowFooter);
+  if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
+}
+
+VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
+  VDocText* document = GetDocTextLayout()->GetDocument();
+  if (state.fFocusedAreaID.IsEmpty()) return document;
+  VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
+  return area ? area.Get() : document;
+}
+
+void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
+  VDocNode& root = *TextRootOf(state);
+  VDocText& document = *GetDocTextLayout()->GetDocument();
+  const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
+  inverse.fKind = state.fKind;
+  inverse.fBlocks = view_blocks::CopyBlocks(root, now);
+  inverse.fBookmarks = document.GetBookmarkList();
+  inverse.fFirstBlock = state.fFirstBlock;
+  inverse.fSpansSections = state.fSpansSections;
+  inverse.fFocusedAreaID = state.fFocusedAreaID;
+  view_blocks::TextRangeOfBlocks(root, now, inverse.fReplacedStart, inverse.fReplacedEnd);
+
+  view_blocks::ReplaceBlocks(root, now, state.fBlocks, *GetDocTextLayout());
+  document.SetBookmarkList(state.fBookmarks);
+
+  inverse.fBlockCount = static_cast<sLONG>(state.fBlocks.size());
+  view_blocks::TextRangeOfBlocks(root, {inverse.fFirstBlock, inverse.fBlockCount}, inverse.fRawStart, inverse.fRawEnd);
+  inverse.fNewStart = inverse.fRawStart;
+  inverse.fNewEnd = inverse.fRawEnd;
+  RangeToUniform(inverse.fReplacedStart, inverse.fReplacedEnd);
+  RangeToUniform(inverse.fNewStart, inverse.fNewEnd);
+}
+
+void VTeskView::RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse) {
+  VDocText& document = *GetDocTextLayout()->GetDocument();
+  inverse.fKind = kEditStateClassStyle;
+  inverse.fClassType = state.fClassType;
+  inverse.fClassName = state.fClassName;
+  if (state.fClassType == kDOC_NODE_TYPE_DOCUMENT) {
+    // The document's own properties.
+    auto current = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+    for (const auto& [id, value] : document.GetProps()) current->SetProperty(id, value);
+    inverse.fClassStyle = current;
+    document.ClearAllProps();
+    if (state.fClassStyle)
+      for (const auto& [id, value] : state.fClassStyle->GetProps()) document.SetProperty(id, value);
+    GetDocTextLayout()->InvalidateAll();
+    return;
+  }
+  VDocClassStyleManager& styles = *document.GetClassStyleManager();
+  const VRefPtr<VDocClassStyle> existing = styles.RetainClassStyle(state.fClassType, state.fClassName);
+  inverse.fCreated = !existing;
+  inverse.fClassStyle = existing ? existing->CloneStyle() : nullptr;
+  inverse.fStyleIndex = styles.IndexOfClassStyle(state.fClassType, state.fClassName);
+  if (state.fCreated || !state.fClassStyle) {
+    styles.RemoveClassStyle(state.fClassType, state.fClassName);
+  } else {
+    styles.AddOrReplaceClassStyle(state.fClassType, state.fClassName, state.fClassStyle->CloneStyle().Get());
+    styles.MoveClassStyle(state.fClassType, state.fClassName, state.fStyleIndex);
+  }
+  GetDocTextLayout()->InvalidateAll();
+}
+
+void VTeskView::RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse) {
+  IDocText* body = GetDocTextLayout()->GetDocumentInterface();
+  VDocText& document = *GetDocTextLayout()->GetDocument();
+  inverse.fKind = kEditStateDocument;
+  inverse.fDocument = body->CreateDocument(0, -1);
+  if (!state.fDocument) return;
+  std::vector<std::pair<eDocProperty, VDocProperty>> kept;
+  for (eDocProperty id : kViewProperties)
+    if (document.IsOverriden(id)) kept.emplace_back(id, document.GetProperty(id));
+  body->SetDocument(state.fDocument.Get(), nullptr, false);
+  for (eDocProperty id : kViewProperties) document.RemovePropA(id);
+  for (const auto& [id, value] : kept) document.SetProperty(id, value);
+  // The whole document is new: the body is edited again.
+  fFocusedDIVLayout = nullptr;
+  SetTextLayout(nullptr);
+}
+
+void VTeskView::RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse) {
+  VDocText& document = *GetDocTextLayout()->GetDocument();
+  VRefPtr<VDocNode> node = document.RetainNode(state.fElementID);
+  inverse.fElementID = state.fElementID;
+  inverse.fClassType = state.fClassType;
+  inverse.fElementClass = node ? node->GetClass() : state.fElementClass;
+  inverse.fZIndex = node ? FixedNodeIndex(document, node.Get()) : -1;
+  switch (state.fKind) {
+    case kEditStateFixedNodeAdded:
+      // Undo removes the node; redo puts this very node back.
+      inverse.fKind = kEditStateFixedNodeRemoved;
+      inverse.fNode = node;
+      if (node) document.UnregisterFixedNode(node.Get());
+      break;
+    case kEditStateFixedNodeRemoved:
+      inverse.fKind = kEditStateFixedNodeAdded;
+      if (state.fNode)
+        document.InsertFixedNode(state.fNode->Clone().Get(), static_cast<size_t>(std::max(0, state.fZIndex)));
+      break;
+    default: {
+      inverse.fKind = kEditStateFixedNodeChanged;
+      inverse.fNode = node ? node->Clone() : nullptr;
+      if (!node || !state.fNode) break;
+      VRefPtr<VDocNode> restored = state.fNode->Clone();
+      if (inverse.fZIndex >= 0) {
+        document.UnregisterFixedNode(node.Get());
+        document.InsertFixedNode(restored.Get(),
+                                 static_cast<size_t>(state.fZIndex >= 0 ? state.fZIndex : inverse.fZIndex));
+      } else if (VDocNode* parent = node->GetParent()) {
+        const sLONG at = node->GetChildIndex();
+        parent->RemoveChild(at);
+        parent->InsertChild(restored.Get(), at);
+      }
+      break;
+    }
+  }
+  GetDocTextLayout()->InvalidateAll();
+}
+
+}  // namespace nubo

@@ -1,0 +1,356 @@
+// The view's undo history: groups, typing merged within the grouping time, undo and redo of
+// every kind of change, and a long seeded sequence that undoes to the first document and
+// redoes to the last, byte for byte.
+#include <functional>
+#include <random>
+
+#include "tests/view/ViewFixture.h"
+#include "toolbox/core/VSystem.h"
+
+namespace nubo::testing {
+namespace {
+
+// A clock the test moves by hand.
+struct ManualClock {
+  ManualClock() {
+    VSystem::SetTickSourceForTesting([this] { return now; });
+  }
+  ~ManualClock() { VSystem::SetTickSourceForTesting({}); }
+  uLONG8 now = 1'000'000;
+};
+
+struct UndoFixture : TeskViewFixture {
+  // Checks an edit, its undo and its redo together.
+  template <class Edit>
+  void ExpectUndoable(const std::string& before, Edit edit, const std::string& after) {
+    ASSERT_EQ(Text(), before);
+    const std::string savedBefore = Saved();
+    edit();
+    EXPECT_EQ(Text(), after);
+    const std::string savedAfter = Saved();
+    ASSERT_TRUE(view->DoUndo());
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Saved(), savedBefore);
+    ASSERT_TRUE(view->DoRedo());
+    EXPECT_EQ(Text(), after);
+    EXPECT_EQ(Saved(), savedAfter);
+  }
+  bool SetText(const std::string& text, sLONG start, sLONG end) {
+    return view->SetText(T(text), nullptr, start, end, true, false);
+  }
+  void Bold(sLONG start, sLONG end) {
+    VTextStyle bold;
+    bold.SetBold(1);
+    bold.SetRange(start, end);
+    view->ApplyStyle(bold, false);
+  }
+  size_t Steps() const { return view->GetUndoList().size(); }
+
+  ManualClock clock;
+};
+
+TEST_F(UndoFixture, EachScriptedChangeIsOneStep) {
+  ExpectUndoable(
+      "", [&] { SetText("Hello/World", 0, 0); }, "Hello/World");
+  ExpectUndoable(
+      "Hello/World", [&] { SetText("", 2, 8); }, "Herld");
+  ExpectUndoable(
+      "Herld", [&] { Bold(1, 3); }, "Herld");
+  ExpectUndoable(
+      "Herld", [&] { SetText("a/b/c", 5, 5); }, "Herlda/b/c");
+}
+
+TEST_F(UndoFixture, TypingWithinTheGroupingTimeIsOneStepAndAPauseStartsAnother) {
+  Type("ab");
+  clock.now += kUndoGroupingMs - 1;
+  Type("c");
+  clock.now += kUndoGroupingMs;
+  Type("d");
+  EXPECT_EQ(Text(), "abcd");
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "abc");
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "");
+  EXPECT_FALSE(view->DoUndo());
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Text(), "abc");
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Text(), "abcd");
+}
+
+TEST_F(UndoFixture, TypingInAnotherParagraphChainsIntoTheSameStep) {
+  SetText("one/two", 0, 0);
+  clock.now += kUndoGroupingMs;
+  view->SelectRange(3, 3);
+  Type("x");
+  view->SelectRange(8, 8);
+  Type("y");
+  Key(kKeyBackspace);
+  Key(kKeyReturn);
+  EXPECT_EQ(Text(), "onex/two/");
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "one/two");
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Text(), "onex/two/");
+}
+
+TEST_F(UndoFixture, NestedGroupsCloseWithTheOutermostAndEmptyGroupsLeaveNothing) {
+  view->BeginUndoGroup(false);
+  view->BeginUndoGroup(false);
+  SetText("a", 0, 0);
+  view->EndUndoGroup(false);
+  SetText("b", 1, 1);
+  view->EndUndoGroup(false);
+  view->EndUndoGroup(false);  // nothing open: nothing happens
+  EXPECT_EQ(Steps(), 1u);
+
+  view->BeginUndoGroup(false);
+  view->SelectRange(0, 1);
+  view->EndUndoGroup(false);
+  EXPECT_EQ(Steps(), 1u);
+  EXPECT_FALSE(SetText("", 1, 1));  // nothing to do: no step
+  EXPECT_EQ(Steps(), 1u);
+
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(UndoFixture, CancellingAGroupRevertsItAndLeavesItForRedo) {
+  SetText("keep", 0, 0);
+  view->BeginUndoGroup(false);
+  SetText(" this", 4, 4);
+  Bold(0, 2);
+  view->EndUndoGroup(true);
+  EXPECT_EQ(Text(), "keep");
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Text(), "keep this");
+}
+
+TEST_F(UndoFixture, MergedGroupsUndoTogether) {
+  view->SetMergeUndoGroups(true);
+  SetText("a", 0, 0);
+  SetText("b", 1, 1);
+  SetText("c", 2, 2);
+  view->SetMergeUndoGroups(false);
+  SetText("d", 3, 3);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "abc");
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(UndoFixture, ANewChangeAfterAnUndoEmptiesTheRedoList) {
+  SetText("a", 0, 0);
+  SetText("b", 1, 1);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_TRUE(view->_CanRedo());
+  SetText("c", 1, 1);
+  EXPECT_FALSE(view->_CanRedo());
+  EXPECT_FALSE(view->DoRedo());
+  EXPECT_EQ(Text(), "ac");
+}
+
+TEST_F(UndoFixture, AReadOnlyViewOrAComposingOneRefuses) {
+  SetText("text", 0, 0);
+  view->SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
+  EXPECT_FALSE(view->_CanUndo());
+  EXPECT_FALSE(view->DoUndo());
+  EXPECT_FALSE(SetText("more", 0, 0));
+  view->SetProperty(VStyledTextEditView::kPropertyReadOnly, false);
+  // Becoming read-only empties the history.
+  EXPECT_EQ(Steps(), 0u);
+  SetText("more", 0, 0);
+  EXPECT_EQ(Steps(), 1u);
+
+  view->SetComposing(true);
+  EXPECT_FALSE(view->DoUndo());
+  view->SetComposing(false);
+  EXPECT_TRUE(view->DoUndo());
+  EXPECT_FALSE(view->DoRedo() && view->IsComposing());
+}
+
+TEST_F(UndoFixture, BackspaceOverAPageBreaksEndMarkRemovesTheBreakOnly) {
+  SetText("onetwo", 0, 0);
+  IDocText* body = view->GetTextLayout();
+  view->BeginUndoGroup(false);
+  view->_BeginTextChange(3, 3, false, false);
+  body->InsertPageBreak(3, 3);
+  view->_EndTextChange(true);
+  view->EndUndoGroup(false);
+  ASSERT_EQ(Text(), "one/two");
+  ASSERT_EQ(body->RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_PARAGRAPH)->GetPageBreakAfter(), 1);
+  const std::string withBreak = Saved();
+  view->SelectRange(4, 4);
+  Key(kKeyBackspace);
+  EXPECT_EQ(Text(), "one/two");
+  EXPECT_EQ(body->RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_PARAGRAPH)->GetPageBreakAfter(), 0);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), withBreak);
+}
+
+TEST_F(UndoFixture, KeysUndoAndRedo) {
+  Type("ab");
+  Key('z', kModifierControl);
+  EXPECT_EQ(Text(), "");
+  Key('z', kModifierControl | kModifierShift);
+  EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(UndoFixture, StyleSheetsBookmarksAndTheWholeDocumentComeBack) {
+  SetText("one/two/three", 0, 0);
+  VDocText& document = *view->GetDocTextLayout()->GetDocument();
+  VDocClassStyleManager& styles = *document.GetClassStyleManager();
+  const std::string before = Saved();
+
+  view->_BeginClassStyleCreation();
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  style->SetBackgroundColor(0xFF336699);
+  styles.AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("note"), style.Get());
+  view->_EndClassStyleCreation(true, VString("note"), kDOC_NODE_TYPE_PARAGRAPH);
+  const std::string created = Saved();
+  ASSERT_NE(created, before);
+
+  view->BeginBookmarksChange();
+  document.AddOrReplaceBookmark(VString("mark"), 4, 7);
+  view->EndBookmarksChange(true);
+  const std::string marked = Saved();
+
+  view->RecordDocumentSnapshot();
+  document.SetTitle(VString("Changed"));
+  document.GetClassStyleManager()->Clear(false);
+  const std::string cleared = Saved();
+
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), marked);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), created);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Saved(), created);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Saved(), marked);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Saved(), cleared);
+}
+
+// ---- A long seeded sequence ----
+
+// One kind of change made to the view at random places; each is one undo step or none.
+using RandomChange = std::function<void(UndoFixture&, std::mt19937&)>;
+
+sLONG RandomPosition(UndoFixture& f, std::mt19937& random) {
+  return std::uniform_int_distribution<sLONG>(0, f.view->GetTextLength())(random);
+}
+
+void RandomRange(UndoFixture& f, std::mt19937& random, sLONG& start, sLONG& end) {
+  start = RandomPosition(f, random);
+  end = RandomPosition(f, random);
+  if (start > end) std::swap(start, end);
+}
+
+// Changes through the view's own operations; other kinds join this table.
+const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
+  static const std::vector<std::pair<const char*, RandomChange>> changes = {
+      {"insert",
+       [](UndoFixture& f, std::mt19937& random) {
+         static const char* const kTexts[] = {"word", " ", "two/lines", "/", "tail/"};
+         const sLONG at = RandomPosition(f, random);
+         f.SetText(kTexts[random() % std::size(kTexts)], at, at);
+       }},
+      {"delete",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         f.SetText("", start, end);
+       }},
+      {"replace",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         f.SetText("new/text", start, end);
+       }},
+      {"style",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         VTextStyle style;
+         switch (random() % 3) {
+           case 0:
+             style.SetBold(1);
+             break;
+           case 1:
+             style.SetItalic(1);
+             break;
+           default:
+             style.SetFontSize(static_cast<GReal>(8 + random() % 20));
+             break;
+         }
+         style.SetRange(start, end);
+         f.view->ApplyStyle(style, false);
+       }},
+      {"break",
+       [](UndoFixture& f, std::mt19937& random) {
+         const sLONG at = RandomPosition(f, random);
+         IDocText* body = f.view->GetTextLayout();
+         f.view->BeginUndoGroup(false);
+         f.view->_BeginTextChange(at, at, false, false);
+         if (random() % 2) {
+           body->InsertPageBreak(at, at);
+         } else {
+           body->InsertColumnBreak(at, at);
+         }
+         f.view->_EndTextChange(true);
+         f.view->EndUndoGroup(false);
+       }},
+      {"bookmark",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         f.view->BeginBookmarksChange();
+         f.view->GetDocTextLayout()->GetDocument()->AddOrReplaceBookmark(VString("b") + VString::FromLong(random() % 3),
+                                                                         start, end);
+         f.view->EndBookmarksChange(true);
+       }},
+  };
+  return changes;
+}
+
+TEST_F(UndoFixture, ASeededSequenceUndoesToTheFirstDocumentAndRedoesToTheLast) {
+  SetText("The first paragraph/and a second one/and a third", 0, 0);
+  view->ClearUndoHistory();
+  std::mt19937 random(20261229);
+  const auto& changes = RandomChanges();
+  std::vector<std::string> saved{Saved()};
+  std::vector<std::string> made;
+  for (int step = 0; step < 300; ++step) {
+    const auto& [name, change] = changes[random() % changes.size()];
+    const size_t before = Steps();
+    change(*this, random);
+    if (Steps() == before) continue;  // nothing to do: no step
+    ASSERT_EQ(Steps(), before + 1) << name;
+    saved.push_back(Saved());
+    made.push_back(name);
+  }
+  ASSERT_GT(made.size(), 200u);
+  for (size_t i = saved.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(view->DoUndo());
+    ASSERT_EQ(Saved(), saved[i - 1]) << "undoing " << made[i - 1] << " (step " << i << ")";
+  }
+  EXPECT_FALSE(view->DoUndo());
+  for (size_t i = 1; i < saved.size(); ++i) {
+    ASSERT_TRUE(view->DoRedo());
+    ASSERT_EQ(Saved(), saved[i]) << "redoing " << made[i - 1] << " (step " << i << ")";
+  }
+  EXPECT_FALSE(view->DoRedo());
+  // Laid out after all that, the view still draws.
+  auto gc = VGraphicContext::CreateBitmapGraphicContext(800, 600);
+  view->DoDraw(*gc);
+}
+
+}  // namespace
+}  // namespace nubo::testing
