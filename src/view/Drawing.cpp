@@ -60,8 +60,9 @@ void VTeskView::_DrawCaret(VGraphicContext& gc) {
   const ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if (IsReadOnly() || (delegate && delegate->IsFixedNodeSelected())) return;
   if (!IsCaretShown() && !fWideDropCaret) return;
+  // The caret's own line; the caret rectangle is the wider band that a blink repaints.
   VRect caret;
-  if (!_GetCaretRect(caret)) return;
+  if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return;
   gc.SetFillColor(ComputeCaretColor(caret));
   const GReal width = fWideDropCaret ? kDropCaretWidth : kCaretWidth;
   gc.FillRect(VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), width, std::round(caret.GetHeight())));

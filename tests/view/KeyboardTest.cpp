@@ -73,6 +73,7 @@ TEST_F(KeyboardTest, ReturnAtARowEndCollapsesTheSelection) {
 }
 
 TEST_F(KeyboardTest, TypingAtTheEndOfATableThatEndsTheTextOpensANormalParagraph) {
+  const std::string before = Saved();
   view->SelectRange(17, 17);
   Type("x");
   EXPECT_EQ(Text(), "Before/a/bb//c/d//x");
@@ -80,15 +81,23 @@ TEST_F(KeyboardTest, TypingAtTheEndOfATableThatEndsTheTextOpensANormalParagraph)
   view->GetTextLayout()->GetClassFromCharPos(name, view->GetTextLength() - 1, kDOC_NODE_TYPE_PARAGRAPH);
   EXPECT_TRUE(name.IsEmpty() || name == VString("Normal"));
   EXPECT_FALSE(view->GetTextLayout()->RetainLayoutFromCharPos(view->GetTextLength() - 1, kDOC_NODE_TYPE_TABLE));
+  // The paragraph and the character are one step.
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(KeyboardTest, ShiftReturnAtTheEndOfTheLastRowAddsOneEmptyParagraph) {
+  const std::string before = Saved();
   view->SelectRange(17, 17);
   Key(kKeyReturn, kModifierShift);
   // The new paragraph is the body's last, which ends in no 13: the text reads the same.
   EXPECT_EQ(Text(), kTableText);
   EXPECT_EQ(view->GetCaretPosition(), 18);
   EXPECT_FALSE(view->GetTextLayout()->RetainLayoutFromCharPos(18, kDOC_NODE_TYPE_TABLE));
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+  ASSERT_TRUE(view->DoRedo());
+  view->SelectRange(18, 18);
   Type("y");
   EXPECT_EQ(Text(), "Before/a/bb//c/d//y");
 }
@@ -115,6 +124,10 @@ TEST_F(KeyboardTest, DeleteAtARowEndRemovesThePageBreakAfterItUnlessAModifierIsD
   Key(kKeyDelete);
   EXPECT_FALSE(breakAfter());
   EXPECT_EQ(Text(), text);
+  ASSERT_TRUE(view->DoUndo());
+  row = view->GetTextLayout()->RetainLayoutFromCharPos(rowEnd, kDOC_NODE_TYPE_TABLEROW);
+  table = view->GetTextLayout()->RetainLayoutFromCharPos(rowEnd, kDOC_NODE_TYPE_TABLE);
+  EXPECT_TRUE(breakAfter());
 }
 
 TEST_F(KeyboardTest, ShiftArrowsSelectCellsAndStopAtTheTableEdges) {
