@@ -24,6 +24,10 @@ constexpr sLONG kZoomStepPercent = 25;
 constexpr GReal kZoomMin = 0.25;
 constexpr GReal kZoomMax = 4.0;
 constexpr sLONG kPercent = 100;
+// An arrow repaints the band of the old and the new selection, this far around them and
+// across the whole view.
+constexpr GReal kRepaintMargin = 2;
+constexpr GReal kRepaintBandWidth = 10000;
 
 // The letter of a shortcut, in upper case.
 UniChar ShortcutLetter(const VKeyEvent& event) {
@@ -139,9 +143,8 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
   if (consumed) {
     handled = true;
     Redraw();
-  } else if (IsArrow(code) && event.IsShiftKeyDown()) {
-    ExtendCellSelection(event, handled);
-    if (!handled) handled = VStyledTextEditView::_DoKeyDown(event);
+  } else if (IsArrow(code)) {
+    handled = DoArrowKey(event);
   } else if (code == kKeyReturn && !event.IsShortcutKeyDown()) {
     // Return splits the paragraph unless the view asked otherwise for this key; Shift inverts.
     const bool split = ShouldSplitParagraphOnReturn() != event.IsShiftKeyDown();
@@ -177,6 +180,27 @@ bool VTeskView::RemoveBreakBesideCaret(const VKeyEvent& event) {
   if (event.GetKeyCode() == kKeyBackspace && start > 0) return RemoveBreakAtEndMark(start - 1, start);
   if (event.GetKeyCode() == kKeyDelete) return RemoveBreakAtEndMark(start, start + 1);
   return false;
+}
+
+// An arrow moves the caret (Shift: across cells, cell by cell) and repaints only the band of
+// the old and the new selection, across the view.
+bool VTeskView::DoArrowKey(const VKeyEvent& event) {
+  sLONG start = 0;
+  sLONG end = 0;
+  GetSelection(start, end);
+  VRect before;
+  GetCharRangeRunBounds(start, end, before, true);
+  bool handled = false;
+  if (event.IsShiftKeyDown()) ExtendCellSelection(event, handled);
+  if (!handled) handled = VStyledTextEditView::_DoKeyDown(event);
+  if (!handled) return false;
+  GetSelection(start, end);
+  VRect after;
+  GetCharRangeRunBounds(start, end, after, true);
+  VRect band = before.IsEmpty() ? after : (after.IsEmpty() ? before : before.Union(after));
+  band.Inset(-kRepaintBandWidth, 0);
+  InvalidateRect(band.Intersection(GetLocalBounds()));
+  return true;
 }
 
 bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed) {
@@ -372,6 +396,37 @@ bool VTeskView::ExtendCellSelection(const VKeyEvent& event, bool& outHandled) {
     SelectRange(start, end, true);
   }
   return true;
+}
+
+void VTeskView::GetCharRangeRunBounds(sLONG start, sLONG end, VRect& outRect, bool clamp) {
+  outRect = VRect();
+  const sLONG length = GetTextLength();
+  if (clamp) {
+    if (start == end) ++end;
+    if (end > length) {
+      end = length;
+      if (start > 0) start = std::min(start, length - 1);
+    }
+  }
+  std::vector<VRect> rects;
+  _GetRunBoundsFromRange(start, end, rects);
+  VRect caret;
+  if (_GetCaretMetricsFromCharIndex(start, caret))
+    rects.emplace_back(caret.GetLeft(), caret.GetTop(), 1, caret.GetHeight());
+  // The cells at either end show whole: a cell selection repaints their boxes.
+  IDocText* layout = GetTextLayout();
+  for (sLONG at : {start, std::max(start, end - 1)}) {
+    VRefPtr<VDocNode> cell = layout->RetainLayoutFromCharPos(at, kDOC_NODE_TYPE_TABLECELL);
+    if (!cell || !layout->IsDocumentLayout()) continue;
+    const GReal scale = GetPointScale();
+    for (const VPageRect& box : GetDocTextLayout()->GetLayoutBoundsFromRange(StartOf(*cell), AfterOf(*cell))) {
+      const VPoint topLeft =
+          VirtualToFrame(GetPageOrigin(box.page) + VPoint(box.rect.GetLeft() * scale, box.rect.GetTop() * scale));
+      rects.emplace_back(topLeft.GetX(), topLeft.GetY(), box.rect.GetWidth() * scale, box.rect.GetHeight() * scale);
+    }
+  }
+  for (const VRect& rect : rects) outRect = outRect.IsEmpty() ? rect : outRect.Union(rect);
+  outRect.Inset(-kRepaintMargin, -kRepaintMargin);
 }
 
 void VTeskView::SelectObjectAtCaret() {

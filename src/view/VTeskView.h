@@ -474,6 +474,7 @@ class VTeskView : public VStyledTextEditView {
   bool LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed);
   bool MoveToCell(bool backwards);
   bool ExtendCellSelection(const VKeyEvent& event, bool& outHandled);
+  bool DoArrowKey(const VKeyEvent& event);
   bool RemoveBreakBesideCaret(const VKeyEvent& event);
   bool DoViewShortcut(const VKeyEvent& event);
   void PauseRenderOptimization();
