@@ -429,6 +429,46 @@ void VTeskView::GetCharRangeRunBounds(sLONG start, sLONG end, VRect& outRect, bo
   outRect.Inset(-kRepaintMargin, -kRepaintMargin);
 }
 
+bool VTeskView::GetSelectedCellBlock(std::vector<const VDocNode*>& outCells) {
+  outCells.clear();
+  sLONG start = 0;
+  sLONG end = 0;
+  GetSelection(start, end);
+  if (end - start < 2) return false;
+  IDocText* layout = GetTextLayout();
+  VRefPtr<VDocNode> first = layout->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_TABLECELL);
+  VRefPtr<VDocNode> last = layout->RetainLayoutFromCharPos(end - 1, kDOC_NODE_TYPE_TABLECELL);
+  if (!first || !last || first == last || TableOf(*first) != TableOf(*last)) return false;
+  const VDocNode* table = TableOf(*first);
+  const sLONG top = first->GetParent()->GetChildIndex();
+  const sLONG bottom = last->GetParent()->GetChildIndex();
+  const sLONG left = std::min(first->GetChildIndex(), last->GetChildIndex());
+  const sLONG right = std::max(first->GetChildIndex(), last->GetChildIndex());
+  for (sLONG row = top; row <= bottom; ++row) {
+    const VDocNode* cells = table->GetChild(row);
+    for (sLONG column = left; cells && column <= right && column < CellCount(*cells); ++column)
+      outCells.push_back(cells->GetChild(column));
+  }
+  return !outCells.empty();
+}
+
+void VTeskView::_GetSelectionBounds(std::vector<VRect>& outRects) {
+  std::vector<const VDocNode*> cells;
+  if (!GetTextLayout()->IsDocumentLayout() || !GetSelectedCellBlock(cells)) {
+    VStyledTextEditView::_GetSelectionBounds(outRects);
+    return;
+  }
+  outRects.clear();
+  const GReal scale = GetPointScale();
+  for (const VDocNode* cell : cells) {
+    for (const VPageRect& box : GetDocTextLayout()->GetLayoutBoundsFromRange(StartOf(*cell), AfterOf(*cell))) {
+      const VPoint topLeft =
+          VirtualToFrame(GetPageOrigin(box.page) + VPoint(box.rect.GetLeft() * scale, box.rect.GetTop() * scale));
+      outRects.emplace_back(topLeft.GetX(), topLeft.GetY(), box.rect.GetWidth() * scale, box.rect.GetHeight() * scale);
+    }
+  }
+}
+
 void VTeskView::SelectObjectAtCaret() {
   if (!IsSelectionEmpty()) return;
   const sLONG caret = GetCaretPosition();

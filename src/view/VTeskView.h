@@ -371,6 +371,8 @@ class VTeskView : public VStyledTextEditView {
   VString _GetSpanRefText(const VSpanTextRef& reference) const override;
   void _DrawBackground(VGraphicContext& gc, const VRect& frameRect) override;
   void _DrawCaret(VGraphicContext& gc) override;
+  // A selection across the cells of one table shows as the block of those cells.
+  void _GetSelectionBounds(std::vector<VRect>& outRects) override;
   virtual void _DoMouseDown(const VMouseEvent& event, const VPoint& framePoint);
   virtual bool _DoSingleClick(const VMouseEvent& event, const VPoint& framePoint);
   virtual bool _DoDoubleClick(const VMouseEvent& event, const VPoint& framePoint);
@@ -475,6 +477,9 @@ class VTeskView : public VStyledTextEditView {
   bool MoveToCell(bool backwards);
   bool ExtendCellSelection(const VKeyEvent& event, bool& outHandled);
   bool DoArrowKey(const VKeyEvent& event);
+  // The cells of one table a selection spans, as the block from its first to its last cell;
+  // false when it lies in one cell or outside tables.
+  bool GetSelectedCellBlock(std::vector<const VDocNode*>& outCells);
   bool RemoveBreakBesideCaret(const VKeyEvent& event);
   bool DoViewShortcut(const VKeyEvent& event);
   void PauseRenderOptimization();
