@@ -132,12 +132,12 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
     consumed = handled = deletedNode = true;
   }
   if (!consumed && !IsReadOnly()) consumed = RemoveBreakBesideCaret(event);
-  if (!consumed && !IsReadOnly()) LeaveTableAtEnd(event, consumed);
+  if (!consumed && !IsReadOnly()) consumed = LeaveTableAtEnd(event);
   if (!consumed && !event.IsControlKeyDown() && !IsReadOnly()) {
     if (code == kKeyTab) {
       consumed = MoveToCell(event.IsShiftKeyDown());
     } else {
-      DoTableKey(event, consumed);
+      consumed = DoTableKey(event);
     }
   }
   if (consumed) {
@@ -190,9 +190,7 @@ bool VTeskView::DoArrowKey(const VKeyEvent& event) {
   GetSelection(start, end);
   VRect before;
   GetCharRangeRunBounds(start, end, before, true);
-  bool handled = false;
-  if (event.IsShiftKeyDown()) ExtendCellSelection(event, handled);
-  if (!handled) handled = VStyledTextEditView::_DoKeyDown(event);
+  const bool handled = (event.IsShiftKeyDown() && ExtendCellSelection(event)) || VStyledTextEditView::_DoKeyDown(event);
   if (!handled) return false;
   GetSelection(start, end);
   VRect after;
@@ -203,7 +201,7 @@ bool VTeskView::DoArrowKey(const VKeyEvent& event) {
   return true;
 }
 
-bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed) {
+bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event) {
   const bool shiftReturn = event.GetKeyCode() == kKeyReturn && event.IsShiftKeyDown();
   if (!IsSelectionEmpty() || !(IsTyped(event) || shiftReturn)) return false;
   IDocText* layout = GetTextLayout();
@@ -237,7 +235,6 @@ bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed) {
     SetMergeUndoGroups(true);
     return false;
   }
-  outConsumed = true;
   return true;
 }
 
@@ -251,8 +248,8 @@ bool VTeskView::MoveToCell(bool backwards) {
 }
 
 // Return, Backspace, Delete and typing inside tables: what would break a row or a cell is
-// consumed and changes nothing.
-bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
+// consumed (true) and changes nothing.
+bool VTeskView::DoTableKey(const VKeyEvent& event) {
   IDocText* layout = GetTextLayout();
   const sLONG code = event.GetKeyCode();
   sLONG selStart = 0;
@@ -266,7 +263,6 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
     VRefPtr<VDocNode> before = layout->RetainLayoutFromCharPos(i, kDOC_NODE_TYPE_TABLECELL);
     VRefPtr<VDocNode> at = layout->RetainLayoutFromCharPos(selStart, kDOC_NODE_TYPE_TABLECELL);
     if ((before && EndMarkOf(*before) <= i) || (!before && at && StartOf(*at) == selStart)) {
-      outConsumed = true;
       return true;
     }
   }
@@ -278,15 +274,12 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
     const bool spans = selEnd - i > 1;
     if (!row) {
       if (spans && !typed) return false;
-      outConsumed = true;
     } else if (i < EndMarkOf(*row)) {
       if (typed) return false;
       VRefPtr<VDocNode> cell = layout->RetainLayoutFromCharPos(i, kDOC_NODE_TYPE_TABLECELL);
       if (!cell || i < EndMarkOf(*cell) || spans) return false;
-      outConsumed = true;
     } else {
       if (spans && !typed) return false;
-      outConsumed = true;
       // Backspace or Delete on a row's end mark takes the page or column break after the row
       // away (the row stays), unless a modifier is down.
       if (IsDeleting(code) && !spans && !event.IsAlternateKeyDown() && !event.IsShiftKeyDown() &&
@@ -303,7 +296,6 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
     if (row && selStart >= EndMarkOf(*row)) {
       // Return inserts nothing at a row's end.
       SelectRange(selStart, selStart, true);
-      outConsumed = true;
       return true;
     }
   }
@@ -312,7 +304,7 @@ bool VTeskView::DoTableKey(const VKeyEvent& event, bool& outConsumed) {
 
 // Shift with an arrow across a cell's edge selects whole cells: the rectangle between the
 // anchor's cell and the cell the caret moves to. Inside one cell the base view moves.
-bool VTeskView::ExtendCellSelection(const VKeyEvent& event, bool& outHandled) {
+bool VTeskView::ExtendCellSelection(const VKeyEvent& event) {
   IDocText* layout = GetTextLayout();
   const sLONG code = event.GetKeyCode();
   sLONG selStart = 0;
@@ -354,7 +346,7 @@ bool VTeskView::ExtendCellSelection(const VKeyEvent& event, bool& outHandled) {
   if (code == kKeyRight) ++column;
   if (code == kKeyUp) --row;
   if (code == kKeyDown) ++row;
-  outHandled = true;
+  // From here on the key is the cell rules' own, whether or not the selection changes.
   const sLONG rowCount = table->GetChildCount();
   if (row < 0) {
     // Above the table: from just before it to the anchor's cell end.

@@ -472,10 +472,11 @@ class VTeskView : public VStyledTextEditView {
   bool fParagraphResetPending = false;
 
   // ---- Input, drawing and links ----
-  bool DoTableKey(const VKeyEvent& event, bool& outHandled);
-  bool LeaveTableAtEnd(const VKeyEvent& event, bool& outConsumed);
+  // The key rules of tables; each true when it took the key.
+  bool DoTableKey(const VKeyEvent& event);
+  bool LeaveTableAtEnd(const VKeyEvent& event);
   bool MoveToCell(bool backwards);
-  bool ExtendCellSelection(const VKeyEvent& event, bool& outHandled);
+  bool ExtendCellSelection(const VKeyEvent& event);
   bool DoArrowKey(const VKeyEvent& event);
   // The cells of one table a selection spans, as the block from its first to its last cell;
   // false when it lies in one cell or outside tables.
