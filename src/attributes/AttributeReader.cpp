@@ -6,6 +6,7 @@
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -186,6 +187,8 @@ bool GetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
   IDocText* text = nullptr;
   stTeskGetDocumentInterface access(resolved.accessObject, text, true, true, false);
   if (!text) return false;
+  // The modification date a read gives includes the attached view's latest changes.
+  if (VTeskView* view = document->GetView()) view->StampDateModified();
   ResolveTargetBounds(resolved, *text);
   std::vector<sLONG> levels;
   if (!ComputeLevels(*document, resolved, ids, levels)) return false;

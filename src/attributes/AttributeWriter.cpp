@@ -10,6 +10,7 @@
 #include "objects/VTeskElement.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -83,7 +84,7 @@ void DecideCharacterRange(AttributeWriter& writer, sLONG length) {
   WriteTarget& target = writer.target;
   writer.start2 = writer.start;
   writer.end2 = writer.end;
-  writer.applyCharacters = writer.IsDefinition() || writer.start < writer.end || length == 0;
+  writer.applyCharacters = writer.IsDefinition() || writer.start < writer.end || length == 0 || writer.atViewCaret;
   if (target.range && target.targetLevel == kLevelParagraph) {
     WidenToNodes(*writer.text, kDOC_NODE_TYPE_PARAGRAPH, writer.start2, writer.end2);
   } else if (target.range && (target.tableSelection || target.tablePart || target.targetLevel == kLevelTable)) {
@@ -96,7 +97,17 @@ void DecideCharacterRange(AttributeWriter& writer, sLONG length) {
   } else {
     return;
   }
-  writer.applyCharacters = writer.start2 < writer.end2 || length == 0;
+  writer.applyCharacters = writer.start2 < writer.end2 || length == 0 || writer.atViewCaret;
+}
+
+// An empty range at the attached view's caret stands for the caret: what it is given waits
+// there for the text typed next.
+bool IsAtViewCaret(VTeskObject& document, sLONG start, sLONG end) {
+  const VTeskView* view = document.GetView();
+  if (!view || start != end) return false;
+  sLONG selectionStart = 0, selectionEnd = 0;
+  view->GetSelection(selectionStart, selectionEnd);
+  return selectionStart == start && selectionEnd == end;
 }
 
 // A definition starts from the rectangles and pairs it holds.
@@ -364,6 +375,7 @@ bool SetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
   VRefPtr<VDocClassStyle> definition;
   if (!ResolveTarget(*document, object, kind, target, definition)) return false;
 
+  VNoAutoScrollStyledTextEdit noScroll(document->GetView());
   IDocText* text = nullptr;
   stTeskGetDocumentInterface access(target.shared.accessObject, text, false, true, true);
   if (!text) return false;
@@ -372,10 +384,9 @@ bool SetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
   AttributeWriter writer(document, text, target);
   const sLONG length = text->GetTextLength();
   ResolveTargetBounds(target.shared, *text);
-  // Without a view there is no caret for an empty range to stand for.
-  (void)applyToSelection;
   writer.start = target.shared.start;
   writer.end = target.shared.end;
+  writer.atViewCaret = applyToSelection && !target.definition && IsAtViewCaret(*document, writer.start, writer.end);
   DecideCharacterRange(writer, length);
 
   writer.pending = definition ? definition : MakeRef<VDocClassStyle>();
@@ -383,15 +394,19 @@ bool SetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
   writer.level = target.kind;
   if (!target.definition) writer.SetPendingClassForLevel(target.kind);
 
-  uLONG storedSuffix = 0, storedOptions = 0;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (!WriteOne(writer, ids[i], values[i], storedSuffix, storedOptions)) writer.result = false;
+  {
+    // The whole write is one undo step of an attached view, laid out once at its end.
+    stMergedUndoGroup group(document);
+    uLONG storedSuffix = 0, storedOptions = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (!WriteOne(writer, ids[i], values[i], storedSuffix, storedOptions)) writer.result = false;
 
-  if (target.definition) {
-    WriteDefinitionRectangles(writer);
-    FinishDefinition(writer, ids.size());
-  } else {
-    FinishTarget(writer);
+    if (target.definition) {
+      WriteDefinitionRectangles(writer);
+      FinishDefinition(writer, ids.size());
+    } else {
+      FinishTarget(writer);
+    }
   }
   if (writer.result) document->TouchStamp();
   return writer.result;

@@ -89,6 +89,9 @@ class AttributeWriter {
   sLONG start = 0, end = 0;    // the characters the write concerns
   sLONG start2 = 0, end2 = 0;  // the characters the pending character style covers
   bool applyCharacters = true;
+  // The empty range is the caret of the view the document is attached to: character
+  // attributes become the view's typing style there.
+  bool atViewCaret = false;
   bool result = true;
   bool renamed = false;  // "name" renamed the style sheet: a lone rename writes nothing back
   sLONG level = kLevelDocument;

@@ -5,6 +5,7 @@
 #include "objects/VTeskElement.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -54,12 +55,19 @@ VString CleanID(const VString& text) {
   return id;
 }
 
+// An id is changed on the node itself: an attached view first records the whole document,
+// so that the change undoes in one step.
+void RenameNode(AttributeWriter& writer, VDocNode& node, const VString& id) {
+  if (VTeskView* view = writer.document->GetView()) view->RecordDocumentSnapshot();
+  node.SetID(id);
+}
+
 bool WriteElementID(AttributeWriter& writer, sLONG, uLONG number, const VJSONValue& value) {
   if (!writer.target.element) return AttributeWriter::Refuse(number);
   VDocNode* node = writer.target.elementObject->GetNode();
   const bool keepsOwnID = node->GetType() == kDOC_NODE_TYPE_TABLE || writer.target.anchored;
   if (value.IsNull()) {
-    if (!keepsOwnID) node->SetID(VString());
+    if (!keepsOwnID) RenameNode(writer, *node, VString());
     return true;
   }
   if (!value.IsString()) return Fail(kErrorAttributeValueType, GetAttributeName(number));
@@ -68,7 +76,7 @@ bool WriteElementID(AttributeWriter& writer, sLONG, uLONG number, const VJSONVal
   // Ids name one node: another node's id would make both unreachable by it.
   VRefPtr<VDocNode> holder = id.IsEmpty() ? nullptr : writer.document->RetainNodeByID(id);
   if (holder && holder.Get() != node) return Fail(kErrorAttributeValue, GetAttributeName(number));
-  node->SetID(id);
+  RenameNode(writer, *node, id);
   if (node->GetID() != id) return Fail(kErrorAttributeValue, GetAttributeName(number));
   return true;
 }

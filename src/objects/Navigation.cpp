@@ -1,9 +1,11 @@
 // Making ranges, elements and style sheets, walking the elements of a target, and finding
 // headers and footers.
 #include "objects/DocumentNodes.h"
+#include "objects/TeskGuards.h"
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -77,14 +79,20 @@ void SectionOfPlace(VTeskObject& owner, const VDocNode* area, sLONG position, sL
 
 // ---- Document ----
 
-ITeskIntf* VTeskObject::CreateRange(sLONG start, sLONG end, eObjectKind kind, bool) {
-  // Without a view no header, footer or text box is being edited: the range is in the body.
-  return new VTeskRange(this, start, end, kind, nullptr, true);
+ITeskIntf* VTeskObject::CreateRange(sLONG start, sLONG end, eObjectKind kind, bool inFocusedContainer) {
+  // In the header, footer or text box the attached view edits, when asked; else in the body.
+  VRefPtr<VTeskElement> container;
+  if (inFocusedContainer && fView) {
+    if (VDocNode* area = fView->GetFocusedDIVLayout(true))
+      container = VRefPtr<VTeskElement>::Adopt(new VTeskElement(this, area->GetID()));
+  }
+  return new VTeskRange(this, start, end, kind, container && container->GetNode() ? container.Get() : nullptr, true);
 }
 
 VDocTextLayout* VTeskObject::CopyAsLayout() {
   StLocker lock(fLock);
   CheckTask();
+  stNoFocusTextArea noFocus(fView, true);
   SyncDateModified();
   IDocText* text = GetDocumentInterfaceForRead();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;

@@ -222,9 +222,11 @@ bool VTeskStyleSheet::ResetAttributes(const std::vector<uLONG>& ids) {
     IDocText* text = nullptr;
     stTeskGetDocumentInterface access(fOwner.Get(), text, false, true, true);
     if (text) {
-      VTeskObject::stGroupUndo group(fOwner.Get());
-      const VString name = fName == VString(kNormalStyleName) ? VString() : fName;
-      text->AddOrReplaceClassStyle(name, copy.Get(), static_cast<eDocNodeType>(fKind));
+      {
+        stMergedUndoGroup group(fOwner.Get());
+        const VString name = fName == VString(kNormalStyleName) ? VString() : fName;
+        text->AddOrReplaceClassStyle(name, copy.Get(), static_cast<eDocNodeType>(fKind));
+      }
       fOwner->TouchStamp();
     }
   }

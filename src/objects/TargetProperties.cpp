@@ -443,7 +443,7 @@ bool VTeskStyleSheet::IJSON_Clear(VJSONObject*) {
     IDocText* text = nullptr;
     stTeskGetDocumentInterface access(fOwner.Get(), text, false, true, true);
     if (text) {
-      VTeskObject::stGroupUndo group(fOwner.Get());
+      stMergedUndoGroup group(fOwner.Get());
       text->AddOrReplaceClassStyle(name, empty.Get(), static_cast<eDocNodeType>(fKind));
     }
   }

@@ -2,7 +2,9 @@
 #include "objects/VTeskElement.h"
 
 #include "objects/DocumentNodes.h"
+#include "objects/VTeskObject.h"
 #include "toolbox/layout/IDocText.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 
@@ -162,13 +164,16 @@ void VTeskElement::ComputeTableBounds(sLONG& ioStart, sLONG& ioEnd) {
   }
 }
 
+VDocNode* VTeskElement::GetContainerNode() const {
+  if (fTopContainer && fTopContainer->GetType() != kDOC_NODE_TYPE_DOCUMENT) return fTopContainer.Get();
+  if (fNode && !fTopContainer && fNode->GetType() == kDOC_NODE_TYPE_DIV) return fNode.Get();
+  return nullptr;
+}
+
 IDocText* VTeskElement::GetContainerInterface() {
   VDocTextLayout* layout = fOwner->GetDocTextLayout();
   if (!layout) return nullptr;
-  VDocNode* container = fTopContainer && fTopContainer->GetType() != kDOC_NODE_TYPE_DOCUMENT ? fTopContainer.Get()
-                        : fNode && !fTopContainer && fNode->GetType() == kDOC_NODE_TYPE_DIV  ? fNode.Get()
-                                                                                             : nullptr;
-  if (container) {
+  if (VDocNode* container = GetContainerNode()) {
     if (IDocText* text = layout->GetDocumentInterface(container)) return text;
   }
   return fOwner->GetDocumentInterface();
@@ -257,7 +262,24 @@ IDocText* VTeskElement::BeginDocumentAccess(bool readOnly, bool) {
   RefreshElementRange(true);
   if (!fNode) return nullptr;
   if (IsAnchoredPicture()) return fOwner->GetDocumentInterface();
-  return GetContainerInterface();
+  return fOwner->GetView() ? AttachedContainerInterface(*fOwner, GetContainerNode(), readOnly)
+                           : GetContainerInterface();
+}
+
+IDocText* AttachedContainerInterface(VTeskObject& owner, VDocNode* container, bool readOnly) {
+  if (!readOnly) {
+    // A change is an edit of the view, in the area that holds the target.
+    owner.SwitchViewAreaForAccess(container);
+    return owner.GetDocumentInterface();
+  }
+  // A read of another area than the view edits goes to that area's text directly.
+  IDocText* text = nullptr;
+  if (owner.IsViewEditing(container)) {
+    text = owner.GetDocumentInterface();
+  } else if (VDocTextLayout* layout = owner.GetDocTextLayout()) {
+    text = container ? layout->GetDocumentInterface(container) : layout->GetDocumentInterface();
+  }
+  return text ? text : owner.GetDocumentInterface();
 }
 
 eObjectKind VTeskElement::GetKind() {

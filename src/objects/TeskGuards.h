@@ -6,6 +6,9 @@
 
 namespace nubo {
 
+class VDocNode;
+class VTeskObject;
+
 // Opens a document access on a scripting object for the guard's life: the document's lock is
 // held, the interface given out is valid until the end (and may be null for a target that no
 // longer exists). A table range sees only tables meanwhile. A write access with `touch`
@@ -25,8 +28,9 @@ class stTeskGetDocumentInterface : public VObject {
 };
 
 // Takes a view out of header, footer or text-box editing for an operation on the whole
-// document, and puts it back at the end. Without a view (a stand-alone document) it does
-// nothing.
+// document, and puts it back on the same page at the end. Relayouts wait meanwhile, and
+// neither switch is recorded for undo. A view that edits the body, no view (a stand-alone
+// document) or an inactive guard: nothing happens.
 class stNoFocusTextArea {
  public:
   stNoFocusTextArea(VTeskView* view, bool active);
@@ -35,7 +39,24 @@ class stNoFocusTextArea {
   stNoFocusTextArea& operator=(const stNoFocusTextArea&) = delete;
 
  private:
-  VTeskView* fView = nullptr;
+  VTeskView* fView = nullptr;  // null when nothing was switched
+  bool fSavedUpdating = false;
+  VRefPtr<VDocNode> fSavedArea;
+  sLONG fSavedPageIndex = -1;
+};
+
+// One undo group of the view a document is attached to for the edits of one scripting call:
+// they undo as one step, apart from the user's changes before it, and are laid out once, at
+// the end of the host's access. Nothing for a stand-alone document.
+class stMergedUndoGroup {
+ public:
+  explicit stMergedUndoGroup(VTeskObject* document);
+  virtual ~stMergedUndoGroup();
+  stMergedUndoGroup(const stMergedUndoGroup&) = delete;
+  stMergedUndoGroup& operator=(const stMergedUndoGroup&) = delete;
+
+ private:
+  VTeskView* fView;  // the view the group was opened on; null when none was
 };
 
 // One tab stop: its offset, its alignment (0 to 4) and its leader character.

@@ -40,13 +40,17 @@ VTeskObject::~VTeskObject() {
 }
 
 IDocText* VTeskObject::GetDocumentInterface() {
+  // Attached, every change goes through the view: it records it for undo and shows it.
   if (fView) return fView->GetDocumentInterface();
   return fLayout ? fLayout->GetDocumentInterface() : nullptr;
 }
 
 IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
 
-VDocTextLayout* VTeskObject::GetTextLayout() { return fView ? fView->GetDocTextLayout() : fLayout.Get(); }
+VDocTextLayout* VTeskObject::GetTextLayout() {
+  if (fView) return fView->GetDocTextLayout();
+  return fLayout.Get();
+}
 
 VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
@@ -59,7 +63,11 @@ sLONG VTeskObject::GetEnd() {
 }
 
 bool VTeskObject::CheckTask() {
-  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
+  if (!GetView() || fViewTaskID == VTask::GetCurrentID()) return true;
+  // The view belongs to its own task. A free task waits for the cooperative turn, in which the
+  // view's task does not run, so that the document leaves the view with its content.
+  VTask::StInTurn inTurn;
+  DetachFromView();
   return true;
 }
 
@@ -98,6 +106,8 @@ void VTeskObject::LocalizeString(VString& ioText) {
 }
 
 void VTeskObject::SyncDateModified() {
+  // The view stamps the changes it made since its last stamp into the settings' date.
+  if (fView) fView->StampDateModified();
   VDocText* document = GetDocText();
   if (!document) return;
   VTime settingsDate = document->IsOverriden(kDOC_PROP_DATETIME_MODIFIED) ? document->GetDateTimeModified() : VTime();
@@ -121,6 +131,8 @@ VTeskObject* VTeskObject::Clone() {
   StLocker lock(fLock);
   CheckTask();
   SyncDateModified();
+  // The copy is of the whole document: a view editing a header leaves it meanwhile.
+  stNoFocusTextArea noFocus(fView, true);
   IDocText* text = GetDocumentInterfaceForRead();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
   auto* clone = new VTeskObject(copy.Get());  // an empty white document when there is no copy
@@ -143,23 +155,75 @@ void VTeskObject::GetBounds(sLONG& outStart, sLONG& outEnd) {
 void VTeskObject::LockForAccess() {
   fLock.Lock();  // held until EndDocumentAccess
   ++fOpenAccesses;
+  fSwitchedAreas.emplace_back();
 }
 
-IDocText* VTeskObject::BeginDocumentAccess(bool, bool) {
+VTeskObject::SwitchedArea::SwitchedArea() = default;
+VTeskObject::SwitchedArea::SwitchedArea(SwitchedArea&& other) noexcept = default;
+VTeskObject::SwitchedArea::~SwitchedArea() = default;
+
+bool VTeskObject::IsViewEditing(const VDocNode* area) { return fView && fView->GetFocusedDIVLayout(true) == area; }
+
+void VTeskObject::SwitchViewFocusLayout(VDocNode* from, VDocNode* to, sLONG pageIndex) {
+  if (!fView || from == to) return;
+  if (to) {
+    fView->SetFocusedDIVLayout(to, true, pageIndex);
+  } else {
+    fView->LeaveFocusedDIVLayout(true);
+  }
+}
+
+void VTeskObject::SwitchViewAreaForAccess(VDocNode* area) {
+  if (!fView || fSwitchedAreas.empty()) return;
+  VDocNode* current = fView->GetFocusedDIVLayout(true);
+  if (current == area) return;
+  SwitchedArea& saved = fSwitchedAreas.back();
+  if (!saved.switched) {
+    // The first switch of the access remembers where the user was.
+    saved.switched = true;
+    saved.area = VRefPtr<VDocNode>(current);
+    saved.pageIndex = fView->GetFocusedPageIndex();
+    saved.noScroll = std::make_unique<VNoAutoScrollStyledTextEdit>(fView);
+  }
+  SwitchViewFocusLayout(current, area, -1);
+}
+
+IDocText* VTeskObject::BeginDocumentAccess(bool readOnly, bool keepEditedArea) {
   LockForAccess();
+  if (readOnly && !keepEditedArea) {
+    // Reads go straight to the document's layout, whatever the view edits.
+    VDocTextLayout* layout = GetDocTextLayout();
+    return layout ? layout->GetDocumentInterface() : nullptr;
+  }
+  // A change of the whole document goes to the body; the edited area comes back at the end.
+  if (!readOnly && !keepEditedArea) SwitchViewAreaForAccess(nullptr);
   return GetDocumentInterface();
 }
 
 void VTeskObject::EndDocumentAccess() {
   if (!fLock.IsLockedByCurrentThread()) return;
-  --fOpenAccesses;
+  if (!fSwitchedAreas.empty()) {
+    SwitchedArea saved = std::move(fSwitchedAreas.back());
+    fSwitchedAreas.pop_back();
+    if (saved.switched && fView) {
+      SwitchViewFocusLayout(fView->GetFocusedDIVLayout(true), saved.area.Get(), saved.pageIndex);
+    }
+  }
+  // The view laid out nothing while the host's access changed the document: once, now.
+  if (--fOpenAccesses == 0 && fView) fView->_UpdateLayoutDeferred();
   fLock.Unlock();
 }
 
 void VTeskObject::PushValueError(VError error, const VJSONValue& value) { PushJSONValueError(error, value); }
 
-VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fDocument(document) {}
-VTeskObject::stGroupUndo::~stGroupUndo() = default;
+VTeskObject::stGroupUndo::stGroupUndo(VTeskObject* document) : fView(document->GetView()) {
+  if (fView) fView->BeginUndoGroup(false);
+}
+
+VTeskObject::stGroupUndo::~stGroupUndo() {
+  // The group closes on the view it was opened on, also if the document left it meanwhile.
+  if (fView) fView->EndUndoGroup(false);
+}
 
 ITeskIntf* GetScriptingObject(const VJSONObject* object) {
   return object ? dynamic_cast<ITeskIntf*>(object->GetImplementation()) : nullptr;

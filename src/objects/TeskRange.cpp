@@ -81,10 +81,12 @@ void VTeskRange::GetBounds(sLONG& outStart, sLONG& outEnd) {
   outEnd = fEnd;
 }
 
-IDocText* VTeskRange::BeginDocumentAccess(bool, bool) {
+IDocText* VTeskRange::BeginDocumentAccess(bool readOnly, bool) {
   fOwner->LockForAccess();  // released by EndDocumentAccess
   RefreshRange(true);
   if (fContainer && !fContainer->GetNode()) return nullptr;
+  if (fOwner->GetView())
+    return AttachedContainerInterface(*fOwner, fContainer ? fContainer->GetNode() : nullptr, readOnly);
   return RangeTextInterface(*fOwner, fContainer.Get());
 }
 

@@ -37,6 +37,8 @@ class VTeskElement final : public VTeskTarget {
   VDocNode* GetTopContainer() const { return fTopContainer.Get(); }
   // The document interface of the text space holding the node.
   IDocText* GetContainerInterface();
+  // The header, footer or text box that holds the element (or is it); null for the body.
+  VDocNode* GetContainerNode() const;
 
   sLONG GetStart() override { return fStart; }
   sLONG GetEnd() override { return fEnd; }
@@ -105,5 +107,10 @@ class VTeskElement final : public VTeskTarget {
   VRefPtr<VDocNode> fParent;
   VRefPtr<VDocNode> fTopContainer;
 };
+
+// The interface through which an element or range of a document attached to a view reaches
+// the area that holds it (null: the body): a write makes the view edit that area for the rest
+// of the access; a read of an area the view does not edit goes to that area's text.
+IDocText* AttachedContainerInterface(VTeskObject& owner, VDocNode* container, bool readOnly);
 
 }  // namespace nubo

@@ -25,6 +25,7 @@
 namespace nubo {
 
 class CComponent;
+class VNoAutoScrollStyledTextEdit;
 class VDocCacheOstrelExp;
 struct sWordExportComputedData;
 
@@ -58,6 +59,14 @@ class VTeskObject : public VObject, public ITeskIntf {
   // Opens a document access of any of the document's objects: the lock is held until
   // EndDocumentAccess, and the content is not replaced in place meanwhile.
   void LockForAccess();
+  // Makes the attached view edit another area: a header, footer or text box on a page (-1:
+  // wherever it shows), or the body (null). Nothing when stand-alone or when from is to.
+  void SwitchViewFocusLayout(VDocNode* from, VDocNode* to, sLONG pageIndex);
+  // For the rest of the open document access, the attached view edits `area` (null: the
+  // body) without scrolling; the access's end puts it back where the user left it.
+  void SwitchViewAreaForAccess(VDocNode* area);
+  // Whether the attached view edits `area` (null: the body).
+  bool IsViewEditing(const VDocNode* area);
   // The node with the id in the document (pictures in the text included), found through an
   // index of the document's ids that is built again when it misses; null for none.
   VRefPtr<VDocNode> RetainNodeByID(const VString& id);
@@ -111,9 +120,11 @@ class VTeskObject : public VObject, public ITeskIntf {
    public:
     explicit stGroupUndo(VTeskObject* document);
     virtual ~stGroupUndo();
+    stGroupUndo(const stGroupUndo&) = delete;
+    stGroupUndo& operator=(const stGroupUndo&) = delete;
 
    private:
-    VTeskObject* fDocument;
+    VTeskView* fView;  // the document's view when the group opened; null when stand-alone
   };
 
   // IJSONObject
@@ -213,6 +224,18 @@ class VTeskObject : public VObject, public ITeskIntf {
   bool fLoading = false;
   VRefPtr<VDocClassStyle> fResetStyle;
   sLONG fOpenAccesses = 0;  // document accesses now open, on the task holding the lock
+  // Where each open access found the attached view when it switched it, innermost last: every
+  // access puts back what it switched, so that nested accesses restore the user's area.
+  struct SwitchedArea {
+    SwitchedArea();
+    SwitchedArea(SwitchedArea&& other) noexcept;
+    ~SwitchedArea();
+    bool switched = false;
+    VRefPtr<VDocNode> area;  // null: the body
+    sLONG pageIndex = -1;
+    std::unique_ptr<VNoAutoScrollStyledTextEdit> noScroll;
+  };
+  std::vector<SwitchedArea> fSwitchedAreas;
   void* fHostContext = nullptr;
   VRefPtr<VJSONStamp> fStamp;
   // Ids of the document's nodes, as they were when the index was last built.

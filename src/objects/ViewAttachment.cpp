@@ -57,6 +57,9 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
   IDocText* text = GetDocumentInterface();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
   if (!copy) return false;
+  // The documents attached to that view would silently take this one's content: they go
+  // back to layouts of their own first, keeping theirs.
+  for (ITeskIntf* attached : target->GetAttachedDocuments()) attached->DetachFromView();
   target->SetDocument(copy.Get(), nullptr);
   return true;
 }
@@ -64,19 +67,17 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
 void VTeskObject::DetachFromView() {
   StLocker lock(fLock);
   if (!fView) return;
-  const VTask* task = VTask::GetCurrent();
-  if (task->IsMain() || task->GetTaskStyle() != kTaskStyleFree) {
-    // Cooperative tasks take turns with the view's: its document may be read here.
-    SyncDateModified();
-    fView->FocusBody();
-    VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-    fLayout = MakeRef<VDocTextLayout>(copy ? copy.Get() : MakeRef<VDocText>().Get());
-  } else {
-    // A free task must not read another task's view: the document starts empty.
-    auto empty = MakeRef<VDocText>();
-    empty->SetBackgroundColor(kOpaqueWhite);
-    fLayout = MakeRef<VDocTextLayout>(empty.Get());
+  // The view belongs to its task. A free task takes the cooperative turn, in which that task
+  // does not run, so that the document leaves with its content rather than empty.
+  VTask::StInTurn inTurn;
+  SyncDateModified();
+  fView->FocusBody();
+  VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+  if (!copy) {
+    copy = MakeRef<VDocText>();
+    copy->SetBackgroundColor(kOpaqueWhite);
   }
+  fLayout = MakeRef<VDocTextLayout>(copy.Get());
   fView->RemoveAttachedDocument(this);
   fView = nullptr;
   fViewTaskID = 0;

@@ -69,6 +69,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
   RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   // The inverse captures the view as it is, before the state's work.
   auto& other = OtherList();
@@ -139,7 +140,22 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
 }
 
-VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
+void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
+  // A whole document comes back in the body.
+  VRefPtr<VDocNode> area;
+  if (!state.fFocusedAreaID.IsEmpty() && state.fKind != kEditStateDocument)
+    area = GetDocTextLayout()->GetDocument()->RetainNode(state.fFocusedAreaID);
+  if (!area) {
+    LeaveFocusedDIVLayout(false);
+    return;
+  }
+  if (!SetFocusedDIVLayout(area.Get(), false, state.fFocusedAreaPage)) return;
+  fBodySelStart = state.fBodySelStart;
+  fBodySelEnd = state.fBodySelEnd;
+  GetDocTextLayout()->GetDocumentInterface()->RangeFromUniform(fBodySelStart, fBodySelEnd);
+}
+
+VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
   if (state.fFocusedAreaID.IsEmpty()) return document;
   VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
@@ -147,7 +163,7 @@ VDocNode* VTeskView::TextRootOf(const VTeskEditState& state) const {
 }
 
 void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
-  VDocNode& root = *TextRootOf(state);
+  VDocNode& root = *RecordedTextRoot(state);
   VDocText& document = *GetDocTextLayout()->GetDocument();
   const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
   inverse.fKind = state.fKind;

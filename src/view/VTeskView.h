@@ -12,10 +12,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
+#include "view/DocTextFacade.h"
 #include "view/VTeskEditState.h"
 
 namespace nubo {
@@ -23,6 +26,9 @@ namespace nubo {
 class ITeskIntf;
 class VDocClassStyleManager;
 class VDocNode;
+class VDocParagraph;
+class VFont;
+class VSpanTextRef;
 
 class VTeskView : public VStyledTextEditView {
  public:
@@ -175,8 +181,12 @@ class VTeskView : public VStyledTextEditView {
   static constexpr GReal kCaretRectWidth = 6;
 
   // ---- Document-text facade (DocTextFacade.cpp) ----
-  // The interface through which attached documents read and change the shown document.
+  // The interface through which attached documents read and change the shown document: each
+  // change is an undoable edit of the view, made where the view edits.
   IDocText* GetDocumentInterface();
+  // Set while the view switches areas for an operation on the whole document: relayouts wait.
+  bool IsUpdating() const { return fUpdating; }
+  void SetUpdating(bool updating) { fUpdating = updating; }
 
   // ---- Undo history (Undo.cpp) ----
   // Opens a group of changes that undo as one step; `merge` lets the group join the previous
@@ -344,6 +354,134 @@ class VTeskView : public VStyledTextEditView {
   // The mode of a fragment's replacement that the view's own callers use.
   static constexpr uLONG kReplaceModeDefault = 2;
 
+  // ---- Class styles (ClassStyles.cpp) ----
+  // Style sheets belong to the document; a node type other than the document's own applies
+  // to the area being edited (the body, or the focused header, footer or text box). Every
+  // change is one undo step and a change that fails leaves none.
+  VRefPtr<VDocClassStyle> RetainClassStyle(const VString& name, eDocNodeType type);
+  sLONG GetClassStyleCount(eDocNodeType type, bool withDefault) const;
+  void GetClassStyleName(sLONG index, VString& outName, eDocNodeType type, bool withDefault) const;
+  // A new style holding the properties of the node with the id; null for an unknown id.
+  VRefPtr<VDocClassStyle> CreateClassStyle(const VString& id) const;
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharPos(sLONG position, eDocNodeType type);
+  VRefPtr<VDocClassStyle> CreateClassStyleFromCharRange(sLONG start, sLONG end, eDocNodeType type);
+  void GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type);
+  virtual bool ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type);
+  // The style's properties on the nodes of a kind over the range. The document's own style
+  // never sets its width or height (a style of nothing else is done at once, unrecorded); a
+  // page-section style changes its section's settings.
+  virtual bool ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start, sLONG end,
+                               eDocNodeType type);
+  // The style's properties on the node with the id: a floating node anywhere, anything else
+  // only inside the area being edited (false outside it, and for an unknown id).
+  virtual bool ApplyClassStyleToLayout(const VDocClassStyle& style, const VString& id, bool resetOthers, bool select);
+  // Adds a style sheet or replaces the one of that name and kind. A replaced style marked
+  // kClassStyleOptionStyleOnly, or a section's, records the style sheet; any other replaced
+  // one, or a new page-kind section, the whole document; a new one its creation.
+  virtual bool AddOrReplaceClassStyle(const VString& name, VDocClassStyle* style, eDocNodeType type);
+  // True for an unknown name, which changes nothing.
+  virtual bool RemoveClassStyle(const VString& name, eDocNodeType type);
+  // False for an unknown name, the default style, or a name another style has.
+  virtual bool RenameClassStyle(const VString& oldName, const VString& newName);
+  virtual bool ClearClassStyles(bool keepDefault);
+
+  // ---- Character styles and format queries (CharacterStyles.cpp) ----
+  // What GetCharacterFormat is asked for, and which of it is mixed over the range.
+  enum eCharacterFormat : uLONG {
+    kFormatFontName = 0x1,
+    kFormatSize = 0x2,
+    kFormatBold = 0x4,
+    kFormatItalic = 0x8,
+    kFormatUnderline = 0x10,
+    kFormatStrikeout = 0x20,
+    kFormatColor = 0x40,
+    kFormatJustification = 0x80,
+    kFormatBackColor = 0x100,
+  };
+  // At a collapsed caret the style waits there for typed text (no undo step); over a range
+  // that covers a paragraph up to its end, the paragraph's end takes it too.
+  bool ApplyStyle(const VTextStyle& style, bool useSelection = true) override;
+  virtual bool ApplyFontFamily(const VString& family, sLONG start, sLONG end);
+  // The runs, as one undo step.
+  bool ApplyStyles(const VTreeTextStyle& styles) override;
+  virtual VRefPtr<VTreeTextStyle> RetainStylesEx(sLONG start, sLONG end, bool withCharacterStyleSheets) const;
+  // The font of the selection (or the whole text); null when the range mixes fonts, sizes or faces.
+  virtual VRefPtr<VFont> RetainFont(bool inSelection) const;
+  // Whether the selection (or the whole text) is bold; true when it is mixed, with the value
+  // of its first character. A collapsed range reads the character typed text would follow.
+  virtual bool GetBold(bool& outBold, bool inSelection) const;
+  virtual bool GetItalic(bool& outItalic, bool inSelection) const;
+  // The asked parts of the format of [start, end) (end below 0: the text's end); the result
+  // is the mask of those that are mixed. Colours are 0xAARRGGBB.
+  virtual uLONG GetCharacterFormat(VString& outFontName, double& outSize, bool& outBold, bool& outItalic,
+                                   bool& outUnderline, bool& outStrikeout, uLONG& outColor, uLONG& outBackColor,
+                                   sLONG& outJustification, uLONG mask, sLONG start, sLONG end) const;
+  // The colour that shows behind the text at start: page, area, table, row, cell, paragraph
+  // and the characters' own, each over what lies below it.
+  virtual void GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) const;
+  // `over` laid over `ioBase` by its alpha; the base keeps its own alpha.
+  static void BlendColor(VColor& ioBase, const VColor& over);
+
+  // ---- Floating nodes (FixedNodes.cpp) ----
+  // A new floating node of the kind with the style's properties (its id written to ioID) at a
+  // stacking order (below 0, or past the others: in front of them all).
+  virtual bool AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassStyle* style, sLONG stackingOrder);
+  // False for an id that is no floating node.
+  virtual bool RemoveFixedNode(const VString& id);
+  virtual void MoveFixedNodeToFront(const VString& id);
+  virtual void MoveFixedNodeToBehind(const VString& id);
+  // Where a floating node lies among the others, 0 the furthest behind; -1 for none.
+  sLONG GetFixedNodeStackingOrder(const VString& id) const;
+
+  // ---- Bookmarks (Bookmarks.cpp) ----
+  // Bookmarks are ranges of the body; a change raises the change counter.
+  virtual bool AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end);
+  // False for an unknown name, which leaves no undo step.
+  virtual bool RemoveBookmark(const VString& name);
+  virtual bool GetBookmarkRange(const VString& name, sLONG& outStart, sLONG& outEnd) const;
+  virtual bool HasBookmark(const VString& name) const;
+  virtual void GetBookmarkNames(std::vector<VString>& outNames) const;
+
+  // ---- Breaks (Breaks.cpp) ----
+  // Replace [start, end) of the body by a break; nothing while another area is edited.
+  virtual void InsertPageBreak(sLONG start, sLONG end);
+  virtual void InsertSectionBreak(sLONG start, sLONG end);
+  virtual void InsertColumnBreak(sLONG start, sLONG end);
+
+  // ---- Document content (DocumentContent.cpp) ----
+  // A copy of [start, end) (end below 0: the end) of the edited text, without the view's own
+  // properties; the caller owns it.
+  VRefPtr<VDocText> CreateDocument(sLONG start, sLONG end) override;
+  virtual VRefPtr<VDocParagraph> CreateParagraph(sLONG start, sLONG end);
+  // Reserved: does nothing.
+  virtual void SetParagraph();
+  virtual void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, bool select, uLONG mode);
+  virtual void ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select);
+  // Replaces [start, end) by a reference, which the view takes over whatever the result; an
+  // expression shows its value at once. Inserted over the selection, the caret goes after it.
+  virtual bool ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options);
+  // Joins the paragraphs over the range; false (and no undo step) when there is only one.
+  virtual bool MergeParagraphs(sLONG start, sLONG end);
+  virtual void ResetParagraphStyle(bool keepClass, sLONG start, sLONG end);
+  // Gives the nodes over the range new ids in place of those a user gave, so that a copy put
+  // back beside its original repeats none; true when any changed.
+  virtual bool ResetChildrenUserIDs(sLONG start, sLONG end);
+  // Deletes [start, end) (a bound below 0: the selection) with the ids of its nodes.
+  void DeleteRange(sLONG start, sLONG end);
+  // Evaluates the expressions of [start, end) (end below 0: the end); false without a
+  // language context to evaluate them in.
+  virtual bool EvalExpressions(sLONG start, sLONG end);
+  virtual void ClearPictureCache();
+  // The selection (or the whole text) in our HTML dialect. `version` 1 copies the text and
+  // its runs only; the argument and the options go to the serializer unchanged.
+  virtual void GetHTMLText(VString& outHTML, bool inSelection, sLONG serializerArgument, bool optionA, uLONG version,
+                           bool optionB);
+  // The selection (or the whole text) as rich text; empty for an empty selection.
+  virtual void GetRTFText(VString& outRTF, bool inSelection);
+  // The size, in frame units, that a text takes on its own in the formatting the edited
+  // text starts with; the view is left exactly as it was.
+  virtual void MeasureText(sLONG& outWidth, sLONG& outHeight, const VString& text);
+
  protected:
   // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
   void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects) override;
@@ -384,6 +522,50 @@ class VTeskView : public VStyledTextEditView {
                                              bool takeClassStyles, bool layoutOption);
 
  private:
+  // ---- Styles, floating nodes, bookmarks and breaks: shared steps ----
+  IDocText* GetBodyText() const;
+  // Where an operation on nodes of a kind applies: the body for the document's own style,
+  // else the area being edited.
+  IDocText* GetTextForNodeType(eDocNodeType type);
+  bool IsEditingArea() const;
+  void RelayoutIfFinalized();
+  // After a change: the counter, the layout, and with `notify` the listeners.
+  void NoteContentChanged(bool notify);
+  // One undo step holding the whole document, recorded outside any focused area.
+  void RecordWholeDocumentStep();
+  // Header or footer editing that a change of its section's style rebuilds is taken up again.
+  struct SectionRefocus {
+    bool header = false;
+    bool footer = false;
+    sLONG section = -1;
+    ePageSection kind = kPAGE_SECTION_ALL;
+  };
+  SectionRefocus NoteSectionRefocus(const VString& changedClass, eDocNodeType type) const;
+  void ApplySectionRefocus(const SectionRefocus& refocus);
+  // Leaves a header, footer or text box that no longer belongs to the document.
+  void LeaveRemovedArea();
+  // The root of the text being edited: the document for the body.
+  VDocNode* GetEditedRoot() const;
+  bool IsTypingStyleRange(sLONG start, sLONG end) const;
+  sLONG ExtendOverParagraphEnd(sLONG start, sLONG end) const;
+  // A collapsed range reads the character after it at a paragraph's start, else the one before.
+  void GetProbeRange(sLONG& ioStart, sLONG& ioEnd) const;
+  void GetQueryRange(bool inSelection, sLONG& outStart, sLONG& outEnd) const;
+  const VTextStyle* GetStyleOverride(sLONG start, sLONG end) const;
+  enum class eFaceFlag { kBold, kItalic };
+  bool GetFaceFlag(bool& outValue, bool inSelection, eFaceFlag flag) const;
+  static sLONG IsBoldFace(const VString& fullName);
+  static sLONG IsItalicFace(const VString& fullName);
+  static void BlendNodeBackground(VColor& ioColor, const VDocNode& node);
+  bool IsFixedNode(const VString& id) const;
+  void PlaceInStackingOrder(const VString& id, sLONG stackingOrder);
+  bool MoveFixedNode(const VString& id, bool toFront);
+  bool ChangeBookmarks(const std::function<bool(IDocText&)>& change);
+  bool InsertBreak(eDocBreak kind, sLONG start, sLONG end);
+  // Runs an edit in the area saved for a drag (SaveFocusedDIVLayout), then returns to the one
+  // edited before, without recording the switches.
+  void EditSavedArea(const std::function<void()>& edit);
+
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;
   sLONG GetSelectedFixedNodePage() const;
@@ -422,7 +604,7 @@ class VTeskView : public VStyledTextEditView {
   void FillViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
-  VDocNode* TextRootOf(const VTeskEditState& state) const;
+  VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
   const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
   void DropState(VTeskEditState* state);
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
@@ -433,6 +615,8 @@ class VTeskView : public VStyledTextEditView {
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);
+  // The header, footer or text box the state was taken in becomes the edited area again.
+  void RestoreFocusedArea(const VTeskEditState& state);
   void NumberInverseGroup();
   std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
@@ -527,6 +711,7 @@ class VTeskView : public VStyledTextEditView {
 
   bool fWYSIWYGInHTML = false;
 
+  std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
   // Not retained: each removes itself when it detaches or goes. A document may detach from a
   // free task, so the list has a lock of its own.
   std::vector<ITeskIntf*> fAttachedDocuments;

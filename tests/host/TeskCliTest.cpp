@@ -174,6 +174,41 @@ not json
   EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
 }
 
+// A script attaches a document to a new off-screen view, where each change is one undo step;
+// detached, the document keeps what the view showed and has nothing to undo.
+TEST_F(TeskCommands, ScriptsUndoAndRedoInAnAttachedView) {
+  std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Hello world</p>"],"as":"doc"}
+{"on":"doc","call":"Undo"}
+{"on":"doc","call":"AttachToView"}
+{"on":"doc","call":"SetText","args":["brave ",6,6]}
+{"on":"doc","call":"SetText","args":["!",17,17]}
+{"on":"doc","call":"Undo"}
+{"on":"doc","call":"GetText","args":[0,-1]}
+{"on":"doc","call":"Undo"}
+{"on":"doc","call":"Redo"}
+{"on":"doc","call":"GetText","args":[0,-1]}
+{"on":"doc","call":"DetachFromView"}
+{"on":"doc","call":"Undo"}
+{"on":"doc","call":"GetText","args":[0,-1]}
+{"on":"doc","call":"AttachToView"}
+)";
+  CommandResult run = RunTesk("script " + In("requests.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  ASSERT_EQ(answers.size(), 14u) << run.output;
+  EXPECT_EQ(answers[1], R"({"ok":false,"errors":[]})") << "nothing to undo while stand-alone";
+  EXPECT_EQ(answers[2], R"({"ok":true})");
+  EXPECT_EQ(answers[5], R"({"ok":true})");
+  EXPECT_EQ(answers[6], R"({"ok":true,"value":"Hello brave world"})");
+  EXPECT_EQ(answers[9], R"({"ok":true,"value":"Hello brave world"})");
+  EXPECT_EQ(answers[10], R"({"ok":true})");
+  EXPECT_EQ(answers[11], R"({"ok":false,"errors":[]})");
+  EXPECT_EQ(answers[12], R"({"ok":true,"value":"Hello brave world"})");
+  EXPECT_EQ(answers[13], R"({"ok":true})") << "the views go at the end with their documents";
+}
+
 // The letter of samples/ is written as the sample says: every request succeeds, and the saved
 // letter shows what the attributes made of it.
 TEST_F(TeskCommands, TheLetterSampleFillsInAndSavesItsLetter) {

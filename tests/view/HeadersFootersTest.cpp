@@ -44,6 +44,20 @@ TEST_F(HeadersFooters, TypingInAFocusedHeaderReachesTheDocumentsHeaderAndTheBody
   EXPECT_EQ(end, 9);
 }
 
+TEST_F(HeadersFooters, UndoingTypingInAHeaderReturnsToThatHeader) {
+  ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  Type("Title");
+  ASSERT_TRUE(view->FocusBody());
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_TRUE(view->IsHeaderFocused());
+  EXPECT_EQ(TextOf(header.Get()), "");
+  ASSERT_TRUE(view->FocusBody());
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_TRUE(view->IsHeaderFocused());
+  EXPECT_EQ(TextOf(header.Get()), "Title");
+  EXPECT_EQ(BodyText().substr(0, 10), "Some words");
+}
+
 TEST_F(HeadersFooters, FocusingNeedsPageModeShownAreasAndAnAreaOfTheDocument) {
   for (sLONG mode : {kLayoutPageModeDraft, kLayoutPageModeEmbedded}) {
     view->SetLayoutPageMode(mode);

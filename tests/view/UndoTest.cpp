@@ -3,6 +3,7 @@
 // redoes to the last, byte for byte.
 #include <functional>
 #include <random>
+#include <set>
 
 #include "tests/view/ViewFixture.h"
 #include "toolbox/core/VSystem.h"
@@ -157,11 +158,10 @@ TEST_F(UndoFixture, AReadOnlyViewOrAComposingOneRefuses) {
   EXPECT_FALSE(view->DoUndo());
   EXPECT_FALSE(SetText("more", 0, 0));
   view->SetProperty(VStyledTextEditView::kPropertyReadOnly, false);
-  // Becoming read-only empties the history.
-  EXPECT_EQ(Steps(), 0u);
-  SetText("more", 0, 0);
-  EXPECT_EQ(Steps(), 1u);
+  EXPECT_EQ(Text(), "text");
+  EXPECT_EQ(Steps(), 0u);  // a view made read-only forgets its history
 
+  SetText("!", 4, 4);
   view->SetComposing(true);
   EXPECT_FALSE(view->DoUndo());
   view->SetComposing(false);
@@ -295,26 +295,110 @@ const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
       {"break",
        [](UndoFixture& f, std::mt19937& random) {
          const sLONG at = RandomPosition(f, random);
-         IDocText* body = f.view->GetTextLayout();
-         f.view->BeginUndoGroup(false);
-         f.view->_BeginTextChange(at, at, false, false);
-         if (random() % 2) {
-           body->InsertPageBreak(at, at);
-         } else {
-           body->InsertColumnBreak(at, at);
+         switch (random() % 3) {
+           case 0:
+             f.view->InsertPageBreak(at, at);
+             break;
+           case 1:
+             f.view->InsertColumnBreak(at, at);
+             break;
+           default:
+             f.view->InsertSectionBreak(at, at);
+             break;
          }
-         f.view->_EndTextChange(true);
-         f.view->EndUndoGroup(false);
        }},
       {"bookmark",
        [](UndoFixture& f, std::mt19937& random) {
          sLONG start = 0;
          sLONG end = 0;
          RandomRange(f, random, start, end);
-         f.view->BeginBookmarksChange();
-         f.view->GetDocTextLayout()->GetDocument()->AddOrReplaceBookmark(VString("b") + VString::FromLong(random() % 3),
-                                                                         start, end);
-         f.view->EndBookmarksChange(true);
+         const VString name = VString("b") + VString::FromLong(random() % 3);
+         if (random() % 3)
+           f.view->AddOrReplaceBookmark(name, start, end);
+         else
+           f.view->RemoveBookmark(name);
+       }},
+      {"style sheet",
+       [](UndoFixture& f, std::mt19937& random) {
+         const VString name = VString("s") + VString::FromLong(random() % 3);
+         auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+         style->SetBackgroundColor(0xFF000000 | static_cast<uLONG>(random() & 0xFFFFFF));
+         switch (random() % 4) {
+           case 0:
+             if (random() % 2) style->SetOptions(kClassStyleOptionStyleOnly);
+             f.view->AddOrReplaceClassStyle(name, style.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+             break;
+           case 1:
+             f.view->RemoveClassStyle(name, kDOC_NODE_TYPE_PARAGRAPH);
+             break;
+           case 2:
+             f.view->RenameClassStyle(name, VString("s") + VString::FromLong(random() % 3));
+             break;
+           default: {
+             sLONG start = 0;
+             sLONG end = 0;
+             RandomRange(f, random, start, end);
+             f.view->ApplyClass(name, true, start, end, kDOC_NODE_TYPE_PARAGRAPH);
+             break;
+           }
+         }
+       }},
+      {"paragraph style",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+         style->SetTextAlign(1 + static_cast<sLONG>(random() % 3));
+         switch (random() % 3) {
+           case 0:
+             f.view->ApplyClassStyle(*style, false, false, start, end, kDOC_NODE_TYPE_PARAGRAPH);
+             break;
+           case 1:
+             f.view->ResetParagraphStyle(false, start, end);
+             break;
+           default:
+             f.view->MergeParagraphs(start, end);
+             break;
+         }
+       }},
+      {"floating node",
+       [](UndoFixture& f, std::mt19937& random) {
+         const auto& nodes = f.view->GetDocTextLayout()->GetDocument()->GetFixedNodes();
+         if (nodes.empty() || random() % 3 == 0) {
+           auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+           style->SetAnchorPage(-1);
+           style->SetWidth(VDimensionCSS(static_cast<sLONG>(720 + random() % 2000)));
+           VString id;
+           f.view->AddFixedNode(id, random() % 2 ? kDOC_NODE_TYPE_IMAGE : kDOC_NODE_TYPE_DIV, style.Get(),
+                                static_cast<sLONG>(random() % 3) - 1);
+           return;
+         }
+         const VString id = nodes[random() % nodes.size()]->GetID();
+         switch (random() % 4) {
+           case 0:
+             f.view->RemoveFixedNode(id);
+             break;
+           case 1:
+             f.view->MoveFixedNodeToFront(id);
+             break;
+           case 2:
+             f.view->MoveFixedNodeToBehind(id);
+             break;
+           default: {
+             auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+             style->SetWidth(VDimensionCSS(static_cast<sLONG>(720 + random() % 2000)));
+             f.view->ApplyClassStyleToLayout(*style, id, false, false);
+             break;
+           }
+         }
+       }},
+      {"font family",
+       [](UndoFixture& f, std::mt19937& random) {
+         sLONG start = 0;
+         sLONG end = 0;
+         RandomRange(f, random, start, end);
+         f.view->ApplyFontFamily(VString(random() % 2 ? "Liberation Sans" : "DejaVu Serif"), start, end);
        }},
   };
   return changes;
@@ -331,12 +415,17 @@ TEST_F(UndoFixture, ASeededSequenceUndoesToTheFirstDocumentAndRedoesToTheLast) {
     const auto& [name, change] = changes[random() % changes.size()];
     const size_t before = Steps();
     change(*this, random);
-    if (Steps() == before) continue;  // nothing to do: no step
+    if (Steps() == before) {  // nothing to do: no step, and no change
+      ASSERT_EQ(Saved(), saved.back()) << name << " changed the document without a step";
+      continue;
+    }
     ASSERT_EQ(Steps(), before + 1) << name;
     saved.push_back(Saved());
     made.push_back(name);
   }
   ASSERT_GT(made.size(), 200u);
+  // Every kind of change took part.
+  EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), changes.size());
   for (size_t i = saved.size() - 1; i > 0; --i) {
     ASSERT_TRUE(view->DoUndo());
     ASSERT_EQ(Saved(), saved[i - 1]) << "undoing " << made[i - 1] << " (step " << i << ")";

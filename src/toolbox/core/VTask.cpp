@@ -218,4 +218,16 @@ VTask::StOutOfTurn::~StOutOfTurn() {
   if (fTask) fTask->TakeTurn();
 }
 
+VTask::StInTurn::StInTurn() : fTask(VTask::GetCurrent()) {
+  if (fTask->fHoldsTurn) {
+    fTask = nullptr;
+  } else {
+    fTask->TakeTurn();
+  }
+}
+
+VTask::StInTurn::~StInTurn() {
+  if (fTask) fTask->HandOverTurn();
+}
+
 }  // namespace nubo

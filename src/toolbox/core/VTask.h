@@ -77,6 +77,20 @@ class VTask : public VObject, public IRefCountable {
     VTask* fTask;
   };
 
+  // While one exists, the calling task holds the turn: a free task waits for it, so that it
+  // may touch what belongs to the cooperative tasks (an editing view of the main task) while
+  // none of them runs. Does nothing for a task that holds the turn already.
+  class StInTurn {
+   public:
+    StInTurn();
+    ~StInTurn();
+    StInTurn(const StInTurn&) = delete;
+    StInTurn& operator=(const StInTurn&) = delete;
+
+   private:
+    VTask* fTask;
+  };
+
  private:
   friend class TaskThreads;
   VTask(VTaskID id, ETaskStyle style, VString name);

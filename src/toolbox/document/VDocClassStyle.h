@@ -15,6 +15,9 @@ constexpr uLONG kClassStyleOptionOutside = 0x2;  // borders apply to the outer s
 constexpr uLONG kClassStyleOptionAnchor = 0x2000;
 constexpr uLONG kClassStyleOptionAllTabStops = 0x4000;
 constexpr uLONG kClassStyleOptionDefaultTab = 0x8000;
+// Replacing a style sheet changes the sheet only, not the nodes that use it: an undo puts the
+// sheet back rather than the whole document.
+constexpr uLONG kClassStyleOptionStyleOnly = 0x10000;
 
 class VDocClassStyle : public VDocNode {
  public:

@@ -158,8 +158,8 @@ VRefPtr<VPictureData> VDocImagePictureDataManager::Retain(const VString& url, co
 
 VString VDocImagePictureDataManager::EncodeToDataURI(const VPictureData& data) {
   VRefPtr<VPictureData> source(const_cast<VPictureData*>(&data));
-  bool keepBytes = data.IsKind(sCodec_png) || data.IsKind(sCodec_jpg) || data.IsKind(sCodec_gif) ||
-                   data.IsKind(sCodec_svg);
+  bool keepBytes =
+      data.IsKind(sCodec_png) || data.IsKind(sCodec_jpg) || data.IsKind(sCodec_gif) || data.IsKind(sCodec_svg);
   if (!keepBytes) {
     source = data.ConvertToPreferredMIMEType("image/png");
     if (!source) return VString();
@@ -190,6 +190,11 @@ void VDocImagePictureDataManager::Clear() {
     it = fByID.erase(it);
   }
   fKept.clear();
+}
+
+void VDocImagePictureDataManager::ForgetReadPictures() {
+  std::lock_guard lock(fMutex);
+  fCache.clear();
 }
 
 void VDocImagePictureDataManager::ShouldNotClearUnreferenced(const std::vector<VString>& urlIDs) {

@@ -48,6 +48,9 @@ class VDocImagePictureDataManager {
 
   // Forgets every picture, except the URL ids kept by ShouldNotClearUnreferenced.
   void Clear();
+  // Forgets the pictures read from files and data URIs, so that they are read again; the
+  // pictures held by URL id, which nothing could read again, stay.
+  void ForgetReadPictures();
   // URL ids that Clear keeps: a document names those it still refers to.
   void ShouldNotClearUnreferenced(const std::vector<VString>& urlIDs);
   // Turns the cache's automatic clean-up on or off (on by default).

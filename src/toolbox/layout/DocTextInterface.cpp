@@ -226,7 +226,12 @@ void VDocTextInterface::SetDocument(const VDocText* document, VDocClassStyleMana
   VRefPtr<VDocNode> copy = document->Clone();
   auto& source = static_cast<VDocText&>(*copy);
   fRoot->RemoveAllChildren();
-  while (source.GetChildCount() > 0) fRoot->AddChild(source.RemoveChild(0).Get());
+  // Taken all at once: removing the first child again and again would renumber the rest each time.
+  std::vector<VRefPtr<VDocNode>> children;
+  children.reserve(static_cast<size_t>(source.GetChildCount()));
+  for (sLONG i = 0; i < source.GetChildCount(); ++i) children.emplace_back(source.GetChild(i));
+  source.RemoveAllChildren();
+  for (const VRefPtr<VDocNode>& child : children) fRoot->AddChild(child.Get());
   if (fRoot->GetChildCount() == 0) fRoot->AddChild(MakeRef<VDocParagraph>().Get());
   VDocText& target = GetDocument();
   if (IsBody()) {

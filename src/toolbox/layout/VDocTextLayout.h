@@ -222,6 +222,8 @@ class VDocTextLayout : public IRefCountable {
   // Lays out as far as a page shows (it and those before), leaving the rest for idle time.
   void LayoutUntilPage(sLONG page);
   bool HasPendingIdle() const;
+  // Whether the pages made so far show a position of the body (always, once all are made).
+  bool IsPositionLaidOut(sLONG position) const;
   // Goes on laying out for about `budgetMs` milliseconds; true when pages changed.
   bool DoIdle(sLONG budgetMs);
 

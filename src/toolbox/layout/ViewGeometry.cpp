@@ -326,6 +326,12 @@ bool VDocTextLayout::HasPendingIdle() const {
   return fBlockLimit != kNoStale && fBlockLimit < static_cast<size_t>(fDocument->GetChildCount());
 }
 
+bool VDocTextLayout::IsPositionLaidOut(sLONG position) const {
+  if (!HasPendingIdle()) return true;
+  // The last block laid out may go on over pages not yet made.
+  return !fBlocks.empty() && fDocument->FindChildAt(position) + 1 < static_cast<sLONG>(fBlocks.size());
+}
+
 void VDocTextLayout::LayoutUntilPage(sLONG page) {
   const auto count = static_cast<size_t>(fDocument->GetChildCount());
   const bool fresh = fAllStale || fPages.empty();

@@ -140,6 +140,32 @@ TEST(VTask, FreeTasksRunAtOnce) {
   EXPECT_EQ(metPartner.load(), 2);
 }
 
+TEST(VTask, AFreeTaskInTurnNeverRunsAlongsideTheMainTask) {
+  constexpr int kRounds = 50;
+  OverlapMeter meter;
+  auto section = [&] {
+    meter.Enter();
+    Dawdle();
+    meter.Leave();
+  };
+  VRefPtr<VTask> task = VTask::Start(
+      [&] {
+        for (int round = 0; round < kRounds; ++round) {
+          VTask::StInTurn inTurn;
+          section();
+        }
+      },
+      kTaskStyleFree);
+  ASSERT_TRUE(task);
+  while (!task->IsDone()) {
+    section();
+    VTask::Yield();
+  }
+  EXPECT_TRUE(task->Wait(kHangMs));
+  EXPECT_EQ(meter.Most(), 1);
+  VTask::StInTurn nested;  // the main task holds the turn already: nothing to wait for
+}
+
 TEST(VTask, ACooperativeTaskWaitingForALockLetsItsHolderGoOn) {
   VCriticalSection lock;
   std::atomic<bool> holderHasLock{false};

@@ -23,7 +23,7 @@ constexpr uLONG8 kCaretBlinkTicks = 500;
 void VStyledTextEditView::DoDraw(VGraphicContext& gc) {
   if (!IsDrawEnabled() || !IsVisible()) return;
   _UpdateLayoutDeferred();
-  EnsureLayout();
+  EnsureVisibleLayout();
   const VRect frame = GetLocalBounds();
   gc.SaveClip();
   gc.ClipRect(frame);

@@ -16,10 +16,27 @@ bool IsMiddle(AlignStyle align) { return align == AL_CENTER; }
 // ---- Layout updates ----
 
 void VStyledTextEditView::EnsureLayout() {
-  if (!fLayoutStale) return;
+  if (!fLayoutStale && !fDocLayout->HasPendingIdle()) return;
   fLayoutStale = false;
   fDocLayout->Layout();
   _UpdateVirtualBounds();
+  if (fHasPendingOrigin) {
+    fHasPendingOrigin = false;
+    SetVirtualOrigin(fPendingOrigin);
+  }
+}
+
+void VStyledTextEditView::EnsureVisibleLayout() {
+  if (!fLayoutStale) return;
+  fLayoutStale = false;
+  // An origin asked for before the first layout is where the frame will look.
+  const GReal bottom =
+      (fHasPendingOrigin ? fPendingOrigin.GetY() : GetVisibleVirtualRect().GetTop()) + GetBounds().GetHeight();
+  sLONG page = 0;
+  do {
+    fDocLayout->LayoutUntilPage(page++);
+    _UpdateVirtualBounds();
+  } while (fDocLayout->HasPendingIdle() && GetVirtualBounds().GetHeight() < bottom);
   if (fHasPendingOrigin) {
     fHasPendingOrigin = false;
     SetVirtualOrigin(fPendingOrigin);
@@ -42,7 +59,7 @@ void VStyledTextEditView::_UpdateLayoutNoDirty(bool selectionOnly) {
     fUpdatePending = true;
     return;
   }
-  if (IsFinalized()) EnsureLayout();
+  if (IsFinalized()) EnsureVisibleLayout();
   Redraw();
 }
 
@@ -114,8 +131,11 @@ void VStyledTextEditView::_ScrollToSelection() {
 bool VStyledTextEditView::_GetCaretMetricsFromCharIndex(sLONG position, VRect& outCaret) {
   // The base view knows the body's pages; a derived view answers for other areas.
   if (!fTextLayout->IsDocumentLayout()) return false;
-  EnsureLayout();
-  const VPageCaret caret = fDocLayout->GetCaret(ClampPosition(position));
+  position = ClampPosition(position);
+  EnsureVisibleLayout();
+  // A position past the pages laid out so far: the rest of the document first.
+  if (!fDocLayout->IsPositionLaidOut(position)) EnsureLayout();
+  const VPageCaret caret = fDocLayout->GetCaret(position);
   if (caret.page < 0) return false;
   const GReal scale = GetPointScale();
   const VPoint top =

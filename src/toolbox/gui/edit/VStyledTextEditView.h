@@ -194,6 +194,9 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   // Lays out what is stale and updates the content size; cheap when nothing is. Queries of
   // pages and sections call it first.
   void EnsureLayout();
+  // Lays out the pages down to the frame's bottom, leaving the rest for idle time (or the first
+  // query that needs it): what a view shows comes first.
+  void EnsureVisibleLayout();
   // Recomputes the content's size from the pages.
   void _UpdateVirtualBounds();
   // Scrolls so that the caret shows (nothing while a VNoAutoScrollStyledTextEdit lives).

@@ -1,0 +1,200 @@
+// tesk-view-bench: the editing view on the 10-page and the 1,000-page report.
+//
+//   TextRecord       the undo record of one character inserted in the middle of the text;
+//                    "recordedBlocks" counts the blocks the record keeps, "bytesPerRecord" what
+//                    the record allocates
+//   TextRecordWithBookmarks   the same with 200 bookmarks in the document
+//   KeyInMiddle      one key typed in the middle of a laid-out document, through the view
+//   DocumentSnapshot a whole-document undo record; "bytesPerSnapshot" against "textBytes",
+//                    the document's text, shows that the copy shares it
+//   FirstPage        a new view on the document, until its first page is drawn
+//   FullLayout       every page laid out from nothing
+//
+// The reports come from the make-report tool that TESK_MAKE_REPORT names.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "toolbox/gui/VEvent.h"
+#include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "view/VTeskView.h"
+
+namespace {
+
+using namespace nubo;
+
+constexpr GReal kViewWidth = 800;
+constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
+constexpr sLONG kBookmarks = 200;
+
+std::string MakeReport(int pages) {
+  const char* tool = std::getenv("TESK_MAKE_REPORT");
+  if (!tool) return {};
+  const std::string command = std::string(tool) + " " + std::to_string(pages);
+  std::string html;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[1 << 16];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) html.append(buffer, read);
+    pclose(pipe);
+  }
+  return html;
+}
+
+// One parsed report per size, kept for the whole run; each benchmark works on a copy.
+const VDocText* Report(int pages) {
+  static std::map<int, VRefPtr<VDocText>> documents;
+  VRefPtr<VDocText>& document = documents[pages];
+  if (!document) {
+    const std::string html = MakeReport(pages);
+    if (html.empty()) return nullptr;
+    document = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0, true, nullptr,
+                                                      kHTMLParseDocument);
+  }
+  return document.Get();
+}
+
+VRefPtr<VDocText> CopyOf(const VDocText& document) {
+  VRefPtr<VDocNode> copy = document.Clone();
+  return VRefPtr<VDocText>(static_cast<VDocText*>(copy.Get()));
+}
+
+size_t AllocatedBytes() { return mallinfo2().uordblks; }
+
+struct ViewOnReport {
+  explicit ViewOnReport(const VDocText& report)
+      : window(nullptr, VRect(0, 0, kViewWidth, kViewHeight)),
+        view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint()) {
+    view.SetLayoutPageMode(kLayoutPageModePage);
+    view.SetDocument(CopyOf(report).Get(), nullptr);
+  }
+  VFrame window;
+  VTeskView view;
+};
+
+bool Skip(benchmark::State& state, const VDocText* report) {
+  if (report) return false;
+  state.SkipWithError("no report: set TESK_MAKE_REPORT to the make-report tool");
+  return true;
+}
+
+void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  VDocText& document = *view.GetDocTextLayout()->GetDocument();
+  IDocText* body = view.GetTextLayout();
+  for (sLONG i = 0; i < bookmarks; ++i) document.AddOrReplaceBookmark(VString::FromLong(i), i * 50, i * 50 + 10);
+  const sLONG middle = view.GetTextLength() / 2;
+  size_t blocks = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    // The record and the edit it records; laying out is another matter.
+    const size_t before = AllocatedBytes();
+    view.BeginUndoGroup(false);
+    view._BeginTextChange(middle, middle, false, false);
+    body->SetText(VString("x"), nullptr, middle, middle, true, true, false);
+    view._EndTextChange(true);
+    view.EndUndoGroup(false);
+    bytes += AllocatedBytes() - before;
+    blocks += view.GetUndoList().back()->fBlocks.size();
+    state.PauseTiming();
+    view.DoUndo();
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["recordedBlocks"] = static_cast<double>(blocks) / iterations;
+  state.counters["bytesPerRecord"] = static_cast<double>(bytes) / iterations;
+  state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
+}
+
+// One typed character in the middle of a laid-out document: the record, the edit and the
+// layout of what changed.
+void BM_KeyInMiddle(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  const sLONG middle = view.GetTextLength() / 2;
+  view.SelectRange(middle, middle);
+  VPoint top;
+  GReal height = 0;
+  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  for (auto _ : state) {
+    view.DoKeyDown(VKeyEvent(VString("x")));
+    state.PauseTiming();
+    view.DoKeyDown(VKeyEvent(kKeyBackspace));
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+}
+
+void BM_TextRecord(benchmark::State& state) { MeasureTextRecord(state, 0); }
+void BM_TextRecordWithBookmarks(benchmark::State& state) { MeasureTextRecord(state, kBookmarks); }
+
+void BM_DocumentSnapshot(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const size_t before = AllocatedBytes();
+    on.view.RecordDocumentSnapshot();
+    bytes += AllocatedBytes() - before;
+    state.PauseTiming();
+    on.view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+  state.counters["bytesPerSnapshot"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["textBytes"] = static_cast<double>(on.view.GetTextLength()) * sizeof(UniChar);
+}
+
+void BM_FirstPage(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  auto gc =
+      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  for (auto _ : state) {
+    state.PauseTiming();
+    VRefPtr<VDocText> copy = CopyOf(*report);
+    state.ResumeTiming();
+    // As a host shows a document: a new view in page mode, then the document.
+    VFrame window(nullptr, VRect(0, 0, kViewWidth, kViewHeight));
+    VTeskView view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint());
+    view.SetLayoutPageMode(kLayoutPageModePage);
+    view.SetDocument(copy.Get(), nullptr);
+    view.DoDraw(*gc);
+    state.counters["pagesMade"] = view.GetDocTextLayout()->GetPageCount();
+  }
+}
+
+void BM_FullLayout(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VRefPtr<VDocText> copy = CopyOf(*report);
+    state.ResumeTiming();
+    VDocTextLayout layout(copy.Get(), kLayoutPageModePage);
+    layout.Layout();
+    state.counters["pagesMade"] = layout.GetPageCount();
+  }
+}
+
+BENCHMARK(BM_TextRecord)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextRecordWithBookmarks)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyInMiddle)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentSnapshot)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPage)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLayout)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

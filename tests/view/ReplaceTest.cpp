@@ -1,0 +1,95 @@
+// Replacing text and documents in the view: each replacement one undo step, a whole new
+// document none, positions clamped, and a failure leaving nothing behind.
+#include "tests/view/ViewFixture.h"
+
+namespace nubo::testing {
+namespace {
+
+struct ReplaceFixture : TeskViewFixture {
+  static VRefPtr<VDocText> Parse(const char* html) {
+    return VDocHTMLParserSerializer::Get()->Parse(VString(html), kHTMLInputFragment, 96, 0, true, nullptr,
+                                                  kHTMLParseDocument);
+  }
+  size_t Steps() const { return view->GetUndoList().size(); }
+};
+
+TEST_F(ReplaceFixture, AWholeNewHTMLTextClearsTheHistory) {
+  view->SetText(VString("old"), nullptr, 0, 0, true, false);
+  ASSERT_EQ(Steps(), 1u);
+  view->SetHTMLText(VString("<p>One</p><p>Two</p>"), false, 0, nullptr, true, false);
+  EXPECT_EQ(Text(), "One/Two");
+  EXPECT_EQ(Steps(), 0u);
+  EXPECT_FALSE(view->DoUndo());
+  EXPECT_FALSE(view->HasProperty(VStyledTextEditView::kPropertyNoDraw));
+}
+
+TEST_F(ReplaceFixture, HTMLInTheSelectionIsOneStep) {
+  view->SetHTMLText(VString("<p>One</p><p>Two</p>"), false, 0, nullptr, false, false);
+  const std::string before = Saved();
+  view->SelectRange(1, 2);
+  view->SetHTMLText(VString("<b>NEW</b>"), true, 0, nullptr, false, false);
+  EXPECT_EQ(Text(), "ONEWe/Two");
+  ASSERT_EQ(Steps(), 1u);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(ReplaceFixture, AFragmentWithNewStyleSheetsUndoesWithoutThem) {
+  view->SetHTMLText(VString("<p>Plain text</p>"), false, 0, nullptr, false, false);
+  const std::string before = Saved();
+  VRefPtr<VDocText> fragment = Parse("<p>styled</p>");
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  style->SetBackgroundColor(0xFF00FF00);
+  fragment->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("green"), style.Get());
+  fragment->GetChild(0)->SetClass(VString("green"));
+  view->ReplaceDocumentEx(fragment.Get(), 6, 6, true, false, false, VTeskView::kReplaceModeDefault);
+  EXPECT_NE(Saved(), before);
+  sLONG start = 0;
+  sLONG end = 0;
+  view->GetSelection(start, end);
+  EXPECT_EQ(start, 6);
+  EXPECT_GT(end, start);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(ReplaceFixture, PositionsOutOfRangeAreClampedAndNothingToDoIsNoStep) {
+  EXPECT_TRUE(view->SetText(VString("abc"), nullptr, 50, 90, true, false));
+  EXPECT_TRUE(view->SetText(VString("d"), nullptr, -5, -1, true, false));
+  EXPECT_EQ(Text(), "d");
+  EXPECT_EQ(Steps(), 2u);
+  EXPECT_FALSE(view->SetText(VString(), nullptr, 1, 1, true, false));
+  EXPECT_TRUE(view->SetText(VString("d"), nullptr, 0, -1, true, false));  // the same text: no change
+  EXPECT_EQ(Steps(), 2u);
+  view->ReplaceDocumentEx(nullptr, 0, 1, false, false, false, VTeskView::kReplaceModeDefault);
+  EXPECT_EQ(Steps(), 2u);
+}
+
+TEST_F(ReplaceFixture, SelectingTheInsertedTextKeepsItSelected) {
+  view->SetText(VString("ab"), nullptr, 0, 0, true, false);
+  view->SetText(VString("XYZ"), nullptr, 1, 1, true, true);
+  sLONG start = 0;
+  sLONG end = 0;
+  view->GetSelection(start, end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 4));
+}
+
+TEST_F(ReplaceFixture, ANewDocumentStartsAFreshHistoryAndIsStampedOnlyAfterAChange) {
+  view->SetText(VString("x"), nullptr, 0, 0, true, false);
+  view->SetDocument(Parse("<p>Fresh</p>").Get(), nullptr);
+  EXPECT_EQ(Text(), "Fresh");
+  EXPECT_EQ(Steps(), 0u);
+  VDocText& document = *view->GetDocTextLayout()->GetDocument();
+  view->StampDateModified();
+  EXPECT_FALSE(document.IsOverriden(kDOC_PROP_DATETIME_MODIFIED));
+  view->SetText(VString("!"), nullptr, 5, 5, true, false);
+  view->StampDateModified();
+  ASSERT_TRUE(document.IsOverriden(kDOC_PROP_DATETIME_MODIFIED));
+  const VTime stamped = document.GetDateTimeModified();
+  document.SetDateTimeModified(VTime());
+  view->StampDateModified();  // no change since: no stamp
+  EXPECT_NE(document.GetDateTimeModified(), stamped);
+}
+
+}  // namespace
+}  // namespace nubo::testing
