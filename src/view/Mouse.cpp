@@ -107,24 +107,37 @@ uLONG VTeskView::PageMarginAt(const VPoint& framePoint, sLONG& outPage) {
   return kMarginNone;
 }
 
+VTeskView::MarginHit VTeskView::HitPageMargin(const VPoint& framePoint) {
+  MarginHit hit;
+  const uLONG margin = PageMarginAt(framePoint, hit.page);
+  hit.header = margin == kMarginTop && ShouldShowHeader();
+  hit.inMargin = hit.header || (margin == kMarginBottom && ShouldShowFooter());
+  if (!hit.inMargin) return hit;
+  VDocTextLayout* layout = GetDocTextLayout();
+  hit.section = layout->GetSectionIndexFromPageIndex(hit.page, &hit.kind);
+  RetainMarginArea(hit);
+  return hit;
+}
+
+void VTeskView::RetainMarginArea(MarginHit& ioHit) const {
+  VDocTextLayout* layout = GetDocTextLayout();
+  ePageSection found = ioHit.kind;
+  ioHit.area = ioHit.header ? layout->RetainHeaderLayout(ioHit.section, found)
+                            : layout->RetainFooterLayout(ioHit.section, found);
+}
+
+bool VTeskView::IsMarginAreaFocused(const MarginHit& hit) {
+  return hit.area && hit.area.Get() == GetFocusedDIVLayout(false) && hit.page == GetFocusedPageIndex();
+}
+
 bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoint) {
   if (sMouseDownNesting >= 1 || !IsPointInTextArea(framePoint) || !event.IsLeftButton()) return false;
-  sLONG page = -1;
-  const uLONG margin = PageMarginAt(framePoint, page);
-  const bool header = margin == kMarginTop && ShouldShowHeader();
-  const bool footer = margin == kMarginBottom && ShouldShowFooter();
+  const MarginHit hit = HitPageMargin(framePoint);
   bool entered = false;
-  if (header || footer) {
-    VDocTextLayout* layout = GetDocTextLayout();
-    ePageSection kind = kPAGE_SECTION_ALL;
-    const sLONG section = layout->GetSectionIndexFromPageIndex(page, &kind);
-    ePageSection found = kind;
-    VRefPtr<VDocNode> area =
-        header ? layout->RetainHeaderLayout(section, found) : layout->RetainFooterLayout(section, found);
-    if (!area) return false;
+  if (hit.inMargin) {
     // A second click in the area being edited only places the caret.
-    if (area.Get() == GetFocusedDIVLayout(false) && page == GetFocusedPageIndex()) return false;
-    entered = SetFocusedDIVLayout(area.Get(), true, page);
+    if (!hit.area || IsMarginAreaFocused(hit)) return false;
+    entered = SetFocusedDIVLayout(hit.area.Get(), true, hit.page);
   } else if (GetFocusedDIVLayout(false)) {
     LeaveFocusedDIVLayout(true);
     entered = true;
@@ -140,36 +153,13 @@ bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoin
 
 bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoint) {
   if (!event.IsLeftButton()) return false;
-  sLONG page = -1;
-  const uLONG margin = PageMarginAt(framePoint, page);
-  const bool header = margin == kMarginTop && ShouldShowHeader();
-  const bool footer = margin == kMarginBottom && ShouldShowFooter();
+  MarginHit hit = HitPageMargin(framePoint);
   bool entered = false;
-  if (header || footer) {
-    VDocTextLayout* layout = GetDocTextLayout();
-    ePageSection kind = kPAGE_SECTION_ALL;
-    const sLONG section = layout->GetSectionIndexFromPageIndex(page, &kind);
-    ePageSection found = kind;
-    VRefPtr<VDocNode> area =
-        header ? layout->RetainHeaderLayout(section, found) : layout->RetainFooterLayout(section, found);
-    if (!area) {
-      // A page without one gets its own, as one undo step.
-      if (IsReadOnly()) return false;
-      BeginUndoGroup(false);
-      RecordDocumentSnapshot();
-      IDocText* body = layout->GetDocumentInterface();
-      const bool made =
-          header ? body->NewHeader(section, kPAGE_SECTION_ALL) : body->NewFooter(section, kPAGE_SECTION_ALL);
-      EndUndoGroup(!made);
-      if (!made) return false;
-      found = kPAGE_SECTION_ALL;
-      _UpdateLayout(false);
-      area = header ? layout->RetainHeaderLayout(section, found) : layout->RetainFooterLayout(section, found);
-      if (!area) return false;
-    }
-    if (area.Get() == GetFocusedDIVLayout(false) && page == GetFocusedPageIndex()) return false;
+  if (hit.inMargin) {
+    if (!hit.area && !MakeMarginArea(hit)) return false;
+    if (IsMarginAreaFocused(hit)) return false;
     SelectRange(fClickSelStart, fClickSelEnd, false);
-    entered = SetFocusedDIVLayout(area.Get(), true, page);
+    entered = SetFocusedDIVLayout(hit.area.Get(), true, hit.page);
   } else if (GetFocusedDIVLayout(false)) {
     SelectRange(fClickSelStart, fClickSelEnd, false);
     LeaveFocusedDIVLayout(true);
@@ -184,6 +174,22 @@ bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoin
   _ScrollToSelection();
   Redraw();
   return true;
+}
+
+// A page without the header or footer asked for gets one for its section, as one undo step.
+bool VTeskView::MakeMarginArea(MarginHit& ioHit) {
+  if (IsReadOnly()) return false;
+  IDocText* body = GetDocTextLayout()->GetDocumentInterface();
+  BeginUndoGroup(false);
+  RecordDocumentSnapshot();
+  const bool made = ioHit.header ? body->NewHeader(ioHit.section, kPAGE_SECTION_ALL)
+                                 : body->NewFooter(ioHit.section, kPAGE_SECTION_ALL);
+  EndUndoGroup(!made);
+  if (!made) return false;
+  _UpdateLayout(false);
+  ioHit.kind = kPAGE_SECTION_ALL;
+  RetainMarginArea(ioHit);
+  return ioHit.area != nullptr;
 }
 
 bool VTeskView::FollowLinkAt(const VPoint& framePoint) {

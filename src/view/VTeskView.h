@@ -673,6 +673,20 @@ class VTeskView : public VStyledTextEditView {
   bool DoInputIdleTasks();
   // Which page margin a frame point lies in (kMarginTop, kMarginBottom or none) and its page.
   uLONG PageMarginAt(const VPoint& framePoint, sLONG& outPage);
+  // A click in a page's top or bottom margin, where the header or footer shows: the page's
+  // section and kind, and the area that shows there (null when there is none).
+  struct MarginHit {
+    bool inMargin = false;
+    bool header = false;
+    sLONG page = -1;
+    sLONG section = 0;
+    ePageSection kind = kPAGE_SECTION_ALL;
+    VRefPtr<VDocNode> area;
+  };
+  MarginHit HitPageMargin(const VPoint& framePoint);
+  void RetainMarginArea(MarginHit& ioHit) const;
+  bool IsMarginAreaFocused(const MarginHit& hit);
+  bool MakeMarginArea(MarginHit& ioHit);
   bool FollowLinkAt(const VPoint& framePoint);
   // The body's characters the view shows, first to last.
   bool GetVisibleBodyRange(sLONG& outFirst, sLONG& outLast);
