@@ -53,7 +53,7 @@ sLONG VTeskView::GetCharOffsetFromPosInTableRow(const VPoint& framePoint) {
 void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
   if (dx == 0 && dy == 0) return;
   auto scrollBy = [this](GReal x, GReal y) { SetVirtualOrigin(GetVirtualOrigin() + VPoint(x, y)); };
-  if (mode == kScrollModePixels || mode == kScrollModePixels + 2) {
+  if (mode == kScrollModePixels || mode == kScrollModeDragPixels) {
     scrollBy(dx, dy);
     return;
   }
@@ -82,7 +82,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
     }
     if (dy == 0) return;
     if (!_GetCaretMetricsFromCharIndex(probe, line)) return;
-    const GReal reference = dy < 0 ? line.GetTop() : line.GetTop();
+    const GReal reference = line.GetTop();
     sLONG left = std::abs(dy);
     sLONG moved = probe;
     while (left > 0) {

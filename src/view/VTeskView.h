@@ -256,11 +256,11 @@ class VTeskView : public VStyledTextEditView {
   // Brings the document's modification date up to date, once per change.
   void StampDateModified();
 
-  // ---- Drawing, input, scrolling and links (Drawing.cpp, Keyboard.cpp, Mouse.cpp, Scrolling.cpp, SpanRefs.cpp) ----
+  // ---- Drawing, keys, mouse, scrolling and links (Drawing, Keyboard, Mouse, Scrolling, SpanRefs) ----
   // Draws the pages, the selection, a running composition and the caret; nothing with
   // kPropertyNoDraw or while hidden.
   void DoDraw(VGraphicContext& gc) override;
-  // Hover, cursors and selection drags; a drag pauses the layout's render optimisation.
+  // Clicks, hover, cursors and selection drags; a drag pauses idle work.
   bool DoMouseDown(const VMouseEvent& event) override;
   bool DoMouseMoved(const VMouseEvent& event) override;
   bool DoMouseUp(const VMouseEvent& event) override;
@@ -268,7 +268,7 @@ class VTeskView : public VStyledTextEditView {
   // An input-method composition is one undo step; undo cannot reach below it while it runs.
   void IME_StartComposition();
   void IME_EndComposition();
-  // The tick of the last drag or key that paused render optimisation (0: none pending).
+  // The tick of the last drag or key that paused idle work (0: no pause).
   uLONG GetRenderPauseTick() const { return fRenderPauseTick; }
   bool IsRenderOptimized() const { return fRenderPauseTick == 0; }
   // Brings the caret (or the cell a cell selection ends in) into view; true when it scrolled.
@@ -279,6 +279,7 @@ class VTeskView : public VStyledTextEditView {
   static constexpr sLONG kScrollModeLines = 0;
   static constexpr sLONG kScrollModePixels = 1;
   static constexpr sLONG kScrollModePages = 2;
+  static constexpr sLONG kScrollModeDragPixels = 3;  // pixels too, as a drag asks for them
   // The character under a point, taken in the row's tallest cell when the point lies in a
   // table row whose cells have several lines.
   sLONG GetCharOffsetFromPosInTableRow(const VPoint& framePoint);
