@@ -65,9 +65,15 @@ struct RandomEvents : TeskViewFixture {
 };
 
 TEST_F(RandomEvents, NeverCrashAndUndoToTheStart) {
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
     Load(kDocument);
     view->SetLayoutPageMode(seed % 2 ? kLayoutPageModePage : kLayoutPageModeEmbedded);
+    if (seed % 4 == 1) {
+      // Clicks in the top margin enter a header and type there.
+      view->GetDocTextLayout()->NewHeader(0, kPAGE_SECTION_ALL);
+      view->_UpdateLayout(false);
+      view->ClearUndoHistory();
+    }
     const std::string first = Saved();
     std::mt19937 random(seed);
     for (int i = 0; i < 1500; ++i) SendOne(random);
