@@ -47,6 +47,21 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelectWordsAndParagraphs) {
   EXPECT_EQ(Selection(), std::make_pair(1, 12));
 }
 
+TEST_F(MouseTest, AClickPastTheEndOfAWrappedLineKeepsTheCaretOnThatLine) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  Load("<p>" + words + "</p>");
+  VPoint top;
+  GReal height = 0;
+  ASSERT_TRUE(view->GetPosFromCharOffset(0, top, height));
+  // Far right on the first line, past its last word.
+  Click(*view, view->FrameToHwnd(VPoint(view->GetBounds().GetWidth() - 2, top.GetY() + height / 2)));
+  VPoint caret;
+  ASSERT_TRUE(view->GetPosFromCharOffset(view->GetCaretPosition(), caret, height));
+  EXPECT_EQ(caret.GetY(), top.GetY());
+  EXPECT_GT(view->GetCaretPosition(), 0);
+}
+
 TEST_F(MouseTest, DraggingExtendsByTheUnitTheClickChose) {
   const VPoint from = PointAt(*view, 1);
   view->DoMouseDown(VMouseEvent(from, kModifierLeftButton, 1));
