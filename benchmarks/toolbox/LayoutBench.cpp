@@ -1,7 +1,7 @@
 // Document layout on the report that NUBO_BENCH_REPORT names (made by the project's report
 // maker; about 1,000 pages): laying it all out from nothing, one character typed at its start
 // with the page count brought up to date, on the whole report and on its first 10 pages, one
-// page drawn, and the memory the laid-out pages hold. Without the report these are skipped.
+// typed in a header, one page drawn, and the memory the laid-out pages hold. Without the report these are skipped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -98,6 +98,28 @@ void BM_TypeAtStartAndPaginate(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(layout.GetPageCount());
 }
 
+// One character typed in a header that every page shows and taken away again, each edit laid
+// out; with `range(0)` 1 the character is a line break, so the header grows and every page is
+// filled again.
+void BM_TypeInHeader(benchmark::State& state) {
+  if (!HaveReport(state)) return;
+  VRefPtr<VDocText> document(static_cast<VDocText*>(Report()->Clone().Get()));
+  VDocTextLayout layout(document.Get());
+  layout.NewHeader(0, kPAGE_SECTION_ALL);
+  ePageSection kind = kPAGE_SECTION_ALL;
+  IDocText* header = layout.GetDocumentInterface(layout.RetainHeaderLayout(1, kind).Get());
+  header->SetText(VString("Annual report"), nullptr, 0, -1, true, false, false);
+  layout.Layout();
+  const VString typed = state.range(0) == 0 ? VString("x") : VString::FromUniChar(kParagraphEnd);
+  for (auto _ : state) {
+    header->SetText(typed, nullptr, 0, 0, true, false, false);
+    layout.Layout();
+    header->SetText(VString(), nullptr, 0, 1, true, false, false);
+    layout.Layout();
+  }
+  state.counters["pages"] = static_cast<double>(layout.GetPageCount());
+}
+
 void BM_DrawPage(benchmark::State& state) {
   if (!HaveReport(state)) return;
   VDocTextLayout layout(Report().Get());
@@ -132,6 +154,8 @@ void BM_LayoutMemory(benchmark::State& state) {
 BENCHMARK(BM_LayoutReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // 0: the whole report; 1: its first 10 pages.
 BENCHMARK(BM_TypeAtStartAndPaginate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: a character; 1: a line break.
+BENCHMARK(BM_TypeInHeader)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

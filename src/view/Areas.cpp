@@ -1,5 +1,6 @@
 // Where things are: pages and page numbers, sections and page kinds of positions, which area
 // is edited, points between the view and a page, and the view settings given out as a whole.
+#include <algorithm>
 #include <cmath>
 
 #include "toolbox/gui/ILayoutEditDelegate.h"
@@ -108,12 +109,13 @@ void VTeskView::FrameToPageUserSpace(VPoint& ioPoint, sLONG& outPageIndex, GReal
   outPageIndex = GetPageAtFramePoint(ioPoint);
   const GReal scale = GetPointScale();
   const VPoint onPage = FrameToVirtual(ioPoint) - GetPageOrigin(outPageIndex);
-  const GReal toUser = dpi / kPointsPerInch;
+  const GReal toUser = (dpi > 0 ? dpi : kPointsPerInch) / kPointsPerInch;
   ioPoint = VPoint(onPage.GetX() / scale * toUser, onPage.GetY() / scale * toUser);
 }
 
 void VTeskView::PageUserSpaceToFrame(VPoint& ioPoint, sLONG pageIndex, GReal dpi) {
   EnsureLayout();
+  pageIndex = std::clamp<sLONG>(pageIndex, 0, std::max<sLONG>(0, GetDocTextLayout()->GetPageCount() - 1));
   const GReal scale = GetPointScale();
   const GReal fromUser = dpi > 0 ? kPointsPerInch / dpi : 1;
   const VPoint onPage(ioPoint.GetX() * fromUser * scale, ioPoint.GetY() * fromUser * scale);

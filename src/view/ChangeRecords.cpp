@@ -124,7 +124,9 @@ void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool s
   RangeToUniform(state.fReplacedStart, state.fReplacedEnd);
   state.fStyleChange = styleChange;
   state.fSpansSections = spans;
-  state.fBookmarks = GetDocTextLayout()->GetDocument()->GetBookmarkList();
+  const VDocText& document = *GetDocTextLayout()->GetDocument();
+  state.fBookmarks = document.GetBookmarkList();
+  state.fStyleSheetCount = static_cast<sLONG>(document.GetClassStyleManager()->GetClassStyles().size());
   frame.after = VRefPtr<VDocNode>(root->GetChild(blocks.first + blocks.count));
   fGroupPushed = true;
 }

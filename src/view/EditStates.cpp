@@ -64,6 +64,7 @@ void VTeskView::_CreateEditState() {
   state->fShowHeader = ShouldShowHeader();
   state->fShowFooter = ShouldShowFooter();
   state->fShowBackground = ShouldShowBackground();
+  state->fRulerStatus = GetRulerStatus();
   state->fChangeCount = GetChangeCounter();
   fActiveList->push_back(std::move(state));
 }

@@ -78,7 +78,14 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
     LeaveFocusedDIVLayout(restoreSelection);
     return false;
   }
+  // A page that does not show the area: wherever it shows.
+  if (pageIndex >= 0) {
+    EnsureLayout();
+    if (!layout.FindAreaOnPage(area, pageIndex).layout) pageIndex = -1;
+  }
   if (area != fFocusedDIVLayout.Get()) {
+    // Typing in another area is a new undo step.
+    fPushTick = 0;
     if (restoreSelection) DeactivateLayoutEditing();
     KeepAreaSelection(!restoreSelection);
     fFocusedDIVLayout = VRefPtr<VDocNode>(area);
@@ -98,6 +105,7 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
 void VTeskView::LeaveFocusedDIVLayout(bool restoreSelection) {
   if (!fFocusedDIVLayout) return;
   fFocusedPageIndex = -1;
+  fPushTick = 0;
   if (restoreSelection) DeactivateLayoutEditing();
   KeepAreaSelection(false);
   fFocusedDIVLayout = nullptr;

@@ -38,15 +38,6 @@ void TakeDefaultStyles(VDocClassStyleManager* from, VDocClassStyleManager& to) {
       to.AddOrReplaceClassStyle(type, VString(), style->CloneStyle().Get());
 }
 
-// Whether a fragment brings style sheets that the document lacks: its undo must then take
-// the whole document, since a text record keeps only blocks.
-bool BringsStyleSheets(const VDocText& fragment, const VDocText& document) {
-  const VDocClassStyleManager& own = *document.GetClassStyleManager();
-  for (const auto& style : fragment.GetClassStyleManager()->GetClassStyles())
-    if (!own.RetainClassStyle(style->GetElementType(), style->GetClass())) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---- Text ----
@@ -228,7 +219,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   VDocText& document = *GetDocTextLayout()->GetDocument();
 
   BeginUndoGroup(false);
-  const bool wholeDocument = takeClassStyles || BringsStyleSheets(*fragment, document);
+  // Sheets that replace the document's are a change of the whole document; those a fragment
+  // brings beside them, its text record undoes.
+  const bool wholeDocument = takeClassStyles;
   if (wholeDocument) {
     RecordDocumentSnapshot();
   } else {

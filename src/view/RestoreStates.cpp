@@ -68,10 +68,9 @@ void VTeskView::_RestoreEditState(sLONG index) {
   const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
-  RestoreViewOptions(state);
   RestoreFocusedArea(state);
 
-  // The inverse captures the view as it is, before the state's work.
+  // The inverse captures the view as it is, before the state's work, its view options too.
   auto& other = OtherList();
   {
     auto* active = fActiveList;
@@ -81,6 +80,10 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
   VTeskEditState& inverse = *other.back();
   inverse.fGroupIndex = kEditStateNoGroup;
+  // The options go back after the inverse took them as they are; a page mode put back leaves
+  // the area, which is edited again.
+  RestoreViewOptions(state);
+  RestoreFocusedArea(state);
 
   switch (state.fKind) {
     case kEditStateText:
@@ -138,6 +141,7 @@ void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
   if (state.fShowHeader != ShouldShowHeader()) ShouldShowHeader(state.fShowHeader);
   if (state.fShowFooter != ShouldShowFooter()) ShouldShowFooter(state.fShowFooter);
   if (state.fShowBackground != ShouldShowBackground()) ShouldShowBackground(state.fShowBackground);
+  if (state.fRulerStatus != GetRulerStatus()) SetRulerStatus(static_cast<eDocRulerStatus>(state.fRulerStatus));
 }
 
 void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
@@ -176,6 +180,7 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
 
   view_blocks::ReplaceBlocks(root, now, state.fBlocks, *GetDocTextLayout());
   document.SetBookmarkList(state.fBookmarks);
+  RestoreStyleSheetCount(state, inverse);
 
   inverse.fBlockCount = static_cast<sLONG>(state.fBlocks.size());
   view_blocks::TextRangeOfBlocks(root, {inverse.fFirstBlock, inverse.fBlockCount}, inverse.fRawStart, inverse.fRawEnd);
@@ -183,6 +188,24 @@ void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse
   inverse.fNewEnd = inverse.fRawEnd;
   RangeToUniform(inverse.fReplacedStart, inverse.fReplacedEnd);
   RangeToUniform(inverse.fNewStart, inverse.fNewEnd);
+}
+
+void VTeskView::RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse) {
+  // The sheets that came with the change (appended after the others) go; those the state
+  // took away come back.
+  VDocClassStyleManager& styles = *GetDocTextLayout()->GetDocument()->GetClassStyleManager();
+  if (state.fStyleSheetCount >= 0) {
+    const auto& all = styles.GetClassStyles();
+    std::vector<VRefPtr<VDocClassStyle>> added(all.begin() + std::min<sLONG>(state.fStyleSheetCount, all.size()),
+                                               all.end());
+    for (const VRefPtr<VDocClassStyle>& style : added) {
+      inverse.fStyleSheetsToAdd.push_back(style->CloneStyle());
+      styles.RemoveClassStyle(style->GetElementType(), style->GetClass());
+    }
+  }
+  inverse.fStyleSheetCount = static_cast<sLONG>(styles.GetClassStyles().size());
+  for (const VRefPtr<VDocClassStyle>& style : state.fStyleSheetsToAdd)
+    styles.AddOrReplaceClassStyle(style->GetElementType(), style->GetClass(), style->CloneStyle().Get());
 }
 
 void VTeskView::RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse) {

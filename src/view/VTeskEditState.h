@@ -50,6 +50,8 @@ class VTeskEditState : public VObject, public IRefCountable {
     fClassStyle = nullptr;
     fNode = nullptr;
     fBlocks.clear();
+    fStyleSheetCount = -1;
+    fStyleSheetsToAdd.clear();
     fStyleIndex = -1;
     fBookmarks.clear();
     fCreated = false;
@@ -90,6 +92,10 @@ class VTeskEditState : public VObject, public IRefCountable {
   std::vector<VRefPtr<VDocNode>> fBlocks;
   sLONG fFirstBlock = 0;
   sLONG fBlockCount = 0;
+  // Text kinds: how many style sheets the document had (a pasted fragment adds those it
+  // brings after them), and the sheets that undoing the state adds back.
+  sLONG fStyleSheetCount = -1;
+  std::vector<VRefPtr<VDocClassStyle>> fStyleSheetsToAdd;
 
   // Style-sheet and floating-node kinds.
   eDocNodeType fClassType = kDOC_NODE_TYPE_PARAGRAPH;

@@ -613,6 +613,7 @@ class VTeskView : public VStyledTextEditView {
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
+  void RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreDocument(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreFixedNode(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreViewOptions(const VTeskEditState& state);

@@ -101,6 +101,34 @@ TEST_F(Areas, ViewSettingsCarryTheZoomInPercentTheDpiAndTheReferenceDisplay) {
   EXPECT_TRUE(view->RetainViewSettings()->ShouldShowReferences());
 }
 
+TEST_F(Areas, OutOfRangeArgumentsAreClamped) {
+  const sLONG pages = view->GetDocTextLayout()->GetPageCount();
+  struct Case {
+    sLONG page;
+    sLONG shown;
+  };
+  for (const Case c : {Case{-5, 0}, Case{pages + 3, pages - 1}}) {
+    VPoint point;
+    view->PageUserSpaceToFrame(point, c.page, 0);
+    sLONG found = -1;
+    view->FrameToPageUserSpace(point, found, -1);
+    EXPECT_EQ(found, c.shown) << c.page;
+  }
+  EXPECT_EQ(view->GetPageNumberFromPageIndex(pages + 3), 1);
+  // A page that does not show the header: edited wherever it shows.
+  ASSERT_TRUE(view->SetFocusedDIVLayout(header.Get(), true, pages + 3));
+  EXPECT_EQ(view->GetFocusedPageIndex(), -1);
+  VPoint top;
+  GReal height = 0;
+  EXPECT_TRUE(view->GetPosFromCharOffset(100, top, height));
+  EXPECT_GT(height, 0);
+  sLONG start = -1, end = -1;
+  view->SelectRange(-4, 1000);
+  view->GetSelection(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 0);  // the header is empty
+}
+
 TEST_F(Areas, SavedAreaAndContextClicks) {
   EXPECT_TRUE(view->IsFocusedDIVLayoutSaved());  // neither
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));

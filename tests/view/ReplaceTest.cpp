@@ -43,7 +43,8 @@ TEST_F(ReplaceFixture, AFragmentWithNewStyleSheetsUndoesWithoutThem) {
   fragment->GetClassStyleManager()->AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("green"), style.Get());
   fragment->GetChild(0)->SetClass(VString("green"));
   view->ReplaceDocumentEx(fragment.Get(), 6, 6, true, false, false, VTeskView::kReplaceModeDefault);
-  EXPECT_NE(Saved(), before);
+  const std::string after = Saved();
+  EXPECT_NE(after.find("green"), std::string::npos);
   sLONG start = 0;
   sLONG end = 0;
   view->GetSelection(start, end);
@@ -51,6 +52,8 @@ TEST_F(ReplaceFixture, AFragmentWithNewStyleSheetsUndoesWithoutThem) {
   EXPECT_GT(end, start);
   ASSERT_TRUE(view->DoUndo());
   EXPECT_EQ(Saved(), before);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Saved(), after);
 }
 
 TEST_F(ReplaceFixture, PositionsOutOfRangeAreClampedAndNothingToDoIsNoStep) {

@@ -393,6 +393,22 @@ const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
            }
          }
        }},
+      {"table",
+       [](UndoFixture& f, std::mt19937& random) {
+         VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(
+             VString("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"), kHTMLInputFragment,
+             96, 0, true, nullptr, kHTMLParseDocument);
+         const sLONG at = RandomPosition(f, random);
+         f.view->ReplaceDocumentEx(table.Get(), at, at, false, false, false, VTeskView::kReplaceModeDefault);
+       }},
+      {"header",
+       [](UndoFixture& f, std::mt19937& random) {
+         // Typed into the header of every page, then back to the body.
+         if (!f.view->FocusHeader(1, kPAGE_SECTION_ALL)) return;
+         const sLONG at = RandomPosition(f, random);
+         f.SetText(random() % 2 ? "head" : "/", at, at);
+         f.view->FocusBody();
+       }},
       {"font family",
        [](UndoFixture& f, std::mt19937& random) {
          sLONG start = 0;
@@ -406,6 +422,8 @@ const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
 
 TEST_F(UndoFixture, ASeededSequenceUndoesToTheFirstDocumentAndRedoesToTheLast) {
   SetText("The first paragraph/and a second one/and a third", 0, 0);
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->GetDocTextLayout()->NewHeader(0, kPAGE_SECTION_ALL);
   view->ClearUndoHistory();
   std::mt19937 random(20261229);
   const auto& changes = RandomChanges();

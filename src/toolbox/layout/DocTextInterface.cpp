@@ -153,7 +153,7 @@ void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
     const VDocNode* next = last >= 0 ? fRoot->GetChild(last + 1) : nullptr;
     if (next && next->GetType() == kDOC_NODE_TYPE_TABLE) fLayout.InvalidateParagraph(next);
   } else {
-    NodeChanged(*fRoot);
+    fLayout.InvalidateArea(*fRoot);
   }
 }
 
@@ -167,8 +167,9 @@ void VDocTextInterface::NodeChanged(const VDocNode& node) {
   if (top == &GetDocument()) {
     fLayout.InvalidateParagraph(&node);
   } else {
-    // A header, footer or text box may show on every page and move every page's body.
-    DocumentChanged();
+    // A header, footer or text box: laid out again, and the pages filled again when its
+    // height changed.
+    fLayout.InvalidateArea(*top);
   }
 }
 

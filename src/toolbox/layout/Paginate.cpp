@@ -116,8 +116,37 @@ void VDocTextLayout::InvalidateAll() {
   for (VPageLayout& page : fPages) page.header = page.footer = nullptr;
   fHeadersFooters.clear();
   fHeaderFooterPaging.clear();
+  fStaleAreas.clear();
   fHeadersShowPaging = false;
   for (BlockInfo& block : fBlocks) block.layout->Invalidate();
+}
+
+void VDocTextLayout::InvalidateArea(const VDocNode& area) { fStaleAreas.insert(&area); }
+
+bool VDocTextLayout::RelayoutStaleAreas() {
+  if (fStaleAreas.empty()) return false;
+  bool moved = false;
+  for (const VDocNode* area : fStaleAreas) {
+    // An area that starts or stops showing the page number is laid out for each page, or
+    // once: every page is made again.
+    const auto paging = fHeaderFooterPaging.find(area);
+    if (paging != fHeaderFooterPaging.end() && paging->second != nubo::HasPagingExpressions(*area)) {
+      InvalidateAll();
+      return true;
+    }
+  }
+  for (auto& [key, layout] : fHeadersFooters) {
+    if (!fStaleAreas.count(std::get<0>(key))) continue;
+    const GReal height = layout->GetHeight();
+    VBlockLayoutOptions options;
+    options.width = std::get<1>(key);
+    options.paging = std::get<2>(key);
+    layout->Invalidate();
+    layout->Layout(options);
+    moved |= std::abs(layout->GetHeight() - height) > kEpsilon;
+  }
+  fStaleAreas.clear();
+  return moved;
 }
 
 void VDocTextLayout::NoteStale(size_t index) {
@@ -313,12 +342,22 @@ void VDocTextLayout::Layout() {
 }
 
 void VDocTextLayout::SyncAndPaginate(bool fresh) {
+  // An area that changed height moves every page's body: all pages are filled again, from
+  // the blocks as they are.
+  const bool areasMoved = !fresh && RelayoutStaleAreas();
+  fresh |= fAllStale;
   fAllStale = false;
   const SyncResult sync = SyncBlocks(fresh);
-  if (fresh || sync.changed)
+  if (fresh || sync.changed) {
     Paginate(fresh ? 0 : RestartPage(sync.firstChanged), sync);
-  else
+  } else {
     fLastPaginated = 0;
+  }
+  if (areasMoved && !fresh) {
+    SyncResult all;
+    all.tailOld = fBlocks.size();
+    Paginate(0, all);
+  }
   // Page numbers and counts are known once every page is, which idle work may have just made.
   if (fBlockLimit != kNoStale) return;
   for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {

@@ -154,6 +154,9 @@ class VDocTextLayout : public IRefCountable {
   void InvalidateRange(sLONG start, sLONG end);
   // Forgets everything: the next Layout starts afresh (page settings or headers changed).
   void InvalidateAll();
+  // Marks the text of a header, footer or text box changed: the next Layout lays out its
+  // layouts again, and paginates again only when one of them changed height.
+  void InvalidateArea(const VDocNode& area);
 
   // How references show in the document (kSpanRef... bits); the document interfaces keep
   // every reference of the document in this mode.
@@ -344,6 +347,9 @@ class VDocTextLayout : public IRefCountable {
   // The top of each page in the view's arrangement, in points, and the total height.
   GReal PageTop(sLONG page, GReal gap) const;
   void SyncAndPaginate(bool fresh);
+  // Lays out again the headers, footers and text boxes whose text changed; true when one of
+  // them changed height, so that the pages must be filled again.
+  bool RelayoutStaleAreas();
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
@@ -357,6 +363,7 @@ class VDocTextLayout : public IRefCountable {
   };
   std::map<HeaderFooterKey, std::unique_ptr<VDocContainerLayout>, HeaderFooterKeyLess> fHeadersFooters;
   std::map<const VDocNode*, bool> fHeaderFooterPaging;  // whether each shows paging expressions
+  std::set<const VDocNode*> fStaleAreas;                // headers, footers and text boxes whose text changed
   bool fHeadersShowPaging = false;
   // The page count headers and footers were last laid out with.
   sLONG fPagingCount = 0;

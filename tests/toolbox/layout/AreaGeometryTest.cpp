@@ -86,6 +86,28 @@ TEST(AreaGeometry, AreasAreHandedOutOncePerContainerAndLeaveWithTheirContainer) 
   EXPECT_EQ(d.layout.GetAreaCaret(d.header.Get(), 0, 0).page, -1);
 }
 
+// Typing in a header lays out the header again, and fills the pages again only when it grew;
+// either way the pages are those a fresh layout makes.
+TEST(AreaGeometry, AnEditedHeaderLaysOutAsAFreshLayoutDoes) {
+  HeaderDocument d;
+  IDocText* text = d.layout.GetDocumentInterface(d.header.Get());
+  const VPageLayout before = d.layout.GetPage(1);
+  text->SetText(VString("Other"), nullptr, 0, 6, true, false, false);  // same height
+  d.layout.Layout();
+  EXPECT_EQ(d.layout.GetLastPaginatedCount(), 0);
+  EXPECT_EQ(d.layout.GetPage(1).body, before.body);
+  VDocTextLayout fresh(d.doc.Get());
+  fresh.Layout();
+  EXPECT_EQ(d.layout.Dump(), fresh.Dump());
+
+  text->SetText(VString("\rC\rD\rE\rF\rG\rH"), nullptr, text->GetTextLength(), -1, true, false, false);  // taller
+  d.layout.Layout();
+  EXPECT_GT(d.layout.GetPage(1).body.GetTop(), before.body.GetTop());
+  VDocTextLayout again(d.doc.Get());
+  again.Layout();
+  EXPECT_EQ(d.layout.Dump(), again.Dump());
+}
+
 TEST(AreaGeometry, SectionRangesCoverTheirParagraphs) {
   HeaderDocument d;
   const sLONG split = d.doc->GetChild(30)->GetTextStart();
