@@ -9,6 +9,11 @@
 //                    the document's text, shows that the copy shares it
 //   FirstPage        a new view on the document, until its first page is drawn
 //   FullLayout       every page laid out from nothing
+//   ParagraphStyle   a class style applied to the middle paragraph through the view, with its
+//                    record and the layout of what changed
+//   StyleSheetOnly, StyleSheetWithDocument   a style sheet replaced, recorded as the sheet
+//                    alone or as the whole document
+//   Bookmark         a bookmark added through the view, with its record
 //
 // The reports come from the make-report tool that TESK_MAKE_REPORT names.
 #include <benchmark/benchmark.h>
@@ -188,12 +193,76 @@ void BM_FullLayout(benchmark::State& state) {
   }
 }
 
+void BM_ParagraphStyle(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  const sLONG middle = view.GetTextLength() / 2;
+  auto centred = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  centred->SetTextAlign(kStyleJustCenter);
+  VPoint top;
+  GReal height = 0;
+  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  for (auto _ : state) {
+    view.ApplyClassStyle(*centred, false, false, middle, middle, kDOC_NODE_TYPE_PARAGRAPH);
+    state.PauseTiming();
+    view.DoUndo();
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+}
+
+void MeasureStyleSheet(benchmark::State& state, uLONG options) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  const VString name("benchNote");
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  style->SetBackgroundColor(0xFFEEEEEE);
+  view.AddOrReplaceClassStyle(name, style.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+  view.ClearUndoHistory();
+  auto replacement = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  replacement->SetBackgroundColor(0xFFDDDDDD);
+  replacement->SetOptions(options);
+  for (auto _ : state) {
+    view.AddOrReplaceClassStyle(name, replacement.Get(), kDOC_NODE_TYPE_PARAGRAPH);
+    state.PauseTiming();
+    view.DoUndo();
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+}
+
+void BM_StyleSheetOnly(benchmark::State& state) { MeasureStyleSheet(state, kClassStyleOptionStyleOnly); }
+void BM_StyleSheetWithDocument(benchmark::State& state) { MeasureStyleSheet(state, 0); }
+
+void BM_Bookmark(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  const sLONG middle = view.GetTextLength() / 2;
+  for (auto _ : state) {
+    view.AddOrReplaceBookmark(VString("bench"), middle, middle + 10);
+    state.PauseTiming();
+    view.DoUndo();
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_TextRecord)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextRecordWithBookmarks)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyInMiddle)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocumentSnapshot)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPage)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLayout)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParagraphStyle)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StyleSheetOnly)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StyleSheetWithDocument)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bookmark)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

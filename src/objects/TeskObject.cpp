@@ -47,27 +47,24 @@ IDocText* VTeskObject::GetDocumentInterface() {
 
 IDocText* VTeskObject::GetDocumentInterfaceForRead() { return GetDocumentInterface(); }
 
-VDocTextLayout* VTeskObject::GetTextLayout() {
-  if (fView) return fView->GetDocTextLayout();
-  return fLayout.Get();
-}
+VDocTextLayout* VTeskObject::GetTextLayout() { return fView ? fView->GetDocTextLayout() : fLayout.Get(); }
 
 VDocTextLayout* VTeskObject::GetDocTextLayout() { return GetTextLayout(); }
 
 sLONG VTeskObject::GetEnd() {
   IDocText* text = GetDocumentInterfaceForRead();
-  if (!text) return 0;
-  sLONG end = text->GetTextLength();
-  text->CharPosToUniform(end);
+  VRefPtr<VDocTextLayout> layout = text ? text->RetainDocTextLayout() : nullptr;
+  // The body's end, also while an attached view edits a header, footer or text box.
+  IDocText* body = layout ? layout->GetDocumentInterface() : nullptr;
+  if (!body) return 0;
+  sLONG end = body->GetTextLength();
+  body->CharPosToUniform(end);
   return end;
 }
 
 bool VTeskObject::CheckTask() {
-  if (!GetView() || fViewTaskID == VTask::GetCurrentID()) return true;
-  // The view belongs to its own task. A free task waits for the cooperative turn, in which the
-  // view's task does not run, so that the document leaves the view with its content.
-  VTask::StInTurn inTurn;
-  DetachFromView();
+  // The view belongs to its own task: the document leaves it, with its content, for the caller.
+  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
   return true;
 }
 

@@ -40,7 +40,8 @@ bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   // The former view keeps showing the document's last state, on its own.
   if (fView) fView->RemoveAttachedDocument(this);
   fView = target;
-  fViewTaskID = taskID;
+  // A view registered with no task is the attaching task's: another task's change detaches.
+  fViewTaskID = taskID != 0 ? taskID : VTask::GetCurrentID();
   target->AddAttachedDocument(this);
   fLayout = nullptr;
   if (target->GetProperties() & kPropertiesResettingAlign) target->_ResetVirtualAlign();

@@ -43,16 +43,6 @@ IDocText& VTeskDocTextFacade::Edited() const { return *fView.GetTextLayout(); }
 
 void VTeskDocTextFacade::Defer() const { fView.ShouldDeferUpdateLayout(); }
 
-bool VTeskDocTextFacade::Recorded(const std::function<bool(IDocText&)>& change) {
-  if (fView.IsReadOnly()) return false;
-  fView.BeginUndoGroup(false);
-  fView.RecordDocumentSnapshot();
-  const bool changed = change(Edited());
-  fView.EndUndoGroup(false);
-  fView._UpdateLayout(false);
-  return changed;
-}
-
 // ---- Content ----
 
 VRefPtr<VDocText> VTeskDocTextFacade::CreateDocument(sLONG start, sLONG end) {
@@ -61,20 +51,22 @@ VRefPtr<VDocText> VTeskDocTextFacade::CreateDocument(sLONG start, sLONG end) {
 }
 
 VRefPtr<VDocParagraph> VTeskDocTextFacade::CreateParagraph(sLONG start, sLONG end) {
-  return Edited().CreateParagraph(start, end);
+  return fView.CreateParagraph(start, end);
 }
 
-void VTeskDocTextFacade::SetDocument(const VDocText* document, VDocClassStyleManager*, bool) {
+void VTeskDocTextFacade::SetDocument(const VDocText* document, VDocClassStyleManager*, bool keepSettings) {
   if (!document) return;
+  VDocTextLayout& layout = *fView.GetDocTextLayout();
+  VRefPtr<VDocClassStyle> settings = keepSettings ? layout.GetDocSettings() : nullptr;
   // The view takes the content it is given: it gets a copy, and the caller keeps its own.
   VRefPtr<VDocNode> copy = document->Clone();
   fView.SetDocument(static_cast<VDocText*>(copy.Get()), nullptr);
+  if (settings) layout.SetAndRetainDocSettings(settings.Get());
 }
 
 void VTeskDocTextFacade::ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) {
   Defer();
-  fView.ReplaceDocumentEx(fragment, start, end, false, true, false,
-                          static_cast<uLONG>(options | kReplaceWithClassStyles));
+  fView.ReplaceDocument(fragment, start, end, false, static_cast<uLONG>(options | kReplaceWithClassStyles));
 }
 
 void VTeskDocTextFacade::DeleteContent(sLONG start, sLONG end, bool option) {
@@ -96,18 +88,12 @@ VRefPtr<VDocTextLayout> VTeskDocTextFacade::RetainDocTextLayout() {
 
 void VTeskDocTextFacade::ResetParagraphStyle(bool, sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.ResetParagraphStyle(false, start, end);
-    return true;
-  });
+  fView.ResetParagraphStyle(false, start, end);
 }
 
 void VTeskDocTextFacade::MergeParagraphs(sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.MergeParagraphs(start, end);
-    return true;
-  });
+  fView.MergeParagraphs(start, end);
 }
 
 void VTeskDocTextFacade::UnMergeParagraphs(sLONG start, sLONG end) {
@@ -124,7 +110,7 @@ bool VTeskDocTextFacade::SetText(const VString& text, const VTreeTextStyle* styl
   Defer();
   (*options).deleteFirst = !insertOnly;
   (*options).measuredEnd = measuredEnd;
-  return fView.SetText(text, styles, start, end, true, false);
+  return fView.SetText(text, styles, start, end, splitReturns, false);
 }
 
 void VTeskDocTextFacade::GetText(VString& outText, sLONG start, sLONG end) const { fView.GetText(outText, start, end); }
@@ -140,12 +126,12 @@ bool VTeskDocTextFacade::ApplyStyle(const VTextStyle& style, bool select) {
 
 VRefPtr<VTreeTextStyle> VTeskDocTextFacade::RetainStylesEx(sLONG start, sLONG end,
                                                            bool withCharacterStyleSheets) const {
-  return Edited().RetainStylesEx(start, end, withCharacterStyleSheets);
+  return fView.RetainStylesEx(start, end, withCharacterStyleSheets);
 }
 
 bool VTeskDocTextFacade::ApplyFontFamily(const VString& family, sLONG start, sLONG end) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.ApplyFontFamily(family, start, end); });
+  return fView.ApplyFontFamily(family, start, end);
 }
 
 const VTextStyle* VTeskDocTextFacade::GetStyleRefAtPos(sLONG position, sLONG* outRunIndex) const {
@@ -168,18 +154,13 @@ bool VTeskDocTextFacade::IsDocumentLayout() const { return Edited().IsDocumentLa
 
 void VTeskDocTextFacade::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.ReplaceAndOwnSpanRef(reference, start, end, options);
-    return true;
-  });
+  fView.ReplaceAndOwnSpanRef(reference, start, end, options);
 }
 
 void VTeskDocTextFacade::FreezeExpressions(VDBLanguageContext*, sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.FreezeExpressions(fView.GetDBLanguageContext(), start, end);
-    return true;
-  });
+  fView.EvalExpressions(start, end);
+  fView.FreezeExpressions(start, end);
 }
 
 uLONG VTeskDocTextFacade::GetShowRefs() const { return fView.GetShowRefs(); }
@@ -193,12 +174,9 @@ void VTeskDocTextFacade::ForwardToActiveLayout(sLONG selector, sLONG value, void
   Edited().ForwardToActiveLayout(selector, value, data);
 }
 
-void VTeskDocTextFacade::EvalExpressions(VDBLanguageContext*, sLONG start, sLONG end, VDocCacheOstrelExp* cache) {
+void VTeskDocTextFacade::EvalExpressions(VDBLanguageContext*, sLONG start, sLONG end, VDocCacheOstrelExp*) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.EvalExpressions(fView.GetDBLanguageContext(), start, end, cache);
-    return true;
-  });
+  fView.EvalExpressions(start, end);
 }
 
 // ---- Positions ----
@@ -222,122 +200,110 @@ void VTeskDocTextFacade::AdjustPos(sLONG& ioPosition, bool toEnd) const { Edited
 bool VTeskDocTextFacade::ApplyClassStyleByID(const VDocClassStyle& style, const VString& id, bool resetOthers,
                                              bool select) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.ApplyClassStyleByID(style, id, resetOthers, select); });
+  return fView.ApplyClassStyleToLayout(style, id, resetOthers, select);
 }
 
 bool VTeskDocTextFacade::ApplyClassStyle(const VDocClassStyle& style, bool resetOthers, bool select, sLONG start,
                                          sLONG end, eDocNodeType type) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.ApplyClassStyle(style, resetOthers, select, start, end, type); });
+  return fView.ApplyClassStyle(style, resetOthers, select, start, end, type);
 }
 
 bool VTeskDocTextFacade::ResetClass(sLONG start, sLONG end, eDocNodeType type) {
   Defer();
-  if (type == kDOC_NODE_TYPE_PARAGRAPH) {
-    VRefPtr<VDocClassStyle> normal = RetainClassStyle(VString(kNormalStyleName), type, false);
-    return normal && ApplyClassStyle(*normal, true, true, start, end, type);
-  }
-  auto clear = MakeRef<VDocClassStyle>(type, VString(kClearClassName));
-  return ApplyClassStyle(*clear, false, true, start, end, type);
+  // The nodes lose their class (paragraphs show "Normal") and keep their own properties, as
+  // a document on its own resets them: the same script gives the same document either way.
+  return fView.ApplyClass(VString(kClearClassName), false, start, end, type);
 }
 
 sLONG VTeskDocTextFacade::GetClassStyleCount(eDocNodeType type, bool withDefault) const {
-  return Edited().GetClassStyleCount(type, withDefault);
+  return fView.GetClassStyleCount(type, withDefault);
 }
 
 void VTeskDocTextFacade::GetClassStyleName(sLONG index, VString& outName, eDocNodeType type, bool withDefault) const {
-  Edited().GetClassStyleName(index, outName, type, withDefault);
+  fView.GetClassStyleName(index, outName, type, withDefault);
 }
 
 bool VTeskDocTextFacade::ApplyClass(const VString& name, bool applyStyle, sLONG start, sLONG end, eDocNodeType type) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.ApplyClass(name, applyStyle, start, end, type); });
+  return fView.ApplyClass(name, applyStyle, start, end, type);
 }
 
 VRefPtr<VDocClassStyle> VTeskDocTextFacade::RetainClassStyle(const VString& name, eDocNodeType type,
                                                              bool createIfAbsent) {
-  return Edited().RetainClassStyle(name, type, createIfAbsent);
+  VRefPtr<VDocClassStyle> style = fView.RetainClassStyle(name, type);
+  // Only the document makes one that is missing.
+  return style || !createIfAbsent ? style : Edited().RetainClassStyle(name, type, true);
 }
 
 bool VTeskDocTextFacade::AddOrReplaceClassStyle(const VString& name, VDocClassStyle* style, eDocNodeType type) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.AddOrReplaceClassStyle(name, style, type); });
+  return fView.AddOrReplaceClassStyle(name, style, type);
 }
 
 bool VTeskDocTextFacade::RemoveClassStyle(const VString& name, eDocNodeType type) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.RemoveClassStyle(name, type); });
+  return fView.RemoveClassStyle(name, type);
 }
 
 bool VTeskDocTextFacade::RenameClassStyle(const VString& oldName, const VString& newName) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.RenameClassStyle(oldName, newName); });
+  return fView.RenameClassStyle(oldName, newName);
 }
 
 bool VTeskDocTextFacade::ClearClassStyles(bool keepDefault) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.ClearClassStyles(keepDefault); });
+  return fView.ClearClassStyles(keepDefault);
 }
 
 VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharPos(sLONG position, eDocNodeType type) const {
   fView.StampDateModified();
-  return Edited().CreateClassStyleFromCharPos(position, type);
+  return fView.CreateClassStyleFromCharPos(position, type);
 }
 
 VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyleFromCharRange(sLONG start, sLONG end,
                                                                           eDocNodeType type) const {
   fView.StampDateModified();
-  return Edited().CreateClassStyleFromCharRange(start, end, type);
+  return fView.CreateClassStyleFromCharRange(start, end, type);
 }
 
 void VTeskDocTextFacade::GetClassFromCharPos(VString& outName, sLONG position, eDocNodeType type) const {
-  Edited().GetClassFromCharPos(outName, position, type);
+  fView.GetClassFromCharPos(outName, position, type);
 }
 
 // ---- Bookmarks and breaks ----
 
 bool VTeskDocTextFacade::AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end) {
-  if (name.IsEmpty()) return false;
   Defer();
-  return Recorded([&](IDocText& text) { return text.AddOrReplaceBookmark(name, start, end); });
+  return fView.AddOrReplaceBookmark(name, start, end);
 }
 
 bool VTeskDocTextFacade::GetBookmarkRange(const VString& name, sLONG& outStart, sLONG& outEnd) const {
-  return Edited().GetBookmarkRange(name, outStart, outEnd);
+  return fView.GetBookmarkRange(name, outStart, outEnd);
 }
 
-bool VTeskDocTextFacade::HasBookmark(const VString& name) const { return Edited().HasBookmark(name); }
+bool VTeskDocTextFacade::HasBookmark(const VString& name) const { return fView.HasBookmark(name); }
 
-void VTeskDocTextFacade::GetBookmarkNames(std::vector<VString>& outNames) const { Edited().GetBookmarkNames(outNames); }
+void VTeskDocTextFacade::GetBookmarkNames(std::vector<VString>& outNames) const { fView.GetBookmarkNames(outNames); }
 
 bool VTeskDocTextFacade::RemoveBookmark(const VString& name) {
-  if (!HasBookmark(name)) return false;
   Defer();
-  return Recorded([&](IDocText& text) { return text.RemoveBookmark(name); });
+  return fView.RemoveBookmark(name);
 }
 
 void VTeskDocTextFacade::InsertPageBreak(sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.InsertPageBreak(start, end);
-    return true;
-  });
+  fView.InsertPageBreak(start, end);
 }
 
 void VTeskDocTextFacade::InsertSectionBreak(sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.InsertSectionBreak(start, end);
-    return true;
-  });
+  fView.InsertSectionBreak(start, end);
 }
 
 void VTeskDocTextFacade::InsertColumnBreak(sLONG start, sLONG end) {
   Defer();
-  Recorded([&](IDocText& text) {
-    text.InsertColumnBreak(start, end);
-    return true;
-  });
+  fView.InsertColumnBreak(start, end);
 }
 
 // ---- Nodes ----
@@ -348,29 +314,32 @@ VRefPtr<VDocNode> VTeskDocTextFacade::RetainLayoutFromCharPos(sLONG position, eD
 
 bool VTeskDocTextFacade::AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassStyle* style) {
   Defer();
-  return Recorded([&](IDocText& text) { return text.AddFixedNode(ioID, type, style); });
+  return fView.AddFixedNode(ioID, type, style, -1);
 }
 
 bool VTeskDocTextFacade::RemoveFixedNode(const VString& id) {
-  if (!CreateClassStyle(id)) return false;
   Defer();
-  return Recorded([&](IDocText& text) { return text.RemoveFixedNode(id); });
+  return fView.RemoveFixedNode(id);
 }
 
 bool VTeskDocTextFacade::MoveFixedNodeToFront(const VString& id) {
+  // The view moves a node it has; the answer tells whether there was one.
   if (!CreateClassStyle(id)) return false;
   Defer();
-  return Recorded([&](IDocText& text) { return text.MoveFixedNodeToFront(id); });
+  fView.MoveFixedNodeToFront(id);
+  return true;
 }
 
 bool VTeskDocTextFacade::MoveFixedNodeToBehind(const VString& id) {
+  // The view moves a node it has; the answer tells whether there was one.
   if (!CreateClassStyle(id)) return false;
   Defer();
-  return Recorded([&](IDocText& text) { return text.MoveFixedNodeToBehind(id); });
+  fView.MoveFixedNodeToBehind(id);
+  return true;
 }
 
 VRefPtr<VDocClassStyle> VTeskDocTextFacade::CreateClassStyle(const VString& id) const {
-  return Edited().CreateClassStyle(id);
+  return fView.CreateClassStyle(id);
 }
 
 void VTeskDocTextFacade::GetNodesIDs(std::vector<VString>& outIDs, eDocNodeType type, sLONG start, sLONG end,

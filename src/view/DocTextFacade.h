@@ -13,8 +13,6 @@
 // update (VStyledTextEditView::ShouldDeferUpdateLayout) rather than laying out after each.
 #pragma once
 
-#include <functional>
-
 #include "toolbox/document/VDocText.h"
 #include "toolbox/layout/IDocText.h"
 
@@ -130,9 +128,6 @@ class VTeskDocTextFacade final : public IDocText {
   bool DeleteHeaderFooter(eHeaderFooter which, sLONG section, ePageSection pageKind);
   // Records the whole document as one undo step, outside header and footer editing.
   void RecordSnapshotOutsideAreas();
-  // A change of the edited text space as one undo step that records the whole document
-  // first; the view lays it out. Its answer is the change's.
-  bool Recorded(const std::function<bool(IDocText&)>& change);
 
   VTeskView& fView;
 };

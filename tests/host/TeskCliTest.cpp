@@ -174,6 +174,43 @@ not json
   EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
 }
 
+// The same requests give the same document whether it is attached to a view or not; in a view,
+// undo takes the last change back and redo brings it again.
+TEST_F(TeskCommands, AScriptGivesTheSameDocumentInAViewAsOnItsOwn) {
+  auto script = [&](const std::string& name, bool attached) {
+    // The tour has linked pictures, headers, lists and tables.
+    std::string requests = R"({"call":"Open","args":[")" + fTour + R"("],"as":"doc"}
+)";
+    if (attached)
+      requests += R"({"on":"doc","call":"AttachToView"}
+)";
+    requests += R"({"on":"doc","call":"CreateRange","args":[0,5,9],"as":"word"}
+{"on":"word","call":"Set","args":["fontBold",1]}
+{"on":"doc","call":"SetText","args":["New ",0,0]}
+{"on":"doc","call":"InsertPageBreak","args":[10,10]}
+{"on":"doc","call":"AddOrReplaceBookmark","args":["mark",2,6]}
+{"on":"doc","call":"Save","args":[")" +
+                In(name + ".docx") + R"("]}
+)";
+    if (attached) {
+      requests += R"({"on":"doc","call":"Undo"}
+{"on":"doc","call":"Redo"}
+{"on":"doc","call":"Save","args":[")" +
+                  In(name + "-redone.docx") + R"("]}
+)";
+    }
+    std::ofstream(In(name + ".txt")) << requests;
+    CommandResult run = RunTesk("script " + In(name + ".txt") + " --deterministic");
+    EXPECT_EQ(run.output.find(R"("ok":false)"), std::string::npos) << run.output;
+  };
+  script("alone", false);
+  script("shown", true);
+  const std::string alone = Slurp(In("alone.docx"));
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(Slurp(In("shown.docx")), alone);
+  EXPECT_EQ(Slurp(In("shown-redone.docx")), alone);
+}
+
 // A script attaches a document to a new off-screen view, where each change is one undo step;
 // detached, the document keeps what the view showed and has nothing to undo.
 TEST_F(TeskCommands, ScriptsUndoAndRedoInAnAttachedView) {

@@ -216,6 +216,8 @@ void TakeDocumentParts(VDocText& document, VDocText& source) {
   for (const VDocBookmark& bookmark : source.GetBookmarkList())
     document.AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
   document.SetUserAttributes(source.GetUserAttributes());
+  // Linked pictures are read from where the content came from.
+  if (!source.GetBaseFolder().IsEmpty()) document.SetBaseFolder(source.GetBaseFolder());
   document.GetClassStyleManager()->Clear(false);
   TakeClassStyles(*source.GetClassStyleManager(), *document.GetClassStyleManager());
 }
