@@ -245,6 +245,7 @@ void VTeskView::SetDBLanguageContext(VDBLanguageContext* context) {
 // ---- Idle work ----
 
 void VTeskView::DoIdleTasks() {
+  if (!DoInputIdleTasks()) return;
   VDocTextLayout* layout = GetDocTextLayout();
   if (!layout || !layout->HasPendingIdle()) return;
   if (layout->DoIdle(kIdleBudgetMs)) {

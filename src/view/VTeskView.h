@@ -256,6 +256,75 @@ class VTeskView : public VStyledTextEditView {
   // Brings the document's modification date up to date, once per change.
   void StampDateModified();
 
+  // ---- Drawing, keys, mouse, scrolling and links (Drawing, Keyboard, Mouse, Scrolling, SpanRefs) ----
+  // Draws the pages, the selection, a running composition and the caret; nothing with
+  // kPropertyNoDraw or while hidden.
+  void DoDraw(VGraphicContext& gc) override;
+  // Clicks, hover, cursors and selection drags; a drag pauses idle work.
+  bool DoMouseDown(const VMouseEvent& event) override;
+  bool DoMouseMoved(const VMouseEvent& event) override;
+  bool DoMouseUp(const VMouseEvent& event) override;
+  void HandleMouseMoved(const VMouseEvent& event, const VPoint& framePoint);
+  // An input-method composition is one undo step; undo cannot reach below it while it runs.
+  void IME_StartComposition();
+  void IME_EndComposition();
+  // The tick of the last drag or key that paused idle work (0: no pause).
+  uLONG GetRenderPauseTick() const { return fRenderPauseTick; }
+  bool IsRenderOptimized() const { return fRenderPauseTick == 0; }
+  // Brings the caret (or the cell a cell selection ends in) into view; true when it scrolled.
+  bool ScrollToCaret(bool atSelectionEnd, bool horizontally, bool vertically);
+  // Scrolls by dy lines (negative: up) and dx pixels; mode 0 lines, 1 and 3 pixels, other
+  // modes pages. With `moveCaret` a page scroll keeps the caret at its place on screen.
+  void ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret);
+  static constexpr sLONG kScrollModeLines = 0;
+  static constexpr sLONG kScrollModePixels = 1;
+  static constexpr sLONG kScrollModePages = 2;
+  static constexpr sLONG kScrollModeDragPixels = 3;  // pixels too, as a drag asks for them
+  // The character under a point, taken in the row's tallest cell when the point lies in a
+  // table row whose cells have several lines.
+  sLONG GetCharOffsetFromPosInTableRow(const VPoint& framePoint);
+  void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const override;
+  // Selects [start, end) ordered and clamped (negative: the text's end), as one view-state
+  // change; the same selection only scrolls into view.
+  void SelectRange(sLONG start, sLONG end, bool scroll);
+  using VStyledTextEditView::SelectRange;
+  // A table without content at a collapsed caret is selected whole.
+  void SelectObjectAtCaret();
+  // The band to repaint around [start, end): its runs and the cells it touches, frame units.
+  void GetCharRangeRunBounds(sLONG start, sLONG end, VRect& outRect, bool clamp);
+  // Links: the runs of the shown text that carry a URL, with their rectangles.
+  struct sURLLinkRun {
+    VString fURL;
+    sLONG fStart = 0;
+    sLONG fEnd = 0;
+    std::vector<VRect> fRects;  // frame coordinates
+  };
+  void ClearURLDisplayRuns() { fURLRuns.clear(); }
+  void BuildURLDisplayRuns(sLONG start, sLONG end);
+  bool GetURLDisplayRunAtPoint(const VPoint& framePoint, sLONG* outStart, sLONG* outEnd, VString* outURL);
+  bool GetURLDisplayRunInRange(sLONG start, sLONG end, sLONG* outStart, sLONG* outEnd, VString* outURL);
+  const std::vector<sURLLinkRun>& GetURLDisplayRuns() const { return fURLRuns; }
+  void EnterURLLink(sLONG start, sLONG end, const VString& url);
+  void LeaveURLLink();
+  const VString& GetHoveredURL() const { return fHoveredURL; }
+  // Offers a clicked link to the listener, else to the host's delegate; never opens anything.
+  void _DoClickSpanRef(const VString& text);
+  // Offered clicked links first; true: the listener took the click.
+  using LinkClickListener = std::function<bool(VTeskView& view, const VString& url)>;
+  void SetLinkClickListener(LinkClickListener listener) { fLinkClickListener = std::move(listener); }
+  // The cursor the mouse asks for over the view (VCursor ids).
+  sLONG GetCurrentCursor() const { return fCursor; }
+  // Re-evaluates the expressions that show page numbers on the visible pages: at once, or
+  // once the view has been idle for kIdleDelayMs.
+  void NotifyDocumentChanged(bool now);
+  void NotifyDocumentChanged() override { NotifyDocumentChanged(false); }
+  void _EvalVisiblePagingExpressions(bool scrolled);
+  void _UpdateSpanRefs(sLONG start, sLONG end);
+  // How many times the visible paging expressions were evaluated.
+  sLONG GetPagingEvaluationCount() const { return fPagingEvaluations; }
+  // Milliseconds after a change or a key before idle work evaluates and renders fully again.
+  static constexpr uLONG kIdleDelayMs = 500;
+
   // ---- Text and document replacement (Replace.cpp) ----
   using VStyledTextEditView::ReplaceSelectedText;
   using VStyledTextEditView::SetText;
@@ -437,9 +506,21 @@ class VTeskView : public VStyledTextEditView {
   void _BeginStyleChange(sLONG start, sLONG end) override { _BeginStyleChange(start, end, kDOC_NODE_TYPE_PARAGRAPH); }
   void _EndStyleChange(bool changed) override { _EndStyleChange(changed, kDOC_NODE_TYPE_PARAGRAPH); }
 
-  // ---- Keys (Keyboard.cpp): undo and redo shortcuts; deleting a break's end mark ----
-  bool _DoShortcutKey(const VKeyEvent& event) override;
+  // ---- Input, drawing and links (Keyboard.cpp, Mouse.cpp, Drawing.cpp, SpanRefs.cpp) ----
   bool _DoKeyDown(const VKeyEvent& event) override;
+  bool _DoShortcutKey(const VKeyEvent& event) override;
+  void _TrackMouseSelection(const VPoint& framePoint) override;
+  bool _FreezeExpressions(sLONG start, sLONG end) override;
+  void _ShowRefs(uLONG mode) override;
+  VString _GetSpanRefText(const VSpanTextRef& reference) const override;
+  void _DrawBackground(VGraphicContext& gc, const VRect& frameRect) override;
+  void _DrawCaret(VGraphicContext& gc) override;
+  // A selection across the cells of one table shows as the block of those cells.
+  void _GetSelectionBounds(std::vector<VRect>& outRects) override;
+  virtual void _DoMouseDown(const VMouseEvent& event, const VPoint& framePoint);
+  virtual bool _DoSingleClick(const VMouseEvent& event, const VPoint& framePoint);
+  virtual bool _DoDoubleClick(const VMouseEvent& event, const VPoint& framePoint);
+  void _SelectFromPoint(const VPoint& framePoint, bool paragraph, bool word, bool extend);
 
   // ---- Replacement (Replace.cpp) ----
   virtual void _SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
@@ -580,6 +661,74 @@ class VTeskView : public VStyledTextEditView {
   std::vector<RecordFrame> fRecords;  // the change records now open, innermost last
   bool fSectionBreakPending = false;
   bool fParagraphResetPending = false;
+
+  // ---- Input, drawing and links ----
+  // The key rules of tables; each true when it took the key.
+  bool DoTableKey(const VKeyEvent& event);
+  bool LeaveTableAtEnd(const VKeyEvent& event);
+  bool MoveToCell(bool backwards);
+  bool ExtendCellSelection(const VKeyEvent& event);
+  bool DoArrowKey(const VKeyEvent& event);
+  // The cells of one table a selection spans, as the block from its first to its last cell;
+  // false when it lies in one cell or outside tables.
+  bool GetSelectedCellBlock(std::vector<const VDocNode*>& outCells);
+  bool RemoveBreakBesideCaret(const VKeyEvent& event);
+  bool DoViewShortcut(const VKeyEvent& event);
+  void PauseRenderOptimization();
+  // The idle work of input: ends a render pause that is over and evaluates the paging
+  // expressions that wait. False while the pause goes on: other idle work waits too.
+  bool DoInputIdleTasks();
+  // Which page margin a frame point lies in (kMarginTop, kMarginBottom or none) and its page.
+  uLONG PageMarginAt(const VPoint& framePoint, sLONG& outPage);
+  // A click in a page's top or bottom margin, where the header or footer shows: the page's
+  // section and kind, and the area that shows there (null when there is none).
+  struct MarginHit {
+    bool inMargin = false;
+    bool header = false;
+    sLONG page = -1;
+    sLONG section = 0;
+    ePageSection kind = kPAGE_SECTION_ALL;
+    VRefPtr<VDocNode> area;
+  };
+  MarginHit HitPageMargin(const VPoint& framePoint);
+  void RetainMarginArea(MarginHit& ioHit) const;
+  bool IsMarginAreaFocused(const MarginHit& hit);
+  bool MakeMarginArea(MarginHit& ioHit);
+  bool FollowLinkAt(const VPoint& framePoint);
+  // The body's characters the view shows, first to last.
+  bool GetVisibleBodyRange(sLONG& outFirst, sLONG& outLast);
+  // The URL runs are built for this change count, origin and zoom.
+  void EnsureURLDisplayRuns();
+  sLONG fURLRunsCounter = -1;
+  VPoint fURLRunsOrigin;
+  GReal fURLRunsZoom = 0;
+  IDocText* fURLRunsLayout = nullptr;
+  VRect fLastDrawBounds;
+  sLONG fCompositionStart = 0;
+  std::vector<sURLLinkRun> fURLRuns;
+  VString fHoveredURL;
+  sLONG fHoveredStart = 0;
+  sLONG fHoveredEnd = 0;
+  LinkClickListener fLinkClickListener;
+  sLONG fCursor = 0;
+  // The selection before the last single click, which a double click in a margin restores.
+  sLONG fClickSelStart = 0;
+  sLONG fClickSelEnd = 0;
+  // What the click chose (a word, a paragraph, a point), kept whole while a drag extends it.
+  sLONG fClickRangeStart = 0;
+  sLONG fClickRangeEnd = 0;
+  bool fSelecting = false;
+  bool fWordMode = false;
+  bool fParagraphMode = false;
+  bool fWideDropCaret = false;
+  uLONG fRenderPauseTick = 0;
+  uLONG fKeyTick = 0;
+  uLONG fPagingTick = 0;
+  sLONG fVisibleFirst = -1;
+  sLONG fVisibleLast = -1;
+  sLONG fVisibleFirstPage = -1;
+  sLONG fVisibleLastPage = -1;
+  sLONG fPagingEvaluations = 0;  // how many times visible paging expressions were evaluated
 
   bool fWYSIWYGInHTML = false;
 

@@ -25,6 +25,15 @@ struct TeskViewFixture : ::testing::Test {
     view->SetFocus(true);
   }
 
+  // Shows a document read from HTML, with an empty history.
+  void Load(const std::string& html) {
+    auto document = VDocHTMLParserSerializer::Get()->Parse(VString(html), kHTMLInputFragment, 96, 0, true, nullptr,
+                                                           kHTMLParseDocument);
+    view->SetDocument(document.Get(), nullptr);
+    view->_UpdateLayout(false);
+    view->ClearUndoHistory();
+  }
+
   std::string Text() const {
     VString text;
     view->GetText(text);

@@ -71,6 +71,11 @@ enum eKeyCode : sLONG {
   kKeyPageUp,
   kKeyPageDown,
   kKeyInsert,
+  kKeyF1,  // the function keys follow in order
+  kKeyF2,
+  kKeyF3,
+  kKeyF4,
+  kKeyF5,
 };
 
 class VKeyEvent : public VEvent {

@@ -54,7 +54,7 @@ bool VStyledTextEditView::ShouldShowSelection() const {
 void VStyledTextEditView::_DrawSelection(VGraphicContext& gc) {
   if (IsSelectionEmpty()) return;
   std::vector<VRect> rects;
-  _GetRunBoundsFromRange(fSelStart, fSelEnd, rects);
+  _GetSelectionBounds(rects);
   gc.SetFillColor(VColor(HasFocus() ? kSelectionColor : kInactiveSelectionColor));
   for (const VRect& rect : rects) gc.FillRect(rect);
 }

@@ -373,6 +373,11 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual VString _GetSpanRefText(const VSpanTextRef& reference) const;
 
   // ---- Drawing hooks ----
+  // The rectangles that show the selection: its runs, unless a derived view shows a
+  // selection otherwise (cells as a block).
+  virtual void _GetSelectionBounds(std::vector<VRect>& outRects) {
+    _GetRunBoundsFromRange(fSelStart, fSelEnd, outRects);
+  }
   virtual void _DrawBackground(VGraphicContext& gc, const VRect& frameRect);
   virtual void _DrawSelection(VGraphicContext& gc);
   virtual void _DrawCaret(VGraphicContext& gc);
