@@ -315,14 +315,13 @@ class LinePlacer {
     return x + pen;
   }
 
-  // The distinct cluster starts of a segment's glyphs, in ascending order. Glyphs come in
-  // logical order, so they are nearly always sorted already.
+  // The cluster starts of a segment's glyphs, in ascending order. Glyphs come in logical
+  // order, so they are nearly always sorted already.
   void CollectClusterStarts(const std::pmr::vector<ShapedGlyph>& glyphs) {
     fClusterStarts.clear();
     for (const ShapedGlyph& glyph : glyphs) fClusterStarts.push_back(glyph.cluster);
     if (!std::is_sorted(fClusterStarts.begin(), fClusterStarts.end()))
       std::sort(fClusterStarts.begin(), fClusterStarts.end());
-    fClusterStarts.erase(std::unique(fClusterStarts.begin(), fClusterStarts.end()), fClusterStarts.end());
   }
 
   // The logical end of a cluster of the segment whose starts were collected: the next
