@@ -34,7 +34,7 @@ VRefPtr<VDocClassStyleManager> VDocClassStyleManager::Clone() const {
 }
 
 bool VDocClassStyleManager::IsDefaultName(eDocNodeType type, const VString& name) {
-  return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToString(kNormalStyleName, true));
+  return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToUSASCIICString(kNormalStyleName, true));
 }
 
 sLONG VDocClassStyleManager::Find(eDocNodeType type, const VString& name) const {
