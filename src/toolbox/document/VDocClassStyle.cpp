@@ -36,13 +36,15 @@ VRefPtr<VDocClassStyleManager> VDocClassStyleManager::Clone() const {
 }
 
 bool VDocClassStyleManager::IsDefaultName(eDocNodeType type, const VString& name) {
-  return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToString(kNormalStyleName, true));
+  return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToUSASCIICString(kNormalStyleName, true));
 }
 
 sLONG VDocClassStyleManager::Find(eDocNodeType type, const VString& name) const {
-  VString key = IsDefaultName(type, name) ? VString() : name;
+  // Every property read of a paragraph asks: the name is compared where it stands.
+  const bool isDefault = IsDefaultName(type, name);
   for (size_t i = 0; i < fStyles.size(); ++i) {
-    if (fStyles[i]->GetElementType() == type && fStyles[i]->GetClass() == key) return static_cast<sLONG>(i);
+    const VString& own = fStyles[i]->GetClass();
+    if (fStyles[i]->GetElementType() == type && (isDefault ? own.IsEmpty() : own == name)) return static_cast<sLONG>(i);
   }
   return -1;
 }

@@ -10,9 +10,9 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
-#include <tuple>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
@@ -64,18 +64,41 @@ VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph) {
 
 namespace {
 
-// Fonts by (name, size, face), made once per collection.
+// A font asked for by name, size and face, and what answered: null when none did.
+struct KnownFont {
+  VString name;
+  GReal size = 0;
+  uLONG face = 0;
+  VRefPtr<VFont> font;
+};
+
+// A document uses few fonts, and asking the font store for one takes its lock and copies of
+// the name: each thread keeps the answers for every paragraph it lays out, up to this many,
+// then starts again. The fonts installed do not change under a running process.
+constexpr size_t kKnownFontsPerThread = 64;
+
+[[gnu::noinline]] std::vector<KnownFont>& ThreadKnownFonts() {
+  thread_local std::vector<KnownFont> known;
+  return known;
+}
+
+VRefPtr<VFont> ResolveFont(const VString& name, GReal size, uLONG face) {
+  VRefPtr<VFont> font;
+  if (VFont::FontExists(name, face, size)) font = VFont::RetainFontFromFullName(name, size, kFontDefaultDpi, face);
+  if (!font && VFont::FontExists(kFallbackFontName, face, size))
+    font = VFont::RetainFontFromFullName(kFallbackFontName, size, kFontDefaultDpi, face);
+  return font;
+}
+
+// Fonts by (name, size, face), and the fonts that cover the code points they lack.
 class FontTable {
  public:
   VRefPtr<VFont> Get(const VString& name, GReal size, uLONG face) {
-    auto key = std::make_tuple(name, size, face);
-    auto found = fFonts.find(key);
-    if (found != fFonts.end()) return found->second;
-    VRefPtr<VFont> font;
-    if (VFont::FontExists(name, face, size)) font = VFont::RetainFontFromFullName(name, size, kFontDefaultDpi, face);
-    if (!font && VFont::FontExists(kFallbackFontName, face, size))
-      font = VFont::RetainFontFromFullName(kFallbackFontName, size, kFontDefaultDpi, face);
-    fFonts.emplace(key, font);
+    for (const KnownFont& known : fKnown)
+      if (known.size == size && known.face == face && known.name == name) return known.font;
+    VRefPtr<VFont> font = ResolveFont(name, size, face);
+    if (fKnown.size() >= kKnownFontsPerThread) fKnown.clear();
+    fKnown.push_back({name, size, face, font});
     return font;
   }
   // A font that draws the code point at the size of `font`, or `font` when none does.
@@ -91,7 +114,7 @@ class FontTable {
   }
 
  private:
-  std::map<std::tuple<VString, GReal, uLONG>, VRefPtr<VFont>> fFonts;
+  std::vector<KnownFont>& fKnown = ThreadKnownFonts();
   std::map<std::pair<const VFont*, char32_t>, VRefPtr<VFont>> fFallbacks;
 };
 
@@ -249,8 +272,17 @@ struct CodePointTraits {
 constexpr size_t kCodePointMemoSize = 1024;  // powers of two
 constexpr size_t kCoverageMemoSize = 256;
 
-const CodePointTraits& TraitsOf(UChar32 c) {
-  thread_local std::array<CodePointTraits, kCodePointMemoSize> memo;
+using CodePointMemo = std::array<CodePointTraits, kCodePointMemoSize>;
+
+// The calling thread's memo. Reaching a thread's own variable from a shared library costs a
+// call, which the compiler would repeat wherever the memo is read if it saw the variable: a
+// paragraph asks once, not once per character.
+[[gnu::noinline]] CodePointMemo& ThreadCodePointMemo() {
+  thread_local CodePointMemo memo;
+  return memo;
+}
+
+const CodePointTraits& TraitsOf(CodePointMemo& memo, UChar32 c) {
   CodePointTraits& traits = memo[static_cast<size_t>(c) & (kCodePointMemoSize - 1)];
   if (traits.codePoint != c) {
     traits.codePoint = c;
@@ -259,6 +291,30 @@ const CodePointTraits& TraitsOf(UChar32 c) {
     traits.needsNoGlyph = NeedsNoGlyph(c);
   }
   return traits;
+}
+
+// Below this code point every character reads left to right or takes its neighbours'
+// direction: no right-to-left letter, Arabic digit or directional control.
+constexpr UniChar kFirstRightToLeftCodePoint = 0x0590;
+
+// The bidi embedding level of each character. A left-to-right paragraph of characters that
+// are all below the first right-to-left block is level 0 throughout, which the algorithm
+// would only confirm.
+std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft) {
+  const auto length = static_cast<int32_t>(text.size());
+  std::vector<UBiDiLevel> levels(text.size(), rightToLeft ? 1 : 0);
+  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstRightToLeftCodePoint; }))
+    return levels;
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi* bidi = ubidi_openSized(length, 0, &status);
+  if (U_SUCCESS(status)) {
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), length, rightToLeft ? UBIDI_RTL : UBIDI_LTR,
+                  nullptr, &status);
+    const UBiDiLevel* computed = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+    if (computed && U_SUCCESS(status)) levels.assign(computed, computed + length);
+  }
+  if (bidi) ubidi_close(bidi);
+  return levels;
 }
 
 }  // namespace
@@ -350,17 +406,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
   if (shownLength == 0) return shown;
 
-  // Bidi levels.
-  std::vector<UBiDiLevel> levels(static_cast<size_t>(shownLength), settings.rightToLeft ? 1 : 0);
-  UErrorCode status = U_ZERO_ERROR;
-  UBiDi* bidi = ubidi_openSized(shownLength, 0, &status);
-  if (U_SUCCESS(status)) {
-    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(shown.text.data()), shownLength,
-                  settings.rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
-    const UBiDiLevel* computed = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
-    if (computed && U_SUCCESS(status)) levels.assign(computed, computed + shownLength);
-  }
-  if (bidi) ubidi_close(bidi);
+  std::vector<UBiDiLevel> levels = BidiLevels(shown.text, settings.rightToLeft);
 
   // Scripts: common characters (spaces, punctuation) take the script around them.
   std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
@@ -373,6 +419,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     VFont* font = nullptr;
   };
   std::array<Coverage, kCoverageMemoSize> coverage;
+  CodePointMemo& memo = ThreadCodePointMemo();
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
     sLONG at = i;
@@ -385,7 +432,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       smallCaps = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio, font->GetFace());
       font = smallCaps.Get();
     }
-    const CodePointTraits& traits = TraitsOf(c);
+    const CodePointTraits& traits = TraitsOf(memo, c);
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
     if (traits.mark && at > 0 && charFonts[at - 1]) {
       font = charFonts[at - 1];

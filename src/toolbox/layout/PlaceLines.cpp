@@ -6,6 +6,7 @@
 // rests on the bottom of its line: what a line height adds goes above it.
 #include <unicode/ubidi.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolbox/document/DocEnums.h"
@@ -283,13 +284,8 @@ class LinePlacer {
     // Clusters of consecutive glyphs, in visual order.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
-    auto clusterEnd = [&](sLONG cluster) {
-      // The logical end of a cluster: the next cluster's start, or the segment's end.
-      sLONG end = segment.end;
-      for (const ShapedGlyph& glyph : glyphs)
-        if (glyph.cluster > cluster && glyph.cluster < end) end = glyph.cluster;
-      return end;
-    };
+    CollectClusterStarts(glyphs);
+    auto clusterEnd = [&](sLONG cluster) { return ClusterEnd(cluster, segment.end); };
     for (size_t k = 0; k < count; ++k) {
       const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
       if (glyph.cluster != clusterStart) {
@@ -317,6 +313,22 @@ class LinePlacer {
       line.runs.push_back(std::move(run));
     }
     return x + pen;
+  }
+
+  // The cluster starts of a segment's glyphs, in ascending order. Glyphs come in logical
+  // order, so they are nearly always sorted already.
+  void CollectClusterStarts(const std::pmr::vector<ShapedGlyph>& glyphs) {
+    fClusterStarts.clear();
+    for (const ShapedGlyph& glyph : glyphs) fClusterStarts.push_back(glyph.cluster);
+    if (!std::is_sorted(fClusterStarts.begin(), fClusterStarts.end()))
+      std::sort(fClusterStarts.begin(), fClusterStarts.end());
+  }
+
+  // The logical end of a cluster of the segment whose starts were collected: the next
+  // cluster's start, or the segment's end.
+  sLONG ClusterEnd(sLONG cluster, sLONG segmentEnd) const {
+    const auto next = std::upper_bound(fClusterStarts.begin(), fClusterStarts.end(), cluster);
+    return next != fClusterStarts.end() && *next < segmentEnd ? *next : segmentEnd;
   }
 
   // Words of one font, style and direction that follow each other on a line make one run:
@@ -360,6 +372,7 @@ class LinePlacer {
   sLONG fTextLength;
   std::vector<Piece> fPieces;             // the line's, its room kept for the next line
   std::vector<VLayoutCluster> fClusters;  // likewise
+  std::vector<sLONG> fClusterStarts;      // of the text piece being placed
   size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
@@ -146,12 +147,22 @@ Cache& GetCache() {
   return *cache;
 }
 
+// The calling thread's shaping buffer: made once, it keeps the room that earlier words grew.
+hb_buffer_t* ThreadBuffer() {
+  struct Destroy {
+    void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+  };
+  thread_local std::unique_ptr<hb_buffer_t, Destroy> buffer(hb_buffer_create());
+  return buffer.get();
+}
+
 }  // namespace
 
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   std::vector<UnitGlyph> glyphs;
   if (!request.font || !*request.font || request.text.empty()) return glyphs;
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = ThreadBuffer();
+  hb_buffer_clear_contents(buffer);
   const auto length = static_cast<int>(request.text.size());
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(request.text.data()), length, 0, length);
   hb_buffer_set_direction(buffer, request.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
@@ -165,7 +176,6 @@ std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   for (unsigned i = 0; i < count; ++i)
     glyphs.push_back({infos[i].codepoint, static_cast<int32_t>(infos[i].cluster), positions[i].x_advance,
                       positions[i].x_offset, positions[i].y_offset});
-  hb_buffer_destroy(buffer);
   // Right-to-left text comes out in visual order; the layout keeps logical order.
   if (request.rightToLeft) std::reverse(glyphs.begin(), glyphs.end());
   return glyphs;

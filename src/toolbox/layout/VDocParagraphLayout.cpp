@@ -119,14 +119,6 @@ void VLayoutGlyphs::Reserve(size_t count) {
   fX.reserve(count);
 }
 
-void VLayoutGlyphs::Append(const VGlyph& glyph) {
-  constexpr uLONG kWidest = 0xFFFF;
-  const bool odd = glyph.glyphID > kWidest || glyph.position.GetY() != 0;
-  if (odd) fOdd.push_back({static_cast<uint32_t>(fIDs.size()), glyph});
-  fIDs.push_back(static_cast<uint16_t>(odd ? 0 : glyph.glyphID));
-  fX.push_back(glyph.position.GetX());
-}
-
 void VLayoutGlyphs::ShrinkToFit() {
   fIDs.shrink_to_fit();
   fX.shrink_to_fit();

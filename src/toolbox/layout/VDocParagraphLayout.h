@@ -63,7 +63,14 @@ struct VLayoutRunStyle {
 class VLayoutGlyphs {
  public:
   void Reserve(size_t count);
-  void Append(const VGlyph& glyph);
+  // Inline: every glyph of a document passes here.
+  void Append(const VGlyph& glyph) {
+    constexpr uLONG kWidest = 0xFFFF;
+    const bool odd = glyph.glyphID > kWidest || glyph.position.GetY() != 0;
+    if (odd) fOdd.push_back({static_cast<uint32_t>(fIDs.size()), glyph});
+    fIDs.push_back(static_cast<uint16_t>(odd ? 0 : glyph.glyphID));
+    fX.push_back(glyph.position.GetX());
+  }
   size_t GetCount() const { return fIDs.size(); }
   // Gives back the room that appending left over.
   void ShrinkToFit();

@@ -192,6 +192,9 @@ TEST(ParagraphLayoutPlacing, RightToLeftAndMixedText) {
             "line 0 [0,9) y=11.1 h=14.0 x=44.1 w=55.9 \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\"\n"
             "  run [5,9) x=44.1 w=25.6 \"DejaVu Sans\" 12.0 rtl glyphs=4\n"
             "  run [0,5) x=69.6 w=30.4 \"DejaVu Sans\" 12.0 rtl glyphs=5\n");
+  // Latin letters of a left-to-right paragraph run right to left under an override.
+  auto overridden = MakeParagraph("ab \u202Ecd\u202C", "DejaVu Sans");
+  EXPECT_NE(DumpLayout(*overridden, 300, true).find(" rtl "), std::string::npos);
 }
 
 TEST(ParagraphLayoutPlacing, TextTransformsMapBackToTheText) {
