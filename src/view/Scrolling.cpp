@@ -81,8 +81,6 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
       if (partial >= h * kCountedLineFraction) --dy;
     }
     if (dy == 0) return;
-    if (!_GetCaretMetricsFromCharIndex(probe, line)) return;
-    const GReal reference = line.GetTop();
     sLONG left = std::abs(dy);
     sLONG moved = probe;
     while (left > 0) {
@@ -93,8 +91,10 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
     }
     VRect target;
     if (!_GetCaretMetricsFromCharIndex(moved, target)) return;
-    // Lines past the text's edge scroll by the line height.
-    const GReal delta = target.GetTop() - reference + (dy < 0 ? -left : left) * h;
+    // The line reached meets the edge it scrolls to, whatever gap lay beside the first one;
+    // lines past the text's edge scroll by the line height.
+    const GReal delta = dy < 0 ? target.GetTop() - visible.GetTop() - left * h
+                               : target.GetBottom() - visible.GetBottom() + left * h;
     if (delta != 0) scrollBy(0, delta);
     Redraw();
     return;
