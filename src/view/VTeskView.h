@@ -266,8 +266,8 @@ class VTeskView : public VStyledTextEditView {
   bool DoMouseUp(const VMouseEvent& event) override;
   void HandleMouseMoved(const VMouseEvent& event, const VPoint& framePoint);
   // An input-method composition is one undo step; undo cannot reach below it while it runs.
-  void IME_StartComposition();
-  void IME_EndComposition();
+  void IME_StartComposition() override;
+  void IME_EndComposition() override;
   // The tick of the last drag or key that paused idle work (0: no pause).
   uLONG GetRenderPauseTick() const { return fRenderPauseTick; }
   bool IsRenderOptimized() const { return fRenderPauseTick == 0; }

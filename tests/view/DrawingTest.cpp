@@ -44,7 +44,9 @@ TEST_F(DrawingTest, TheCaretShowsOnlyOnAnEditableView) {
 TEST_F(DrawingTest, ACompositionReplacesTheSelectionAndUndoesAsOneStep) {
   const std::string before = Saved();
   view->SelectRange(6, 11);
-  view->IME_StartComposition();
+  // The window system knows only the base view.
+  VStyledTextEditView& base = *view;
+  base.IME_StartComposition();
   EXPECT_EQ(Text(), "Hello ");
   EXPECT_TRUE(view->IsComposing());
   Type("W");
@@ -53,7 +55,7 @@ TEST_F(DrawingTest, ACompositionReplacesTheSelectionAndUndoesAsOneStep) {
   EXPECT_FALSE(view->DoUndo());
   Type("lt");
   Draw();
-  view->IME_EndComposition();
+  base.IME_EndComposition();
   EXPECT_FALSE(view->IsComposing());
   EXPECT_EQ(Text(), "Hello Welt");
   ASSERT_TRUE(view->DoUndo());

@@ -24,6 +24,9 @@ constexpr std::array kSpecialKeys{
     KeyMapping{Qt::Key_Delete, kKeyDelete}, KeyMapping{Qt::Key_Return, kKeyReturn},
     KeyMapping{Qt::Key_Enter, kKeyReturn},  KeyMapping{Qt::Key_Tab, kKeyTab},
     KeyMapping{Qt::Key_Backtab, kKeyTab},   KeyMapping{Qt::Key_Escape, kKeyEscape},
+    KeyMapping{Qt::Key_F1, kKeyF1},         KeyMapping{Qt::Key_F2, kKeyF2},
+    KeyMapping{Qt::Key_F3, kKeyF3},         KeyMapping{Qt::Key_F4, kKeyF4},
+    KeyMapping{Qt::Key_F5, kKeyF5},
 };
 
 struct CursorMapping {
