@@ -73,11 +73,15 @@ void VTeskView::EndRecord(bool changed) {
 
 // ---- Text ----
 
-const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool spans) const {
+const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool spans,
+                                                    const std::vector<sLONG>* cellPath) const {
   const VTeskEditState* last = LastUndoState();
-  if (spans || !last || last->fKind != kEditStateText || last->fSpansSections || last->fNewStart < 0) return nullptr;
+  const eEditStateKind kind = cellPath ? kEditStateCellText : kEditStateText;
+  if (spans || !last || last->fKind != kind || last->fSpansSections || last->fNewStart < 0) return nullptr;
   const VString area = fFocusedDIVLayout ? fFocusedDIVLayout->GetID() : VString();
   if (last->fFocusedAreaID != area) return nullptr;
+  // A cell record holds the whole cell: any change inside that cell is covered.
+  if (cellPath) return last->fCellPath == *cellPath ? last : nullptr;
   // Within the recorded blocks, and off the end mark of the last one unless it ends the
   // text: deleting that mark would join a block the record does not hold.
   const VDocNode* root = EditedTextRoot();
@@ -87,7 +91,7 @@ const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool
   return last;
 }
 
-void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool styleChange) {
+void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool inCell, bool styleChange) {
   const sLONG length = GetTextLength();
   if (start < 0) GetSelection(start, end);
   if (end < 0 || end > length) end = length;
@@ -97,18 +101,25 @@ void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool s
   // Records keep whole blocks: a reset of whole paragraphs needs nothing more.
   fParagraphResetPending = false;
 
-  const VTeskEditState* joinable = IsRecording() ? JoinableTextRecord(start, end, spans) : nullptr;
+  // A change inside one table cell records that cell's blocks, not the table's.
+  std::vector<sLONG> cellPath;
+  VDocNode* cell =
+      IsRecording() && inCell ? view_blocks::CellHoldingRange(*EditedTextRoot(), start, end, cellPath) : nullptr;
+  const VTeskEditState* joinable =
+      IsRecording() ? JoinableTextRecord(start, end, spans, cell ? &cellPath : nullptr) : nullptr;
   RecordFrame& frame = BeginRecord(joinable);
   if (!frame.recording) return;
-  VDocNode* root = EditedTextRoot();
+  VDocNode* root = cell ? cell : EditedTextRoot();
   frame.root = VRefPtr<VDocNode>(root);
   VTeskEditState& state = *frame.state;
   if (frame.joined) {
     frame.after = VRefPtr<VDocNode>(root->GetChild(state.fFirstBlock + state.fBlockCount));
     return;
   }
-  const sBlockRange blocks = view_blocks::BlocksOfRange(*root, start, end);
-  state.fKind = kEditStateText;
+  const sBlockRange blocks =
+      cell ? sBlockRange{0, cell->GetChildCount()} : view_blocks::BlocksOfRange(*root, start, end);
+  state.fKind = cell ? kEditStateCellText : kEditStateText;
+  state.fCellPath = std::move(cellPath);
   state.fBlocks = view_blocks::CopyBlocks(*root, blocks);
   state.fFirstBlock = blocks.first;
   state.fBlockCount = blocks.count;

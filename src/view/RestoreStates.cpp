@@ -151,16 +151,28 @@ void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
 
 VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
-  if (state.fFocusedAreaID.IsEmpty()) return document;
-  VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
-  return area ? area.Get() : document;
+  VDocNode* root = document;
+  if (!state.fFocusedAreaID.IsEmpty()) {
+    VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
+    if (area) root = area.Get();
+  }
+  if (state.fKind != kEditStateCellText) return root;
+  VDocNode* cell = view_blocks::NodeAtPath(*root, state.fCellPath);
+  return cell && cell->GetType() == kDOC_NODE_TYPE_TABLECELL ? cell : nullptr;
 }
 
 void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
-  VDocNode& root = *RecordedTextRoot(state);
+  VDocNode* recordedRoot = RecordedTextRoot(state);
+  if (!recordedRoot) {
+    // The cell is gone: the history no longer matches the document; nothing is put back.
+    inverse.fKind = kEditStateView;
+    return;
+  }
+  VDocNode& root = *recordedRoot;
   VDocText& document = *GetDocTextLayout()->GetDocument();
   const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
   inverse.fKind = state.fKind;
+  inverse.fCellPath = state.fCellPath;
   inverse.fBlocks = view_blocks::CopyBlocks(root, now);
   inverse.fBookmarks = document.GetBookmarkList();
   inverse.fFirstBlock = state.fFirstBlock;

@@ -613,8 +613,12 @@ class VTeskView : public VStyledTextEditView {
   void FillViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
+  // The root whose blocks a text state holds: the text space's, or the cell's (null when gone).
   VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
-  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
+  // The newest state when a text change of [start, end) may join it: a text record of the same
+  // area holding the range, or with `cellPath`, a record of that very cell.
+  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans,
+                                           const std::vector<sLONG>* cellPath) const;
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
