@@ -73,8 +73,14 @@ void ReplaceBlocks(VDocNode& root, const sBlockRange& range, const std::vector<V
   sLONG at = first;
   for (const VRefPtr<VDocNode>& block : blocks) root.InsertChild(block->Clone().Get(), at++);
   if (root.GetType() == kDOC_NODE_TYPE_TABLECELL) {
-    // The block of the body (or the area) that holds the cell.
-    layout.InvalidateParagraph(&root);
+    const VDocNode* space = &root;
+    while (space->GetParent() && !space->IsTextRoot()) space = space->GetParent();
+    // In the body, the table that holds the cell; in an area, every page.
+    if (space == layout.GetDocument()) {
+      layout.InvalidateParagraph(&root);
+    } else {
+      layout.InvalidateAll();
+    }
     return;
   }
   if (&root != layout.GetDocument()) {
