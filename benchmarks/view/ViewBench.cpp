@@ -4,6 +4,8 @@
 //                    "recordedBlocks" counts the blocks the record keeps, "bytesPerRecord" what
 //                    the record allocates
 //   TextRecordWithBookmarks   the same with 200 bookmarks in the document
+//   CellRecord       the record of one character inserted in a cell of a 10- and a 1,000-row
+//                    table, as the cell or as the whole table
 //   KeyInMiddle      one key typed in the middle of a laid-out document, through the view
 //   DocumentSnapshot a whole-document undo record; "bytesPerSnapshot" against "textBytes",
 //                    the document's text, shows that the copy shares it
@@ -118,6 +120,42 @@ void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
   state.counters["recordedBlocks"] = static_cast<double>(blocks) / iterations;
   state.counters["bytesPerRecord"] = static_cast<double>(bytes) / iterations;
   state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
+}
+
+// One character inserted in the middle cell of a table of range(0) rows, recorded as that
+// cell (range(1) = 1) or, as a change outside cells is, as the blocks it lies in: the table.
+void BM_CellRecord(benchmark::State& state) {
+  const sLONG rows = static_cast<sLONG>(state.range(0));
+  const bool inCell = state.range(1) != 0;
+  std::string html = "<table>";
+  for (sLONG i = 0; i < rows; ++i) html += "<tr><td>row " + std::to_string(i) + "</td><td>second cell</td></tr>";
+  html += "</table>";
+  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
+                                                                   true, nullptr, kHTMLParseDocument);
+  ViewOnReport on(*table);
+  VTeskView& view = on.view;
+  IDocText* body = view.GetTextLayout();
+  const VDocNode* middleRow = view.GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(rows / 2);
+  const sLONG at = middleRow->GetChild(0)->GetTextStart() + 1;
+  size_t blocks = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const size_t before = AllocatedBytes();
+    view.BeginUndoGroup(false);
+    view._BeginTextChange(at, at, inCell, false);
+    body->SetText(VString("x"), nullptr, at, at, true, true, false);
+    view._EndTextChange(true);
+    view.EndUndoGroup(false);
+    bytes += AllocatedBytes() - before;
+    blocks += view.GetUndoList().back()->fBlocks.size();
+    state.PauseTiming();
+    view.DoUndo();
+    view.ClearUndoHistory();
+    state.ResumeTiming();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["recordedBlocks"] = static_cast<double>(blocks) / iterations;
+  state.counters["bytesPerRecord"] = static_cast<double>(bytes) / iterations;
 }
 
 // One typed character in the middle of a laid-out document: the record, the edit and the
@@ -255,6 +293,7 @@ void BM_Bookmark(benchmark::State& state) {
 
 BENCHMARK(BM_TextRecord)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextRecordWithBookmarks)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellRecord)->Args({10, 0})->Args({10, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyInMiddle)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocumentSnapshot)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPage)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);

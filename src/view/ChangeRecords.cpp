@@ -21,26 +21,27 @@ VTeskView::RecordFrame& VTeskView::BeginRecord(const VTeskEditState* joinable) {
   RecordFrame frame;
   frame.recording = IsRecording();
   if (frame.recording) {
+    VTeskUndoHistory& history = fUndoHistory;
     // Only typing merges with the step before it: every other change is a step of its own.
     BeginUndoGroup(IsHandlingKeyEvent());
     VTeskEditState* last = LastUndoState();
-    if (last && joinable == last && (fGroupPushed || fChainGroup)) {
+    if (last && joinable == last && (history.GroupPushed() || history.ChainsGroup())) {
       frame.state = last;
       frame.joined = true;
-    } else if (last && fGroupPushed && last->fKind == kEditStateNone) {
+    } else if (last && history.GroupPushed() && last->fKind == kEditStateNone) {
       frame.state = last;
-      if (fChainGroup) JoinPreviousGroup(*last);
+      if (history.ChainsGroup()) JoinPreviousGroup(*last);
     } else {
-      const sLONG depth = fGroupDepth;
-      const bool chain = fChainGroup;
-      fGroupDepth = 0;
+      const sLONG depth = history.Depth();
+      const bool chain = history.ChainsGroup();
+      history.SetDepth(VTeskUndoHistory::kNoGroup);
       frame.pushed = _PushEditState(false);
-      if (IsHandlingKeyEvent()) fPushTick = std::max<uLONG>(1, VSystem::GetTickCount());
-      fChainGroup = chain;
-      fGroupDepth = depth;
+      if (IsHandlingKeyEvent()) history.MarkMergeablePush(VSystem::GetTickCount());
+      history.SetChainGroup(chain);
+      history.SetDepth(depth);
       frame.state = LastUndoState();
-      if (frame.state && (fGroupPushed || fChainGroup)) {
-        fChainGroup = true;
+      if (frame.state && (history.GroupPushed() || history.ChainsGroup())) {
+        history.SetChainGroup(true);
         JoinPreviousGroup(*frame.state);
       }
     }
@@ -52,13 +53,6 @@ VTeskView::RecordFrame& VTeskView::BeginRecord(const VTeskEditState* joinable) {
   return fRecords.back();
 }
 
-void VTeskView::DropState(VTeskEditState* state) {
-  auto found = std::find_if(fUndoList.begin(), fUndoList.end(), [state](const auto& s) { return s.Get() == state; });
-  if (found == fUndoList.end()) return;
-  fUndoList.erase(found);
-  fUndoIndex = std::max<sLONG>(0, fUndoIndex - 1);
-}
-
 void VTeskView::EndRecord(bool changed) {
   if (fRecords.empty()) return;
   RecordFrame frame = std::move(fRecords.back());
@@ -66,9 +60,9 @@ void VTeskView::EndRecord(bool changed) {
   if (!frame.recording) return;
   if (frame.pushed) {
     if (changed) {
-      fGroupPushed = true;
+      fUndoHistory.SetGroupPushed(true);
     } else {
-      DropState(frame.state);
+      fUndoHistory.Drop(frame.state);
     }
   } else if (!changed && !frame.joined) {
     frame.state->ClearRecord();
@@ -79,11 +73,15 @@ void VTeskView::EndRecord(bool changed) {
 
 // ---- Text ----
 
-const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool spans) const {
+const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool spans,
+                                                    const std::vector<sLONG>* cellPath) const {
   const VTeskEditState* last = LastUndoState();
-  if (spans || !last || last->fKind != kEditStateText || last->fSpansSections || last->fNewStart < 0) return nullptr;
+  const eEditStateKind kind = cellPath ? kEditStateCellText : kEditStateText;
+  if (spans || !last || last->fKind != kind || last->fSpansSections || last->fNewStart < 0) return nullptr;
   const VString area = fFocusedDIVLayout ? fFocusedDIVLayout->GetID() : VString();
   if (last->fFocusedAreaID != area) return nullptr;
+  // A cell record holds the whole cell: any change inside that cell is covered.
+  if (cellPath) return last->fCellPath == *cellPath ? last : nullptr;
   // Within the recorded blocks, and off the end mark of the last one unless it ends the
   // text: deleting that mark would join a block the record does not hold.
   const VDocNode* root = EditedTextRoot();
@@ -93,7 +91,7 @@ const VTeskEditState* VTeskView::JoinableTextRecord(sLONG start, sLONG end, bool
   return last;
 }
 
-void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool styleChange) {
+void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool inCell, bool styleChange) {
   const sLONG length = GetTextLength();
   if (start < 0) GetSelection(start, end);
   if (end < 0 || end > length) end = length;
@@ -103,18 +101,25 @@ void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool s
   // Records keep whole blocks: a reset of whole paragraphs needs nothing more.
   fParagraphResetPending = false;
 
-  const VTeskEditState* joinable = IsRecording() ? JoinableTextRecord(start, end, spans) : nullptr;
+  // A change inside one table cell records that cell's blocks, not the table's.
+  std::vector<sLONG> cellPath;
+  VDocNode* cell =
+      IsRecording() && inCell ? view_blocks::CellHoldingRange(*EditedTextRoot(), start, end, cellPath) : nullptr;
+  const VTeskEditState* joinable =
+      IsRecording() ? JoinableTextRecord(start, end, spans, cell ? &cellPath : nullptr) : nullptr;
   RecordFrame& frame = BeginRecord(joinable);
   if (!frame.recording) return;
-  VDocNode* root = EditedTextRoot();
+  VDocNode* root = cell ? cell : EditedTextRoot();
   frame.root = VRefPtr<VDocNode>(root);
   VTeskEditState& state = *frame.state;
   if (frame.joined) {
     frame.after = VRefPtr<VDocNode>(root->GetChild(state.fFirstBlock + state.fBlockCount));
     return;
   }
-  const sBlockRange blocks = view_blocks::BlocksOfRange(*root, start, end);
-  state.fKind = kEditStateText;
+  const sBlockRange blocks =
+      cell ? sBlockRange{0, cell->GetChildCount()} : view_blocks::BlocksOfRange(*root, start, end);
+  state.fKind = cell ? kEditStateCellText : kEditStateText;
+  state.fCellPath = std::move(cellPath);
   state.fBlocks = view_blocks::CopyBlocks(*root, blocks);
   state.fFirstBlock = blocks.first;
   state.fBlockCount = blocks.count;
@@ -128,7 +133,7 @@ void VTeskView::_BeginTextChange(sLONG start, sLONG end, bool /*inCell*/, bool s
   state.fBookmarks = document.GetBookmarkList();
   state.fStyleSheetCount = static_cast<sLONG>(document.GetClassStyleManager()->GetClassStyles().size());
   frame.after = VRefPtr<VDocNode>(root->GetChild(blocks.first + blocks.count));
-  fGroupPushed = true;
+  fUndoHistory.SetGroupPushed(true);
 }
 
 void VTeskView::_EndTextChange(bool changed) {
@@ -214,7 +219,7 @@ void VTeskView::_BeginClassStyleCreation() {
   frame.state->fCreated = true;
   frame.state->fClassStyle = nullptr;
   // A creation is never typing: the next typed change is a step of its own.
-  fPushTick = 0;
+  fUndoHistory.BreakMerge();
 }
 
 void VTeskView::_EndClassStyleCreation(bool created, const VString& name, eDocNodeType type) {
@@ -230,7 +235,7 @@ void VTeskView::RecordDocumentSnapshot() {
   if (!frame.recording) return;
   frame.state->fKind = kEditStateDocument;
   frame.state->fDocument = GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-  fGroupPushed = true;
+  fUndoHistory.SetGroupPushed(true);
   EndRecord(true);
 }
 
@@ -258,7 +263,7 @@ void VTeskView::_EndViewStateChange(bool changed) {
 void VTeskView::_BeginFixedNodeChange(const VString* id) {
   const VTeskEditState* last = LastUndoState();
   const bool recorded =
-      id && last && fGroupPushed && last->fKind == kEditStateFixedNodeChanged && last->fElementID == *id;
+      id && last && fUndoHistory.GroupPushed() && last->fKind == kEditStateFixedNodeChanged && last->fElementID == *id;
   // The element is already recorded in this group: its first state is what undo puts back.
   RecordFrame& frame = BeginRecord(recorded ? last : nullptr);
   if (!frame.recording || frame.joined) return;

@@ -32,8 +32,7 @@ VTeskView::~VTeskView() {
   for (ITeskIntf* document : GetAttachedDocuments()) document->DetachFromView();
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);
-  fRedoList.clear();
-  fUndoList.clear();
+  fUndoHistory.Clear();
 }
 
 std::vector<ITeskIntf*> VTeskView::GetAttachedDocuments() const {

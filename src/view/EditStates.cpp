@@ -16,24 +16,17 @@ constexpr eDocProperty kViewOnlyProperties[] = {kDOC_PROP_DPI,       kDOC_PROP_L
 }  // namespace
 
 bool VTeskView::_PushEditState(bool merge) {
-  if (fGroupDepth != 0 || IsReadOnly()) return false;
-  const uLONG now = VSystem::GetTickCount();
-  bool withinGrouping = false;
-  if (merge) {
-    // A push tick of 0 follows a push that may not merge: the time since is never short.
-    withinGrouping = !fUndoList.empty() && fPushTick != 0 && now - fPushTick < kUndoGroupingMs;
-    fPushTick = now == 0 ? 1 : now;
-  } else {
-    fPushTick = 0;
-  }
-  fRedoList.clear();
-  fUndoIndex = fUndoList.empty() ? 0 : static_cast<sLONG>(fUndoList.size()) - 1;
+  VTeskUndoHistory& history = fUndoHistory;
+  if (history.Depth() != VTeskUndoHistory::kNoGroup || IsReadOnly()) return false;
+  const bool withinGrouping = history.TakePush(merge, VSystem::GetTickCount());
+  history.ClearRedo();
+  history.SetIndex(history.NewestIndex());
   if (withinGrouping) {
-    fChainGroup = true;
+    history.SetChainGroup(true);
     return false;
   }
   _CreateEditState();
-  fUndoIndex = static_cast<sLONG>(fUndoList.size()) - 1;
+  history.SetIndex(history.NewestIndex());
   return true;
 }
 
@@ -55,7 +48,7 @@ void VTeskView::FillViewState(VTeskEditState& state) const {
 
 void VTeskView::_CreateEditState() {
   auto state = MakeRef<VTeskEditState>();
-  state->fGroupIndex = static_cast<sLONG>(fActiveList->size());
+  state->fGroupIndex = static_cast<sLONG>(fUndoHistory.Filled().size());
   FillViewState(*state);
   state->fPageMode = GetDocTextLayout()->GetPageMode();
   state->fWYSIWYGInHTML = fWYSIWYGInHTML;
@@ -66,11 +59,11 @@ void VTeskView::_CreateEditState() {
   state->fShowBackground = ShouldShowBackground();
   state->fRulerStatus = GetRulerStatus();
   state->fChangeCount = GetChangeCounter();
-  fActiveList->push_back(std::move(state));
+  fUndoHistory.Append(std::move(state));
 }
 
 void VTeskView::JoinPreviousGroup(VTeskEditState& state) const {
-  const auto& list = *fActiveList;
+  const auto& list = fUndoHistory.Filled();
   if (list.size() < 2 || list.back().Get() != &state) return;
   state.fGroupIndex = list[list.size() - 2]->fGroupIndex;
 }

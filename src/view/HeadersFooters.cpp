@@ -85,7 +85,7 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
   }
   if (area != fFocusedDIVLayout.Get()) {
     // Typing in another area is a new undo step.
-    fPushTick = 0;
+    fUndoHistory.BreakMerge();
     if (restoreSelection) DeactivateLayoutEditing();
     KeepAreaSelection(!restoreSelection);
     fFocusedDIVLayout = VRefPtr<VDocNode>(area);
@@ -105,7 +105,7 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
 void VTeskView::LeaveFocusedDIVLayout(bool restoreSelection) {
   if (!fFocusedDIVLayout) return;
   fFocusedPageIndex = -1;
-  fPushTick = 0;
+  fUndoHistory.BreakMerge();
   if (restoreSelection) DeactivateLayoutEditing();
   KeepAreaSelection(false);
   fFocusedDIVLayout = nullptr;

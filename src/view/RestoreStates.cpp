@@ -14,7 +14,7 @@ namespace {
 class StRecordingOff {
  public:
   explicit StRecordingOff(VTeskView& view) : fView(view), fDepth(view.GetUndoGroupDepth()) {
-    view.SetUndoGroupDepth(-1);
+    view.SetUndoGroupDepth(VTeskUndoHistory::kRecordingOff);
   }
   ~StRecordingOff() { fView.SetUndoGroupDepth(fDepth); }
   StRecordingOff(const StRecordingOff&) = delete;
@@ -40,11 +40,12 @@ sLONG FixedNodeIndex(const VDocText& document, const VDocNode* node) {
 }  // namespace
 
 bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
-  auto& list = *fActiveList;
+  VTeskUndoHistory& history = fUndoHistory;
+  auto& list = history.Filled();
   if (ioIndex < 0 || ioIndex >= static_cast<sLONG>(list.size())) return false;
   {
     VNoDrawStyledTextEdit noDraw(this);
-    if (fActiveList == &fUndoList) fUndoIndex = ioIndex;
+    if (history.IsFillingUndo()) history.SetIndex(ioIndex);
     // From the newest state back to the one that heads its group.
     ioIndex = static_cast<sLONG>(list.size()) - 1;
     while (ioIndex >= 0) {
@@ -55,7 +56,7 @@ bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
       --ioIndex;
     }
     ioIndex = list.empty() ? 0 : static_cast<sLONG>(list.size()) - 1;
-    if (fActiveList == &fUndoList) fUndoIndex = ioIndex;
+    if (history.IsFillingUndo()) history.SetIndex(ioIndex);
     MarkLayoutStale();
     _UpdateLayoutNoDirty(false);
   }
@@ -65,20 +66,16 @@ bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
 }
 
 void VTeskView::_RestoreEditState(sLONG index) {
-  const VRefPtr<VTeskEditState> held = (*fActiveList)[static_cast<size_t>(index)];
+  const VRefPtr<VTeskEditState> held = fUndoHistory.Filled()[static_cast<size_t>(index)];
   const VTeskEditState& state = *held;
   StRecordingOff recordingOff(*this);
   RestoreFocusedArea(state);
 
   // The inverse captures the view as it is, before the state's work, its view options too.
-  auto& other = OtherList();
-  {
-    auto* active = fActiveList;
-    fActiveList = &other;
-    _CreateEditState();
-    fActiveList = active;
-  }
-  VTeskEditState& inverse = *other.back();
+  fUndoHistory.SwitchFilled();
+  _CreateEditState();
+  fUndoHistory.SwitchFilled();
+  VTeskEditState& inverse = *fUndoHistory.Other().back();
   inverse.fGroupIndex = kEditStateNoGroup;
   // The options go back after the inverse took them as they are; a page mode put back leaves
   // the area, which is edited again.
@@ -115,7 +112,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   }
 
   // The inverses of one undo are one redo step, headed by the first of them.
-  if (state.fGroupIndex >= index) NumberInverseGroup();
+  if (state.fGroupIndex >= index) fUndoHistory.NumberInverseGroup();
   fWYSIWYGInHTML = state.fWYSIWYGInHTML;
 
   sLONG anchor = state.fCaret == state.fSelStart ? state.fSelEnd : state.fSelStart;
@@ -124,13 +121,6 @@ void VTeskView::_RestoreEditState(sLONG index) {
   CharPosFromUniform(caret);
   SelectRange(anchor, caret);
   SetChangeCounter(state.fChangeCount);
-}
-
-void VTeskView::NumberInverseGroup() {
-  auto& other = OtherList();
-  auto first = other.size();
-  while (first > 0 && other[first - 1]->fGroupIndex < 0) --first;
-  for (auto i = first; i < other.size(); ++i) other[i]->fGroupIndex = static_cast<sLONG>(first);
 }
 
 void VTeskView::RestoreViewOptions(const VTeskEditState& state) {
@@ -161,16 +151,28 @@ void VTeskView::RestoreFocusedArea(const VTeskEditState& state) {
 
 VDocNode* VTeskView::RecordedTextRoot(const VTeskEditState& state) const {
   VDocText* document = GetDocTextLayout()->GetDocument();
-  if (state.fFocusedAreaID.IsEmpty()) return document;
-  VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
-  return area ? area.Get() : document;
+  VDocNode* root = document;
+  if (!state.fFocusedAreaID.IsEmpty()) {
+    VRefPtr<VDocNode> area = document->RetainNode(state.fFocusedAreaID);
+    if (area) root = area.Get();
+  }
+  if (state.fKind != kEditStateCellText) return root;
+  VDocNode* cell = view_blocks::NodeAtPath(*root, state.fCellPath);
+  return cell && cell->GetType() == kDOC_NODE_TYPE_TABLECELL ? cell : nullptr;
 }
 
 void VTeskView::RestoreText(const VTeskEditState& state, VTeskEditState& inverse) {
-  VDocNode& root = *RecordedTextRoot(state);
+  VDocNode* recordedRoot = RecordedTextRoot(state);
+  if (!recordedRoot) {
+    // The cell is gone: the history no longer matches the document; nothing is put back.
+    inverse.fKind = kEditStateView;
+    return;
+  }
+  VDocNode& root = *recordedRoot;
   VDocText& document = *GetDocTextLayout()->GetDocument();
   const view_blocks::sBlockRange now{state.fFirstBlock, state.fBlockCount};
   inverse.fKind = state.fKind;
+  inverse.fCellPath = state.fCellPath;
   inverse.fBlocks = view_blocks::CopyBlocks(root, now);
   inverse.fBookmarks = document.GetBookmarkList();
   inverse.fFirstBlock = state.fFirstBlock;

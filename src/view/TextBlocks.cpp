@@ -11,9 +11,50 @@ sBlockRange BlocksOfRange(const VDocNode& root, sLONG start, sLONG end) {
 }
 
 void TextRangeOfBlocks(const VDocNode& root, const sBlockRange& blocks, sLONG& outStart, sLONG& outEnd) {
-  outStart = root.GetChildStart(blocks.first);
-  outEnd = blocks.first + blocks.count >= root.GetChildCount() ? root.GetTextLength()
-                                                               : root.GetChildStart(blocks.first + blocks.count);
+  const sLONG origin = root.GetTextStart();
+  outStart = origin + root.GetChildStart(blocks.first);
+  outEnd =
+      origin + (blocks.first + blocks.count >= root.GetChildCount() ? root.GetTextLength()
+                                                                    : root.GetChildStart(blocks.first + blocks.count));
+}
+
+VDocNode* CellHoldingRange(VDocNode& root, sLONG start, sLONG end, std::vector<sLONG>& outPath) {
+  outPath.clear();
+  VDocNode* cell = nullptr;
+  size_t cellDepth = 0;
+  VDocNode* node = &root;
+  sLONG local = start;  // start, relative to node
+  sLONG localEnd = end;
+  while (node->GetChildCount() > 0) {
+    const sLONG index = node->FindChildAt(local);
+    VDocNode* child = node->GetChild(index);
+    const sLONG childStart = node->GetChildStart(index);
+    local -= childStart;
+    localEnd -= childStart;
+    outPath.push_back(index);
+    const eDocNodeType type = child->GetType();
+    if (type != kDOC_NODE_TYPE_TABLE && type != kDOC_NODE_TYPE_TABLEROW && type != kDOC_NODE_TYPE_TABLECELL) {
+      // A paragraph: tables lie only among the blocks of a cell or of the root.
+      break;
+    }
+    // The cell's end mark closes it: a range that reaches it leaves the cell.
+    if (type == kDOC_NODE_TYPE_TABLECELL && local >= 0 && localEnd < child->GetTextLength()) {
+      cell = child;
+      cellDepth = outPath.size();
+    }
+    node = child;
+  }
+  outPath.resize(cell ? cellDepth : 0);
+  return cell;
+}
+
+VDocNode* NodeAtPath(VDocNode& root, const std::vector<sLONG>& path) {
+  VDocNode* node = &root;
+  for (sLONG index : path) {
+    if (index < 0 || index >= node->GetChildCount()) return nullptr;
+    node = node->GetChild(index);
+  }
+  return node;
 }
 
 std::vector<VRefPtr<VDocNode>> CopyBlocks(const VDocNode& root, const sBlockRange& blocks) {
@@ -31,6 +72,17 @@ void ReplaceBlocks(VDocNode& root, const sBlockRange& range, const std::vector<V
   for (sLONG i = end - 1; i >= first; --i) root.RemoveChild(i);
   sLONG at = first;
   for (const VRefPtr<VDocNode>& block : blocks) root.InsertChild(block->Clone().Get(), at++);
+  if (root.GetType() == kDOC_NODE_TYPE_TABLECELL) {
+    const VDocNode* space = &root;
+    while (space->GetParent() && !space->IsTextRoot()) space = space->GetParent();
+    // In the body, the table that holds the cell; in an area, every page.
+    if (space == layout.GetDocument()) {
+      layout.InvalidateParagraph(&root);
+    } else {
+      layout.InvalidateAll();
+    }
+    return;
+  }
   if (&root != layout.GetDocument()) {
     // A header, footer or text box may show on every page and move every page's body.
     layout.InvalidateAll();

@@ -22,8 +22,15 @@ struct sBlockRange {
 // holding end (a deletion that ends at a block's start joins it to the one before).
 sBlockRange BlocksOfRange(const VDocNode& root, sLONG start, sLONG end);
 
-// The text range the blocks cover, their end marks included.
+// The text range the blocks cover, their end marks included, in the root's text space (a
+// table cell's blocks lie where the cell lies).
 void TextRangeOfBlocks(const VDocNode& root, const sBlockRange& blocks, sLONG& outStart, sLONG& outEnd);
+
+// The innermost table cell under `root` whose text holds [start, end) short of its end mark,
+// with the child indices that lead to it from the root; null when the range lies in no cell.
+VDocNode* CellHoldingRange(VDocNode& root, sLONG start, sLONG end, std::vector<sLONG>& outPath);
+// The node the child indices lead to from the root (null when one is out of range).
+VDocNode* NodeAtPath(VDocNode& root, const std::vector<sLONG>& path);
 
 std::vector<VRefPtr<VDocNode>> CopyBlocks(const VDocNode& root, const sBlockRange& blocks);
 

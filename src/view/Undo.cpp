@@ -3,82 +3,65 @@
 // A group is one undo step. The outermost group pushes an empty state; the change records
 // opened inside it fill that state or push states of their own, chained into the group. A
 // group that recorded nothing leaves no state.
+#include <algorithm>
+
 #include "view/VTeskView.h"
 
 namespace nubo {
 
-namespace {
-
-// Group depths: recording off, no group open, and the outermost group.
-constexpr sLONG kRecordingOff = -1;
-constexpr sLONG kOutermostGroup = 2;
-
-}  // namespace
-
 void VTeskView::BeginUndoGroup(bool merge) {
-  if (fGroupDepth <= kRecordingOff) return;
-  if (fGroupDepth >= kOutermostGroup) {
-    ++fGroupDepth;
+  VTeskUndoHistory& history = fUndoHistory;
+  if (history.Depth() <= VTeskUndoHistory::kRecordingOff) return;
+  if (history.IsGroupOpen()) {
+    history.SetDepth(history.Depth() + 1);
     return;
   }
-  fGroupDepth = 0;
-  fChainGroup = fMergeUndoGroups && !fUndoList.empty();
-  fGroupPushed = _PushEditState(merge);
-  fGroupStartIndex = fUndoIndex;
-  fGroupDepth = kOutermostGroup;
+  history.SetDepth(VTeskUndoHistory::kNoGroup);
+  history.SetChainGroup(history.MergesGroups() && !history.UndoList().empty());
+  history.SetGroupPushed(_PushEditState(merge));
+  history.SetGroupStart(history.Index());
+  history.SetDepth(VTeskUndoHistory::kOutermostGroup);
 }
 
 void VTeskView::EndUndoGroup(bool cancel) {
-  if (fGroupDepth < kOutermostGroup) return;
-  if (--fGroupDepth >= kOutermostGroup) return;
-  if (fGroupPushed && !fUndoList.empty() && fUndoList.back()->fKind == kEditStateNone) {
-    fUndoList.pop_back();
-    fUndoIndex = std::max<sLONG>(0, fUndoIndex - 1);
-    fGroupPushed = false;
-  }
-  if (cancel && fGroupPushed && !fUndoList.empty()) {
-    fUndoDirty = true;
+  VTeskUndoHistory& history = fUndoHistory;
+  if (!history.IsGroupOpen()) return;
+  history.SetDepth(history.Depth() - 1);
+  if (history.IsGroupOpen()) return;
+  history.DropEmptyGroupState();
+  if (cancel && history.GroupPushed() && !history.UndoList().empty()) {
+    history.SetDirty(true);
     DoUndo();
   }
 }
 
-bool VTeskView::_CanUndo() const {
-  if (IsReadOnly() || fUndoList.empty()) return false;
-  return fUndoIndex < static_cast<sLONG>(fUndoList.size()) && fUndoIndex >= fUndoFloor;
-}
+bool VTeskView::_CanUndo() const { return !IsReadOnly() && fUndoHistory.CanUndo(); }
 
-bool VTeskView::_CanRedo() const { return !IsReadOnly() && !fRedoList.empty(); }
+bool VTeskView::_CanRedo() const { return !IsReadOnly() && fUndoHistory.CanRedo(); }
 
 bool VTeskView::DoUndo() {
   if (fComposing || !_CanUndo()) return false;
   ShouldDeferUpdateLayout();
-  sLONG target = fUndoIndex;
+  sLONG target = fUndoHistory.Index();
   _RestoreEditStates(target);
-  fUndoIndex = fUndoList.empty() ? 0 : std::min(target, static_cast<sLONG>(fUndoList.size()) - 1);
-  fUndoDirty = fUndoList.empty();
+  fUndoHistory.SetIndex(fUndoHistory.UndoList().empty() ? 0 : std::min(target, fUndoHistory.NewestIndex()));
+  fUndoHistory.SetDirty(fUndoHistory.UndoList().empty());
   return true;
 }
 
 bool VTeskView::DoRedo() {
   if (fComposing || !_CanRedo()) return false;
   ShouldDeferUpdateLayout();
-  fActiveList = &fRedoList;
-  sLONG index = static_cast<sLONG>(fRedoList.size()) - 1;
+  // Redo restores the newest inverse, whose own inverse goes back to the undo list.
+  fUndoHistory.SwitchFilled();
+  sLONG index = static_cast<sLONG>(fUndoHistory.RedoList().size()) - 1;
   _RestoreEditStates(index);
-  fActiveList = &fUndoList;
-  fUndoIndex = fUndoList.empty() ? 0 : static_cast<sLONG>(fUndoList.size()) - 1;
-  fUndoDirty = false;
+  fUndoHistory.SwitchFilled();
+  fUndoHistory.SetIndex(fUndoHistory.NewestIndex());
+  fUndoHistory.SetDirty(false);
   return true;
 }
 
-void VTeskView::ClearUndoHistory() {
-  fUndoList.clear();
-  fRedoList.clear();
-  fUndoDirty = true;
-  fUndoIndex = 0;
-  fUndoFloor = 0;
-  fPushTick = 0;
-  fActiveList = &fUndoList;
-}
+void VTeskView::ClearUndoHistory() { fUndoHistory.Clear(); }
 
 }  // namespace nubo

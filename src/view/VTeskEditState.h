@@ -50,6 +50,7 @@ class VTeskEditState : public VObject, public IRefCountable {
     fClassStyle = nullptr;
     fNode = nullptr;
     fBlocks.clear();
+    fCellPath.clear();
     fStyleSheetCount = -1;
     fStyleSheetsToAdd.clear();
     fStyleIndex = -1;
@@ -92,6 +93,9 @@ class VTeskEditState : public VObject, public IRefCountable {
   std::vector<VRefPtr<VDocNode>> fBlocks;
   sLONG fFirstBlock = 0;
   sLONG fBlockCount = 0;
+  // Cell kind: the child indices that lead from the text space's root to the cell whose
+  // blocks (its paragraphs and tables) the state holds; the blocks of the root otherwise.
+  std::vector<sLONG> fCellPath;
   // Text kinds: how many style sheets the document had (a pasted fragment adds those it
   // brings after them), and the sheets that undoing the state adds back.
   sLONG fStyleSheetCount = -1;

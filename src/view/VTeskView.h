@@ -20,6 +20,7 @@
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 #include "view/DocTextFacade.h"
 #include "view/VTeskEditState.h"
+#include "view/VTeskUndoHistory.h"
 
 namespace nubo {
 
@@ -189,6 +190,8 @@ class VTeskView : public VStyledTextEditView {
   void SetUpdating(bool updating) { fUpdating = updating; }
 
   // ---- Undo history (Undo.cpp) ----
+  // The lists and the group bookkeeping are fUndoHistory's; the view makes, fills and restores
+  // the states.
   // Opens a group of changes that undo as one step; `merge` lets the group join the previous
   // step when it follows it within kUndoGroupingMs (typing). Groups nest.
   virtual void BeginUndoGroup(bool merge);
@@ -200,21 +203,21 @@ class VTeskView : public VStyledTextEditView {
   bool _CanUndo() const override;
   bool _CanRedo() const override;
   // While set, every new outermost group joins the step before it.
-  virtual void SetMergeUndoGroups(bool merge) { fMergeUndoGroups = merge; }
-  bool GetMergeUndoGroups() const { return fMergeUndoGroups; }
+  virtual void SetMergeUndoGroups(bool merge) { fUndoHistory.SetMergeGroups(merge); }
+  bool GetMergeUndoGroups() const { return fUndoHistory.MergesGroups(); }
   // Recording is off while the depth is negative: restoring, setting a whole new document.
-  sLONG GetUndoGroupDepth() const { return fGroupDepth; }
-  void SetUndoGroupDepth(sLONG depth) { fGroupDepth = depth; }
-  bool IsRecording() const { return fGroupDepth >= 0 && !IsReadOnly(); }
+  sLONG GetUndoGroupDepth() const { return fUndoHistory.Depth(); }
+  void SetUndoGroupDepth(sLONG depth) { fUndoHistory.SetDepth(depth); }
+  bool IsRecording() const { return fUndoHistory.IsRecordingOn() && !IsReadOnly(); }
   // No undo reaches below this index while an input-method composition runs.
-  void SetUndoFloor(sLONG floor) { fUndoFloor = floor; }
-  bool IsUndoDirty() const { return fUndoDirty; }
-  void SetUndoDirty(bool dirty) { fUndoDirty = dirty; }
+  void SetUndoFloor(sLONG floor) { fUndoHistory.SetFloor(floor); }
+  bool IsUndoDirty() const { return fUndoHistory.IsDirty(); }
+  void SetUndoDirty(bool dirty) { fUndoHistory.SetDirty(dirty); }
   bool IsComposing() const { return fComposing; }
   void SetComposing(bool composing) { fComposing = composing; }
-  const std::vector<VRefPtr<VTeskEditState>>& GetUndoList() const { return fUndoList; }
-  const std::vector<VRefPtr<VTeskEditState>>& GetRedoList() const { return fRedoList; }
-  sLONG GetUndoIndex() const { return fUndoIndex; }
+  const std::vector<VRefPtr<VTeskEditState>>& GetUndoList() const { return fUndoHistory.UndoList(); }
+  const std::vector<VRefPtr<VTeskEditState>>& GetRedoList() const { return fUndoHistory.RedoList(); }
+  sLONG GetUndoIndex() const { return fUndoHistory.Index(); }
 
   // ---- Change records (ChangeRecords.cpp) ----
   // Each begin opens a group of its own and fills the open group's state (or pushes one); each
@@ -605,14 +608,17 @@ class VTeskView : public VStyledTextEditView {
   // pushed for it. `joinable` may name an earlier state that the change joins instead.
   RecordFrame& BeginRecord(const VTeskEditState* joinable = nullptr);
   void EndRecord(bool changed);
-  VTeskEditState* LastUndoState() const { return fUndoList.empty() ? nullptr : fUndoList.back().Get(); }
+  VTeskEditState* LastUndoState() const { return fUndoHistory.Last(); }
   void JoinPreviousGroup(VTeskEditState& state) const;
   void FillViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
+  // The root whose blocks a text state holds: the text space's, or the cell's (null when gone).
   VDocNode* RecordedTextRoot(const VTeskEditState& state) const;
-  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans) const;
-  void DropState(VTeskEditState* state);
+  // The newest state when a text change of [start, end) may join it: a text record of the same
+  // area holding the range, or with `cellPath`, a record of that very cell.
+  const VTeskEditState* JoinableTextRecord(sLONG start, sLONG end, bool spans,
+                                           const std::vector<sLONG>* cellPath) const;
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
@@ -624,8 +630,6 @@ class VTeskView : public VStyledTextEditView {
   void RestoreViewOptions(const VTeskEditState& state);
   // The header, footer or text box the state was taken in becomes the edited area again.
   void RestoreFocusedArea(const VTeskEditState& state);
-  void NumberInverseGroup();
-  std::vector<VRefPtr<VTeskEditState>>& OtherList() { return fActiveList == &fUndoList ? fRedoList : fUndoList; }
 
   // Return splits the paragraph (Shift inverts it).
   bool fSplitParagraphOnReturn = true;
@@ -642,22 +646,9 @@ class VTeskView : public VStyledTextEditView {
   sLONG fBodySelStart = 0;
   sLONG fBodySelEnd = 0;
 
-  // Undo history: states oldest first; the index of the newest; no undo below the floor.
-  std::vector<VRefPtr<VTeskEditState>> fUndoList;
-  std::vector<VRefPtr<VTeskEditState>> fRedoList;  // undone states, newest last
-  std::vector<VRefPtr<VTeskEditState>>* fActiveList = &fUndoList;
-  sLONG fUndoIndex = 0;
-  sLONG fUndoFloor = 0;
-  bool fUndoDirty = false;
+  // The undo and redo lists, the index and floor, and the open groups.
+  VTeskUndoHistory fUndoHistory;
   bool fComposing = false;
-  // -1: recording off; 0 or 1: no group open; 2 and more: groups open.
-  sLONG fGroupDepth = 0;
-  sLONG fGroupStartIndex = 0;
-  uLONG fPushTick = 0;  // of the last mergeable push; 0 after one that may not merge
-  bool fGroupPushed = false;
-  bool fChainGroup = false;
-  bool fRecordPushed = false;
-  bool fMergeUndoGroups = false;
   std::vector<RecordFrame> fRecords;  // the change records now open, innermost last
   bool fSectionBreakPending = false;
   bool fParagraphResetPending = false;

@@ -7,6 +7,26 @@ namespace {
 
 using AreaUndo = AreasFixture;
 
+TEST_F(AreaUndo, TypingInAHeadersTableCellUndoesThatCellInTheHeader) {
+  ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  VRefPtr<VDocText> table =
+      VDocHTMLParserSerializer::Get()->Parse(VString("<table><tr><td>a</td><td>b</td></tr></table>"),
+                                             kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  view->ReplaceDocumentEx(table.Get(), 0, 0, false, false, false, VTeskView::kReplaceModeDefault);
+  const std::string before = TextOf(header.Get());
+  view->SelectRange(1, 1);
+  Type("x");
+  ASSERT_EQ(view->GetUndoList().back()->fKind, kEditStateCellText);
+  const std::string typed = TextOf(header.Get());
+  ASSERT_NE(typed, before);
+  view->FocusBody();
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_TRUE(view->IsHeaderFocused());
+  EXPECT_EQ(TextOf(header.Get()), before);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(TextOf(header.Get()), typed);
+}
+
 TEST_F(AreaUndo, TypingInAHeaderUndoesAndRedoes) {
   const std::string body = BodyText();
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));

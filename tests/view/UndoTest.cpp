@@ -249,6 +249,15 @@ void RandomRange(UndoFixture& f, std::mt19937& random, sLONG& start, sLONG& end)
   if (start > end) std::swap(start, end);
 }
 
+// The body's table cells, outermost first.
+void CollectCells(const VDocNode& node, std::vector<const VDocNode*>& cells) {
+  for (sLONG i = 0; i < node.GetChildCount(); ++i) {
+    const VDocNode* child = node.GetChild(i);
+    if (child->GetType() == kDOC_NODE_TYPE_TABLECELL) cells.push_back(child);
+    CollectCells(*child, cells);
+  }
+}
+
 // Changes through the view's own operations; other kinds join this table.
 const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
   static const std::vector<std::pair<const char*, RandomChange>> changes = {
@@ -401,6 +410,25 @@ const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
          const sLONG at = RandomPosition(f, random);
          f.view->ReplaceDocumentEx(table.Get(), at, at, false, false, false, VTeskView::kReplaceModeDefault);
        }},
+      {"cell text",
+       [](UndoFixture& f, std::mt19937& random) {
+         // Typed, deleted or split inside one cell, short of its end mark.
+         std::vector<const VDocNode*> cells;
+         CollectCells(*f.view->GetDocTextLayout()->GetDocument(), cells);
+         if (cells.empty()) return;
+         const VDocNode& cell = *cells[random() % cells.size()];
+         const sLONG first = cell.GetTextStart();
+         const sLONG last = first + cell.GetTextLength() - 1;
+         sLONG start = std::uniform_int_distribution<sLONG>(first, last)(random);
+         sLONG end = std::uniform_int_distribution<sLONG>(first, last)(random);
+         if (start > end) std::swap(start, end);
+         static const char* const kTexts[] = {"cell", "", "in/two"};
+         const size_t before = f.Steps();
+         f.SetText(kTexts[random() % std::size(kTexts)], start, end);
+         if (f.Steps() > before) {
+           EXPECT_EQ(f.view->GetUndoList().back()->fKind, kEditStateCellText);
+         }
+       }},
       {"header",
        [](UndoFixture& f, std::mt19937& random) {
          // Typed into the header of every page, then back to the body.
@@ -418,6 +446,40 @@ const std::vector<std::pair<const char*, RandomChange>>& RandomChanges() {
        }},
   };
   return changes;
+}
+
+TEST_F(UndoFixture, AChangeInsideACellRecordsThatCellAlone) {
+  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(
+      VString("<table><tr><td>a</td><td><p>b</p><p>c</p></td></tr><tr><td>d</td><td>e</td></tr></table>"),
+      kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  view->ReplaceDocumentEx(table.Get(), 0, 0, false, false, false, VTeskView::kReplaceModeDefault);
+  view->ClearUndoHistory();
+  std::vector<const VDocNode*> cells;
+  CollectCells(*view->GetDocTextLayout()->GetDocument(), cells);
+  ASSERT_EQ(cells.size(), 4u);
+  const sLONG inB = cells[1]->GetTextStart() + 1;
+  const std::string before = Text();
+  const std::string savedBefore = Saved();
+  ASSERT_TRUE(SetText("xy", inB, inB));
+  ASSERT_EQ(Steps(), 1u);
+  const VTeskEditState& state = *view->GetUndoList().back();
+  EXPECT_EQ(state.fKind, kEditStateCellText);
+  // The cell's two paragraphs, not the table.
+  ASSERT_EQ(state.fBlocks.size(), 2u);
+  for (const auto& block : state.fBlocks) EXPECT_EQ(block->GetType(), kDOC_NODE_TYPE_PARAGRAPH);
+  const std::string after = Text();
+  const std::string savedAfter = Saved();
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Text(), before);
+  EXPECT_EQ(Saved(), savedBefore);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_EQ(Text(), after);
+  EXPECT_EQ(Saved(), savedAfter);
+
+  // A range that leaves the cell records the table.
+  const sLONG inA = cells[0]->GetTextStart();
+  ASSERT_TRUE(SetText("z", inA, inB));
+  EXPECT_EQ(view->GetUndoList().back()->fKind, kEditStateText);
 }
 
 TEST_F(UndoFixture, ASeededSequenceUndoesToTheFirstDocumentAndRedoesToTheLast) {
