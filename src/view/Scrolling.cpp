@@ -93,8 +93,8 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
     if (!_GetCaretMetricsFromCharIndex(moved, target)) return;
     // The line reached meets the edge it scrolls to, whatever gap lay beside the first one;
     // lines past the text's edge scroll by the line height.
-    const GReal delta = dy < 0 ? target.GetTop() - visible.GetTop() - left * h
-                               : target.GetBottom() - visible.GetBottom() + left * h;
+    const GReal delta =
+        dy < 0 ? target.GetTop() - visible.GetTop() - left * h : target.GetBottom() - visible.GetBottom() + left * h;
     if (delta != 0) scrollBy(0, delta);
     Redraw();
     return;
