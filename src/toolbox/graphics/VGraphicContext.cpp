@@ -65,21 +65,30 @@ void AppendPath(cairo_t* cr, const VGraphicPath& path) {
   for (const auto& s : path.GetSegments()) {
     const VPoint* p = s.points;
     switch (s.op) {
-      case VGraphicPath::Op::kMove: cairo_move_to(cr, p[0].GetX(), p[0].GetY()); break;
-      case VGraphicPath::Op::kLine: cairo_line_to(cr, p[0].GetX(), p[0].GetY()); break;
+      case VGraphicPath::Op::kMove:
+        cairo_move_to(cr, p[0].GetX(), p[0].GetY());
+        break;
+      case VGraphicPath::Op::kLine:
+        cairo_line_to(cr, p[0].GetX(), p[0].GetY());
+        break;
       case VGraphicPath::Op::kCurve:
         cairo_curve_to(cr, p[0].GetX(), p[0].GetY(), p[1].GetX(), p[1].GetY(), p[2].GetX(), p[2].GetY());
         break;
-      case VGraphicPath::Op::kClose: cairo_close_path(cr); break;
+      case VGraphicPath::Op::kClose:
+        cairo_close_path(cr);
+        break;
     }
   }
 }
 
 cairo_filter_t FilterFor(VInterpolationMode mode) {
   switch (mode) {
-    case kInterpolationModeNearest: return CAIRO_FILTER_NEAREST;
-    case kInterpolationModeSmooth: return CAIRO_FILTER_BEST;
-    default: return CAIRO_FILTER_GOOD;
+    case kInterpolationModeNearest:
+      return CAIRO_FILTER_NEAREST;
+    case kInterpolationModeSmooth:
+      return CAIRO_FILTER_BEST;
+    default:
+      return CAIRO_FILTER_GOOD;
   }
 }
 
@@ -230,7 +239,8 @@ void VGraphicContext::Shape(const VRect& rect, bool fill, GReal radiusX, GReal r
       cairo_user_to_device_distance(cr, &width, &unused);
       offset = std::fmod(std::round(std::fabs(width)), 2.0) == 1.0 ? 0.5 : 0;
     }
-    x1 = std::round(x1) + offset, y1 = std::round(y1) + offset, x2 = std::round(x2) - offset, y2 = std::round(y2) - offset;
+    x1 = std::round(x1) + offset, y1 = std::round(y1) + offset, x2 = std::round(x2) - offset,
+    y2 = std::round(y2) - offset;
     cairo_device_to_user(cr, &x1, &y1);
     cairo_device_to_user(cr, &x2, &y2);
     r = VRect::FromEdges(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));

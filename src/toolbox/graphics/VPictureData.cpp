@@ -374,11 +374,16 @@ VError DecodePDF(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
 VError MeasureBytes(const VString& codecID, std::string_view bytes, sLONG& outWidth, sLONG& outHeight) {
   sLONG8 w = 0, h = 0;
   bool ok = false;
-  if (codecID == sCodec_png) ok = PNGSize(bytes, w, h);
-  else if (codecID == sCodec_jpg) ok = JPEGSize(bytes, w, h);
-  else if (codecID == sCodec_gif) ok = GIFSize(bytes, w, h);
-  else if (codecID == sCodec_bmp) ok = BMPSize(bytes, w, h);
-  else if (codecID == sCodec_tiff) ok = TIFFSize(bytes, w, h);
+  if (codecID == sCodec_png)
+    ok = PNGSize(bytes, w, h);
+  else if (codecID == sCodec_jpg)
+    ok = JPEGSize(bytes, w, h);
+  else if (codecID == sCodec_gif)
+    ok = GIFSize(bytes, w, h);
+  else if (codecID == sCodec_bmp)
+    ok = BMPSize(bytes, w, h);
+  else if (codecID == sCodec_tiff)
+    ok = TIFFSize(bytes, w, h);
   else if (codecID == sCodec_svg) {
     RsvgHandle* handle = OpenSVG(bytes);
     ok = handle && SVGSize(handle, w, h);

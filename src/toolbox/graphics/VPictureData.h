@@ -25,10 +25,10 @@ inline const VString sCodec_bmp(".bmp");
 inline const VString sCodec_pdf(".pdf");
 inline const VString sCodec_tiff(".tiff");
 inline const VString sCodec_svg(".svg");
-inline const VString sCodec_ostrelmeta(".ometa");   // the host's own vector records, kept as they are
-inline const VString sCodec_blob(".blob");          // bytes of no known format, kept as they are
-inline const VString sCodec_membitmap(".membmp");   // pixels made in memory, with no encoded form yet
-inline const VString sCodec_memvector(".memvec");   // drawing made in memory, with no encoded form yet
+inline const VString sCodec_ostrelmeta(".ometa");  // the host's own vector records, kept as they are
+inline const VString sCodec_blob(".blob");         // bytes of no known format, kept as they are
+inline const VString sCodec_membitmap(".membmp");  // pixels made in memory, with no encoded form yet
+inline const VString sCodec_memvector(".memvec");  // drawing made in memory, with no encoded form yet
 
 // Limits on what a picture may claim before anything is allocated for it.
 constexpr sLONG kPictureMaxPixelsPerSide = 20000;
@@ -71,7 +71,7 @@ class VPictureCodec : public VObject, public IRefCountable {
 namespace picimpl {
 struct DecodedPixels;
 struct Access;
-}
+}  // namespace picimpl
 
 // What a vector picture says of its own size: an SVG's width, height and view box.
 struct VIntrinsicSize {

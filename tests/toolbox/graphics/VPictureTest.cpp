@@ -44,8 +44,8 @@ std::string MakeBMP() {
 
 // A 1 × 1 GIF of one black pixel.
 std::string MakeGIF() {
-  return "GIF89a" + Bytes({1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
-                           2, 2, 0x44, 1, 0, 0x3B});
+  return "GIF89a" + Bytes({1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x2C, 0,
+                           0, 0, 0, 1, 0,    1, 0, 0, 2, 2, 0x44, 1,    0,    0x3B});
 }
 
 // A 1 × 1 uncompressed grey TIFF of value 0x80.
@@ -53,8 +53,9 @@ std::string MakeTIFF(uLONG width = 1, uLONG height = 1) {
   std::string b = "II*";
   b.push_back('\0');
   PutLE(b, 8, 4);
-  const uLONG entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
-                              {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, 1}, {279, 4, 1}};
+  const uLONG entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                              {259, 3, 1},     {262, 3, 1},      {273, 4, 8 + 2 + 9 * 12 + 4},
+                              {277, 3, 1},     {278, 4, 1},      {279, 4, 1}};
   PutLE(b, 9, 2);
   for (const auto& e : entries) {
     PutLE(b, e[0], 2);
@@ -94,7 +95,8 @@ std::string MakePDF(int width = 36, int height = 18) {
   return pdf;
 }
 
-const char* kSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
+const char* kSVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
 
 VColor PixelOf(const VPictureData& data, sLONG x, sLONG y) {
   VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(data.GetWidth(), data.GetHeight());
