@@ -12,8 +12,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrLinkURL = 84;
-
 using FamilyReader = bool (*)(const AttributeRead&, VJSONValue&);
 
 // Indexed by eAttributeFamily.
@@ -94,7 +92,7 @@ class ReaderPass {
     } else if (suffix != 0 && !LevelTakesSuffix(level)) {
       return PushIDError(document, id);
     }
-    if (number == kAttrLinkURL) MoveCaretOverNextCharacter();
+    if (number == kAttrLinkUrl) MoveCaretOverNextCharacter();
     VDocClassStyle* style = StyleFor(level, suffix);
     eValueFormat format = asked == kValueFormatDefault ? GetAttributeInfo(number).defaultFormat : asked;
     AttributeRead read{fTarget, fText, fJSONMode, style, level, id, number, suffix, format, fUserUnit};

@@ -14,10 +14,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrPadding = 8;
-constexpr uLONG kAttrWidth = 13;
-constexpr uLONG kAttrMinWidth = 15;
-constexpr uLONG kAttrPageBreakInside = 91;
 constexpr uLONG kFirstParagraphOnly = 51;
 constexpr uLONG kLastParagraphOnly = 69;
 

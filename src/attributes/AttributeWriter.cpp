@@ -207,7 +207,6 @@ sLONG WriteLevel(const WriteTarget& target, uLONG number, const VJSONValue& valu
 }
 
 uLONG TabOptions(uLONG number, const VJSONValue& value) {
-  constexpr uLONG kAttrTabStopLeadings = 57, kAttrTabDefault = 58;
   if (number == kAttrTabs) return kClassStyleOptionAllTabStops;
   if (number >= kAttrTabStopOffsets && number <= kAttrTabStopLeadings && value.IsArray())
     return kClassStyleOptionAllTabStops;

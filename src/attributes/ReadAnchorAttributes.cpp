@@ -6,8 +6,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrAnchorLayout = 43;
-
 enum eAnchorValue : sLONG { kAnchorNumber, kAnchorLength, kAnchorAlignment };
 
 struct AnchorRow {

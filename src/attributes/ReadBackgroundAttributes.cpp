@@ -10,20 +10,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrBackgroundImage = 18;
-constexpr uLONG kAttrBackgroundImageURL = 19;
-constexpr uLONG kAttrBackgroundPositionH = 20;
-constexpr uLONG kAttrBackgroundPositionV = 21;
-constexpr uLONG kAttrBackgroundRepeat = 22;
-constexpr uLONG kAttrBackgroundClip = 23;
-constexpr uLONG kAttrBackgroundOrigin = 24;
-constexpr uLONG kAttrBackgroundWidth = 25;
-constexpr uLONG kAttrBackgroundHeight = 26;
-constexpr uLONG kAttrImage = 118;
-constexpr uLONG kAttrImageURL = 119;
-constexpr uLONG kAttrImageAlternateText = 120;
-constexpr uLONG kAttrImageExpression = 121;
-
 bool IsMixedText(const VString& text) { return text == VString(kMixedText); }
 
 // A text value of a text-only attribute; the mixed marker reads as "".
@@ -72,7 +58,7 @@ bool ReadBackgroundColor(const AttributeRead& read, VJSONValue& outValue) {
 
 bool ReadPositionSide(const AttributeRead& read, VJSONValue& outValue) {
   std::vector<sLONG> position = read.classStyle->GetBackgroundImagePosition();
-  size_t index = read.number == kAttrBackgroundPositionV ? 1 : 0;
+  size_t index = read.number == kAttrBackgroundPositionVertical ? 1 : 0;
   sLONG value = index < position.size() ? position[index] : 0;
   return FormatAlignment(read.level, read.number, value, read.format, outValue);
 }
@@ -92,8 +78,8 @@ bool ReadBlockBackground(const AttributeRead& read, VJSONValue& outValue) {
       return ReadPictureURL(read, style.GetBackgroundImage(), false, outValue);
     case kAttrBackgroundImageURL:
       return ReadPictureURL(read, style.GetBackgroundImage(), true, outValue);
-    case kAttrBackgroundPositionH:
-    case kAttrBackgroundPositionV:
+    case kAttrBackgroundPositionHorizontal:
+    case kAttrBackgroundPositionVertical:
       return ReadPositionSide(read, outValue);
     case kAttrBackgroundRepeat:
       return FormatBackgroundRepeat(read.number, style.GetBackgroundImageRepeat(), read.format, outValue);

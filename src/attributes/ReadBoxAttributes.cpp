@@ -45,9 +45,6 @@ constexpr SizeRow kSizes[] = {
      Bit(kLevelDocument) | Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCell) | Bit(kLevelCharacters), false},
 };
 
-constexpr uLONG kAttrTableAlign = 2;
-constexpr uLONG kAttrBorderRadius = 42;
-
 bool IsRefused(const AttributeRead& read, uLONG levels, bool onSection) {
   return (levels & Bit(read.level)) != 0 || (onSection && read.target.isSection);
 }

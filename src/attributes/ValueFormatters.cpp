@@ -12,18 +12,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrBackgroundWidth = 25;
-constexpr uLONG kAttrBackgroundHeight = 26;
-constexpr uLONG kAttrWidth = 13;
-constexpr uLONG kAttrHeight = 14;
-constexpr uLONG kAttrTableAlign = 2;
-constexpr uLONG kAttrBackgroundPositionH = 20;
-constexpr uLONG kAttrBackgroundPositionV = 21;
-constexpr uLONG kAttrListStyleImageHeight = 63;
-constexpr uLONG kAttrTabDefault = 58;
-constexpr uLONG kAttrUnderlineColor = 81;
-constexpr uLONG kAttrLinethroughColor = 83;
-
 // The words that user units are written as, by user unit.
 constexpr std::array<const char*, 6> kUserUnitNames = {"cm", "pt", "px", "%", "mm", "in"};
 
@@ -152,7 +140,7 @@ bool FormatAlignment(sLONG level, uLONG attribute, sLONG value, eValueFormat for
       if (attribute == kAttrVerticalAlign && (level == kLevelCharacters || level == kLevelImage)) {
         number = kScriptBaseline;
       } else if (attribute == kAttrVerticalAlign || attribute == kAttrTableAlign ||
-                 attribute == kAttrBackgroundPositionH || attribute == kAttrBackgroundPositionV) {
+                 attribute == kAttrBackgroundPositionHorizontal || attribute == kAttrBackgroundPositionVertical) {
         number = 0;
       } else {
         number = -1;
@@ -200,7 +188,7 @@ bool FormatColor(uLONG attribute, RGBAColor color, eValueFormat format, VJSONVal
       } else if (opaque) {
         outValue = VJSONValue(VCSSUtil::ColorToValueCSS(color));
       } else {
-        bool lineColor = attribute == kAttrUnderlineColor || attribute == kAttrLinethroughColor;
+        bool lineColor = attribute == kAttrTextUnderlineColor || attribute == kAttrTextLinethroughColor;
         outValue = VJSONValue(lineColor ? "currentColor" : "transparent");
       }
       return true;

@@ -23,19 +23,6 @@ using namespace parsing;
 
 namespace {
 
-constexpr uLONG kAttrTableAlign = 2;
-constexpr uLONG kAttrBorderStyle = 27;
-constexpr uLONG kAttrBorderStyleLeft = 28;
-constexpr uLONG kAttrBorderStyleBottom = 31;
-constexpr uLONG kAttrBackgroundPositionH = 20;
-constexpr uLONG kAttrBackgroundPositionV = 21;
-constexpr uLONG kAttrBackgroundClip = 23;
-constexpr uLONG kAttrAnchorHAlign = 48;
-constexpr uLONG kAttrAnchorVAlign = 50;
-constexpr uLONG kAttrTextAlign = 51;
-constexpr uLONG kAttrFont = 72;
-constexpr uLONG kAttrColor = 71;
-
 // The number of a constant, refused unless it is a finite number within 32 bits.
 bool ReadConstant(uLONG attribute, const VJSONValue& value, sLONG& outNumber) {
   if (!value.IsNumber()) return WrongKind(attribute);
@@ -87,9 +74,10 @@ sLONG MapAlignment(sLONG level, uLONG attribute, sLONG number) {
                                                                : -1;
   if (column < 0) return kRefused;
   const Row* row = &kText;
-  if (attribute == kAttrTableAlign || attribute == kAttrBackgroundPositionH || attribute == kAttrBackgroundPositionV) {
+  if (attribute == kAttrTableAlign || attribute == kAttrBackgroundPositionHorizontal ||
+      attribute == kAttrBackgroundPositionVertical) {
     row = &kBox;
-  } else if (attribute == kAttrAnchorHAlign || attribute == kAttrAnchorVAlign) {
+  } else if (attribute == kAttrAnchorHorizontalAlign || attribute == kAttrAnchorVerticalAlign) {
     row = &kAnchor;
   } else if (attribute == kAttrVerticalAlign) {
     row = level == kLevelCharacters ? &kCharacters : level == kLevelImage ? &kImage : &kBlock;
@@ -262,7 +250,7 @@ bool ParseAlignment(VTeskObject& document, sLONG level, uLONG attribute, const V
       outValue = reset.GetSLONG();
     } else if (reset.IsVectorSLONG()) {
       const std::vector<sLONG>& list = reset.GetVectorSLONG();
-      size_t index = attribute == kAttrBackgroundPositionV ? 1 : 0;
+      size_t index = attribute == kAttrBackgroundPositionVertical ? 1 : 0;
       outValue = index < list.size() ? list[index] : 0;
     } else {
       outValue = 0;

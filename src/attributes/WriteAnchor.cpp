@@ -7,15 +7,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrAnchorLayout = 43;
-constexpr uLONG kAttrAnchorSection = 44;
-constexpr uLONG kAttrAnchorPage = 45;
-constexpr uLONG kAttrAnchorOrigin = 46;
-constexpr uLONG kAttrAnchorHorizontalOffset = 47;
-constexpr uLONG kAttrAnchorHorizontalAlign = 48;
-constexpr uLONG kAttrAnchorVerticalOffset = 49;
-constexpr uLONG kAttrAnchorVerticalAlign = 50;
-
 using ConstantParser = bool (*)(VTeskObject&, uLONG, const VJSONValue&, sLONG&);
 using ConstantSetter = bool (VDocNode::*)(const sLONG&);
 using OffsetSetter = bool (VDocNode::*)(const VDimensionCSS&);

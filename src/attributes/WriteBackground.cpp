@@ -8,19 +8,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrBackgroundImage = 18;
-constexpr uLONG kAttrBackgroundImageURL = 19;
-constexpr uLONG kAttrBackgroundPositionHorizontal = 20;
-constexpr uLONG kAttrBackgroundPositionVertical = 21;
-constexpr uLONG kAttrBackgroundRepeat = 22;
-constexpr uLONG kAttrBackgroundClip = 23;
-constexpr uLONG kAttrBackgroundOrigin = 24;
-constexpr uLONG kAttrBackgroundWidth = 25;
-constexpr uLONG kAttrBackgroundHeight = 26;
-constexpr uLONG kAttrImage = 118;
-constexpr uLONG kAttrImageURL = 119;
-constexpr uLONG kAttrImageAlternateText = 120;
-constexpr uLONG kAttrImageExpression = 121;
 // Only the document and a section clip or place their background on the paper.
 constexpr sLONG kBackgroundBoxPaper = 3;
 

@@ -10,18 +10,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrTableAlign = 2;
-constexpr uLONG kAttrMargin = 3;
-constexpr uLONG kAttrPadding = 8;
-constexpr uLONG kAttrWidth = 13;
-constexpr uLONG kAttrHeight = 14;
-constexpr uLONG kAttrMinWidth = 15;
-constexpr uLONG kAttrMinHeight = 16;
-constexpr uLONG kAttrBorderStyle = 27;
-constexpr uLONG kAttrBorderColor = 32;
-constexpr uLONG kAttrBorderWidth = 37;
-constexpr uLONG kAttrBorderRadius = 42;
-
 // The side that a side attribute names: shorthand + 1 to + 4 are left, right, top, bottom.
 constexpr eCSSSide kSideOfOffset[] = {kCSSSideLeft, kCSSSideRight, kCSSSideTop, kCSSSideBottom};
 

@@ -15,15 +15,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrColor = 71;
-constexpr uLONG kAttrFont = 72;
-constexpr uLONG kAttrFontFamily = 73;
-constexpr uLONG kAttrTextTransform = 77;
-constexpr uLONG kAttrTextShadowColor = 78;
-constexpr uLONG kAttrTextShadowOffset = 79;
-constexpr uLONG kAttrTextUnderlineColor = 81;
-constexpr uLONG kAttrTextLinethroughColor = 83;
-constexpr uLONG kAttrLinkUrl = 84;
 constexpr sLONG kMinFontSizeTWIPS = 20;     // 1 point
 constexpr sLONG kMaxFontSizeTWIPS = 20000;  // 1000 points
 constexpr sLONG kBoldWeight = 700;

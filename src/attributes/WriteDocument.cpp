@@ -12,16 +12,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrUserUnit = 105;
-constexpr uLONG kAttrFontDefault = 106;
-constexpr uLONG kAttrSubject = 108;
-constexpr uLONG kAttrAuthor = 109;
-constexpr uLONG kAttrCompany = 110;
-constexpr uLONG kAttrNotes = 111;
-constexpr uLONG kAttrDateModified = 113;
-constexpr uLONG kAttrDPI = 114;
-constexpr uLONG kAttrHeaderAndFooterAutoFit = 115;
-
 bool Fail(VError error, uLONG number) {
   PushAttributeError(error, GetAttributeName(number));
   return false;
@@ -134,7 +124,7 @@ constexpr WriterEntry kDocumentWriters[] = {
     {kAttrTitle, WriteInformation},  {kAttrSubject, WriteInformation},
     {kAttrAuthor, WriteInformation}, {kAttrCompany, WriteInformation},
     {kAttrNotes, WriteInformation},  {kAttrDateModified, WriteDateModified},
-    {kAttrDPI, RefuseNamed},         {kAttrHeaderAndFooterAutoFit, WriteAutoFit},
+    {kAttrDpi, RefuseNamed},         {kAttrHeaderAndFooterAutoFit, WriteAutoFit},
 };
 
 }  // namespace

@@ -13,22 +13,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrTextAlign = 51;
-constexpr uLONG kAttrDirection = 52;
-constexpr uLONG kAttrLineHeight = 53;
-constexpr uLONG kAttrTextIndent = 54;
-constexpr uLONG kAttrListStyleType = 60;
-constexpr uLONG kAttrListStyleImage = 61;
-constexpr uLONG kAttrListStyleImageURL = 62;
-constexpr uLONG kAttrListStyleImageHeight = 63;
-constexpr uLONG kAttrListStringFormatLtr = 64;
-constexpr uLONG kAttrListStringFormatRtl = 65;
-constexpr uLONG kAttrListFont = 66;
-constexpr uLONG kAttrListStartNumber = 67;
-constexpr uLONG kAttrAvoidWidowsAndOrphans = 68;
-constexpr uLONG kAttrNewLineStyleSheet = 69;
-constexpr uLONG kAttrStyleSheet = 70;
-
 bool Fail(VError error, const VString& text) {
   PushAttributeError(error, text);
   return false;

@@ -12,18 +12,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrColumnSpacing = 86;
-constexpr uLONG kAttrColumnRuleStyle = 87;
-constexpr uLONG kAttrColumnRuleWidth = 88;
-constexpr uLONG kAttrColumnRuleColor = 89;
-constexpr uLONG kAttrPageBreakInside = 91;
-constexpr uLONG kAttrPageWidth = 92;
-constexpr uLONG kAttrPageHeight = 93;
-constexpr uLONG kAttrPageOrientation = 94;
-constexpr uLONG kAttrPageMargin = 95;
-constexpr uLONG kAttrPageFirstRight = 100;
-constexpr uLONG kAttrPageFirstNumber = 101;
-constexpr uLONG kAttrSectionName = 102;
 constexpr sLONG kMaxColumnCount = 20;
 
 constexpr eCSSSide kPageMarginSides[] = {kCSSSideLeft, kCSSSideRight, kCSSSideTop, kCSSSideBottom};

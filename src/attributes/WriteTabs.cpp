@@ -16,9 +16,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrTabStopTypes = 56;
-constexpr uLONG kAttrTabStopLeadings = 57;
-constexpr uLONG kAttrTabDefault = 58;
 // The offset an object without one is read with; that offset is not written.
 constexpr const char* kPlaceholderTabOffset = "1.25cm";
 

@@ -11,9 +11,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kAttrName = 126;
-constexpr uLONG kAttrID = 135;
-
 bool Fail(VError error, const VString& text) {
   PushAttributeError(error, text);
   return false;
@@ -83,7 +80,7 @@ bool WriteElementID(AttributeWriter& writer, sLONG, uLONG number, const VJSONVal
 
 constexpr WriterEntry kTargetInfoWriters[] = {
     {kAttrName, WriteStyleSheetName},
-    {kAttrID, WriteElementID},
+    {kAttrId, WriteElementID},
 };
 
 }  // namespace
