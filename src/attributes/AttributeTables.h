@@ -11,7 +11,7 @@
 
 namespace nubo {
 
-// The numbers that the component's own code names. The others are known by their names.
+// Every attribute by its number, named after its name in the table (AttributeTables.cpp).
 enum eAttribute : uLONG {
   kAttrNone = 0,
   kAttrVerticalAlign = 1,
