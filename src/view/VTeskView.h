@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 #include "view/DocTextFacade.h"
@@ -477,6 +478,8 @@ class VTeskView : public VStyledTextEditView {
   // Evaluates the expressions of [start, end) (end below 0: the end); false without a
   // language context to evaluate them in.
   virtual bool EvalExpressions(sLONG start, sLONG end);
+  // The values of host expressions evaluated in the view's language context; null without one.
+  VDocCacheOstrelExp* GetExpressionCache() const { return fExpressionCache.Get(); }
   virtual void ClearPictureCache();
   // The selection (or the whole text) in our HTML dialect. `version` 1 copies the text and
   // its runs only; the argument and the options go to the serializer unchanged.
@@ -630,6 +633,8 @@ class VTeskView : public VStyledTextEditView {
   // Return splits the paragraph (Shift inverts it).
   bool fSplitParagraphOnReturn = true;
   ReplacementOptions fReplacement;
+  // Made anew for each language context the host gives.
+  VRefPtr<VDocCacheOstrelExp> fExpressionCache;
   // The change counter at the last stamp of the document's modification date.
   sLONG fStampedChangeCount = 0;
 
