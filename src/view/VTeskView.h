@@ -619,6 +619,9 @@ class VTeskView : public VStyledTextEditView {
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
+  // A private copy of inserted runs whose references show as the view shows them, with the
+  // values of their expressions; `ioText` gets the characters that stand for them.
+  VRefPtr<VTreeTextStyle> ShowInsertedReferences(VString& ioText, const VTreeTextStyle& styles);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse);

@@ -103,8 +103,8 @@ TEST_F(DocTextFacadeTest, ExpressionsTakeTheValuesOfTheCallersCache) {
   int hostContext = 0;
   auto* context = reinterpret_cast<VDBLanguageContext*>(&hostContext);
   view->SetDBLanguageContext(context);
-  ASSERT_TRUE(view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 0,
-                                         5, 0));
+  ASSERT_TRUE(
+      view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 0, 5, 0));
   auto callers = MakeRef<VDocCacheOstrelExp>(context);
   callers->Set(VString("total"), VString("42"), VTime::Now());
   text->EvalExpressions(nullptr, 0, -1, callers.Get());

@@ -94,5 +94,31 @@ TEST_F(ReplaceFixture, ANewDocumentStartsAFreshHistoryAndIsStampedOnlyAfterAChan
   EXPECT_NE(document.GetDateTimeModified(), stamped);
 }
 
+// Runs inserted with an expression show its value, evaluated in the view's language context
+// (here from the view's cache: no host answers in these tests).
+TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
+  int hostContext = 0;
+  view->SetDBLanguageContext(reinterpret_cast<VDBLanguageContext*>(&hostContext));
+  view->GetExpressionCache()->Set(VString("total"), VString("42"), VTime::Now());
+  VTextStyle run;
+  run.SetRange(0, 1);
+  run.SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("total"), VString("?")));
+  std::vector<VTextStyle> runs;
+  runs.push_back(std::move(run));
+  VTreeTextStyle styles(1);
+  styles.BuildCascadingStylesFromSequentialStyles(runs, true);
+  view->SetText(VString("ab"), nullptr, 0, 0, true, false);
+  view->SelectRange(0, 2);
+  ASSERT_TRUE(
+      view->ReplaceSelectedText(VString::FromUniChar(kObjectReplacementChar), &styles, false, true, true, false));
+  VRefPtr<VTreeTextStyle> shown = view->RetainStylesEx(0, 1, false);
+  const VSpanTextRef* reference = nullptr;
+  for (sLONG i = 0; shown && i < shown->GetChildCount(); ++i)
+    if (!reference) reference = shown->GetNthChild(i).GetSpanRef();
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetComputedValue().ToUTF8(), "42");
+  EXPECT_EQ(view->GetTextLength(), 1);
+}
+
 }  // namespace
 }  // namespace nubo::testing
