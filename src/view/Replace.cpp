@@ -120,7 +120,7 @@ bool VTeskView::RemoveBreakAtEndMark(sLONG start, sLONG end) {
 }
 
 bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextStyle* styles, bool inSelection,
-                                    bool /*consolidateEndOfLines*/, bool caretAfter, bool selectInserted) {
+                                    bool consolidateEndOfLines, bool caretAfter, bool selectInserted) {
   if (IsReadOnly()) return false;
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   sLONG start = 0;
@@ -130,10 +130,19 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
   if (IsHandlingKeyEvent() && inSelection && givenText.IsEmpty() && RemoveBreakAtEndMark(start, end)) return true;
   VString text = givenText;
   // References arrive shown as the view shows them, with the values of their expressions.
-  VRefPtr<VTreeTextStyle> shownStyles;
+  VRefPtr<VTreeTextStyle> ownStyles;  // a private copy of `styles` once one is changed
   if (styles && GetDBLanguageContext() && styles->HasSpanRefs()) {
-    shownStyles = ShowInsertedReferences(text, *styles);
-    styles = shownStyles.Get();
+    ownStyles = ShowInsertedReferences(text, *styles);
+    styles = ownStyles.Get();
+  }
+  // Lines from elsewhere end as paragraphs do here, unless the view takes them as they come.
+  if (consolidateEndOfLines && !HasProperty(kPropertyNoEndOfLineConsolidation) && text.FindUniChar(u'\n') >= 0) {
+    if (styles && !ownStyles) {
+      ownStyles = MakeRef<VTreeTextStyle>(*styles, true);
+      styles = ownStyles.Get();
+    }
+    VString consolidated;
+    if (VTreeTextStyle::ConsolidateEndOfLines(text, consolidated, ownStyles.Get())) text = std::move(consolidated);
   }
   if (whole && !styles) {
     VString current;

@@ -120,5 +120,37 @@ TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
   EXPECT_EQ(view->GetTextLength(), 1);
 }
 
+// Styled text from elsewhere ends its lines with CR LF or LF: each becomes a paragraph end and
+// the runs follow, unless the view is told to take line ends as they come.
+TEST_F(ReplaceFixture, LineEndsOfInsertedTextBecomeParagraphEnds) {
+  struct Case {
+    bool consolidate;
+    bool propertyOff;
+    const char* expected;
+  };
+  constexpr Case kCases[] = {{true, false, "a/b/c"}, {false, false, "a/\nb\nc"}, {true, true, "a/\nb\nc"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.consolidate << c.propertyOff);
+    view->SetProperty(VStyledTextEditView::kPropertyNoEndOfLineConsolidation, c.propertyOff);
+    const VString text("a\r\nb\nc");
+    VTextStyle bold;
+    bold.SetRange(5, 6);  // the "c"
+    bold.SetBold(1);
+    std::vector<VTextStyle> runs{bold};
+    VTreeTextStyle styles(text.GetLength());
+    styles.BuildCascadingStylesFromSequentialStyles(runs, true);
+    ASSERT_TRUE(view->ReplaceSelectedText(text, &styles, false, c.consolidate, true, false));
+    EXPECT_EQ(Text(), c.expected);
+    const sLONG last = view->GetTextLength() - 1;
+    view->SelectRange(last, last + 1);
+    bool isBold = false;
+    view->GetBold(isBold, true);
+    EXPECT_TRUE(isBold) << "the runs follow their characters";
+    view->SelectRange(0, 1);
+    view->GetBold(isBold, true);
+    EXPECT_FALSE(isBold);
+  }
+}
+
 }  // namespace
 }  // namespace nubo::testing
