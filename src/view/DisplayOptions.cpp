@@ -238,6 +238,8 @@ void VTeskView::Relayout(bool /*linksUnchanged*/) {
 }
 
 void VTeskView::SetDBLanguageContext(VDBLanguageContext* context) {
+  if (context != GetDBLanguageContext())
+    fExpressionCache = context ? MakeRef<VDocCacheOstrelExp>(context) : VRefPtr<VDocCacheOstrelExp>();
   VStyledTextEditView::SetDBLanguageContext(context);
   NotifyDocumentChanged();
 }

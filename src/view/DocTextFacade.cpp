@@ -174,7 +174,10 @@ void VTeskDocTextFacade::ForwardToActiveLayout(sLONG selector, sLONG value, void
   Edited().ForwardToActiveLayout(selector, value, data);
 }
 
-void VTeskDocTextFacade::EvalExpressions(VDBLanguageContext*, sLONG start, sLONG end, VDocCacheOstrelExp*) {
+void VTeskDocTextFacade::EvalExpressions(VDBLanguageContext*, sLONG start, sLONG end, VDocCacheOstrelExp* cache) {
+  // The caller's values join the view's; the view's own context evaluates the rest.
+  VDocCacheOstrelExp* own = fView.GetExpressionCache();
+  if (own && cache && cache != own) own->AppendFromCache(*cache);
   Defer();
   fView.EvalExpressions(start, end);
 }

@@ -38,9 +38,42 @@ void TakeDefaultStyles(VDocClassStyleManager* from, VDocClassStyleManager& to) {
       to.AddOrReplaceClassStyle(type, VString(), style->CloneStyle().Get());
 }
 
+// The page count the host reads while it evaluates expressions, from the view's layout.
+class LayoutPageCount : public IDocLayoutVariables {
+ public:
+  explicit LayoutPageCount(const VDocTextLayout& layout) : fLayout(layout) {}
+  sLONG GetPageCount() const override { return fLayout.GetPageCount(); }
+
+ private:
+  const VDocTextLayout& fLayout;
+};
+
+// The variables the cache hands the host, made on first use and matched to the layout.
+void SyncExpressionVariables(VDocCacheOstrelExp& cache, const VDocTextLayout& layout) {
+  auto* variables = dynamic_cast<VCacheOstrelVariables*>(cache.GetUserData());
+  if (!variables) {
+    auto made = MakeRef<VCacheOstrelVariables>();
+    cache.SetAndRetainUserData(made.Get());
+    variables = made.Get();
+  }
+  variables->SyncFromDocLayout(LayoutPageCount(layout));
+}
+
 }  // namespace
 
 // ---- Text ----
+
+VRefPtr<VTreeTextStyle> VTeskView::ShowInsertedReferences(VString& ioText, const VTreeTextStyle& styles) {
+  VDBLanguageContext* context = GetDBLanguageContext();
+  auto shown = MakeRef<VTreeTextStyle>(styles, true);
+  shown->ShowSpanRefs(GetShowRefs());
+  if (shown->HasExpressions() && fExpressionCache) {
+    SyncExpressionVariables(*fExpressionCache, *GetDocTextLayout());
+    shown->EvalExpressions(context, 0, -1, fExpressionCache.Get());
+  }
+  VTreeTextStyle::UpdateSpanRefs(ioText, *shown, 0, -1, nullptr, nullptr, nullptr, context);
+  return shown;
+}
 
 bool VTeskView::SetText(const VString& text, const VTreeTextStyle* styles, sLONG start, sLONG end, bool splitReturns,
                         bool select) {
@@ -86,15 +119,31 @@ bool VTeskView::RemoveBreakAtEndMark(sLONG start, sLONG end) {
   return false;
 }
 
-bool VTeskView::ReplaceSelectedText(const VString& text, const VTreeTextStyle* styles, bool inSelection,
-                                    bool /*consolidateEndOfLines*/, bool caretAfter, bool selectInserted) {
+bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextStyle* styles, bool inSelection,
+                                    bool consolidateEndOfLines, bool caretAfter, bool selectInserted) {
   if (IsReadOnly()) return false;
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   sLONG start = 0;
   sLONG end = GetTextLength();
   if (inSelection) GetSelection(start, end);
   const bool whole = start <= 0 && end >= GetTextLength();
-  if (IsHandlingKeyEvent() && inSelection && text.IsEmpty() && RemoveBreakAtEndMark(start, end)) return true;
+  if (IsHandlingKeyEvent() && inSelection && givenText.IsEmpty() && RemoveBreakAtEndMark(start, end)) return true;
+  VString text = givenText;
+  // References arrive shown as the view shows them, with the values of their expressions.
+  VRefPtr<VTreeTextStyle> ownStyles;  // a private copy of `styles` once one is changed
+  if (styles && GetDBLanguageContext() && styles->HasSpanRefs()) {
+    ownStyles = ShowInsertedReferences(text, *styles);
+    styles = ownStyles.Get();
+  }
+  // Lines from elsewhere end as paragraphs do here, unless the view takes them as they come.
+  if (consolidateEndOfLines && !HasProperty(kPropertyNoEndOfLineConsolidation) && text.FindUniChar(u'\n') >= 0) {
+    if (styles && !ownStyles) {
+      ownStyles = MakeRef<VTreeTextStyle>(*styles, true);
+      styles = ownStyles.Get();
+    }
+    VString consolidated;
+    if (VTreeTextStyle::ConsolidateEndOfLines(text, consolidated, ownStyles.Get())) text = std::move(consolidated);
+  }
   if (whole && !styles) {
     VString current;
     GetText(current);

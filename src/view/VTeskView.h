@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 #include "view/DocTextFacade.h"
@@ -480,6 +481,8 @@ class VTeskView : public VStyledTextEditView {
   // Evaluates the expressions of [start, end) (end below 0: the end); false without a
   // language context to evaluate them in.
   virtual bool EvalExpressions(sLONG start, sLONG end);
+  // The values of host expressions evaluated in the view's language context; null without one.
+  VDocCacheOstrelExp* GetExpressionCache() const { return fExpressionCache.Get(); }
   virtual void ClearPictureCache();
   // The selection (or the whole text) in our HTML dialect. `version` 1 copies the text and
   // its runs only; the argument and the options go to the serializer unchanged.
@@ -622,6 +625,9 @@ class VTeskView : public VStyledTextEditView {
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
+  // A private copy of inserted runs whose references show as the view shows them, with the
+  // values of their expressions; `ioText` gets the characters that stand for them.
+  VRefPtr<VTreeTextStyle> ShowInsertedReferences(VString& ioText, const VTreeTextStyle& styles);
   void RestoreText(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreClassStyle(const VTeskEditState& state, VTeskEditState& inverse);
   void RestoreStyleSheetCount(const VTeskEditState& state, VTeskEditState& inverse);
@@ -634,6 +640,8 @@ class VTeskView : public VStyledTextEditView {
   // Return splits the paragraph (Shift inverts it).
   bool fSplitParagraphOnReturn = true;
   ReplacementOptions fReplacement;
+  // Made anew for each language context the host gives.
+  VRefPtr<VDocCacheOstrelExp> fExpressionCache;
   // The change counter at the last stamp of the document's modification date.
   sLONG fStampedChangeCount = 0;
 

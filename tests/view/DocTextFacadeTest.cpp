@@ -97,6 +97,31 @@ TEST_F(DocTextFacadeTest, HeadersThatExistOrAreMissingAreRefusedWithoutAStep) {
   ExpectOneStep([&] { EXPECT_TRUE(text->DeleteFooter(1, kPAGE_SECTION_ALL)); });
 }
 
+// The values a caller already has join the view's own: the view shows them without asking the
+// host (no host answers here), and keeps them for its next evaluation.
+TEST_F(DocTextFacadeTest, ExpressionsTakeTheValuesOfTheCallersCache) {
+  int hostContext = 0;
+  auto* context = reinterpret_cast<VDBLanguageContext*>(&hostContext);
+  view->SetDBLanguageContext(context);
+  ASSERT_TRUE(
+      view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 0, 5, 0));
+  auto callers = MakeRef<VDocCacheOstrelExp>(context);
+  callers->Set(VString("total"), VString("42"), VTime::Now());
+  text->EvalExpressions(nullptr, 0, -1, callers.Get());
+  auto shown = [&] {
+    VRefPtr<VTreeTextStyle> styles = view->RetainStylesEx(0, 1, false);
+    for (sLONG i = 0; styles && i < styles->GetChildCount(); ++i)
+      if (const VSpanTextRef* ref = styles->GetNthChild(i).GetSpanRef()) return ref->GetComputedValue().ToUTF8();
+    return std::string("no reference");
+  };
+  EXPECT_EQ(shown(), "42");
+  ASSERT_NE(view->GetExpressionCache(), nullptr);
+  VString kept;
+  EXPECT_TRUE(view->GetExpressionCache()->Get(VString("total"), kept));
+  view->SetDBLanguageContext(nullptr);
+  EXPECT_EQ(view->GetExpressionCache(), nullptr);
+}
+
 struct FacadeInAreas : AreasFixture {};
 
 TEST_F(FacadeInAreas, ChangesGoWhereTheViewEditsAndReadsSayWhichTextThatIs) {

@@ -94,5 +94,63 @@ TEST_F(ReplaceFixture, ANewDocumentStartsAFreshHistoryAndIsStampedOnlyAfterAChan
   EXPECT_NE(document.GetDateTimeModified(), stamped);
 }
 
+// Runs inserted with an expression show its value, evaluated in the view's language context
+// (here from the view's cache: no host answers in these tests).
+TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
+  int hostContext = 0;
+  view->SetDBLanguageContext(reinterpret_cast<VDBLanguageContext*>(&hostContext));
+  view->GetExpressionCache()->Set(VString("total"), VString("42"), VTime::Now());
+  VTextStyle run;
+  run.SetRange(0, 1);
+  run.SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("total"), VString("?")));
+  std::vector<VTextStyle> runs;
+  runs.push_back(std::move(run));
+  VTreeTextStyle styles(1);
+  styles.BuildCascadingStylesFromSequentialStyles(runs, true);
+  view->SetText(VString("ab"), nullptr, 0, 0, true, false);
+  view->SelectRange(0, 2);
+  ASSERT_TRUE(
+      view->ReplaceSelectedText(VString::FromUniChar(kObjectReplacementChar), &styles, false, true, true, false));
+  VRefPtr<VTreeTextStyle> shown = view->RetainStylesEx(0, 1, false);
+  const VSpanTextRef* reference = nullptr;
+  for (sLONG i = 0; shown && i < shown->GetChildCount(); ++i)
+    if (!reference) reference = shown->GetNthChild(i).GetSpanRef();
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetComputedValue().ToUTF8(), "42");
+  EXPECT_EQ(view->GetTextLength(), 1);
+}
+
+// Styled text from elsewhere ends its lines with CR LF or LF: each becomes a paragraph end and
+// the runs follow, unless the view is told to take line ends as they come.
+TEST_F(ReplaceFixture, LineEndsOfInsertedTextBecomeParagraphEnds) {
+  struct Case {
+    bool consolidate;
+    bool propertyOff;
+    const char* expected;
+  };
+  constexpr Case kCases[] = {{true, false, "a/b/c"}, {false, false, "a/\nb\nc"}, {true, true, "a/\nb\nc"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.consolidate << c.propertyOff);
+    view->SetProperty(VStyledTextEditView::kPropertyNoEndOfLineConsolidation, c.propertyOff);
+    const VString text("a\r\nb\nc");
+    VTextStyle bold;
+    bold.SetRange(5, 6);  // the "c"
+    bold.SetBold(1);
+    std::vector<VTextStyle> runs{bold};
+    VTreeTextStyle styles(text.GetLength());
+    styles.BuildCascadingStylesFromSequentialStyles(runs, true);
+    ASSERT_TRUE(view->ReplaceSelectedText(text, &styles, false, c.consolidate, true, false));
+    EXPECT_EQ(Text(), c.expected);
+    const sLONG last = view->GetTextLength() - 1;
+    view->SelectRange(last, last + 1);
+    bool isBold = false;
+    view->GetBold(isBold, true);
+    EXPECT_TRUE(isBold) << "the runs follow their characters";
+    view->SelectRange(0, 1);
+    view->GetBold(isBold, true);
+    EXPECT_FALSE(isBold);
+  }
+}
+
 }  // namespace
 }  // namespace nubo::testing

@@ -455,6 +455,29 @@ void VTreeTextStyle::ApplyStyle(const VTextStyle& style, const VString& text) {
   });
 }
 
+bool VTreeTextStyle::ConsolidateEndOfLines(const VString& text, VString& outText, VTreeTextStyle* ioStyles) {
+  constexpr UniChar kLineFeed = u'\n';
+  if (text.FindUniChar(kLineFeed) < 0) return false;
+  VString consolidated;
+  std::vector<sLONG> dropped;  // positions in `text` of the line feeds that follow a CR
+  const sLONG length = text.GetLength();
+  for (sLONG i = 0; i < length; ++i) {
+    const UniChar c = text[i];
+    if (c != kLineFeed) {
+      consolidated.AppendUniChar(c);
+    } else if (i > 0 && text[i - 1] == kParagraphEnd) {
+      dropped.push_back(i);
+    } else {
+      consolidated.AppendUniChar(kParagraphEnd);
+    }
+  }
+  // From the end, so that each position still names its character.
+  if (ioStyles)
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) ioStyles->Remove(*it, *it + 1);
+  outText = std::move(consolidated);
+  return true;
+}
+
 void VTreeTextStyle::Replace(sLONG start, sLONG end, const VString& inserted, const VTreeTextStyle* insertedStyles) {
   ClampRange(start, end);
   const sLONG added = inserted.GetLength();

@@ -127,6 +127,11 @@ class VTreeTextStyle : public IRefCountable {
                              sLONG* outFirst = nullptr, sLONG* outEnd = nullptr, VString* outShown = nullptr,
                              void* hostContext = nullptr);
 
+  // Ends every line of `text` as paragraphs end here: CR LF and a lone LF each become one CR
+  // (kParagraphEnd), and `ioStyles` (runs of `text`, or null) lose the characters that go.
+  // `outText` gets the result; false (and `outText` untouched) when there was nothing to do.
+  static bool ConsolidateEndOfLines(const VString& text, VString& outText, VTreeTextStyle* ioStyles);
+
   // ---- Editing ----
   // Applies `style` over its own range: the fields it sets win, the others stay. Its span
   // reference is not applied (a reference comes with its character: see Replace). The range
