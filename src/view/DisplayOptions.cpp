@@ -237,6 +237,11 @@ void VTeskView::Relayout(bool /*linksUnchanged*/) {
   _UpdateLayoutNoDirty(false);
 }
 
+VDocCacheOstrelExp* VTeskView::ExpressionCacheForEvaluation() const {
+  if (fExpressionCache) fExpressionCache->SetEvalAlways(!ShouldUseCachedExpressions());
+  return fExpressionCache.Get();
+}
+
 void VTeskView::SetDBLanguageContext(VDBLanguageContext* context) {
   if (context != GetDBLanguageContext())
     fExpressionCache = context ? MakeRef<VDocCacheOstrelExp>(context) : VRefPtr<VDocCacheOstrelExp>();

@@ -221,7 +221,7 @@ bool VTeskView::EvalExpressions(sLONG start, sLONG end) {
   VDBLanguageContext* context = GetDBLanguageContext();
   if (end < start || !context) return false;
   StampDateModified();
-  GetTextLayout()->EvalExpressions(context, start, end, fExpressionCache.Get());
+  GetTextLayout()->EvalExpressions(context, start, end, ExpressionCacheForEvaluation());
   if (GetShowRefs() & kSpanRefShowValue) {
     _UpdateLayoutNoDirty(false);
     if (GetLayoutPageMode() != kLayoutPageModeEmbedded && !IsEditingArea()) NotifyDocumentChanged();

@@ -69,7 +69,7 @@ VRefPtr<VTreeTextStyle> VTeskView::ShowInsertedReferences(VString& ioText, const
   shown->ShowSpanRefs(GetShowRefs());
   if (shown->HasExpressions() && fExpressionCache) {
     SyncExpressionVariables(*fExpressionCache, *GetDocTextLayout());
-    shown->EvalExpressions(context, 0, -1, fExpressionCache.Get());
+    shown->EvalExpressions(context, 0, -1, ExpressionCacheForEvaluation());
   }
   VTreeTextStyle::UpdateSpanRefs(ioText, *shown, 0, -1, nullptr, nullptr, nullptr, context);
   return shown;

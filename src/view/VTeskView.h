@@ -483,6 +483,9 @@ class VTeskView : public VStyledTextEditView {
   virtual bool EvalExpressions(sLONG start, sLONG end);
   // The values of host expressions evaluated in the view's language context; null without one.
   VDocCacheOstrelExp* GetExpressionCache() const { return fExpressionCache.Get(); }
+  // The cache to evaluate expressions with: it keeps every value the host gives, but the host
+  // is asked again each time, unless a VSTEVUseCachedOstrelExp guard asks for the kept values.
+  VDocCacheOstrelExp* ExpressionCacheForEvaluation() const;
   virtual void ClearPictureCache();
   // The selection (or the whole text) in our HTML dialect. `version` 1 copies the text and
   // its runs only; the argument and the options go to the serializer unchanged.

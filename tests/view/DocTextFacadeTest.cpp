@@ -107,17 +107,19 @@ TEST_F(DocTextFacadeTest, ExpressionsTakeTheValuesOfTheCallersCache) {
       view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 0, 5, 0));
   auto callers = MakeRef<VDocCacheOstrelExp>(context);
   callers->Set(VString("total"), VString("42"), VTime::Now());
-  text->EvalExpressions(nullptr, 0, -1, callers.Get());
   auto shown = [&] {
     VRefPtr<VTreeTextStyle> styles = view->RetainStylesEx(0, 1, false);
     for (sLONG i = 0; styles && i < styles->GetChildCount(); ++i)
       if (const VSpanTextRef* ref = styles->GetNthChild(i).GetSpanRef()) return ref->GetComputedValue().ToUTF8();
     return std::string("no reference");
   };
+  {
+    VSTEVUseCachedOstrelExp useKeptValues(view.get());
+    text->EvalExpressions(nullptr, 0, -1, callers.Get());
+  }
   EXPECT_EQ(shown(), "42");
-  ASSERT_NE(view->GetExpressionCache(), nullptr);
-  VString kept;
-  EXPECT_TRUE(view->GetExpressionCache()->Get(VString("total"), kept));
+  // Otherwise the host is asked again: a value kept from before never hides what it says now.
+  EXPECT_TRUE(view->ExpressionCacheForEvaluation()->GetEvalAlways());
   view->SetDBLanguageContext(nullptr);
   EXPECT_EQ(view->GetExpressionCache(), nullptr);
 }

@@ -109,8 +109,12 @@ TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
   styles.BuildCascadingStylesFromSequentialStyles(runs, true);
   view->SetText(VString("ab"), nullptr, 0, 0, true, false);
   view->SelectRange(0, 2);
-  ASSERT_TRUE(
-      view->ReplaceSelectedText(VString::FromUniChar(kObjectReplacementChar), &styles, false, true, true, false));
+  {
+    // The host here knows no expression: the kept value shows only when asked for.
+    VSTEVUseCachedOstrelExp useKeptValues(view.get());
+    ASSERT_TRUE(
+        view->ReplaceSelectedText(VString::FromUniChar(kObjectReplacementChar), &styles, false, true, true, false));
+  }
   VRefPtr<VTreeTextStyle> shown = view->RetainStylesEx(0, 1, false);
   const VSpanTextRef* reference = nullptr;
   for (sLONG i = 0; shown && i < shown->GetChildCount(); ++i)
