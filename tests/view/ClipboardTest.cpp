@@ -1,0 +1,131 @@
+// Copy, cut, clear and paste in the view: our own kind carries a fragment whole between views,
+// a cut deletes only what reached the scrap, and damaged clipboard data pastes nothing.
+#include <string>
+
+#include "tests/objects/ScriptingFixture.h"
+#include "tests/view/ViewStylesFixture.h"
+#include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/gui/VScrap.h"
+
+namespace nubo::testing {
+namespace {
+
+struct ClipboardTest : ViewStylesFixture {
+  // A document with a paragraph style, a table, an inline picture and an expression.
+  void LoadRichDocument() {
+    VRefPtr<VDocText> document = ParseHTML(SampleHTML());
+    NameSampleNodes(*document);
+    view->SetDocument(document.Get(), nullptr);
+    view->_UpdateLayout(false);
+    view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("$qv_total"), VString()), 0, 0, 0);
+    view->ClearUndoHistory();
+  }
+  VScrap scrap;
+};
+
+TEST_F(ClipboardTest, CopyAndPasteBetweenViewsKeepsEverything) {
+  LoadRichDocument();
+  view->SelectAll();
+  ASSERT_TRUE(view->DoCopy(scrap));
+  for (const VString* kind : {&SCRAP_KIND_TEXT, &SCRAP_KIND_OQV, &SCRAP_KIND_SPAN, &SCRAP_KIND_SPAN_EXT,
+                              &SCRAP_KIND_HTML, &SCRAP_KIND_TEXT_RTF})
+    EXPECT_TRUE(scrap.HasKind(*kind)) << kind->ToUTF8();
+
+  VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  other.SetFocus(true);
+  other.SetText(T("x"));
+  other.ClearUndoHistory();
+  other.SelectAll();
+  ASSERT_TRUE(other._DoPaste(scrap, false));
+  EXPECT_EQ(other.GetUndoList().size(), 1u);
+  VString html;
+  VDocHTMLParserSerializer::Get()->Serialize(*other.GetDocTextLayout()->GetDocument(), html, 0, 0, 0, nullptr, nullptr,
+                                             nullptr);
+  const std::string pasted = html.ToUTF8();
+  for (const char* kept : {"note", "<table", "data:image/png", "$qv_total", "The end"})
+    EXPECT_NE(pasted.find(kept), std::string::npos) << kept;
+}
+
+TEST_F(ClipboardTest, APlainCopyLeavesOurKindOut) {
+  Show("hello world/second");
+  view->SelectRange(0, 5);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_FALSE(scrap.HasKind(SCRAP_KIND_OQV));
+  VString text;
+  ASSERT_TRUE(scrap.GetText(text));
+  EXPECT_EQ(text.ToUTF8(), "hello");
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_SPAN));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_HTML));
+  // A copy across a paragraph end carries the package.
+  view->SelectRange(6, 14);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
+}
+
+TEST_F(ClipboardTest, CutAndPasteAreOneUndoStepEach) {
+  Show("hello world");
+  view->SelectRange(0, 6);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoCut(scrap)); });
+  EXPECT_EQ(Text(), "world");
+  view->SelectRange(5, 5);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(scrap, false)); });
+  EXPECT_EQ(Text(), "worldhello ");
+  view->SelectRange(0, 5);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
+  EXPECT_EQ(Text(), "hello ");
+}
+
+// A view whose fragments cannot be made: its copy puts nothing.
+struct NoFragmentView : VTeskView {
+  using VTeskView::VTeskView;
+  VRefPtr<VDocText> CreateDocument(sLONG, sLONG) override { return nullptr; }
+};
+
+TEST_F(ClipboardTest, ACutWhoseCopyFailedDeletesNothing) {
+  view = std::make_unique<NoFragmentView>(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  view->SetFocus(true);
+  Show("keep me");
+  view->SelectRange(0, 4);
+  ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
+  EXPECT_FALSE(scrap.IsTextAvailable());
+  EXPECT_EQ(Text(), "keep me");
+}
+
+TEST_F(ClipboardTest, ReadOnlyAndNoCutViewsRefuse) {
+  Show("text");
+  view->SelectRange(0, 2);
+  view->SetProperty(VStyledTextEditView::kPropertyNoCut, true);
+  ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
+  view->SetProperty(VStyledTextEditView::kPropertyNoCut, false);
+  view->SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
+  ExpectNoChange([&] {
+    EXPECT_FALSE(view->DoCut(scrap));
+    EXPECT_FALSE(view->DoClear());
+  });
+}
+
+TEST_F(ClipboardTest, DamagedDataPastesNothing) {
+  struct Case {
+    const char* name;
+    const VString* kind;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"package that is no zip", &SCRAP_KIND_OQV, "PK\x03\x04 broken"},
+      {"markup of an odd byte count", &SCRAP_KIND_XHTMLOstrel, std::string("<\0p\0>", 5)},
+      {"span markup of an odd byte count", &SCRAP_KIND_SPAN, std::string("<\0s", 3)},
+      {"rich text that is no rich text", &SCRAP_KIND_TEXT_RTF, "{\\rtf1 {{{ unclosed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show("before");
+    view->SelectRange(0, 6);
+    scrap.Clear();
+    scrap.PutText(VString("pasted"), eCRM_NONE);
+    scrap.PutData(*c.kind, c.bytes);
+    ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(scrap, false)); });
+  }
+}
+
+}  // namespace
+}  // namespace nubo::testing
