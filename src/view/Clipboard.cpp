@@ -6,7 +6,11 @@
 #include <string>
 
 #include "objects/VTeskObject.h"
+#include "toolbox/core/VFile.h"
 #include "toolbox/core/VMemoryBuffer.h"
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/document/VTreeTextStyle.h"
 #include "toolbox/gui/VScrap.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
@@ -31,6 +35,8 @@ constexpr const char* kSpanMarkupClose = "</span>";
 // A fragment of this version or later is tabular content for a paste over a table.
 constexpr sLONG kFragmentVersionTables = 2;
 constexpr sLONG kFragmentVersionTextOnly = 1;
+// A picture file larger than this is not read for a paste.
+constexpr VSize kMaxPastedPictureBytes = VSize(256) << 20;
 
 // The text and runs of a fragment, as a layout over it reads them.
 struct FragmentText {
@@ -226,7 +232,23 @@ bool VTeskView::_DoCopy(VScrap& scrap) {
   VString rtf;
   GetRTFText(rtf, true);
   if (!rtf.IsEmpty()) scrap.PutRTFText(rtf.ToUTF8());
+  if (VRefPtr<VPictureData> picture = SelectedInlinePicture(start, end)) scrap.PutPicture(*picture);
   return true;
+}
+
+VRefPtr<VPictureData> VTeskView::SelectedInlinePicture(sLONG start, sLONG end) {
+  if (end - start != 1) return nullptr;
+  VRefPtr<VTreeTextStyle> styles = GetTextLayout()->RetainStylesEx(start, end, false);
+  if (!styles) return nullptr;
+  for (sLONG i = 0; i < styles->GetChildCount(); ++i) {
+    const VSpanTextRef* reference = styles->GetNthChild(i).GetSpanRef();
+    if (!reference || reference->GetType() != kSpanTextRefImage || !reference->GetImage()) continue;
+    const auto* image = dynamic_cast<const VDocImage*>(reference->GetImage());
+    if (!image) continue;
+    // Only pictures the document holds: a linked one is not read for the clipboard.
+    if (VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(image->GetSource())) return data;
+  }
+  return nullptr;
 }
 
 bool VTeskView::DoClear() {
@@ -273,8 +295,34 @@ bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
     // is there is damaged, and pastes nothing rather than a poorer kind.
     return false;
   }
+  if (!plainText && scrap.IsPictureAvailable()) return PastePicture(scrap.GetPicture(), VString());
+  if (std::vector<VString> paths; !plainText && scrap.GetFilePaths(paths) && !paths.empty())
+    return PastePictureFile(VFilePath(paths.front()));
   BeginUndoGroup(false);
   const bool pasted = VStyledTextEditView::_DoPasteScrap(scrap, plainText);
+  EndUndoGroup(!pasted);
+  return pasted;
+}
+
+bool VTeskView::PastePictureFile(const VFilePath& path) {
+  // A file is read only as a picture, and goes into the document whole: nothing links it.
+  std::string bytes;
+  if (VRefPtr<VFile> file = MakeRef<VFile>(path); file->ReadAll(bytes, kMaxPastedPictureBytes) != VE_OK) return false;
+  return PastePicture(VPictureData::CreateFromBytes(std::move(bytes)), path.GetFileName());
+}
+
+bool VTeskView::PastePicture(const VRefPtr<VPictureData>& picture, const VString& altText) {
+  if (!picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return false;
+  const VString source = VDocImagePictureDataManager::EncodeToDataURI(*picture);
+  if (source.IsEmpty()) return false;
+  auto image = MakeRef<VDocImage>(source);
+  VRefPtr<VPictureCodec> codec = picture->RetainDecoder();
+  image->SetAltText(!altText.IsEmpty() ? altText : codec ? codec->GetNthMimeType(0) : VString());
+  sLONG start = 0;
+  sLONG end = 0;
+  GetSelection(start, end);
+  BeginUndoGroup(false);
+  const bool pasted = ReplaceAndOwnSpanRef(new VSpanTextRef(image, source), start, end, 0);
   EndUndoGroup(!pasted);
   return pasted;
 }

@@ -599,6 +599,11 @@ class VTeskView : public VStyledTextEditView {
   bool IsPlainCopy(sLONG start, sLONG end) const;
   bool HasReferencesOrStyleSheets(sLONG start, sLONG end) const;
   bool PasteDocument(VDocText& document);
+  // A picture pasted inline over the selection, its data held by the document.
+  bool PastePicture(const VRefPtr<VPictureData>& picture, const VString& altText);
+  bool PastePictureFile(const VFilePath& path);
+  // The picture that is the only character of [start, end); null for anything else.
+  VRefPtr<VPictureData> SelectedInlinePicture(sLONG start, sLONG end);
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;

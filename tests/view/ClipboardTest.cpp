@@ -4,6 +4,7 @@
 
 #include "tests/objects/ScriptingFixture.h"
 #include "tests/view/ViewStylesFixture.h"
+#include "toolbox/core/VFile.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/gui/VScrap.h"
 
@@ -73,6 +74,36 @@ TEST_F(ClipboardTest, CutAndPasteAreOneUndoStepEach) {
   view->SelectRange(0, 5);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
   EXPECT_EQ(Text(), "hello ");
+}
+
+TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
+  Load(std::string("<p>A <img src=\"data:image/png;base64,") + kDotPNG + "\" alt=\"dot\"> here</p>");
+  view->SelectRange(2, 3);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  ASSERT_TRUE(scrap.IsPictureAvailable());
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));  // a picture is a reference
+
+  // A picture alone, as other programs leave it, goes in inline with its data.
+  VScrap pictureOnly;
+  pictureOnly.PutPicture(*scrap.GetPicture());
+  view->SelectRange(0, 0);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(pictureOnly, false)); });
+  EXPECT_EQ(view->GetTextLength(), 9);
+  EXPECT_NE(Saved().find("alt=\"image/png\""), std::string::npos);
+
+  // A file is read only as a picture, and named by its file name.
+  const std::string folder = ::testing::TempDir();
+  const std::string picturePath = folder + "/pasted-dot.png";
+  const std::string textPath = folder + "/pasted-note.txt";
+  VRefPtr<VPictureData> dot = scrap.GetPicture();
+  ASSERT_EQ(MakeRef<VFile>(VFilePath(VString(picturePath)))->WriteAll(std::string(dot->GetBytes())), VE_OK);
+  ASSERT_EQ(MakeRef<VFile>(VFilePath(VString(textPath)))->WriteAll("not a picture"), VE_OK);
+  VScrap files;
+  files.PutFilePaths({VString(picturePath)});
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(files, false)); });
+  EXPECT_NE(Saved().find("alt=\"pasted-dot.png\""), std::string::npos);
+  files.PutFilePaths({VString(textPath)});
+  ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(files, false)); });
 }
 
 // A view whose fragments cannot be made: its copy puts nothing.
