@@ -3,15 +3,18 @@
 // a whole document package of the fragment, which a paste between our views prefers because
 // it keeps everything (style sheets, pictures, tables, expressions). Data from the clipboard
 // comes from outside: a kind that is present but does not read pastes nothing at all.
+#include <array>
 #include <string>
 
 #include "objects/VTeskObject.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/core/VMemoryBuffer.h"
+#include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/document/VTreeTextStyle.h"
+#include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/gui/VScrap.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -37,6 +40,11 @@ constexpr sLONG kFragmentVersionTables = 2;
 constexpr sLONG kFragmentVersionTextOnly = 1;
 // A picture file larger than this is not read for a paste.
 constexpr VSize kMaxPastedPictureBytes = VSize(256) << 20;
+
+// What places a floating node on a page; an inline picture has none of it.
+constexpr std::array<eDocProperty, 8> kAnchorProperties{
+    kDOC_PROP_ANCHOR_LAYOUT,  kDOC_PROP_ANCHOR_SECTION, kDOC_PROP_ANCHOR_PAGE,    kDOC_PROP_ANCHOR_ORIGIN,
+    kDOC_PROP_ANCHOR_HOFFSET, kDOC_PROP_ANCHOR_HALIGN,  kDOC_PROP_ANCHOR_VOFFSET, kDOC_PROP_ANCHOR_VALIGN};
 
 // The text and runs of a fragment, as a layout over it reads them.
 struct FragmentText {
@@ -211,6 +219,7 @@ bool VTeskView::HasReferencesOrStyleSheets(sLONG start, sLONG end) const {
 }
 
 bool VTeskView::_DoCopy(VScrap& scrap) {
+  if (VString id; SelectedFixedNodeID(id)) return CopyFixedPicture(scrap, id);
   sLONG start = 0;
   sLONG end = 0;
   GetSelection(start, end);
@@ -236,6 +245,58 @@ bool VTeskView::_DoCopy(VScrap& scrap) {
   return true;
 }
 
+bool VTeskView::SelectedFixedNodeID(VString& outID) const {
+  const ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
+  if (!delegate || !delegate->IsFixedNodeSelected() || !delegate->GetTargetID()) return false;
+  outID = *delegate->GetTargetID();
+  return !outID.IsEmpty();
+}
+
+bool VTeskView::CopyFixedPicture(VScrap& scrap, const VString& id) {
+  VRefPtr<VDocNode> node = GetDocTextLayout()->GetDocument()->RetainNode(id);
+  if (!node || node->GetType() != kDOC_NODE_TYPE_IMAGE) return false;
+  auto fragment = MakeRef<VDocText>();
+  VRefPtr<VDocNode> copy = node->Clone();
+  fragment->RegisterFixedNode(copy.Get());
+  fragment->SetTitle(sImageFragmentTitle);
+  scrap.Clear();
+  if (!WriteDocumentToScrap(scrap, fragment.Get(), nullptr, false, eCRM_CRLF, true)) {
+    scrap.Clear();
+    return false;
+  }
+  // Missing picture data only leaves the picture out.
+  if (const auto* image = dynamic_cast<const VDocImage*>(node.Get()))
+    if (VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(image->GetSource()))
+      scrap.PutPicture(*data);
+  return true;
+}
+
+bool VTeskView::PasteFixedPicture(VDocText& document) {
+  const std::vector<VRefPtr<VDocNode>>& nodes = document.GetFixedNodes();
+  // A picture fragment without its picture pastes nothing, and counts as pasted.
+  if (nodes.empty() || nodes.front()->GetType() != kDOC_NODE_TYPE_IMAGE) return true;
+  const VDocNode& picture = *nodes.front();
+  if (GetLayoutPageMode() == kLayoutPageModeDraft) {
+    VRefPtr<VDocNode> inlineCopy = picture.Clone();
+    for (eDocProperty anchor : kAnchorProperties) inlineCopy->RemovePropA(anchor);
+    const VString source = inlineCopy->GetPropString(kDOC_PROP_IMG_SOURCE);
+    sLONG start = 0;
+    sLONG end = 0;
+    GetSelection(start, end);
+    BeginUndoGroup(false);
+    const bool pasted = ReplaceAndOwnSpanRef(new VSpanTextRef(inlineCopy, source), start, end, 0);
+    EndUndoGroup(!pasted);
+    return pasted;
+  }
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  for (const auto& [property, value] : picture.GetProps()) style->SetProperty(property, value);
+  // A new id when the picture is already here (a paste beside its original).
+  VString id = IsFixedNode(picture.GetID()) ? VString() : picture.GetID();
+  if (!AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1)) return false;
+  SelectFixedNode(id);
+  return true;
+}
+
 VRefPtr<VPictureData> VTeskView::SelectedInlinePicture(sLONG start, sLONG end) {
   if (end - start != 1) return nullptr;
   VRefPtr<VTreeTextStyle> styles = GetTextLayout()->RetainStylesEx(start, end, false);
@@ -251,28 +312,35 @@ VRefPtr<VPictureData> VTeskView::SelectedInlinePicture(sLONG start, sLONG end) {
   return nullptr;
 }
 
-bool VTeskView::DoClear() {
-  if (HasProperty(kPropertyReadOnly)) return false;
+bool VTeskView::HasSomethingToClear() const {
   sLONG start = 0;
   sLONG end = 0;
   GetSelection(start, end);
-  if (start >= end) return true;
+  VString id;
+  return start < end || SelectedFixedNodeID(id);
+}
+
+void VTeskView::ClearSelection() {
   BeginUndoGroup(false);
-  ReplaceSelectedText(VString(), nullptr, true, true, true, false);
+  if (VString id; SelectedFixedNodeID(id)) {
+    RemoveFixedNode(id);
+  } else {
+    ReplaceSelectedText(VString(), nullptr, true, true, true, false);
+  }
   EndUndoGroup(false);
+}
+
+bool VTeskView::DoClear() {
+  if (HasProperty(kPropertyReadOnly)) return false;
+  if (HasSomethingToClear()) ClearSelection();
   return true;
 }
 
 bool VTeskView::DoCut(VScrap& scrap) {
-  if (HasProperty(kPropertyReadOnly) || HasProperty(kPropertyNoCut)) return false;
-  sLONG start = 0;
-  sLONG end = 0;
-  GetSelection(start, end);
-  if (start >= end) return false;
-  if (!DoCopy(scrap)) return false;
-  BeginUndoGroup(false);
-  ReplaceSelectedText(VString(), nullptr, true, true, true, false);
-  EndUndoGroup(false);
+  if (HasProperty(kPropertyReadOnly) || HasProperty(kPropertyNoCut) || !HasSomethingToClear()) return false;
+  // The base view's copy wants a text selection; a floating picture is copied here.
+  if (!_DoCopy(scrap)) return false;
+  ClearSelection();
   return true;
 }
 
@@ -328,6 +396,7 @@ bool VTeskView::PastePicture(const VRefPtr<VPictureData>& picture, const VString
 }
 
 bool VTeskView::PasteDocument(VDocText& document) {
+  if (document.GetTitle() == sImageFragmentTitle) return PasteFixedPicture(document);
   if (document.GetTitle() == sTextOnlyFragmentTitle) document.SetVersion(kFragmentVersionTextOnly);
   sLONG start = 0;
   sLONG end = 0;

@@ -599,6 +599,15 @@ class VTeskView : public VStyledTextEditView {
   bool IsPlainCopy(sLONG start, sLONG end) const;
   bool HasReferencesOrStyleSheets(sLONG start, sLONG end) const;
   bool PasteDocument(VDocText& document);
+  // The floating node the layout-edit delegate has selected; false for none.
+  bool SelectedFixedNodeID(VString& outID) const;
+  // A selected floating picture: copied as a fragment titled sImageFragmentTitle, pasted
+  // as a floating picture again (inline in draft mode).
+  bool CopyFixedPicture(VScrap& scrap, const VString& id);
+  bool PasteFixedPicture(VDocText& document);
+  bool HasSomethingToClear() const;
+  // Removes the selected floating node, else the selected text, as one undo step.
+  void ClearSelection();
   // A picture pasted inline over the selection, its data held by the document.
   bool PastePicture(const VRefPtr<VPictureData>& picture, const VString& altText);
   bool PastePictureFile(const VFilePath& path);

@@ -6,6 +6,7 @@
 #include "tests/view/ViewStylesFixture.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/gui/VScrap.h"
 
 namespace nubo::testing {
@@ -104,6 +105,81 @@ TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
   EXPECT_NE(Saved().find("alt=\"pasted-dot.png\""), std::string::npos);
   files.PutFilePaths({VString(textPath)});
   ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(files, false)); });
+}
+
+// A layout-edit delegate that has one floating node selected and does nothing else.
+struct SelectedNodeDelegate : ILayoutEditDelegate {
+  explicit SelectedNodeDelegate(const VString& selected) : id(selected) {}
+  eDocNodeType GetTargetType() const override { return kDOC_NODE_TYPE_IMAGE; }
+  const VString* GetTargetID() const override { return &id; }
+  void Deselect() override {}
+  bool ShouldHandleLayout(const IDocText*) const override { return true; }
+  void Draw(VGraphicContext&) override {}
+  bool HitTest(const VPoint&) const override { return false; }
+  bool GetHandleFromPoint(const VPoint&, sLONG&) const override { return false; }
+  bool MouseDown(bool, bool, bool, const VPoint&, const VTextStyle*, sLONG) override { return false; }
+  bool MouseUp(bool, bool, bool, const VPoint&) override { return false; }
+  sLONG GetCursor(const VPoint&) const override { return 0; }
+  bool MouseMoved(const VPoint&) override { return false; }
+  bool IsTracking() const override { return false; }
+  bool IsActive() const override { return active; }
+  bool IsFixedNodeBefore(const VString&, const VString&) const override { return false; }
+  eFixedNodeAnchorLayout GetFixedNodeAnchorLayout(const VString&) const override { return kFixedNodeAnchorPage; }
+  bool IsFixedNodeSelected() const override { return active; }
+  void SetActive(bool on) override { active = on; }
+  void SaveRulerState(VStyledTextEditView&, bool) override {}
+  void RestoreRulerState(VStyledTextEditView&, bool) override {}
+  void SetTarget(eDocNodeType, const VString&, sLONG, sLONG) override {}
+  bool GetHandleRect(const VRect&, sLONG, VRect&) const override { return false; }
+  void EndTracking() override {}
+  sLONG GetTargetStart() const override { return 0; }
+  sLONG GetTargetEnd() const override { return 0; }
+  IDocText* GetTextLayout() const override { return nullptr; }
+  GReal GetDPI() const override { return 96; }
+
+  VString id;
+  bool active = true;
+};
+
+TEST_F(ClipboardTest, AFloatingPictureIsCopiedAloneAndPastedFloatingOrInline) {
+  Show("text stays");
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("data:image/png;base64,") + VString(kDotPNG)));
+  VString id("photo");
+  ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
+  view->ClearUndoHistory();
+  SelectedNodeDelegate delegate(id);
+  view->SetLayoutEditDelegate(&delegate);
+  view->SelectRange(0, 4);
+
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
+  EXPECT_TRUE(scrap.IsPictureAvailable());
+  EXPECT_FALSE(scrap.IsTextAvailable());
+  EXPECT_FALSE(scrap.HasKind(SCRAP_KIND_SPAN));
+
+  // Clear removes the picture and leaves the text selection alone.
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
+  EXPECT_TRUE(view->GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
+  EXPECT_EQ(Text(), "text stays");
+  view->SetLayoutEditDelegate(nullptr);
+
+  VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  other.SetFocus(true);
+  other.SetText(T("other"));
+  other.SetLayoutPageMode(kLayoutPageModePage);
+  ASSERT_TRUE(other._DoPaste(scrap, false));
+  ASSERT_EQ(other.GetDocTextLayout()->GetDocument()->GetFixedNodes().size(), 1u);
+  EXPECT_EQ(other.GetTextLength(), 5);
+
+  VTeskView draft(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  draft.SetFocus(true);
+  draft.SetText(T("draft"));
+  draft.SetLayoutPageMode(kLayoutPageModeDraft);
+  draft.SelectRange(5, 5);
+  ASSERT_TRUE(draft._DoPaste(scrap, false));
+  EXPECT_TRUE(draft.GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
+  EXPECT_EQ(draft.GetTextLength(), 6);
 }
 
 // A view whose fragments cannot be made: its copy puts nothing.
