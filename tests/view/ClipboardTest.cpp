@@ -107,6 +107,18 @@ TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
   ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(files, false)); });
 }
 
+TEST_F(ClipboardTest, TextOfOneCellPastesWithoutItsTable) {
+  Load("<table><tr><td>alpha beta</td><td>b</td></tr></table><p>after</p>");
+  view->SelectRange(0, 5);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  const sLONG end = view->GetTextLength();
+  view->SelectRange(end, end);
+  ASSERT_TRUE(view->_DoPaste(scrap, false));
+  EXPECT_EQ(Text().substr(Text().size() - 10), "afteralpha");
+  const std::string saved = Saved();
+  EXPECT_EQ(saved.find("<table"), saved.rfind("<table"));
+}
+
 // A layout-edit delegate that has one floating node selected and does nothing else.
 struct SelectedNodeDelegate : ILayoutEditDelegate {
   explicit SelectedNodeDelegate(const VString& selected) : id(selected) {}
