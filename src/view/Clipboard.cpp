@@ -351,10 +351,6 @@ bool VTeskView::DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) {
   return VStyledTextEditView::DoAcceptScrap(scrap, windowPoint);
 }
 
-void VTeskView::NormalizeRangeForPaste(sLONG& ioStart, sLONG& ioEnd) const {
-  VStyledTextEditView::NormalizeRangeForPaste(ioStart, ioEnd);
-}
-
 bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
   if (!plainText && (scrap.IsStyledTextAvailable() || scrap.HasKind(SCRAP_KIND_OQV))) {
     VRefPtr<VDocText> document;

@@ -466,7 +466,6 @@ class VTeskView : public VStyledTextEditView {
   // when the copy put nothing.
   bool DoCut(VScrap& scrap) override;
   bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) override;
-  void NormalizeRangeForPaste(sLONG& ioStart, sLONG& ioEnd) const override;
 
   // ---- Document content (DocumentContent.cpp) ----
   // A copy of [start, end) (end below 0: the end) of the edited text, without the view's own
