@@ -18,6 +18,7 @@
 
 #include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/editing/VDocEditor.h"
+#include "toolbox/gui/VScrap.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 #include "view/DocTextFacade.h"
 #include "view/VTeskEditState.h"
@@ -458,6 +459,18 @@ class VTeskView : public VStyledTextEditView {
   virtual void InsertSectionBreak(sLONG start, sLONG end);
   virtual void InsertColumnBreak(sLONG start, sLONG end);
 
+  // ---- Clipboard (Clipboard.cpp) ----
+  // Titles of copied fragments: one floating picture, and a fragment without a paragraph
+  // break that holds references or style sheets.
+  static const VString sImageFragmentTitle;
+  static const VString sTextOnlyFragmentTitle;
+  // Empties the selection as one undo step; true, and nothing done, when it is empty.
+  bool DoClear() override;
+  // Copies the selection and then deletes it, as one undo step; false, and nothing deleted,
+  // when the copy put nothing.
+  bool DoCut(VScrap& scrap) override;
+  bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) override;
+
   // ---- Document content (DocumentContent.cpp) ----
   // A copy of [start, end) (end below 0: the end) of the edited text, without the view's own
   // properties; the caller owns it.
@@ -498,6 +511,13 @@ class VTeskView : public VStyledTextEditView {
   virtual void MeasureText(sLONG& outWidth, sLONG& outHeight, const VString& text);
 
  protected:
+  // ---- Clipboard (Clipboard.cpp) ----
+  // Puts the selection in every kind; false when nothing could be put.
+  bool _DoCopy(VScrap& scrap) override;
+  // Pastes our own kind or markup, else hands the scrap to the base view (rich and plain
+  // text); a kind that is present but damaged pastes nothing.
+  bool _DoPasteScrap(const VScrap& scrap, bool plainText) override;
+
   // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
   void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects) override;
   bool _GetCaretMetricsFromCharIndex(sLONG position, VRect& outCaret) override;
@@ -580,6 +600,27 @@ class VTeskView : public VStyledTextEditView {
   // Runs an edit in the area saved for a drag (SaveFocusedDIVLayout), then returns to the one
   // edited before, without recording the switches.
   void EditSavedArea(const std::function<void()>& edit);
+
+  // ---- Clipboard (Clipboard.cpp) ----
+  // A copy that goes as text only: inside one paragraph, not the whole text, and without
+  // references or style sheets.
+  bool IsPlainCopy(sLONG start, sLONG end) const;
+  bool HasReferencesOrStyleSheets(sLONG start, sLONG end) const;
+  bool PasteDocument(VDocText& document);
+  // The floating node the layout-edit delegate has selected; false for none.
+  bool SelectedFixedNodeID(VString& outID) const;
+  // A selected floating picture: copied as a fragment titled sImageFragmentTitle, pasted
+  // as a floating picture again (inline in draft mode).
+  bool CopyFixedPicture(VScrap& scrap, const VString& id);
+  bool PasteFixedPicture(VDocText& document);
+  bool HasSomethingToClear() const;
+  // Removes the selected floating node, else the selected text, as one undo step.
+  void ClearSelection();
+  // A picture pasted inline over the selection, its data held by the document.
+  bool PastePicture(const VRefPtr<VPictureData>& picture, const VString& altText);
+  bool PastePictureFile(const VFilePath& path);
+  // The picture that is the only character of [start, end); null for anything else.
+  VRefPtr<VPictureData> SelectedInlinePicture(sLONG start, sLONG end);
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;
@@ -744,6 +785,16 @@ class VTeskView : public VStyledTextEditView {
 // Moves the view's editing to another area (a header, footer or text box; null: the body) for
 // its lifetime, without recording, and back afterwards; the view is then laid out and drawn
 // again. Nothing happens when the area is already the one edited there.
+// The clipboard's kinds written from a copied fragment, and the document read back from a
+// scrap. Writing is true when any kind was put; reading takes our own kind first (and stops
+// there when it is damaged), then our markup, then span markup with references (with option
+// bit 0x20), then what the toolbox reads.
+bool WriteDocumentToScrap(VScrap& scrap, VDocText* fragment, const VTextStyle* defaultStyle, bool plainText,
+                          ECarriageReturnMode mode, bool pictureCopy);
+bool PutSpanTextToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle* styles, ECarriageReturnMode mode);
+bool PutSpanTextExtToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle* styles);
+bool ReadDocumentFromScrap(const VScrap& scrap, VRefPtr<VDocText>& outDocument, uLONG refsMode, uLONG options);
+
 class stQVChangeFocus {
  public:
   stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);

@@ -4,6 +4,7 @@
 #include "host/edit/QtEvents.h"
 #include "host/edit/QtScrap.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/graphics/VGraphicContext.h"
 
 namespace nubo::host {
 namespace {
@@ -45,6 +46,29 @@ TEST(QtBridge, ScrapKindsTravelAsMimeTypesOfTheirOwnNames) {
   FillScrapFromMimeData(QMimeData(), back);
   EXPECT_FALSE(back.IsTextAvailable());
   EXPECT_FALSE(back.HasKind(SCRAP_KIND_OQV));
+}
+
+// Pictures go to other programs as image/png; what comes back is decoded, and damaged image
+// data leaves no picture.
+TEST(QtBridge, PicturesTravelAsImageTypes) {
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(2, 2);
+  VRefPtr<VPictureData> pixels = gc->CreatePictureData();
+  VRefPtr<VPictureData> png = pixels->ConvertToPreferredMIMEType("image/png");
+  ASSERT_TRUE(png);
+  VScrap scrap;
+  scrap.PutPicture(*png);
+  std::unique_ptr<QMimeData> data = MimeDataFromScrap(scrap);
+  ASSERT_TRUE(data->hasFormat(QStringLiteral("image/png")));
+
+  VScrap back;
+  FillScrapFromMimeData(*data, back);
+  ASSERT_TRUE(back.IsPictureAvailable());
+  EXPECT_EQ(back.GetPicture()->GetWidth(), 2);
+
+  QMimeData damaged;
+  damaged.setData(QStringLiteral("image/png"), QByteArray("\x89PNG broken"));
+  FillScrapFromMimeData(damaged, back);
+  EXPECT_FALSE(back.IsPictureAvailable());
 }
 
 TEST(QtBridge, KeysBecomeTheViewsKeyEvents) {

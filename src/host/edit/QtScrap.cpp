@@ -20,6 +20,41 @@ const std::array<const VString*, 6> kByteKinds{&SCRAP_KIND_TEXT_RTF, &SCRAP_KIND
 
 QString MimeName(const VString& kind) { return ToQString(kind); }
 
+// Pictures travel as their encoded bytes under their own type; other programs read these.
+struct PictureType {
+  const VString* codec;
+  const char* mime;
+};
+const std::array<PictureType, 3> kPictureTypes{{
+    {&sCodec_png, "image/png"},
+    {&sCodec_jpg, "image/jpeg"},
+    {&sCodec_gif, "image/gif"},
+}};
+
+void PutPictureData(const VScrap& scrap, QMimeData& data) {
+  const VRefPtr<VPictureData> picture = scrap.GetPicture();
+  if (!picture || picture->GetBytes().empty()) return;
+  for (const PictureType& type : kPictureTypes) {
+    if (!picture->IsKind(*type.codec)) continue;
+    const std::string_view bytes = picture->GetBytes();
+    data.setData(QString::fromLatin1(type.mime), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+}
+
+// The first picture type offered that decodes; a damaged one is left out.
+void TakePictureData(const QMimeData& data, VScrap& scrap) {
+  for (const PictureType& type : kPictureTypes) {
+    const QString name = QString::fromLatin1(type.mime);
+    if (!data.hasFormat(name)) continue;
+    const QByteArray bytes = data.data(name);
+    if (VRefPtr<VPictureData> picture =
+            VPictureData::CreateFromBytes(std::string(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+      scrap.PutPicture(*picture);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QMimeData> MimeDataFromScrap(const VScrap& scrap) {
@@ -30,6 +65,7 @@ std::unique_ptr<QMimeData> MimeDataFromScrap(const VScrap& scrap) {
     if (std::string bytes; scrap.GetData(*kind, bytes))
       data->setData(MimeName(*kind), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   }
+  PutPictureData(scrap, *data);
   if (std::vector<VString> paths; scrap.GetFilePaths(paths)) {
     QList<QUrl> urls;
     for (const VString& path : paths) urls.push_back(QUrl::fromLocalFile(ToQString(path)));
@@ -54,6 +90,7 @@ void FillScrapFromMimeData(const QMimeData& data, VScrap& scrap) {
     }
     if (!paths.empty()) scrap.PutFilePaths(paths);
   }
+  TakePictureData(data, scrap);
 }
 
 ClipboardSync::ClipboardSync() {

@@ -4,7 +4,9 @@
 
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocText.h"
+#include "toolbox/gui/RTFReader.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 
@@ -12,6 +14,8 @@ namespace {
 
 // Pixels in markup from other programs are CSS pixels.
 constexpr Real kHTMLPixelDpi = 96;
+constexpr const char* kSpanMarkupOpen = "<span style=\"white-space:pre-wrap\">";
+constexpr const char* kSpanMarkupClose = "</span>";
 
 std::string ToBytes(const VString& text) {
   std::string bytes(static_cast<size_t>(text.GetLength()) * sizeof(UniChar), '\0');
@@ -51,6 +55,16 @@ VString WriteLineEnds(const VString& text, ECarriageReturnMode mode) {
     }
   }
   return out;
+}
+
+// The characters and basic formatting of rich text, as a document; null when it is damaged.
+VRefPtr<VDocText> DocumentFromRTF(const std::string& bytes) {
+  RTFText rich;
+  if (!ReadRTF(bytes, rich) || rich.text.IsEmpty()) return nullptr;
+  auto document = MakeRef<VDocText>();
+  VDocTextLayout layout(document.Get(), kLayoutPageModeEmbedded);
+  if (!layout.GetDocumentInterface()->SetText(rich.text, rich.styles.Get(), 0, -1, true, false, false)) return nullptr;
+  return document;
 }
 
 }  // namespace
@@ -107,7 +121,8 @@ void VScrap::PutUTF16(const VString& kind, const VString& text) { PutData(kind, 
 
 bool VScrap::GetUTF16(const VString& kind, VString& outText) const {
   std::string bytes;
-  if (!GetData(kind, bytes)) return false;
+  // UTF-16 comes in pairs of bytes: an odd count is damaged.
+  if (!GetData(kind, bytes) || bytes.size() % sizeof(char16_t) != 0) return false;
   outText = FromBytes(bytes);
   return true;
 }
@@ -119,7 +134,7 @@ void VScrap::PutHtmlFragment(const VString& html, ECarriageReturnMode mode) {
 
 bool VScrap::IsStyledTextAvailable() const {
   return HasKind(SCRAP_KIND_XHTMLOstrel) || HasKind(SCRAP_KIND_SPAN) || HasKind(SCRAP_KIND_SPAN_EXT) ||
-         HasKind(SCRAP_KIND_TEXT_RTF);
+         HasKind(SCRAP_KIND_TEXT_RTF) || HasKind(SCRAP_KIND_HTML);
 }
 
 void VScrap::PutPicture(const VPictureData& picture) {
@@ -154,14 +169,27 @@ bool VScrap::GetFilePaths(std::vector<VString>& outPaths) const {
 }
 
 VRefPtr<VDocText> VScrap::GetDocument(uLONG spanRefMode) const {
-  VString markup;
-  if (!GetUTF16(SCRAP_KIND_XHTMLOstrel, markup) && !GetUTF16(SCRAP_KIND_SPAN_EXT, markup) &&
-      !GetUTF16(SCRAP_KIND_SPAN, markup)) {
-    return nullptr;
+  // Each kind came from outside: the richest one held decides, and one that does not read
+  // gives no document rather than a poorer kind.
+  for (const VString* kind : {&SCRAP_KIND_XHTMLOstrel, &SCRAP_KIND_SPAN_EXT, &SCRAP_KIND_SPAN}) {
+    if (!HasKind(*kind)) continue;
+    VString markup;
+    if (!GetUTF16(*kind, markup) || markup.IsEmpty()) return nullptr;
+    // Span markup is runs of text in which every blank counts.
+    if (kind != &SCRAP_KIND_XHTMLOstrel) markup = VString(kSpanMarkupOpen) + markup + VString(kSpanMarkupClose);
+    // No folder to read linked pictures from.
+    return VDocHTMLParserSerializer::Get()->Parse(markup, kHTMLInputFragment, kHTMLPixelDpi, spanRefMode, true, nullptr,
+                                                  0);
   }
-  // The markup came from outside: no folder to read linked pictures from.
-  return VDocHTMLParserSerializer::Get()->Parse(markup, kHTMLInputFragment, kHTMLPixelDpi, spanRefMode, true, nullptr,
-                                                0);
+  std::string bytes;
+  if (GetData(SCRAP_KIND_TEXT_RTF, bytes)) return DocumentFromRTF(bytes);
+  if (GetData(SCRAP_KIND_HTML, bytes)) {
+    const VString html(bytes);
+    if (bytes.empty() || html.ToUTF8() != bytes) return nullptr;  // not UTF-8
+    return VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputFragment, kHTMLPixelDpi, spanRefMode, true, nullptr,
+                                                  0);
+  }
+  return nullptr;
 }
 
 }  // namespace nubo

@@ -65,7 +65,7 @@ class VScrap : public VObject {
   void PutRTFText(const std::string& rtf) { PutData(SCRAP_KIND_TEXT_RTF, rtf); }
   // A fragment of our dialect, also left as HTML for other programs.
   void PutHtmlFragment(const VString& html, ECarriageReturnMode mode = eCRM_CRLF);
-  // Styled text is text that brings its formatting: our markup or rich text.
+  // Styled text is text that brings its formatting: our markup, rich text or HTML.
   bool IsStyledTextAvailable() const;
 
   void PutPicture(const VPictureData& picture);
@@ -75,8 +75,8 @@ class VScrap : public VObject {
   void PutFilePaths(const std::vector<VString>& paths);
   bool GetFilePaths(std::vector<VString>& outPaths) const;
 
-  // A document read from the richest kind held that the toolbox reads (our dialect's markup);
-  // null when there is none or it does not read.
+  // A document read from the richest kind held: our markup, then rich text, then HTML of
+  // other programs; null when there is none or the richest one is damaged.
   VRefPtr<VDocText> GetDocument(uLONG spanRefMode) const;
 
   // Marks a scrap that the component's own drag made.

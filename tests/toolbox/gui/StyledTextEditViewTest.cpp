@@ -294,6 +294,49 @@ TEST_F(ViewFixture, CopyCutAndPasteThroughTheScrap) {
   EXPECT_EQ(Text(), "two/threeone two/threetwo");
 }
 
+TEST_F(ViewFixture, PastesRichTextAndHTMLFromOtherPrograms) {
+  struct Case {
+    const char* name;
+    const VString* kind;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"rich text", &SCRAP_KIND_TEXT_RTF,
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+       "a {\\b bold}\\par caf\\'e9 \\u8364?\\par}"},
+      {"HTML", &SCRAP_KIND_HTML, "<p>a <b>bold</b></p><p>caf\xC3\xA9 \xE2\x82\xAC</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.SetText(VString());
+    VScrap scrap;
+    scrap.PutText(VString("plain"), eCRM_NONE);
+    scrap.PutData(*c.kind, c.bytes);
+    ASSERT_TRUE(view._DoPaste(scrap, false));
+    EXPECT_EQ(Text(), "a bold/caf\xC3\xA9 \xE2\x82\xAC");
+    VRefPtr<VTreeTextStyle> runs = view.GetTextLayout()->RetainStylesEx(0, 6, false);
+    EXPECT_NE(runs->GetStyleAt(0).GetBold(), 1);
+    EXPECT_EQ(runs->GetStyleAt(3).GetBold(), 1);
+  }
+}
+
+TEST_F(ViewFixture, DamagedStyledTextPastesNothing) {
+  const std::string damaged[] = {"{\\rtf1 {{ unclosed", "{\\rtf1 a}} b", "no rich text at all", std::string(300, '{')};
+  for (const std::string& rtf : damaged) {
+    SCOPED_TRACE(rtf);
+    view.SetText(VString("keep"));
+    VScrap scrap;
+    scrap.PutText(VString("plain"), eCRM_NONE);
+    scrap.PutData(SCRAP_KIND_TEXT_RTF, rtf);
+    EXPECT_FALSE(view._DoPaste(scrap, false));
+    EXPECT_EQ(Text(), "keep");
+  }
+  VScrap scrap;
+  scrap.PutData(SCRAP_KIND_HTML, "<p>\xFF\xFE broken</p>");  // not UTF-8
+  EXPECT_FALSE(view._DoPaste(scrap, false));
+  EXPECT_EQ(Text(), "keep");
+}
+
 TEST_F(ViewFixture, PasteOverTheLimitChangesNothing) {
   VScrap scrap;
   view.SetText(T("abcdef"));

@@ -66,7 +66,8 @@ bool VStyledTextEditView::_DoPaste(const VScrap& scrap, bool plainText) {
 }
 
 bool VStyledTextEditView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
-  if (!plainText) {
+  if (!plainText && scrap.IsStyledTextAvailable()) {
+    // Styled text that does not read is damaged: nothing is pasted, not even its plain text.
     if (VRefPtr<VDocText> fragment = scrap.GetDocument(fTextLayout->GetShowRefs())) {
       const sLONG start = fSelStart;
       const sLONG end = fSelEnd;
@@ -87,6 +88,7 @@ bool VStyledTextEditView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
       _ScrollToSelection();
       return true;
     }
+    return false;
   }
   VString text;
   if (!scrap.GetText(text) || text.IsEmpty()) return false;

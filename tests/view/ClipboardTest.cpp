@@ -1,0 +1,250 @@
+// Copy, cut, clear and paste in the view: our own kind carries a fragment whole between views,
+// a cut deletes only what reached the scrap, and damaged clipboard data pastes nothing.
+#include <string>
+
+#include "tests/objects/ScriptingFixture.h"
+#include "tests/view/ViewStylesFixture.h"
+#include "toolbox/core/VFile.h"
+#include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/gui/ILayoutEditDelegate.h"
+#include "toolbox/gui/VScrap.h"
+
+namespace nubo::testing {
+namespace {
+
+struct ClipboardTest : ViewStylesFixture {
+  // A document with a paragraph style, a table, an inline picture and an expression.
+  void LoadRichDocument() {
+    VRefPtr<VDocText> document = ParseHTML(SampleHTML());
+    NameSampleNodes(*document);
+    view->SetDocument(document.Get(), nullptr);
+    view->_UpdateLayout(false);
+    view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("$qv_total"), VString()), 0, 0, 0);
+    view->ClearUndoHistory();
+  }
+  VScrap scrap;
+};
+
+TEST_F(ClipboardTest, CopyAndPasteBetweenViewsKeepsEverything) {
+  LoadRichDocument();
+  view->SelectAll();
+  ASSERT_TRUE(view->DoCopy(scrap));
+  for (const VString* kind : {&SCRAP_KIND_TEXT, &SCRAP_KIND_OQV, &SCRAP_KIND_SPAN, &SCRAP_KIND_SPAN_EXT,
+                              &SCRAP_KIND_HTML, &SCRAP_KIND_TEXT_RTF})
+    EXPECT_TRUE(scrap.HasKind(*kind)) << kind->ToUTF8();
+
+  VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  other.SetFocus(true);
+  other.SetText(T("x"));
+  other.ClearUndoHistory();
+  other.SelectAll();
+  ASSERT_TRUE(other._DoPaste(scrap, false));
+  EXPECT_EQ(other.GetUndoList().size(), 1u);
+  VString html;
+  VDocHTMLParserSerializer::Get()->Serialize(*other.GetDocTextLayout()->GetDocument(), html, 0, 0, 0, nullptr, nullptr,
+                                             nullptr);
+  const std::string pasted = html.ToUTF8();
+  for (const char* kept : {"note", "<table", "data:image/png", "$qv_total", "The end"})
+    EXPECT_NE(pasted.find(kept), std::string::npos) << kept;
+}
+
+TEST_F(ClipboardTest, APlainCopyLeavesOurKindOut) {
+  Show("hello world/second");
+  view->SelectRange(0, 5);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_FALSE(scrap.HasKind(SCRAP_KIND_OQV));
+  VString text;
+  ASSERT_TRUE(scrap.GetText(text));
+  EXPECT_EQ(text.ToUTF8(), "hello");
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_SPAN));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_HTML));
+  // A copy across a paragraph end carries the package.
+  view->SelectRange(6, 14);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
+}
+
+TEST_F(ClipboardTest, CutAndPasteAreOneUndoStepEach) {
+  Show("hello world");
+  view->SelectRange(0, 6);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoCut(scrap)); });
+  EXPECT_EQ(Text(), "world");
+  view->SelectRange(5, 5);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(scrap, false)); });
+  EXPECT_EQ(Text(), "worldhello ");
+  view->SelectRange(0, 5);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
+  EXPECT_EQ(Text(), "hello ");
+}
+
+TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
+  Load(std::string("<p>A <img src=\"data:image/png;base64,") + kDotPNG + "\" alt=\"dot\"> here</p>");
+  view->SelectRange(2, 3);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  ASSERT_TRUE(scrap.IsPictureAvailable());
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));  // a picture is a reference
+
+  // A picture alone, as other programs leave it, goes in inline with its data.
+  VScrap pictureOnly;
+  pictureOnly.PutPicture(*scrap.GetPicture());
+  view->SelectRange(0, 0);
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(pictureOnly, false)); });
+  EXPECT_EQ(view->GetTextLength(), 9);
+  EXPECT_NE(Saved().find("alt=\"image/png\""), std::string::npos);
+
+  // A file is read only as a picture, and named by its file name.
+  const std::string folder = ::testing::TempDir();
+  const std::string picturePath = folder + "/pasted-dot.png";
+  const std::string textPath = folder + "/pasted-note.txt";
+  VRefPtr<VPictureData> dot = scrap.GetPicture();
+  ASSERT_EQ(MakeRef<VFile>(VFilePath(VString(picturePath)))->WriteAll(std::string(dot->GetBytes())), VE_OK);
+  ASSERT_EQ(MakeRef<VFile>(VFilePath(VString(textPath)))->WriteAll("not a picture"), VE_OK);
+  VScrap files;
+  files.PutFilePaths({VString(picturePath)});
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(files, false)); });
+  EXPECT_NE(Saved().find("alt=\"pasted-dot.png\""), std::string::npos);
+  files.PutFilePaths({VString(textPath)});
+  ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(files, false)); });
+}
+
+TEST_F(ClipboardTest, TextOfOneCellPastesWithoutItsTable) {
+  Load("<table><tr><td>alpha beta</td><td>b</td></tr></table><p>after</p>");
+  view->SelectRange(0, 5);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  const sLONG end = view->GetTextLength();
+  view->SelectRange(end, end);
+  ASSERT_TRUE(view->_DoPaste(scrap, false));
+  EXPECT_EQ(Text().substr(Text().size() - 10), "afteralpha");
+  const std::string saved = Saved();
+  EXPECT_EQ(saved.find("<table"), saved.rfind("<table"));
+}
+
+// A layout-edit delegate that has one floating node selected and does nothing else.
+struct SelectedNodeDelegate : ILayoutEditDelegate {
+  explicit SelectedNodeDelegate(const VString& selected) : id(selected) {}
+  eDocNodeType GetTargetType() const override { return kDOC_NODE_TYPE_IMAGE; }
+  const VString* GetTargetID() const override { return &id; }
+  void Deselect() override {}
+  bool ShouldHandleLayout(const IDocText*) const override { return true; }
+  void Draw(VGraphicContext&) override {}
+  bool HitTest(const VPoint&) const override { return false; }
+  bool GetHandleFromPoint(const VPoint&, sLONG&) const override { return false; }
+  bool MouseDown(bool, bool, bool, const VPoint&, const VTextStyle*, sLONG) override { return false; }
+  bool MouseUp(bool, bool, bool, const VPoint&) override { return false; }
+  sLONG GetCursor(const VPoint&) const override { return 0; }
+  bool MouseMoved(const VPoint&) override { return false; }
+  bool IsTracking() const override { return false; }
+  bool IsActive() const override { return active; }
+  bool IsFixedNodeBefore(const VString&, const VString&) const override { return false; }
+  eFixedNodeAnchorLayout GetFixedNodeAnchorLayout(const VString&) const override { return kFixedNodeAnchorPage; }
+  bool IsFixedNodeSelected() const override { return active; }
+  void SetActive(bool on) override { active = on; }
+  void SaveRulerState(VStyledTextEditView&, bool) override {}
+  void RestoreRulerState(VStyledTextEditView&, bool) override {}
+  void SetTarget(eDocNodeType, const VString&, sLONG, sLONG) override {}
+  bool GetHandleRect(const VRect&, sLONG, VRect&) const override { return false; }
+  void EndTracking() override {}
+  sLONG GetTargetStart() const override { return 0; }
+  sLONG GetTargetEnd() const override { return 0; }
+  IDocText* GetTextLayout() const override { return nullptr; }
+  GReal GetDPI() const override { return 96; }
+
+  VString id;
+  bool active = true;
+};
+
+TEST_F(ClipboardTest, AFloatingPictureIsCopiedAloneAndPastedFloatingOrInline) {
+  Show("text stays");
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("data:image/png;base64,") + VString(kDotPNG)));
+  VString id("photo");
+  ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
+  view->ClearUndoHistory();
+  SelectedNodeDelegate delegate(id);
+  view->SetLayoutEditDelegate(&delegate);
+  view->SelectRange(0, 4);
+
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
+  EXPECT_TRUE(scrap.IsPictureAvailable());
+  EXPECT_FALSE(scrap.IsTextAvailable());
+  EXPECT_FALSE(scrap.HasKind(SCRAP_KIND_SPAN));
+
+  // Clear removes the picture and leaves the text selection alone.
+  ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
+  EXPECT_TRUE(view->GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
+  EXPECT_EQ(Text(), "text stays");
+  view->SetLayoutEditDelegate(nullptr);
+
+  VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  other.SetFocus(true);
+  other.SetText(T("other"));
+  other.SetLayoutPageMode(kLayoutPageModePage);
+  ASSERT_TRUE(other._DoPaste(scrap, false));
+  ASSERT_EQ(other.GetDocTextLayout()->GetDocument()->GetFixedNodes().size(), 1u);
+  EXPECT_EQ(other.GetTextLength(), 5);
+
+  VTeskView draft(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  draft.SetFocus(true);
+  draft.SetText(T("draft"));
+  draft.SetLayoutPageMode(kLayoutPageModeDraft);
+  draft.SelectRange(5, 5);
+  ASSERT_TRUE(draft._DoPaste(scrap, false));
+  EXPECT_TRUE(draft.GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
+  EXPECT_EQ(draft.GetTextLength(), 6);
+}
+
+// A view whose fragments cannot be made: its copy puts nothing.
+struct NoFragmentView : VTeskView {
+  using VTeskView::VTeskView;
+  VRefPtr<VDocText> CreateDocument(sLONG, sLONG) override { return nullptr; }
+};
+
+TEST_F(ClipboardTest, ACutWhoseCopyFailedDeletesNothing) {
+  view = std::make_unique<NoFragmentView>(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  view->SetFocus(true);
+  Show("keep me");
+  view->SelectRange(0, 4);
+  ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
+  EXPECT_FALSE(scrap.IsTextAvailable());
+  EXPECT_EQ(Text(), "keep me");
+}
+
+TEST_F(ClipboardTest, ReadOnlyAndNoCutViewsRefuse) {
+  Show("text");
+  view->SelectRange(0, 2);
+  view->SetProperty(VStyledTextEditView::kPropertyNoCut, true);
+  ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
+  view->SetProperty(VStyledTextEditView::kPropertyNoCut, false);
+  view->SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
+  ExpectNoChange([&] {
+    EXPECT_FALSE(view->DoCut(scrap));
+    EXPECT_FALSE(view->DoClear());
+  });
+}
+
+TEST_F(ClipboardTest, DamagedDataPastesNothing) {
+  struct Case {
+    const char* name;
+    const VString* kind;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"package that is no zip", &SCRAP_KIND_OQV, "PK\x03\x04 broken"},
+      {"markup of an odd byte count", &SCRAP_KIND_XHTMLOstrel, std::string("<\0p\0>", 5)},
+      {"span markup of an odd byte count", &SCRAP_KIND_SPAN, std::string("<\0s", 3)},
+      {"rich text that is no rich text", &SCRAP_KIND_TEXT_RTF, "{\\rtf1 {{{ unclosed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show("before");
+    view->SelectRange(0, 6);
+    scrap.Clear();
+    scrap.PutText(VString("pasted"), eCRM_NONE);
+    scrap.PutData(*c.kind, c.bytes);
+    ExpectNoChange([&] { EXPECT_FALSE(view->_DoPaste(scrap, false)); });
+  }
+}
+
+}  // namespace
+}  // namespace nubo::testing
