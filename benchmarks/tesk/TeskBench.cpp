@@ -4,6 +4,10 @@
 //   Open           HTML text to a document object
 //   SavePackage    the document's package, to memory
 //   LoadPackage    a package from memory into a document object
+//   ExportDocx     the document as .docx, to memory
+//   Layout         every page of the document's layout (the component's CopyAsLayout) laid out
+//                  from nothing, with empty shaping caches
+//   DrawPage       one laid-out page drawn at 96 dpi, a different page each time
 //   CreateRange    a range over a word in the middle of the document
 //   CreateElement  an element for a paragraph in the middle of the document, by its id
 //   SetAttributeOnWord  "fontBold" and "color" written on a word in the middle of the document,
@@ -31,6 +35,8 @@
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/ShapedWordCache.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 namespace {
@@ -67,6 +73,56 @@ void BM_LoadPackage(benchmark::State& state) {
   for (auto _ : state) {
     if (!target.document->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr))
       state.SkipWithError("the package was not read");
+  }
+}
+
+void BM_ExportDocx(benchmark::State& state) {
+  host::HostDocument document = OpenBenchDocument();
+  for (auto _ : state) {
+    VMemoryBuffer docx;
+    if (!document.document->ExportDocx(&docx, kPackageLevel, 0, nullptr)) state.SkipWithError("no .docx was written");
+  }
+}
+
+// The document's own layout, as the component copies it out.
+VRefPtr<VDocTextLayout> CopyBenchLayout() {
+  host::HostDocument document = OpenBenchDocument();
+  return VRefPtr<VDocTextLayout>::Adopt(document.document->CopyAsLayout());
+}
+
+void BM_Layout(benchmark::State& state) {
+  VRefPtr<VDocTextLayout> copied = CopyBenchLayout();
+  if (!copied) {
+    state.SkipWithError("the component copied out no layout");
+    return;
+  }
+  sLONG pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    layoutimpl::ClearShapedWordCache();
+    state.ResumeTiming();
+    VDocTextLayout layout(copied->GetDocument());
+    layout.Layout();
+    pages = layout.GetPageCount();
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+}
+
+void BM_DrawPage(benchmark::State& state) {
+  VRefPtr<VDocTextLayout> layout = CopyBenchLayout();
+  if (!layout) {
+    state.SkipWithError("the component copied out no layout");
+    return;
+  }
+  layout->Layout();
+  constexpr GReal kScale = kScreenDpi / 72.0;
+  const VRect paper = layout->GetPage(0).paper;
+  auto bitmap = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
+                                                            static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  sLONG page = 0;
+  for (auto _ : state) {
+    layout->DrawPage(*bitmap, page, VPoint(0, 0), kScale);
+    page = (page + 37) % layout->GetPageCount();
   }
 }
 
@@ -251,6 +307,9 @@ void BM_UndoBoldAll(benchmark::State& state) {
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDocx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateElement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetAttributeOnWord)->Unit(benchmark::kMicrosecond);
