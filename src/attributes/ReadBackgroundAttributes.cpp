@@ -1,8 +1,10 @@
 // Reading backgrounds and the pictures of picture nodes.
 #include "attributes/AttributeReader.h"
 #include "attributes/ValueFormatters.h"
+#include "objects/VTeskObject.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/graphics/VPictureData.h"
 
@@ -35,10 +37,15 @@ void PictureURLText(const AttributeRead& read, const VString& url, VJSONValue& o
   outValue = VJSONValue(url);
 }
 
-// A picture URL as a picture object: the picture the URL stands for, empty when none (a
-// mixed value, or a file that no folder allows).
-VJSONValue PictureObject(const VString& url) {
-  VRefPtr<VPictureData> data = IsMixedText(url) ? nullptr : VDocImagePictureDataManager::Get()->Retain(url);
+// A picture URL as a picture object: the picture the URL stands for, a relative one read from
+// the document's folder; empty when none (a mixed value, or a file outside that folder).
+VJSONValue PictureObject(const AttributeRead& read, const VString& url) {
+  VRefPtr<VPictureData> data;
+  if (!IsMixedText(url)) {
+    const VDocText* document = read.target.document ? read.target.document->GetDocText() : nullptr;
+    const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
+    data = VDocImagePictureDataManager::Get()->Retain(url, folder);
+  }
   return VJSONValue(VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data)));
 }
 
@@ -122,7 +129,7 @@ bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly
     return true;
   }
   if (!textOnly && read.format == kValueFormatObject) {
-    outValue = PictureObject(url);
+    outValue = PictureObject(read, url);
     return true;
   }
   return RefuseFormat(read);

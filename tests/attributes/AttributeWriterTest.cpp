@@ -7,10 +7,12 @@
 #include "attributes/AttributeValues.h"
 #include "objects/TeskErrors.h"
 #include "tests/objects/ScriptingFixture.h"
+#include "tests/toolbox/core/TempFolder.h"
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocText.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/graphics/VJSONPicture.h"
 
 namespace nubo::testing {
@@ -470,6 +472,25 @@ TEST(AttributeWriter, PicturesAreWrittenAndReadAsPictureObjects) {
   EXPECT_TRUE(VJSONPicture::CastJSONObject(ReadBack(*picture, "image", kValueFormatObject).GetObject()));
   ASSERT_TRUE(Write(*paragraph, "backgroundImage", VJSONPicture::CreateJSONObject(VPicture())));
   EXPECT_EQ(ReadBack(*paragraph, "backgroundImageURL", kValueFormatText), VJSONValue(""));
+}
+
+// A picture linked from the document's folder reads back as that picture; one from outside
+// it reads back empty.
+TEST(AttributeWriter, ALinkedPictureReadsBackFromTheDocumentsFolder) {
+  testing::TempFolder folder;
+  auto dot = VGraphicContext::CreateBitmapGraphicContext(3, 2);
+  ASSERT_EQ(dot->SaveAsPNG(VString(folder.File("dot.png"))), VE_OK);
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p><img src=\"dot.png\"> and <img src=\"../dot.png\"></p>"));
+  auto width = [&](sLONG n) {
+    VRefPtr<ITeskIntf> picture = Adopt(document->GetNthElement(kKindImage, n));
+    const VJSONValue shown = ReadBack(*picture, "image", kValueFormatObject);
+    const VJSONPicture* object = VJSONPicture::CastJSONObject(shown.GetObject());
+    return object ? object->GetPict().GetWidth(true) : -1;
+  };
+  EXPECT_EQ(width(0), 0) << "no folder: nothing is read";
+  document->GetDocText()->SetBaseFolder(VFilePath::Folder(VString(folder.Path() + "/")));
+  EXPECT_EQ(width(0), 3);
+  EXPECT_EQ(width(1), 0) << "outside the folder";
 }
 
 // "Inside" writes the borders between the paragraphs of a range, "Outside" those around them;
