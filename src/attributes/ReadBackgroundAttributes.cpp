@@ -43,8 +43,7 @@ VJSONValue PictureObject(const AttributeRead& read, const VString& url) {
   VRefPtr<VPictureData> data;
   if (!IsMixedText(url)) {
     const VDocText* document = read.target.document ? read.target.document->GetDocText() : nullptr;
-    const VFilePath* folder = document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
-    data = VDocImagePictureDataManager::Get()->Retain(url, folder);
+    data = VDocImagePictureDataManager::Get()->Retain(url, document ? document->GetPictureFolder() : nullptr);
   }
   return VJSONValue(VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data)));
 }

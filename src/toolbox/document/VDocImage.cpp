@@ -30,11 +30,8 @@ VRefPtr<VPictureData> VDocImage::RetainCachedPictureData(const VFilePath* folder
   std::lock_guard lock(fCacheLock);
   if (!fCacheTried) {
     fCacheTried = true;
-    VFilePath documentFolder;
-    if (!folder) {
-      if (const VDocText* document = GetDocumentNode()) documentFolder = document->GetBaseFolder();
-      if (!documentFolder.IsEmpty()) folder = &documentFolder;
-    }
+    if (!folder)
+      if (const VDocText* document = GetDocumentNode()) folder = document->GetPictureFolder();
     fCached = VDocImagePictureDataManager::Get()->Retain(GetSource(), folder);
   }
   return fCached;

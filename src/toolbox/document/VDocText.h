@@ -81,6 +81,8 @@ class VDocText : public VDocNode {
   // The folder whose files the document's pictures may be read from: the one it was opened
   // from. Empty for none: then only pictures held in memory or in data URIs show.
   const VFilePath& GetBaseFolder() const { return fBaseFolder; }
+  // The same as the picture data manager takes it: null for none.
+  const VFilePath* GetPictureFolder() const { return fBaseFolder.IsEmpty() ? nullptr : &fBaseFolder; }
   void SetBaseFolder(const VFilePath& folder) { fBaseFolder = folder; }
 
   // The document's style sheets.

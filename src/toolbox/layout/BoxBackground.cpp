@@ -101,9 +101,7 @@ VGraphicPath RoundedRectPath(const VRect& r, GReal radius) {
 }
 
 // The folder a document's linked pictures are read from; null for none.
-const VFilePath* PictureFolder(const VDocText* document) {
-  return document && !document->GetBaseFolder().IsEmpty() ? &document->GetBaseFolder() : nullptr;
-}
+const VFilePath* PictureFolder(const VDocText* document) { return document ? document->GetPictureFolder() : nullptr; }
 
 }  // namespace
 

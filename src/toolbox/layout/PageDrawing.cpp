@@ -31,8 +31,7 @@ void VDocTextLayout::DrawPageBackground(VGraphicContext& gc, const VPageLayout& 
     gc.SetFillColor(VColor(color));
     gc.FillRect(boxes.Get(PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_CLIP))));
   }
-  const VFilePath& folder = document.GetBaseFolder();
-  DrawBackgroundPicture(gc, VBackgroundPicture::FromProperties(property, folder.IsEmpty() ? nullptr : &folder), boxes);
+  DrawBackgroundPicture(gc, VBackgroundPicture::FromProperties(property, document.GetPictureFolder()), boxes);
 }
 
 void VDocTextLayout::DrawColumnRules(VGraphicContext& gc, const VPageLayout& page) const {
