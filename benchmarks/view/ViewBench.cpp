@@ -90,53 +90,11 @@ bool Skip(benchmark::State& state, const VDocText* report) {
   return true;
 }
 
-void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
-  const VDocText* report = Report(static_cast<int>(state.range(0)));
-  if (Skip(state, report)) return;
-  ViewOnReport on(*report);
-  VTeskView& view = on.view;
-  VDocText& document = *view.GetDocTextLayout()->GetDocument();
+// One character inserted at a position, with its text record (`inCell`: the record may keep
+// just the cell it lies in); laying out is another matter. Counts the blocks a record keeps and
+// the bytes it allocates.
+void MeasureTextRecords(benchmark::State& state, VTeskView& view, sLONG at, bool inCell) {
   IDocText* body = view.GetTextLayout();
-  for (sLONG i = 0; i < bookmarks; ++i) document.AddOrReplaceBookmark(VString::FromLong(i), i * 50, i * 50 + 10);
-  const sLONG middle = view.GetTextLength() / 2;
-  size_t blocks = 0;
-  size_t bytes = 0;
-  for (auto _ : state) {
-    // The record and the edit it records; laying out is another matter.
-    const size_t before = AllocatedBytes();
-    view.BeginUndoGroup(false);
-    view._BeginTextChange(middle, middle, false, false);
-    body->SetText(VString("x"), nullptr, middle, middle, true, true, false);
-    view._EndTextChange(true);
-    view.EndUndoGroup(false);
-    bytes += AllocatedBytes() - before;
-    blocks += view.GetUndoList().back()->fBlocks.size();
-    state.PauseTiming();
-    view.DoUndo();
-    view.ClearUndoHistory();
-    state.ResumeTiming();
-  }
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["recordedBlocks"] = static_cast<double>(blocks) / iterations;
-  state.counters["bytesPerRecord"] = static_cast<double>(bytes) / iterations;
-  state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
-}
-
-// One character inserted in the middle cell of a table of range(0) rows, recorded as that
-// cell (range(1) = 1) or, as a change outside cells is, as the blocks it lies in: the table.
-void BM_CellRecord(benchmark::State& state) {
-  const sLONG rows = static_cast<sLONG>(state.range(0));
-  const bool inCell = state.range(1) != 0;
-  std::string html = "<table>";
-  for (sLONG i = 0; i < rows; ++i) html += "<tr><td>row " + std::to_string(i) + "</td><td>second cell</td></tr>";
-  html += "</table>";
-  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
-                                                                   true, nullptr, kHTMLParseDocument);
-  ViewOnReport on(*table);
-  VTeskView& view = on.view;
-  IDocText* body = view.GetTextLayout();
-  const VDocNode* middleRow = view.GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(rows / 2);
-  const sLONG at = middleRow->GetChild(0)->GetTextStart() + 1;
   size_t blocks = 0;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -156,6 +114,35 @@ void BM_CellRecord(benchmark::State& state) {
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["recordedBlocks"] = static_cast<double>(blocks) / iterations;
   state.counters["bytesPerRecord"] = static_cast<double>(bytes) / iterations;
+}
+
+void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  VDocText& document = *view.GetDocTextLayout()->GetDocument();
+  for (sLONG i = 0; i < bookmarks; ++i) document.AddOrReplaceBookmark(VString::FromLong(i), i * 50, i * 50 + 10);
+  const sLONG middle = view.GetTextLength() / 2;
+  MeasureTextRecords(state, view, middle, false);
+  state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
+}
+
+// One character inserted in the middle cell of a table of range(0) rows, recorded as that
+// cell (range(1) = 1) or, as a change outside cells is, as the blocks it lies in: the table.
+void BM_CellRecord(benchmark::State& state) {
+  const sLONG rows = static_cast<sLONG>(state.range(0));
+  const bool inCell = state.range(1) != 0;
+  std::string html = "<table>";
+  for (sLONG i = 0; i < rows; ++i) html += "<tr><td>row " + std::to_string(i) + "</td><td>second cell</td></tr>";
+  html += "</table>";
+  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
+                                                                   true, nullptr, kHTMLParseDocument);
+  ViewOnReport on(*table);
+  VTeskView& view = on.view;
+  const VDocNode* middleRow = view.GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(rows / 2);
+  const sLONG at = middleRow->GetChild(0)->GetTextStart() + 1;
+  MeasureTextRecords(state, view, at, inCell);
 }
 
 // One typed character in the middle of a laid-out document: the record, the edit and the
