@@ -205,6 +205,17 @@ class BenchView {
     for (sLONG call = 0; call < kMaxIdleCalls && View().GetDocTextLayout()->HasPendingIdle(); ++call) View().DoIdle();
     Repaint();
   }
+  // Shown and laid out, as the user sees it before typing; false, with the benchmark skipped,
+  // when the component made no view.
+  bool ReadyLaidOut(benchmark::State& state) {
+    if (!*this) {
+      state.SkipWithError("the component made no view");
+      return false;
+    }
+    DrawAll();
+    IdleUntilLaidOut();
+    return true;
+  }
 
  private:
   static constexpr GReal kViewWidth = 900;  // an A4 page at 96 dpi and the gaps beside it
@@ -233,12 +244,7 @@ void BM_FirstPage(benchmark::State& state) {
 void TypeKeysAt(benchmark::State& state, double where) {
   host::HostDocument document = OpenBenchDocument();
   BenchView view(*document.document);
-  if (!view) {
-    state.SkipWithError("the component made no view");
-    return;
-  }
-  view.DrawAll();
-  view.IdleUntilLaidOut();
+  if (!view.ReadyLaidOut(state)) return;
   VTeskView& edit = view.View();
   const auto position = static_cast<sLONG>(edit.GetTextLength() * where);
   edit.SelectRange(position, position);
@@ -267,12 +273,7 @@ bool SetBoldAll(VTeskView& view, bool bold) {
 void BM_BoldAll(benchmark::State& state) {
   host::HostDocument document = OpenBenchDocument();
   BenchView view(*document.document);
-  if (!view) {
-    state.SkipWithError("the component made no view");
-    return;
-  }
-  view.DrawAll();
-  view.IdleUntilLaidOut();
+  if (!view.ReadyLaidOut(state)) return;
   bool bold = false;
   for (auto _ : state) {
     bold = !bold;
@@ -284,12 +285,7 @@ void BM_BoldAll(benchmark::State& state) {
 void BM_UndoBoldAll(benchmark::State& state) {
   host::HostDocument document = OpenBenchDocument();
   BenchView view(*document.document);
-  if (!view) {
-    state.SkipWithError("the component made no view");
-    return;
-  }
-  view.DrawAll();
-  view.IdleUntilLaidOut();
+  if (!view.ReadyLaidOut(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     SetBoldAll(view.View(), true);
