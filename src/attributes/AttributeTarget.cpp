@@ -14,9 +14,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kFirstParagraphOnly = 51;
-constexpr uLONG kLastParagraphOnly = 69;
-
 // The page settings a section holds, which a section's style carries filled in.
 constexpr eDocProperty kSectionProperties[] = {
     kDOC_PROP_PAGE_WIDTH,        kDOC_PROP_PAGE_HEIGHT,       kDOC_PROP_PAGE_MARGIN,       kDOC_PROP_PAGE_FIRST_RIGHT,
@@ -31,7 +28,8 @@ bool IsTableRangeKind(eObjectKind kind) {
 
 eObjectKind FoldColumns(eObjectKind kind) { return kind == kKindTableColumns ? kKindTableCells : kind; }
 
-bool IsParagraphOnly(uLONG number) { return number >= kFirstParagraphOnly && number <= kLastParagraphOnly; }
+// The paragraph attributes, from textAlign to newLineStyleSheet, which only paragraphs hold.
+bool IsParagraphOnly(uLONG number) { return number >= kAttrTextAlign && number <= kAttrNewLineStyleSheet; }
 
 bool ResolveStyleSheet(VTeskObject& document, VTeskStyleSheet& sheet, bool jsonMode, AttributeTarget& target) {
   if (sheet.IsSection()) {
