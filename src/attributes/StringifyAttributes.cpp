@@ -10,9 +10,6 @@ namespace nubo {
 
 namespace {
 
-constexpr uLONG kFirstSize = 13;  // "width", "height", "minWidth", "minHeight"
-constexpr uLONG kLastSize = 16;
-
 // Attributes that repeat what another one of the same property shows, or that are computed.
 bool IsShownByAnother(uLONG number) {
   switch (number) {
@@ -49,7 +46,7 @@ void CollectSetAttributes(VTeskObject& document, const VDocNode& style, eObjectK
     // Pictures show how they are placed, and blocks their sizes, beyond what the table of
     // applicable attributes names.
     const bool ofPicture = kind == kKindImage && info.level == kLevelImage;
-    const bool size = number >= kFirstSize && number <= kLastSize && kind != kKindCharacters && kind != kKindNone;
+    const bool size = number >= kAttrWidth && number <= kAttrMinHeight && kind != kKindCharacters && kind != kKindNone;
     if (!ofPicture && !size && !document.IsAttributeApplicable(kind, number)) continue;
     outIDs.push_back(number);
   }
