@@ -21,16 +21,19 @@ using namespace parsing;
 
 namespace {
 
-bool IsBackgroundSize(uLONG attribute) { return attribute == 25 || attribute == 26; }
+bool IsBackgroundSize(uLONG attribute) {
+  return attribute == kAttrBackgroundWidth || attribute == kAttrBackgroundHeight;
+}
 bool IsTabList(uLONG attribute) {
-  return attribute == kAttrTabStopOffsets || attribute == 58 || attribute == kAttrTabs;
+  return attribute == kAttrTabStopOffsets || attribute == kAttrTabDefault || attribute == kAttrTabs;
 }
-bool IsBorderWidth(uLONG attribute) { return attribute >= 37 && attribute <= 41; }
-bool AllowsPercent(uLONG attribute) { return IsBackgroundSize(attribute) || attribute == 53; }
+bool IsBorderWidth(uLONG attribute) { return attribute >= kAttrBorderWidth && attribute <= kAttrBorderWidthBottom; }
+bool AllowsPercent(uLONG attribute) { return IsBackgroundSize(attribute) || attribute == kAttrLineHeight; }
 bool AllowsAuto(uLONG attribute) {
-  return attribute == 13 || attribute == 14 || IsBackgroundSize(attribute) || attribute == 63;
+  return attribute == kAttrWidth || attribute == kAttrHeight || IsBackgroundSize(attribute) ||
+         attribute == kAttrListStyleImageHeight;
 }
-bool MustBePoints(uLONG attribute) { return attribute == kAttrFontSize || attribute == 79; }
+bool MustBePoints(uLONG attribute) { return attribute == kAttrFontSize || attribute == kAttrTextShadowOffset; }
 
 // The toolbox default of a length attribute, for a reset value that the default style does
 // not set.
@@ -45,27 +48,27 @@ VDimensionCSS DimensionDefault(uLONG attribute, sRectDimensionCSS* outRect) {
     return list.GetVectorDimension().empty() ? VDimensionCSS() : list.GetVectorDimension().front();
   };
   if (IsBorderWidth(attribute)) return rectDefault(kDOC_PROP_BORDER_WIDTH, 0);
-  if (attribute == 95 || (attribute >= 96 && attribute <= 99)) {
+  if (attribute == kAttrPageMargin || (attribute >= kAttrPageMarginLeft && attribute <= kAttrPageMarginBottom)) {
     return rectDefault(kDOC_PROP_PAGE_MARGIN, SideOf(attribute) < 0 ? 0 : SideOf(attribute));
   }
   switch (attribute) {
-    case 53:
+    case kAttrLineHeight:
       return GetDefaultPropValue(kDOC_PROP_LINE_HEIGHT).GetDimension();
     case kAttrTabStopOffsets:
-    case 58:
+    case kAttrTabDefault:
     case kAttrTabs:
       return firstOfList(kDOC_PROP_TAB_STOP_OFFSETS);
     case kAttrFontSize:
       return GetDefaultPropValue(kDOC_PROP_FONT_SIZE).GetDimension();
-    case 79:
+    case kAttrTextShadowOffset:
       return firstOfList(kDOC_PROP_TEXT_SHADOW_OFFSET);
-    case 86:
+    case kAttrColumnSpacing:
       return GetDefaultPropValue(kDOC_PROP_COLUMN_SPACING).GetDimension();
-    case 88:
+    case kAttrColumnRuleWidth:
       return GetDefaultPropValue(kDOC_PROP_COLUMN_RULE_WIDTH).GetDimension();
-    case 92:
+    case kAttrPageWidth:
       return GetDefaultPropValue(kDOC_PROP_PAGE_WIDTH).GetDimension();
-    case 93:
+    case kAttrPageHeight:
       return GetDefaultPropValue(kDOC_PROP_PAGE_HEIGHT).GetDimension();
     default:
       return VDimensionCSS();
@@ -84,7 +87,8 @@ VDimensionCSS DimensionReset(uLONG attribute, const VDocProperty& reset, std::ve
   if (reset.IsVectorDimension()) {
     const std::vector<VDimensionCSS>& list = reset.GetVectorDimension();
     if (list.empty()) return VDimensionCSS();
-    if (IsBackgroundSize(attribute)) return list.size() > 1 && attribute == 26 ? list[1] : list.front();
+    if (IsBackgroundSize(attribute))
+      return list.size() > 1 && attribute == kAttrBackgroundHeight ? list[1] : list.front();
     if (outList) *outList = list;
     return IsTabList(attribute) ? list.back() : list.front();
   }
@@ -133,10 +137,10 @@ bool HasRefusedUnit(const VString& token) {
 bool ParseDimensionToken(uLONG attribute, const VString& token, bool refuseNegative, bool allowAuto,
                          VDimensionCSS& outValue) {
   if (HasRefusedUnit(token)) return Refused(attribute);
-  uLONG options = attribute == kAttrFontSize ? kCSSLengthFontSize
-                  : attribute == 53          ? kCSSLengthLineHeight
-                  : refuseNegative           ? 0
-                                             : kCSSLengthNegativeAllowed;
+  uLONG options = attribute == kAttrFontSize     ? kCSSLengthFontSize
+                  : attribute == kAttrLineHeight ? kCSSLengthLineHeight
+                  : refuseNegative               ? 0
+                                                 : kCSSLengthNegativeAllowed;
   VDimensionCSS dimension;
   VString keyword;
   if (!dimension.FromStringCSS(token, kAttributeDPI, true, kCSSMediumFontSizeTWIPS, options, nullptr, allowAuto,

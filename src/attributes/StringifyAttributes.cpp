@@ -13,22 +13,22 @@ namespace {
 // Attributes that repeat what another one of the same property shows, or that are computed.
 bool IsShownByAnother(uLONG number) {
   switch (number) {
-    case 3:    // "margin": its sides
-    case 8:    // "padding"
-    case 27:   // "borderStyle"
-    case 32:   // "borderColor"
-    case 37:   // "borderWidth"
-    case 18:   // "backgroundImage": its URL
-    case 61:   // "listStyleImage"
-    case 118:  // "image"
-    case 55:   // the parallel tab lists: "tabs" and "tabDefault"
-    case 56:
-    case 57:
-    case 73:  // "fontFamily", "fontItalic", "fontBold": "font" names the face
-    case 74:
-    case 75:
-    case 90:  // "columnWidth" is computed
-    case 95:  // "pageMargin": its sides
+    case kAttrMargin:  // shown by their sides
+    case kAttrPadding:
+    case kAttrBorderStyle:
+    case kAttrBorderColor:
+    case kAttrBorderWidth:
+    case kAttrPageMargin:
+    case kAttrBackgroundImage:  // shown by their URLs
+    case kAttrListStyleImage:
+    case kAttrImage:
+    case kAttrTabStopOffsets:  // the parallel tab lists, shown by "tabs" and "tabDefault"
+    case kAttrTabStopTypes:
+    case kAttrTabStopLeadings:
+    case kAttrFontFamily:  // "font" names the face
+    case kAttrFontItalic:
+    case kAttrFontBold:
+    case kAttrColumnWidth:  // computed
       return true;
     default:
       return false;
