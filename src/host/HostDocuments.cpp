@@ -116,6 +116,7 @@ bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngP
   // The copy shows what its expressions give; the document itself keeps them as they are.
   if (IDocText* text = layout->GetDocumentInterface())
     text->EvalExpressions(static_cast<VDBLanguageContext*>(hostContext), 0, -1, nullptr);
+  layout->ComputeImageExpressions(hostContext, nullptr);
   layout->Layout();
   outPageCount = layout->GetPageCount();
   if (page < 1 || page > outPageCount) {

@@ -240,6 +240,7 @@ void VTeskObject::EvaluateHostExpressions(VDBLanguageContext* context, VDocText&
   // The copy is evaluated in a layout of its own: the document itself is not changed.
   auto layout = MakeRef<VDocTextLayout>(&copy);
   if (IDocText* text = layout->GetDocumentInterface()) text->EvalExpressions(context, 0, -1, cache.Get());
+  layout->ComputeImageExpressions(context, cache.Get());
 }
 
 namespace {

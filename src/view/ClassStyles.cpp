@@ -229,7 +229,10 @@ bool VTeskView::ApplyClassStyleToLayout(const VDocClassStyle& style, const VStri
       _BeginStyleChange(start, end, type);
       break;
   }
+  // A floating picture whose expression changed shows the picture of the new one.
+  const VString expression = record == eRecord::kFloatingNode ? node->GetImgOstrelExp() : VString();
   const bool ok = GetBodyText()->ApplyClassStyleByID(style, id, resetOthers, select);
+  if (ok && record == eRecord::kFloatingNode && node->GetImgOstrelExp() != expression) ComputeImageExpression(id);
   switch (record) {
     case eRecord::kFloatingNode:
       _EndFixedNodeChange(&id);  // the node stays: never a removal

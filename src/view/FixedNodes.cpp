@@ -16,10 +16,19 @@ bool VTeskView::AddFixedNode(VString& ioID, eDocNodeType type, const VDocClassSt
   if (IsReadOnly()) return false;
   _BeginFixedNodeChange(nullptr);
   const bool ok = GetBodyText()->AddFixedNode(ioID, type, style);
-  if (ok) PlaceInStackingOrder(ioID, stackingOrder);
+  if (ok) {
+    PlaceInStackingOrder(ioID, stackingOrder);
+    if (style && !style->GetImgOstrelExp().IsEmpty()) ComputeImageExpression(ioID);
+  }
   _EndFixedNodeChange(ok ? &ioID : nullptr);
   if (ok) NoteContentChanged(false);
   return ok;
+}
+
+bool VTeskView::ComputeImageExpression(const VString& id) {
+  VDBLanguageContext* context = GetDBLanguageContext();
+  if (!context || !fExpressionCache) return false;
+  return GetDocTextLayout()->ComputeImageExpression(id, context, ExpressionCacheForEvaluation());
 }
 
 void VTeskView::PlaceInStackingOrder(const VString& id, sLONG stackingOrder) {

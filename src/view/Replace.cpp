@@ -247,6 +247,8 @@ void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultS
     TakeDefaultStyles(defaultStyles, *shown.GetClassStyleManager());
     _AfterReplace(0, body->GetTextLength());
     if (GetDBLanguageContext() && body->HasSpanRefs()) body->EvalExpressions(GetDBLanguageContext(), 0, -1, nullptr);
+    if (GetDBLanguageContext() && fExpressionCache)
+      GetDocTextLayout()->ComputeImageExpressions(GetDBLanguageContext(), ExpressionCacheForEvaluation());
     MarkChanged();
     SelectRange(0, 0);
   }

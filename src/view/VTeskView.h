@@ -594,6 +594,9 @@ class VTeskView : public VStyledTextEditView {
   static void BlendNodeBackground(VColor& ioColor, const VDocNode& node);
   bool IsFixedNode(const VString& id) const;
   void PlaceInStackingOrder(const VString& id, sLONG stackingOrder);
+  // Asks the host for the picture of a floating picture's expression (nothing without a
+  // language context); true when the picture changed.
+  bool ComputeImageExpression(const VString& id);
   bool MoveFixedNode(const VString& id, bool toFront);
   bool ChangeBookmarks(const std::function<bool(IDocText&)>& change);
   bool InsertBreak(eDocBreak kind, sLONG start, sLONG end);

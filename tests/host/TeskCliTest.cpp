@@ -280,4 +280,23 @@ TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
   EXPECT_EQ(RunTesk("script " + In("requests.txt") + " --variables " + In("bad.json")).status, 1);
 }
 
+// A floating picture whose picture the host computes shows that picture in exports and on the
+// page; without the host's value it has none.
+TEST_F(TeskCommands, FloatingPicturesShowTheHostsPictures) {
+  std::ofstream(In("vars.json"))
+      << R"({"logo":"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="})";
+  std::ofstream(In("floating.html")) << R"(<html xmlns:qz="http://tesk.example/ns/qz"><body>)"
+                                     << R"(<img qz:anchor-layout="1" qz:expression="logo" qz:float="" )"
+                                     << R"(style="width:2cm;height:2cm"><p>Text</p></body></html>)";
+  const std::string withVariables = " --variables " + In("vars.json");
+  ASSERT_EQ(RunTesk("convert " + In("floating.html") + " " + In("shown.docx") + withVariables).status, 0);
+  EXPECT_NE(Slurp(In("shown.docx")).find("word/media/"), std::string::npos);
+  ASSERT_EQ(RunTesk("convert " + In("floating.html") + " " + In("shown.html") + withVariables).status, 0);
+  EXPECT_NE(Slurp(In("shown.html")).find("data:image/png"), std::string::npos);
+  ASSERT_EQ(RunTesk("convert " + In("floating.html") + " " + In("bare.html")).status, 0);
+  EXPECT_EQ(Slurp(In("bare.html")).find("data:image/png"), std::string::npos);
+  CommandResult render = RunTesk("render " + In("floating.html") + " " + In("page.png") + withVariables);
+  EXPECT_EQ(render.status, 0) << render.output;
+}
+
 }  // namespace

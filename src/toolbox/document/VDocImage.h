@@ -10,6 +10,8 @@
 
 namespace nubo {
 
+class VDocCacheOstrelExp;
+
 class VDocImage : public VDocNode {
  public:
   VDocImage();
@@ -26,6 +28,14 @@ class VDocImage : public VDocNode {
   // inside the document's folder when none is given.
   VRefPtr<VPictureData> RetainCachedPictureData(const VFilePath* folder = nullptr) const;
   void ClearCachedImage();
+
+  // Asks the host for the picture of the node's expression, in its language context: the
+  // value kept in `cache` first (when it still names a picture), else the host's, which the
+  // cache then keeps. The picture becomes the node's source, so that it shows, is exported
+  // and is saved as it was last computed. True when the source changed; false, with the
+  // node unchanged, without an expression, a context or a delegate, or when the host gives
+  // no picture.
+  bool ComputeExpression(void* hostContext, VDocCacheOstrelExp* cache);
 
   NUBO_DOC_NODE_CLONE(VDocImage)
 

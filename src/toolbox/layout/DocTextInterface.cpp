@@ -168,8 +168,11 @@ void VDocTextInterface::NodeChanged(const VDocNode& node) {
     fLayout.InvalidateParagraph(&node);
   } else {
     // A header, footer or text box: laid out again, and the pages filled again when its
-    // height changed.
+    // height changed. A floating node may have moved or changed size as well.
     fLayout.InvalidateArea(*top);
+    const auto& fixed = GetDocument().GetFixedNodes();
+    if (std::any_of(fixed.begin(), fixed.end(), [top](const auto& n) { return n.Get() == top; }))
+      fLayout.InvalidateFloats();
   }
 }
 

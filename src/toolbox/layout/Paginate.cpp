@@ -1,6 +1,7 @@
 // Filling pages: sections, breaks, columns, headers and footers, floating nodes.
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
@@ -367,6 +368,7 @@ void VDocTextLayout::SyncAndPaginate(bool fresh) {
     all.tailOld = fBlocks.size();
     Paginate(0, all);
   }
+  if (std::exchange(fFloatsStale, false)) ReplaceFloats();
   // Page numbers and counts are known once every page is, which idle work may have just made.
   if (fBlockLimit != kNoStale) return;
   for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {

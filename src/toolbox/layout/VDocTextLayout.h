@@ -102,6 +102,7 @@ enum eMarginSide : uLONG {
 };
 
 class IDocText;
+class VDocCacheOstrelExp;
 
 // Counted: the document interface hands it out retained.
 class VDocTextLayout : public IRefCountable {
@@ -283,6 +284,17 @@ class VDocTextLayout : public IRefCountable {
   sLONG MoveAreaCharIndexUp(const VDocNode* area, sLONG page, sLONG position) const;
   sLONG MoveAreaCharIndexDown(const VDocNode* area, sLONG page, sLONG position) const;
 
+  // ---- Pictures computed by the host (ImageExpressions.cpp) ----
+  // Computes the picture of the floating picture with the id from its host expression
+  // (VDocImage::ComputeExpression); when it changed, the next Layout places the floating
+  // nodes again. False for an id that is no floating picture.
+  bool ComputeImageExpression(const VString& id, void* hostContext, VDocCacheOstrelExp* cache);
+  // The same for every floating picture that has an expression; true when one changed.
+  bool ComputeImageExpressions(void* hostContext, VDocCacheOstrelExp* cache);
+  // Floating nodes changed where or how large they are: the next Layout places them again on
+  // every page (text does not flow around them, so the pages keep their text).
+  void InvalidateFloats() { fFloatsStale = true; }
+
   // Lays the document out and gives what a word-processing export needs of the result.
   void ComputeDataForWordExport(sWordExportComputedData& outData);
 
@@ -351,6 +363,8 @@ class VDocTextLayout : public IRefCountable {
   // Lays out again the headers, footers and text boxes whose text changed; true when one of
   // them changed height, so that the pages must be filled again.
   bool RelayoutStaleAreas();
+  // Places the floating nodes of every page again.
+  void ReplaceFloats();
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
@@ -374,6 +388,7 @@ class VDocTextLayout : public IRefCountable {
   // How many of the body's children are laid out; the rest waits for idle time.
   size_t fBlockLimit = kNoStale;
   bool fAllStale = true;
+  bool fFloatsStale = false;
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
   size_t fStaleLast = 0;
