@@ -207,13 +207,35 @@ void VTeskView::SetHTMLText(const VString& html, bool inSelection, sLONG /*unuse
         fStampedChangeCount = GetChangeCounter();
       }
     } else {
-      ReplaceSelectedText(html, nullptr, inSelection, true, true, false);
+      _SetPlainText(html, inSelection, defaultStyles);
     }
   }
   if (!inSelection) ClearUndoHistory();
   if (suspendDrawing && !wasNoDraw) SetProperty(kPropertyNoDraw, false);
   _UpdateLayout(false);
   _ScrollToSelection();
+}
+
+void VTeskView::_SetPlainText(const VString& text, bool inSelection, VDocClassStyleManager* defaultStyles) {
+  // A whole new text takes the host's default paragraph style before it goes in, so that
+  // each of its paragraphs has it, and the host's default document style after.
+  VRefPtr<VDocClassStyle> paragraphStyle;
+  VRefPtr<VDocClassStyle> documentStyle;
+  if (defaultStyles && !inSelection) {
+    const VDocClassStyleManager& defaults = *defaultStyles;
+    paragraphStyle = defaults.RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString());
+    if (VRefPtr<VDocClassStyle> style = defaults.RetainClassStyle(kDOC_NODE_TYPE_DOCUMENT, VString())) {
+      // The view's width and height are its own, not the document's.
+      documentStyle = style->CloneStyle();
+      documentStyle->RemovePropA(kDOC_PROP_WIDTH);
+      documentStyle->RemovePropA(kDOC_PROP_HEIGHT);
+    }
+  }
+  IDocText* layout = GetTextLayout();
+  if (paragraphStyle) layout->ApplyClassStyle(*paragraphStyle, true, false, 0, -1, kDOC_NODE_TYPE_PARAGRAPH);
+  ReplaceSelectedText(text, nullptr, inSelection, true, true, false);
+  if (documentStyle) layout->ApplyClassStyle(*documentStyle, true, false, 0, -1, kDOC_NODE_TYPE_DOCUMENT);
+  if (paragraphStyle || documentStyle) MarkChanged();
 }
 
 // ---- Documents ----

@@ -555,6 +555,9 @@ class VTeskView : public VStyledTextEditView {
   virtual void _SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles);
   virtual void _ReplaceSelectionWithDocument(const VDocText* fragment, bool inSelection, bool select,
                                              bool takeClassStyles, bool layoutOption);
+  // SetHTMLText's plain text: the selection or the whole text replaced by it; a whole new
+  // text takes the default paragraph and document styles of `defaultStyles`.
+  void _SetPlainText(const VString& text, bool inSelection, VDocClassStyleManager* defaultStyles);
 
  private:
   // ---- Styles, floating nodes, bookmarks and breaks: shared steps ----

@@ -23,6 +23,44 @@ TEST_F(ReplaceFixture, AWholeNewHTMLTextClearsTheHistory) {
   EXPECT_FALSE(view->HasProperty(VStyledTextEditView::kPropertyNoDraw));
 }
 
+// The fallback for HTML the parser refuses (only text past its length limit): plain text that
+// takes the host's default styles when it is the whole new text.
+struct PlainTextView : VTeskView {
+  using VTeskView::_SetPlainText;
+  using VTeskView::VTeskView;
+};
+
+TEST_F(ReplaceFixture, PlainTextTakesTheDefaultStylesOnlyAsAWholeNewText) {
+  auto plain = std::make_unique<PlainTextView>(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  PlainTextView& shown = *plain;
+  view = std::move(plain);
+  VDocClassStyleManager defaults;
+  auto paragraph = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
+  paragraph->SetTextAlign(kStyleJustCenter);
+  defaults.AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString(), paragraph.Get());
+  auto document = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+  document->SetBackgroundColor(0xFFFFEEDD);
+  document->SetWidth(VDimensionCSS(sLONG{1440}));
+  defaults.AddOrReplaceClassStyle(kDOC_NODE_TYPE_DOCUMENT, VString(), document.Get());
+
+  shown._SetPlainText(T("One/Two"), false, &defaults);
+  EXPECT_EQ(Text(), "One/Two");
+  VDocText& text = *view->GetDocTextLayout()->GetDocument();
+  ASSERT_EQ(text.GetChildCount(), 2);
+  for (sLONG i = 0; i < text.GetChildCount(); ++i) EXPECT_EQ(text.GetChild(i)->GetTextAlign(), kStyleJustCenter);
+  EXPECT_EQ(text.GetBackgroundColor(), 0xFFFFEEDDu);
+  EXPECT_FALSE(text.IsOverriden(kDOC_PROP_WIDTH)) << "the view's width is its own";
+
+  // Into the selection, the text takes the styles where it goes and nothing else.
+  view->SelectRange(0, 3);
+  paragraph->SetTextAlign(kStyleJustRight);
+  document->SetBackgroundColor(0xFF000000);
+  shown._SetPlainText(VString("Uno"), true, &defaults);
+  EXPECT_EQ(Text(), "Uno/Two");
+  EXPECT_EQ(text.GetChild(0)->GetTextAlign(), kStyleJustCenter);
+  EXPECT_EQ(text.GetBackgroundColor(), 0xFFFFEEDDu);
+}
+
 TEST_F(ReplaceFixture, HTMLInTheSelectionIsOneStep) {
   view->SetHTMLText(VString("<p>One</p><p>Two</p>"), false, 0, nullptr, false, false);
   const std::string before = Saved();
