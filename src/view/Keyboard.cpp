@@ -12,6 +12,7 @@
 #include "toolbox/core/VSystem.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocParagraph.h"
+#include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
@@ -148,9 +149,13 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
   } else if (code == kKeyReturn && !event.IsShortcutKeyDown()) {
     // Return splits the paragraph unless the view asked otherwise for this key; Shift inverts.
     const bool split = ShouldSplitParagraphOnReturn() != event.IsShiftKeyDown();
+    const sTypingRepaint repaint = BeginTypingRepaint();
     handled = !IsReadOnly() && ReplaceSelectedText(VString::FromUniChar(kParagraphEnd), split);
+    EndTypingRepaint(repaint);
   } else {
+    const sTypingRepaint repaint = BeginTypingRepaint();
     handled = VStyledTextEditView::_DoKeyDown(event);
+    EndTypingRepaint(repaint);
   }
 
   // Backspace ends the typing style's bold, italic and link, as it ends the word it typed.
@@ -199,6 +204,56 @@ bool VTeskView::DoArrowKey(const VKeyEvent& event) {
   band.Inset(-kRepaintBandWidth, 0);
   InvalidateRect(band.Intersection(GetLocalBounds()));
   return true;
+}
+
+VRect VTeskView::GetParagraphsBounds(sLONG start, sLONG end) {
+  IDocText* body = GetTextLayout();
+  VRefPtr<VDocNode> first = body->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_PARAGRAPH);
+  VRefPtr<VDocNode> last = body->RetainLayoutFromCharPos(end, kDOC_NODE_TYPE_PARAGRAPH);
+  if (!first || !last) return VRect();
+  sLONG from = 0;
+  sLONG unused = 0;
+  sLONG to = 0;
+  doc_editing::GetNodeRange(*first, from, unused);
+  doc_editing::GetNodeRange(*last, unused, to);
+  VRect bounds;
+  GetCharRangeBounds(from, std::min(to, GetTextLength()), bounds);
+  return bounds;
+}
+
+VTeskView::sTypingRepaint VTeskView::BeginTypingRepaint() {
+  sTypingRepaint repaint;
+  // A header or footer shows on many pages, which all change with it.
+  if (!IsFinalized() || !IsDrawEnabled() || IsEditingArea() || IsReadOnly()) return repaint;
+  sLONG start = 0;
+  sLONG end = 0;
+  GetSelection(start, end);
+  // The paragraph before too: Backspace at a paragraph's start joins it.
+  repaint.start = std::max<sLONG>(start - 1, 0);
+  repaint.bounds = GetParagraphsBounds(repaint.start, end);
+  repaint.active = !repaint.bounds.IsEmpty();
+  repaint.invalidBefore = GetInvalidRect();
+  repaint.changeCounter = GetChangeCounter();
+  repaint.origin = GetVirtualOrigin();
+  return repaint;
+}
+
+void VTeskView::EndTypingRepaint(const sTypingRepaint& before) {
+  // Nothing changed (a move), the view scrolled, or another area took the edit: the key's own
+  // repaint stands.
+  if (!before.active || GetChangeCounter() == before.changeCounter || GetVirtualOrigin() != before.origin ||
+      IsEditingArea()) {
+    return;
+  }
+  const sLONG caret = GetCaretPosition();
+  const VRect after = GetParagraphsBounds(std::min(before.start, std::max<sLONG>(caret - 1, 0)), caret);
+  if (after != before.bounds) return;
+  const VRect local = GetLocalBounds();
+  const VRect band =
+      VRect::FromEdges(local.GetLeft(), before.bounds.GetTop(), local.GetRight(), before.bounds.GetBottom());
+  Validate();
+  if (!before.invalidBefore.IsEmpty()) InvalidateRect(before.invalidBefore);
+  InvalidateRect(band.Intersection(local));
 }
 
 bool VTeskView::LeaveTableAtEnd(const VKeyEvent& event) {

@@ -722,6 +722,21 @@ class VTeskView : public VStyledTextEditView {
   // false when it lies in one cell or outside tables.
   bool GetSelectedCellBlock(std::vector<const VDocNode*>& outCells);
   bool RemoveBreakBesideCaret(const VKeyEvent& event);
+  // What a key's edit of the body repaints: only the band of the paragraphs around it,
+  // across the view, when they kept their place and size; else what the edit asked for (the
+  // whole view). Begin notes the paragraphs before the key, End compares them after it.
+  struct sTypingRepaint {
+    bool active = false;
+    VRect invalidBefore;  // what waited to be repainted before the key
+    VRect bounds;         // the paragraphs around the selection, frame coordinates
+    sLONG start = 0;
+    sLONG changeCounter = 0;
+    VPoint origin;
+  };
+  sTypingRepaint BeginTypingRepaint();
+  void EndTypingRepaint(const sTypingRepaint& before);
+  // The rectangle around the paragraphs of the body that [start, end] touches.
+  VRect GetParagraphsBounds(sLONG start, sLONG end);
   bool DoViewShortcut(const VKeyEvent& event);
   void PauseRenderOptimization();
   // The idle work of input: ends a render pause that is over and evaluates the paging
