@@ -67,9 +67,12 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
       return opened;
     }
     case eInputKind::kPackage: {
+      // Opened as a file, so that the pictures it links are read from its folder.
+      std::error_code ignored;
+      VFile absolute{VFilePath(VString::FromUTF8(std::filesystem::absolute(path.ToUTF8(), ignored).string()))};
       HostDocument opened = NewDocument(tesk, hostContext);
       VError error = VE_OK;
-      if (!opened || !opened.document->LoadPackage(bytes.data(), static_cast<VSize>(bytes.size()), &error)) return {};
+      if (!opened || !opened.document->LoadPackage(&absolute, &error)) return {};
       return opened;
     }
     case eInputKind::kLegacy: {

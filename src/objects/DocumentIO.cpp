@@ -119,12 +119,13 @@ bool VTeskObject::SavePackage(VStream* stream, sLONG level, sLONG flags) {
 namespace {
 
 // Replaces the document by what a package held; the pictures are deleted in every case.
-bool LoadPackageContents(VTeskObject& document, VError readError, PackageContents& contents, VError* outError) {
+bool LoadPackageContents(VTeskObject& document, VError readError, PackageContents& contents, VError* outError,
+                         const VFilePath* pictureFolder = nullptr) {
   VError result = readError;
   if (result != VE_OK)
     _ThrowError(kErrorImport);
   else
-    result = document.ImportHTMLText(contents.html, contents.pictureNames, contents.pictures);
+    result = document.ImportHTMLText(contents.html, contents.pictureNames, contents.pictures, pictureFolder);
   if (outError) *outError = result;
   DeletePictures(contents.pictures);
   return result == VE_OK;
@@ -143,7 +144,9 @@ bool VTeskObject::LoadPackage(VFile* file, VError* outError) {
   if (!file) return Raise(kErrorImport);
   PackageContents contents;
   VError error = ReadPackageFromFile(file, contents);
-  return LoadPackageContents(*this, error, contents, outError);
+  // The pictures a package links rather than holds lie beside it.
+  const VFilePath folder = file->GetPath().GetParent();
+  return LoadPackageContents(*this, error, contents, outError, folder.IsEmpty() ? nullptr : &folder);
 }
 
 bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
@@ -187,9 +190,9 @@ bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
 // ---- HTML ----
 
 VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
-                                   const std::vector<VPicture*>& pictures) {
+                                   const std::vector<VPicture*>& pictures, const VFilePath* pictureFolder) {
   const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
-  VRefPtr<VDocText> parsed = parser ? parser->Parse(html, kHTMLInputDocument, 72, 0, true, nullptr,
+  VRefPtr<VDocText> parsed = parser ? parser->Parse(html, kHTMLInputDocument, 72, 0, true, pictureFolder,
                                                     kHTMLParseDocument | kHTMLParsePackage, &pictureNames, &pictures)
                                     : nullptr;
   if (!parsed) {

@@ -102,9 +102,10 @@ class VTeskObject : public VObject, public ITeskIntf {
   VRefPtr<VDocClassStyle>& GetResetStyleCache() { return fResetStyle; }
 
   // Document input and output, with the component's errors raised.
-  // Replaces the content by the parsed HTML of a package and its pictures.
+  // Replaces the content by the parsed HTML of a package and its pictures; the pictures it
+  // links are read from `pictureFolder` (null: from nowhere).
   VError ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
-                        const std::vector<VPicture*>& pictures);
+                        const std::vector<VPicture*>& pictures, const VFilePath* pictureFolder = nullptr);
   // Fills a new, empty document object from the bytes that the host stored; properties of
   // the host's object that are no attribute names become custom properties.
   VError LoadFromStoredObject(VJSONObject* stored, const void* data, VSize size);

@@ -1,10 +1,12 @@
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "objects/TeskErrors.h"
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/VBlob.h"
 #include "toolbox/core/VFileReplacer.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VPictureData.h"
 
 namespace nubo::testing {
@@ -104,6 +106,34 @@ TEST(DocumentIO, AFailedSaveNeverHarmsTheOldFile) {
   }
   EXPECT_NE(ReadFile(path), oldBytes);
   std::filesystem::remove(path);
+}
+
+// A package opened from a file reads the pictures it links from its own folder, and a
+// package from memory from nowhere.
+TEST(DocumentIO, APackageFileReadsItsLinkedPicturesBesideIt) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tesk-linked-package";
+  std::filesystem::create_directories(folder);
+  std::ofstream((folder / "dot.png").string(), std::ios::binary) << VBase64Decode(kDotPNG);
+  const std::string path = (folder / "linked.tesk").string();
+  VFile file{VFilePath(VString::FromUTF8(path))};
+  VRefPtr<VTeskObject> linking = MakeDocument(VString("<p><img src=\"dot.png\"></p>"));
+  ASSERT_TRUE(linking->SavePackage(&file, 6, 0));
+
+  auto linkedPicture = [](VTeskObject& document) {
+    VRefPtr<VDocText> copy = document.GetDocumentInterface()->CreateDocument(0, -1);
+    return VDocImagePictureDataManager::Get()->Retain(VString("dot.png"), copy->GetPictureFolder());
+  };
+  VRefPtr<VTeskObject> opened = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  VError error = 1;
+  ASSERT_TRUE(opened->LoadPackage(&file, &error));
+  EXPECT_EQ(error, VE_OK);
+  EXPECT_TRUE(linkedPicture(*opened));
+
+  const std::string bytes = ReadFile(path);
+  VRefPtr<VTeskObject> fromMemory = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(fromMemory->LoadPackage(bytes.data(), static_cast<VSize>(bytes.size()), &error));
+  EXPECT_FALSE(linkedPicture(*fromMemory));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DocumentIO, StoredObjectsKeepTheHostsOwnProperties) {
