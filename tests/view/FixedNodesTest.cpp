@@ -67,5 +67,28 @@ TEST_F(FixedNodesTest, AStackingOrderPlacesTheNewNode) {
   });
 }
 
+// A style that moves or resizes a floating picture places it again on the page, and undo
+// puts it back.
+TEST_F(FixedNodesTest, ARestyledPictureIsPlacedAgain) {
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  Show("text");
+  const VString id = AddPicture();
+  auto bounds = [&] {
+    VDocTextLayout& layout = *view->GetDocTextLayout();
+    layout.Layout();
+    return layout.GetPage(0).floats.at(0).bounds;
+  };
+  const VRect before = bounds();
+  auto moved = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  moved->SetAnchorHOffset(VDimensionCSS(kTwipsPerInch));
+  moved->SetWidth(VDimensionCSS(2 * kTwipsPerInch));
+  ASSERT_TRUE(view->ApplyClassStyleToLayout(*moved, id, false, false));
+  const VRect after = bounds();
+  EXPECT_NEAR(after.GetLeft() - before.GetLeft(), 72, 0.01);
+  EXPECT_NEAR(after.GetWidth(), 2 * before.GetWidth(), 0.01);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(bounds(), before);
+}
+
 }  // namespace
 }  // namespace nubo::testing
