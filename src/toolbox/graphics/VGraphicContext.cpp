@@ -1,6 +1,9 @@
 #include "toolbox/graphics/VGraphicContext.h"
 
+#include <cairo-pdf.h>
+
 #include <cmath>
+#include <string>
 
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
@@ -25,6 +28,10 @@ struct State {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   bool measuringOnly = false;
+  // A printing context writes its pages as PDF into `printed`.
+  bool printing = false;
+  sLONG printedPages = 0;
+  std::string printed;
   Attributes attributes;
   std::vector<Attributes> saved;
   ~State() {
@@ -45,18 +52,22 @@ void SetSourceColor(cairo_t* cr, const VColor& color) {
                         color.GetAlpha() / kChannel);
 }
 
-std::unique_ptr<gcimpl::State> MakeState(cairo_surface_t* surface, bool measuringOnly) {
-  auto state = std::make_unique<gcimpl::State>();
-  state->surface = surface;
-  state->cr = cairo_create(surface);
-  state->measuringOnly = measuringOnly;
-  cairo_set_line_width(state->cr, kDefaultLineWidth);
+void AttachSurface(gcimpl::State& state, cairo_surface_t* surface, bool measuringOnly) {
+  state.surface = surface;
+  state.cr = cairo_create(surface);
+  state.measuringOnly = measuringOnly;
+  cairo_set_line_width(state.cr, kDefaultLineWidth);
   // Outlines as designed: positions in points never depend on the pixel grid.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(state->cr, options);
+  cairo_set_font_options(state.cr, options);
   cairo_font_options_destroy(options);
+}
+
+std::unique_ptr<gcimpl::State> MakeState(cairo_surface_t* surface, bool measuringOnly) {
+  auto state = std::make_unique<gcimpl::State>();
+  AttachSurface(*state, surface, measuringOnly);
   return state;
 }
 
@@ -118,7 +129,62 @@ VRefPtr<VGraphicContext> VGraphicContext::CreateBitmapGraphicContext(sLONG width
   return MakeRef<VGraphicContext>(std::move(state));
 }
 
+// Points are PDF's own unit: a printed page of 1 × 1 until the first one is started.
+constexpr double kFirstPrintedPageSize = 1;
+
+cairo_status_t AppendPrinted(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+VRefPtr<VGraphicContext> VGraphicContext::CreatePrintingGraphicContext() {
+  auto state = std::make_unique<gcimpl::State>();
+  // The surface writes into the state, which outlives it.
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendPrinted, &state->printed,
+                                                                 kFirstPrintedPageSize, kFirstPrintedPageSize);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    _ThrowError(kToolboxErrorMemory);
+    return nullptr;
+  }
+  AttachSurface(*state, surface, false);
+  state->printing = true;
+  return MakeRef<VGraphicContext>(std::move(state));
+}
+
 bool VGraphicContext::IsMeasuringOnly() const { return fState->measuringOnly; }
+bool VGraphicContext::IsPrintingContext() const { return fState->printing; }
+bool VGraphicContext::HasBitmap() const { return !fState->measuringOnly && !fState->printing; }
+
+void VGraphicContext::StartPrintedPage(GReal width, GReal height) {
+  if (!fState->printing || !(width > 0) || !(height > 0)) return;
+  if (fState->printedPages > 0) cairo_show_page(fState->cr);
+  cairo_pdf_surface_set_size(fState->surface, width, height);
+  cairo_identity_matrix(fState->cr);
+  cairo_reset_clip(fState->cr);
+  ++fState->printedPages;
+}
+
+sLONG VGraphicContext::GetPrintedPageCount() const { return fState->printedPages; }
+
+VError VGraphicContext::FinishPrinting(std::string& outPDF) {
+  outPDF.clear();
+  if (!fState->printing || fState->printedPages == 0) return _ThrowError(kToolboxErrorBadData);
+  cairo_destroy(fState->cr);
+  cairo_surface_finish(fState->surface);
+  const cairo_status_t status = cairo_surface_status(fState->surface);
+  cairo_surface_destroy(fState->surface);
+  // What is drawn afterwards is measured only.
+  AttachSurface(*fState, picimpl::CreateImageSurface(1, 1), true);
+  fState->printing = false;
+  if (status != CAIRO_STATUS_SUCCESS) return _ThrowError(kToolboxErrorMemory);
+  outPDF = std::move(fState->printed);
+  return VE_OK;
+}
 
 void VGraphicContext::SetFillColor(const VColor& color) { fState->attributes.fill = color; }
 void VGraphicContext::SetLineColor(const VColor& color) { fState->attributes.line = color; }
@@ -373,15 +439,15 @@ GReal VGraphicContext::DrawText(const VString& text, const VRefPtr<VFont>& font,
 }
 
 sLONG VGraphicContext::GetPixelWidth() const {
-  return fState->measuringOnly ? 0 : cairo_image_surface_get_width(fState->surface);
+  return HasBitmap() ? cairo_image_surface_get_width(fState->surface) : 0;
 }
 sLONG VGraphicContext::GetPixelHeight() const {
-  return fState->measuringOnly ? 0 : cairo_image_surface_get_height(fState->surface);
+  return HasBitmap() ? cairo_image_surface_get_height(fState->surface) : 0;
 }
 
 const uBYTE* VGraphicContext::GetPixelRows(sLONG& outStride) const {
   outStride = 0;
-  if (fState->measuringOnly) return nullptr;
+  if (!HasBitmap()) return nullptr;
   cairo_surface_flush(fState->surface);
   outStride = cairo_image_surface_get_stride(fState->surface);
   return cairo_image_surface_get_data(fState->surface);
@@ -401,7 +467,7 @@ VColor VGraphicContext::GetPixel(sLONG x, sLONG y) const {
 }
 
 VRefPtr<VPictureData> VGraphicContext::CreatePictureData() const {
-  if (fState->measuringOnly) return nullptr;
+  if (!HasBitmap()) return nullptr;
   cairo_surface_t* copy = picimpl::CreateImageSurface(GetPixelWidth(), GetPixelHeight());
   if (!copy) return nullptr;
   cairo_t* cr = cairo_create(copy);
@@ -415,7 +481,7 @@ VRefPtr<VPictureData> VGraphicContext::CreatePictureData() const {
 }
 
 VError VGraphicContext::SaveAsPNG(const VString& posixPath) const {
-  if (fState->measuringOnly) return _ThrowError(kToolboxErrorWrite, posixPath);
+  if (!HasBitmap()) return _ThrowError(kToolboxErrorWrite, posixPath);
   std::string bytes;
   if (VError error = picimpl::EncodeSurface(fState->surface, "image/png", nullptr, bytes); error != VE_OK)
     return _ThrowError(error, posixPath);

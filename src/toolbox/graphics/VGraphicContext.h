@@ -1,10 +1,11 @@
-// VGraphicContext: drawing on cairo. A context either measures only (no pixels are kept) or
-// draws into an ARGB bitmap that the caller can read back. Coordinates are user units; a
-// bitmap context maps them to pixels by its scale (a page laid out in points and drawn at
-// 96 dpi uses the scale 96/72).
+// VGraphicContext: drawing on cairo. A context measures only (no pixels are kept), draws into
+// an ARGB bitmap that the caller can read back, or prints: it draws pages of a PDF document.
+// Coordinates are user units; a bitmap context maps them to pixels by its scale (a page laid
+// out in points and drawn at 96 dpi uses the scale 96/72), a printing context's unit is the point.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolbox/core/VObject.h"
@@ -63,6 +64,9 @@ class VGraphicContext : public VObject, public IRefCountable {
   // A context that draws into a transparent ARGB bitmap of width × height pixels, a user unit
   // being `scale` pixels. Null, with kToolboxErrorLimit, for a size outside the picture limits.
   static VRefPtr<VGraphicContext> CreateBitmapGraphicContext(sLONG width, sLONG height, GReal scale = 1.0);
+  // A printing context: what is drawn goes to the page started last (StartPrintedPage), in
+  // points from its top left, and FinishPrinting gives the pages as a PDF document.
+  static VRefPtr<VGraphicContext> CreatePrintingGraphicContext();
 
   // Drawing is always available on this toolbox.
   static constexpr bool IsDrawingEnabled() { return true; }
@@ -70,6 +74,15 @@ class VGraphicContext : public VObject, public IRefCountable {
   static GReal GetLogPixelsY() { return kScreenDpi; }
 
   bool IsMeasuringOnly() const;
+  bool IsPrintingContext() const;
+
+  // Printing: ends the page before, if any, and starts one of width × height points, with the
+  // transform and the clip back at their start. Nothing on other contexts or for an empty size.
+  void StartPrintedPage(GReal width, GReal height);
+  sLONG GetPrintedPageCount() const;
+  // Ends the document and gives its bytes; the context draws nothing afterwards. Fails with
+  // kToolboxErrorBadData on another context or before a page was started.
+  VError FinishPrinting(std::string& outPDF);
 
   // Colours and lines.
   void SetFillColor(const VColor& color);
@@ -127,7 +140,7 @@ class VGraphicContext : public VObject, public IRefCountable {
   // and checks: layout shapes and draws runs itself.
   GReal DrawText(const VString& text, const VRefPtr<VFont>& font, const VPoint& origin);
 
-  // The bitmap of a bitmap context.
+  // The bitmap of a bitmap context (nothing for the others).
   sLONG GetPixelWidth() const;
   sLONG GetPixelHeight() const;
   // The pixel's colour with straight alpha; transparent outside the bitmap.
@@ -144,6 +157,7 @@ class VGraphicContext : public VObject, public IRefCountable {
   explicit VGraphicContext(std::unique_ptr<gcimpl::State> state);
 
  private:
+  bool HasBitmap() const;
   void Shape(const VRect& rect, bool fill, GReal radiusX = 0, GReal radiusY = 0);
   void PaintPath(bool fill);
   std::unique_ptr<gcimpl::State> fState;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "toolbox/core/VErrorBase.h"
+
 namespace nubo {
 namespace {
 
@@ -111,6 +115,54 @@ TEST(VGraphicContext, DrawsPicturesThroughTheirMatrix) {
   ASSERT_EQ(gc->DrawPicture(picture, VRect(0, 0, 4, 2)), VE_OK);
   EXPECT_EQ(gc->GetPixel(0, 0), VColor_transparent);
   EXPECT_EQ(gc->GetPixel(3, 1), VColor(0xFF, 0, 0));
+}
+
+}  // namespace
+}  // namespace nubo
+
+namespace nubo {
+namespace {
+
+// How many pages a PDF document holds, and the size of its first.
+size_t CountPDFPages(const std::string& pdf) {
+  size_t pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  return pages;
+}
+
+TEST(VGraphicContext, PrintsPagesOfTheirOwnSizesIntoAPDFDocument) {
+  VRefPtr<VGraphicContext> printer = VGraphicContext::CreatePrintingGraphicContext();
+  ASSERT_TRUE(printer);
+  EXPECT_TRUE(printer->IsPrintingContext());
+  std::string pdf;
+  EXPECT_NE(printer->FinishPrinting(pdf), VE_OK) << "no page was started";
+  VErrorTaskContext::ClearErrors();
+
+  printer->StartPrintedPage(595, 842);
+  printer->SetFillColor(VColor(0xFF, 0, 0));
+  printer->FillRect(VRect(10, 10, 100, 50));
+  printer->DrawText(VString("Printed"), VFont::RetainFontFromFullName(VString("Liberation Serif"), 12), VPoint(72, 100));
+  printer->StartPrintedPage(0, 100);  // no size: still the first page
+  printer->StartPrintedPage(842, 595);
+  printer->FillRect(VRect(0, 0, 1, 1));
+  EXPECT_EQ(printer->GetPrintedPageCount(), 2);
+  // A printing context has no bitmap to read.
+  sLONG stride = 1;
+  EXPECT_EQ(printer->GetPixelRows(stride), nullptr);
+  EXPECT_EQ(printer->GetPixel(0, 0), VColor_transparent);
+  EXPECT_FALSE(printer->CreatePictureData());
+
+  ASSERT_EQ(printer->FinishPrinting(pdf), VE_OK);
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(CountPDFPages(pdf), 2u);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 595 842 ]"), std::string::npos);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 842 595 ]"), std::string::npos);
+  // Finished, it draws nothing and ends nothing again.
+  printer->FillRect(VRect(0, 0, 10, 10));
+  EXPECT_NE(printer->FinishPrinting(pdf), VE_OK);
+  EXPECT_TRUE(pdf.empty());
+  VErrorTaskContext::ClearErrors();
 }
 
 }  // namespace
