@@ -20,6 +20,10 @@ constexpr GReal kDropCaretWidth = 2;
 }  // namespace
 
 void VTeskView::DoDraw(VGraphicContext& gc) {
+  if (gc.IsPrintingContext()) {
+    PrintPages(gc, 0, -1);  // the pages alone: no link, composition or caret goes on paper
+    return;
+  }
   if (HasProperty(kPropertyNoDraw) || !IsVisible()) return;
   if (IsUpdateLayoutPending()) _UpdateLayoutDeferred();
   // The page numbers of pages that came into view (a resize, a scroll) are brought up to date.
@@ -53,6 +57,8 @@ void VTeskView::DoDraw(VGraphicContext& gc) {
 
 void VTeskView::_DrawBackground(VGraphicContext& gc, const VRect& frameRect) {
   if (IsTransparent()) return;
+  // Printed pages are paper alone; only an embedded layout keeps the view's background.
+  if (gc.IsPrintingContext() && GetLayoutPageMode() != kLayoutPageModeEmbedded) return;
   VStyledTextEditView::_DrawBackground(gc, frameRect);
 }
 

@@ -1,5 +1,6 @@
 // Drawing: the background, the pages that show, the selection over them and the caret. Only
 // the pages inside the frame are drawn. The caret blinks at idle time.
+#include <algorithm>
 #include <cmath>
 
 #include "toolbox/core/VSystem.h"
@@ -21,6 +22,10 @@ constexpr uLONG8 kCaretBlinkTicks = 500;
 }  // namespace
 
 void VStyledTextEditView::DoDraw(VGraphicContext& gc) {
+  if (gc.IsPrintingContext()) {
+    PrintPages(gc, 0, -1);
+    return;
+  }
   if (!IsDrawEnabled() || !IsVisible()) return;
   _UpdateLayoutDeferred();
   EnsureVisibleLayout();
@@ -40,6 +45,23 @@ void VStyledTextEditView::DoDraw(VGraphicContext& gc) {
   if (fLayoutEditDelegate) fLayoutEditDelegate->Draw(gc);
   gc.RestoreClip();
   Validate();
+}
+
+bool VStyledTextEditView::PrintPages(VGraphicContext& printer, sLONG first, sLONG last) {
+  if (!printer.IsPrintingContext()) return false;
+  _UpdateLayoutDeferred();
+  fDocLayout->Layout();
+  const sLONG count = fDocLayout->GetPageCount();
+  if (last < 0 || last >= count) last = count - 1;
+  first = std::max<sLONG>(first, 0);
+  if (first > last) return false;
+  for (sLONG page = first; page <= last; ++page) {
+    const VRect paper = fDocLayout->GetPage(page).paper;
+    printer.StartPrintedPage(paper.GetWidth(), paper.GetHeight());
+    _DrawBackground(printer, VRect(0, 0, paper.GetWidth(), paper.GetHeight()));
+    fDocLayout->DrawPage(printer, page, VPoint(), 1);
+  }
+  return true;
 }
 
 void VStyledTextEditView::_DrawBackground(VGraphicContext& gc, const VRect& frameRect) {

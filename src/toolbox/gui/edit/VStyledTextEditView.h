@@ -205,7 +205,12 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   void Redraw() { Invalidate(); }
 
   // ---- Events ----
+  // On a printing context, prints every page (PrintPages); else draws what the frame shows.
   void DoDraw(VGraphicContext& gc) override;
+  // Prints the pages [first, last] (last below 0: to the end), laid out as a whole, each on
+  // a printed page of its paper's size at 72 dpi and zoom 1, without the desk, the selection
+  // or the caret. False, with nothing printed, on another context or for a range of no page.
+  virtual bool PrintPages(VGraphicContext& printer, sLONG first, sLONG last);
   // A new size re-centres the pages.
   void SetBounds(const VRect& bounds) override;
   bool DoMouseDown(const VMouseEvent& event) override;
