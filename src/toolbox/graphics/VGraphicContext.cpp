@@ -144,8 +144,8 @@ cairo_status_t AppendPrinted(void* closure, const unsigned char* data, unsigned 
 VRefPtr<VGraphicContext> VGraphicContext::CreatePrintingGraphicContext() {
   auto state = std::make_unique<gcimpl::State>();
   // The surface writes into the state, which outlives it.
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendPrinted, &state->printed,
-                                                                 kFirstPrintedPageSize, kFirstPrintedPageSize);
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendPrinted, &state->printed, kFirstPrintedPageSize, kFirstPrintedPageSize);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     _ThrowError(kToolboxErrorMemory);

@@ -142,7 +142,8 @@ TEST(VGraphicContext, PrintsPagesOfTheirOwnSizesIntoAPDFDocument) {
   printer->StartPrintedPage(595, 842);
   printer->SetFillColor(VColor(0xFF, 0, 0));
   printer->FillRect(VRect(10, 10, 100, 50));
-  printer->DrawText(VString("Printed"), VFont::RetainFontFromFullName(VString("Liberation Serif"), 12), VPoint(72, 100));
+  printer->DrawText(VString("Printed"), VFont::RetainFontFromFullName(VString("Liberation Serif"), 12),
+                    VPoint(72, 100));
   printer->StartPrintedPage(0, 100);  // no size: still the first page
   printer->StartPrintedPage(842, 595);
   printer->FillRect(VRect(0, 0, 1, 1));
