@@ -126,5 +126,35 @@ TEST_F(EditWindowFilesTest, BoldTurnsOffWhatIsBoldAllOver) {
   EXPECT_TRUE(isBold(6, 9));
 }
 
+// Printing writes the pages asked for as a PDF file; a file that cannot be written gives an
+// alert and nothing on disk.
+TEST_F(EditWindowFilesTest, PrintsPagesToAPDFFile) {
+  std::string paragraphs;
+  for (int i = 0; i < 90; ++i) paragraphs += "<p>Line " + std::to_string(i) + "</p>";
+  std::ofstream(folder / "long.html") << paragraphs;
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString((folder / "long.html").string())));
+  auto pageCount = [](const std::string& pdf) {
+    size_t pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+      if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+  };
+  const std::filesystem::path all = folder / "all.pdf";
+  ASSERT_TRUE(window->PrintToPDF(QString::fromStdString(all.string()), 0, -1));
+  const size_t pages = pageCount(Slurp(all));
+  EXPECT_GE(pages, 2u);
+  const std::filesystem::path second = folder / "second.pdf";
+  ASSERT_TRUE(window->PrintToPDF(QString::fromStdString(second.string()), 1, 1));
+  EXPECT_EQ(pageCount(Slurp(second)), 1u);
+  EXPECT_TRUE(alerts.empty());
+
+  const std::filesystem::path nowhere = folder / "missing" / "out.pdf";
+  EXPECT_FALSE(window->PrintToPDF(QString::fromStdString(nowhere.string()), 0, -1));
+  EXPECT_FALSE(window->PrintToPDF(QString::fromStdString((folder / "none.pdf").string()), 50, -1));
+  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_FALSE(std::filesystem::exists(folder / "none.pdf"));
+}
+
 }  // namespace
 }  // namespace nubo::host

@@ -1,5 +1,7 @@
 #include "host/edit/EditWindow.h"
 
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,10 +9,14 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "host/edit/QtEvents.h"
 #include "host/edit/QtScrap.h"
 #include "toolbox/core/VAlert.h"
+#include "toolbox/core/VFile.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo::host {
@@ -215,6 +221,34 @@ void EditWindow::Export() {
   SaveTo(path, false);
 }
 
+void EditWindow::Print() {
+  if (!fView) return;
+  const sLONG pages = fView->GetDocTextLayout()->GetPageCount();
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QFileInfo shown(fPath.isEmpty() ? tr("Untitled") : fPath);
+  printer.setOutputFileName(QFileInfo(shown.dir(), shown.completeBaseName() + ".pdf").absoluteFilePath());
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, std::max<int>(pages, 1));
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+    ShowAlert(tr("Tesk prints to PDF files only."), tr("Choose to print to a file."));
+    return;
+  }
+  const bool range = dialog.printRange() == QAbstractPrintDialog::PageRange;
+  PrintToPDF(printer.outputFileName(), range ? printer.fromPage() - 1 : 0, range ? printer.toPage() - 1 : -1);
+}
+
+bool EditWindow::PrintToPDF(const QString& path, sLONG first, sLONG last) {
+  VRefPtr<VGraphicContext> printer = fView ? VGraphicContext::CreatePrintingGraphicContext() : nullptr;
+  std::string pdf;
+  const bool printed = printer && fView->PrintPages(*printer, first, last) && printer->FinishPrinting(pdf) == VE_OK &&
+                       VFile(VFilePath(FromQString(path))).WriteAll(pdf) == VE_OK;
+  if (!printed)
+    ShowAlert(tr("\"%1\" could not be printed.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
+  return printed;
+}
+
 void EditWindow::Open() {
   if (!ConfirmDiscard()) return;
   const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QFileInfo(fPath).path(), kOpenFilter);
@@ -296,6 +330,7 @@ void EditWindow::BuildFileMenu() {
   menu->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
   menu->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] { SaveAs(); });
   menu->addAction(tr("&Export…"), QKeySequence(tr("Ctrl+E")), this, [this] { Export(); });
+  menu->addAction(tr("&Print…"), QKeySequence::Print, this, [this] { Print(); });
   menu->addSeparator();
   menu->addAction(tr("&Quit"), QKeySequence(tr("Ctrl+Q")), this, [this] { close(); });
 }

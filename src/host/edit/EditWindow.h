@@ -27,6 +27,9 @@ class EditWindow final : public QMainWindow {
   void NewDocument();
   // Opens a file in place of the shown document; false, after an alert, when it cannot.
   bool OpenFile(const QString& path);
+  // Prints the pages [first, last] (from 0; last below 0: to the end) of the shown document
+  // to a PDF file; false, after an alert and with the file as it was, when it cannot.
+  bool PrintToPDF(const QString& path, sLONG first, sLONG last);
   ViewWidget& GetViewWidget() { return *fViewWidget; }
 
  protected:
@@ -54,6 +57,8 @@ class EditWindow final : public QMainWindow {
   bool Save();
   bool SaveAs();
   void Export();
+  // Asks for a printer and the pages to print; a PDF file is all this editor prints to.
+  void Print();
   bool SaveTo(const QString& path, bool becomesTheFile);
   // Asks what to do with unsaved changes; true when the window may go on (saved or discarded).
   bool ConfirmDiscard();
