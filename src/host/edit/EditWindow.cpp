@@ -223,6 +223,8 @@ void EditWindow::Export() {
 
 void EditWindow::Print() {
   if (!fView) return;
+  // The range offered counts every page, also those idle time has not made yet.
+  fView->GetDocTextLayout()->Layout();
   const sLONG pages = fView->GetDocTextLayout()->GetPageCount();
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
