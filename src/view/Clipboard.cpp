@@ -232,7 +232,14 @@ bool VTeskView::_DoCopy(VScrap& scrap) {
   if (!plain && text.u16().find(kParagraphEnd) == std::u16string::npos && (start > 0 || end < GetTextLength()))
     fragment->SetTitle(sTextOnlyFragmentTitle);
 
+  // Our own drag: the bookmarks inside the range travel with it, and the mark stays on.
+  const bool ownDrag = scrap.IsTeskDragAndDrop();
+  if (ownDrag) {
+    sDragSourceView = this;
+    CollectBookmarksForDrag(sDragBookmarks, start, end);
+  }
   scrap.Clear();
+  scrap.SetIsTeskDragAndDrop(ownDrag);
   if (!WriteDocumentToScrap(scrap, fragment.Get(), nullptr, plain, eCRM_CRLF, false)) {
     // Nothing reached the scrap: a cut must then delete nothing.
     scrap.Clear();
@@ -354,7 +361,8 @@ bool VTeskView::DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) {
 bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
   if (!plainText && (scrap.IsStyledTextAvailable() || scrap.HasKind(SCRAP_KIND_OQV))) {
     VRefPtr<VDocText> document;
-    if (ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions)) return PasteDocument(*document);
+    if (ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions))
+      return PasteDroppedDocument(scrap, *document);
     // Every reader, rich text's and other programs' HTML included, has had its turn: what
     // is there is damaged, and pastes nothing rather than a poorer kind.
     return false;
@@ -365,6 +373,20 @@ bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
   BeginUndoGroup(false);
   const bool pasted = VStyledTextEditView::_DoPasteScrap(scrap, plainText);
   EndUndoGroup(!pasted);
+  return pasted;
+}
+
+bool VTeskView::PasteDroppedDocument(const VScrap& scrap, VDocText& document) {
+  // The drop of a range dragged inside this view brings its bookmarks along.
+  const bool ownDrop = scrap.IsTeskDragAndDrop() && sDragSourceView == this && !sDragBookmarks.empty();
+  sLONG dropPosition = 0;
+  sLONG end = 0;
+  GetSelection(dropPosition, end);
+  BeginUndoGroup(false);
+  const bool pasted = PasteDocument(document);
+  if (pasted && ownDrop) RestoreBookmarksAfterDrop(sDragBookmarks, dropPosition);
+  EndUndoGroup(false);
+  if (pasted) ClearDragBookmarks();
   return pasted;
 }
 
