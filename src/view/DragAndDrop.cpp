@@ -22,6 +22,8 @@ constexpr GReal kDragImageListIndentPoints = 28.35;  // 1 cm
 // Larger selections are drawn smaller, down to a quarter of the size, and never below 8 dpi.
 constexpr GReal kDragImageMinScale = 0.25;
 constexpr GReal kDragImageMinDpi = 8;
+// Pixels at 96 dpi that a table of the fragment may take before it is drawn smaller.
+constexpr GReal kDragImageMaxTableWidth = 1024;
 
 // A rectangle grown to hold another.
 void Unite(VRect& ioRect, const VRect& rect, bool& ioEmpty) {
@@ -51,23 +53,30 @@ VRect FragmentBounds(const VDocTextLayout& layout, sLONG length, bool tight) {
 
 // The fragment shown on its own: no page settings, no floating nodes, a lone block without
 // its alignment and margins, list items indented so that their markers show.
-void PresentFragment(VDocText& fragment, bool plain, bool& outLeftAligned) {
+struct FragmentPresentation {
+  bool leftAligned = true;  // every block starts at the left: the ink's width is enough
+  bool tables = false;      // a table keeps its own width, which may pass the image's
+};
+
+FragmentPresentation PresentFragment(VDocText& fragment, bool plain) {
   fragment.ClearAllProps();
   fragment.ClearFixedNodes();
   fragment.SetVersion(plain ? 1 : 2);
-  outLeftAligned = true;
+  FragmentPresentation out;
   const sLONG count = fragment.GetChildCount();
   for (sLONG i = 0; i < count; ++i) {
     VDocNode* child = fragment.GetChild(i);
     if (!child) continue;
+    if (child->GetType() == kDOC_NODE_TYPE_TABLE) out.tables = true;
     if (count == 1) {
       child->RemovePropA(kDOC_PROP_TEXT_ALIGN);
       child->RemovePropA(kDOC_PROP_MARGIN);
       continue;
     }
     const sLONG align = child->GetPropSLONG(kDOC_PROP_TEXT_ALIGN);
-    if (align != kStyleJustNone && align != kStyleJustLeft) outLeftAligned = false;
+    if (align != kStyleJustNone && align != kStyleJustLeft) out.leftAligned = false;
   }
+  return out;
 }
 
 }  // namespace
@@ -123,18 +132,22 @@ VRefPtr<VPictureData> VTeskView::BuildDragImage() {
   // A selection inside one cell copies without its table.
   VRefPtr<VDocText> fragment = CreateDocument(start, std::min(end, start + kDragImageMaxChars));
   if (!fragment) return nullptr;
-  bool leftAligned = true;
-  PresentFragment(*fragment, IsPlainCopy(start, end), leftAligned);
+  const FragmentPresentation presentation = PresentFragment(*fragment, IsPlainCopy(start, end));
 
   VDocTextLayout layout(fragment.Get(), kLayoutPageModeEmbedded);
   layout.SetShowRefs(GetShowRefs());
-  const GReal maxWidthPoints = kDragImageMaxSize * kPointsPerInch / kScreenDpi;
-  layout.SetMaxWidth(maxWidthPoints);
+  layout.SetMaxWidth(kDragImageMaxSize * kPointsPerInch / kScreenDpi);
   layout.Layout();
-  const sLONG length = layout.GetDocumentInterface()->GetTextLength();
-  VRect bounds = FragmentBounds(layout, std::max<sLONG>(length, 1), false);
-  if (leftAligned) {
-    const VRect ink = FragmentBounds(layout, std::max<sLONG>(length, 1), true);
+  const sLONG length = std::max<sLONG>(layout.GetDocumentInterface()->GetTextLength(), 1);
+  VRect bounds = FragmentBounds(layout, length, false);
+  // A table wider than the image is laid out whole (up to a limit) and drawn smaller.
+  if (presentation.tables && bounds.GetWidth() > layout.GetMaxWidth()) {
+    layout.SetMaxWidth(std::min(bounds.GetWidth(), kDragImageMaxTableWidth * kPointsPerInch / kScreenDpi));
+    layout.Layout();
+    bounds = FragmentBounds(layout, length, false);
+  }
+  if (presentation.leftAligned && !presentation.tables) {
+    const VRect ink = FragmentBounds(layout, length, true);
     if (ink.GetWidth() > 0 && ink.GetWidth() < bounds.GetWidth())
       bounds = VRect(bounds.GetLeft(), bounds.GetTop(), ink.GetRight() - bounds.GetLeft(), bounds.GetHeight());
   }
@@ -164,7 +177,11 @@ VRefPtr<VPictureData> VTeskView::BuildDragImage() {
   gc->ClipRect(VRect(0, 0, pixelWidth, pixelHeight));
   layout.DrawPage(*gc, 0, VPoint(-bounds.GetLeft() * pointScale, -bounds.GetTop() * pointScale), pointScale);
   gc->RestoreClip();
-  return gc->CreatePictureData();
+  // Encoded, so that a host can hand the bytes to its window system as they are.
+  VRefPtr<VPictureData> pixels = gc->CreatePictureData();
+  if (!pixels) return nullptr;
+  VRefPtr<VPictureData> png = pixels->ConvertToPreferredMIMEType(VString("image/png"));
+  return png ? png : pixels;
 }
 
 // ---- Over the view and the drop ----

@@ -9,6 +9,7 @@
 #include "tests/view/ViewStylesFixture.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/gui/VDragAndDrop.h"
 
 namespace nubo::testing {
@@ -296,6 +297,19 @@ TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHig
   ASSERT_NE(large, nullptr);
   EXPECT_LE(large->GetHeight(), VTeskView::kDragImageMaxSize);
   EXPECT_LE(large->GetWidth(), VTeskView::kDragImageMaxSize);
+
+  // A table wider than the image is drawn whole, smaller: its last column shows.
+  Load("<table><tr><td style=\"width:300pt\">left</td><td style=\"width:300pt\">right</td></tr></table>");
+  view->SelectAll();
+  VRefPtr<VPictureData> table = view->BuildDragImage();
+  ASSERT_NE(table, nullptr);
+  EXPECT_LE(table->GetWidth(), VTeskView::kDragImageMaxSize);
+  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(table->GetWidth(), table->GetHeight());
+  gc->DrawPictureData(*table, VRect(0, 0, table->GetWidth(), table->GetHeight()));
+  bool inkRight = false;
+  for (sLONG x = table->GetWidth() / 2 + 2; x < table->GetWidth(); ++x)
+    for (sLONG y = 0; y < table->GetHeight(); ++y) inkRight = inkRight || gc->GetPixel(x, y).GetRed() < 128;
+  EXPECT_TRUE(inkRight);
 }
 
 }  // namespace
