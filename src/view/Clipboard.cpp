@@ -38,6 +38,21 @@ constexpr const char* kSpanMarkupClose = "</span>";
 // A fragment of this version or later is tabular content for a paste over a table.
 constexpr sLONG kFragmentVersionTables = 2;
 constexpr sLONG kFragmentVersionTextOnly = 1;
+// Anchors of a floating node: the embedded layout's one page, every page, and pages of a kind.
+constexpr sLONG kAnchorSectionDocument = -2;
+constexpr sLONG kAnchorPageEvery = -1;
+constexpr sLONG AnchorPageOfKind(ePageSection kind) {
+  switch (kind) {
+    case kPAGE_SECTION_FIRST:
+      return -2;
+    case kPAGE_SECTION_LEFT:
+      return -3;
+    case kPAGE_SECTION_RIGHT:
+      return -4;
+    default:
+      return kAnchorPageEvery;
+  }
+}
 // A picture file larger than this is not read for a paste.
 constexpr VSize kMaxPastedPictureBytes = VSize(256) << 20;
 
@@ -297,11 +312,48 @@ bool VTeskView::PasteFixedPicture(VDocText& document) {
   }
   auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
   for (const auto& [property, value] : picture.GetProps()) style->SetProperty(property, value);
+  // Its picture style comes along when this document has one of that name.
+  if (const VString& name = picture.GetClass(); !name.IsEmpty() && RetainClassStyle(name, kDOC_NODE_TYPE_IMAGE))
+    style->SetClass(name);
+  AnchorPastedPicture(*style);
   // A new id when the picture is already here (a paste beside its original).
   VString id = IsFixedNode(picture.GetID()) ? VString() : picture.GetID();
   if (!AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1)) return false;
   SelectFixedNode(id);
   return true;
+}
+
+void VTeskView::AnchorPastedPicture(VDocClassStyle& style) {
+  const sLONG section = style.GetPropSLONG(kDOC_PROP_ANCHOR_SECTION);
+  const sLONG page = style.GetPropSLONG(kDOC_PROP_ANCHOR_PAGE);
+  auto dropOffsets = [&style] {
+    style.RemovePropA(kDOC_PROP_ANCHOR_HOFFSET);
+    style.RemovePropA(kDOC_PROP_ANCHOR_VOFFSET);
+  };
+  if (GetLayoutPageMode() == kLayoutPageModeEmbedded) {
+    // The one page of an embedded layout: where it lay on a page of the source means nothing.
+    if (section != kAnchorSectionDocument) dropOffsets();
+    style.SetProperty(kDOC_PROP_ANCHOR_SECTION, VDocProperty(kAnchorSectionDocument));
+    style.RemovePropA(kDOC_PROP_ANCHOR_PAGE);
+    style.RemovePropA(kDOC_PROP_ANCHOR_ORIGIN);
+    return;
+  }
+  if (GetLayoutPageMode() != kLayoutPageModePage) return;
+  sLONG pageIndex = 0;
+  GetCurrentPageNumber(&pageIndex);
+  if (section != kAnchorSectionDocument && page < 0) {
+    // On every page, or pages of a kind: those of the section the picture is pasted in.
+    if (section <= 0 && page == kAnchorPageEvery) return;
+    ePageSection kind = kPAGE_SECTION_ALL;
+    const sLONG current = GetDocTextLayout()->GetSectionIndexFromPageIndex(std::max<sLONG>(pageIndex, 0), &kind);
+    if (section > 0) style.SetProperty(kDOC_PROP_ANCHOR_SECTION, VDocProperty(current));
+    if (page < kAnchorPageEvery) style.SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(AnchorPageOfKind(kind)));
+    return;
+  }
+  // From an embedded layout, or fixed to one page of the source: onto the page it is pasted on.
+  if (section == kAnchorSectionDocument) dropOffsets();
+  style.RemovePropA(kDOC_PROP_ANCHOR_SECTION);
+  style.SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(std::max<sLONG>(pageIndex, 0)));
 }
 
 VRefPtr<VPictureData> VTeskView::SelectedInlinePicture(sLONG start, sLONG end) {

@@ -651,6 +651,9 @@ class VTeskView : public VStyledTextEditView {
   // as a floating picture again (inline in draft mode).
   bool CopyFixedPicture(VScrap& scrap, const VString& id);
   bool PasteFixedPicture(VDocText& document);
+  // A pasted floating picture is anchored where it is pasted: on the embedded layout's page,
+  // on the current page, or on the pages (of a kind) of the current section.
+  void AnchorPastedPicture(VDocClassStyle& style);
   bool HasSomethingToClear() const;
   // Removes the selected floating node, else the selected text, as one undo step.
   void ClearSelection();
