@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/objects/ScriptingFixture.h"
+#include "tests/view/AreasFixture.h"
 #include "tests/view/ViewStylesFixture.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/document/VSpanTextRef.h"
@@ -310,6 +311,37 @@ TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHig
   for (sLONG x = table->GetWidth() / 2 + 2; x < table->GetWidth(); ++x)
     for (sLONG y = 0; y < table->GetHeight(); ++y) inkRight = inkRight || gc->GetPixel(x, y).GetRed() < 128;
   EXPECT_TRUE(inkRight);
+}
+
+using DragOverAreas = AreasFixture;
+
+TEST_F(DragOverAreas, OverATopMarginTheDropGoesToTheHeaderAndTheMoveLeavesTheBody) {
+  view->SelectRange(0, 4);
+  const std::string body = BodyText();
+  VDragAndDrop* drag = DragAndDropTest::StartDrag(*view, 1);
+  ASSERT_NE(drag, nullptr);
+  const VPageLayout& page = view->GetDocTextLayout()->GetPage(0);
+  VPoint margin(page.body.GetLeft() + 10, page.body.GetTop() / 2);
+  view->PageUserSpaceToFrame(margin, 0, kPointsPerInch);
+  const VMouseEvent overMargin(view->FrameToHwnd(margin), kButton);
+  EXPECT_EQ(drag->DragOver(*view, overMargin), static_cast<uLONG>(kDragActionMove));
+  EXPECT_TRUE(view->IsHeaderFocused());
+  // Back over the body, the body is edited again.
+  VPoint inBody(page.body.GetLeft() + 10, page.body.GetTop() + 40);
+  view->PageUserSpaceToFrame(inBody, 0, kPointsPerInch);
+  drag->DragOver(*view, VMouseEvent(view->FrameToHwnd(inBody), kButton));
+  EXPECT_TRUE(view->IsBodyFocused());
+  drag->DragOver(*view, overMargin);
+  const size_t states = view->GetUndoList().size();
+  EXPECT_EQ(drag->Drop(*view, VMouseEvent(view->FrameToHwnd(margin), 0)), static_cast<uLONG>(kDragActionMove));
+  EXPECT_EQ(TextOf(header.Get()), "Some");
+  EXPECT_EQ(BodyText(), body.substr(4));
+  // One step: the undo empties the header and gives the body its word back.
+  ASSERT_GT(view->GetUndoList().size(), states);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(view->GetUndoList().size(), states);
+  EXPECT_EQ(TextOf(header.Get()), "");
+  EXPECT_EQ(BodyText(), body);
 }
 
 }  // namespace

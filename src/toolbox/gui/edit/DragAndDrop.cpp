@@ -145,9 +145,11 @@ void VStyledTextEditView::DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& 
 
 bool VStyledTextEditView::_PasteDrop(VDragAndDrop& drag, uLONG action) {
   const sLONG position = fDropPosition >= 0 ? fDropPosition : GetCaretPosition();
-  const bool moveHere = action == kDragActionMove && &drag == fOwnDrag.Get() && _IsDropInDragText();
+  // A move inside this view deletes the dragged range here, in the drop's own step.
+  const bool moveHere = action == kDragActionMove && &drag == fOwnDrag.Get();
+  const bool sameText = moveHere && _IsDropInDragText();
   // A move onto the dragged range itself changes nothing.
-  if (moveHere && position >= fDragStart && position <= fDragEnd) return false;
+  if (sameText && position >= fDragStart && position <= fDragEnd) return false;
   const sLONG anchor = fAnchor;
   const sLONG caret = GetCaretPosition();
   SelectRange(position, position);
@@ -158,12 +160,13 @@ bool VStyledTextEditView::_PasteDrop(VDragAndDrop& drag, uLONG action) {
   }
   if (!moveHere) return true;
   const sLONG pasted = GetTextLength() - lengthBefore;
-  const sLONG dragged = fDragEnd - fDragStart;
-  const sLONG shift = position <= fDragStart ? pasted : 0;
+  const sLONG shift = sameText && position <= fDragStart ? pasted : 0;
   _DeleteDraggedRange(fDragStart + shift, fDragEnd + shift);
   drag.SetMoveDoneByTarget();
-  const sLONG movedStart = position <= fDragStart ? position : position - dragged;
-  SelectRange(movedStart, movedStart + pasted);
+  if (sameText) {
+    const sLONG movedStart = position <= fDragStart ? position : position - (fDragEnd - fDragStart);
+    SelectRange(movedStart, movedStart + pasted);
+  }
   return true;
 }
 
