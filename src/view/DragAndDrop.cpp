@@ -201,14 +201,14 @@ void VTeskView::FocusAreaUnderDrag(const VPoint& framePoint) {
 }
 
 void VTeskView::DoDragOver(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) {
-  ioAction = ChooseDropAction(event, ioAction);
+  ioAction = ChooseDropAction(event, drag, ioAction);
   if (ioAction != kDragActionNone && !IsReadOnly() && DoCanAcceptDrag(event, drag))
     FocusAreaUnderDrag(HwndToFrame(event.GetGlobalPos()));
   VStyledTextEditView::DoDragOver(event, drag, ioAction);
 }
 
 void VTeskView::DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) {
-  ioAction = ChooseDropAction(event, ioAction);
+  ioAction = ChooseDropAction(event, drag, ioAction);
   // Bookmarks travel only with a range moved inside the view that collected them.
   if (ioAction != kDragActionMove || drag.GetSource() != static_cast<IDragSource*>(sDragSourceView) ||
       sDragSourceView != this)

@@ -220,7 +220,8 @@ TEST_F(DragAndDropTest, DropsFromOtherProgramsTakeTextHTMLAndPictureFiles) {
   ASSERT_EQ(MakeRef<VFile>(VFilePath(VString(textPath)))->WriteAll("not a picture"), VE_OK);
   ExpectOneStep([&] {
     auto drag = Outside([&](VScrap& scrap) { scrap.PutFilePaths({VString(picturePath)}); });
-    DropAt(*drag, 0);
+    // Taken as a copy, so that the other program keeps its file.
+    EXPECT_EQ(DropAt(*drag, 0), static_cast<uLONG>(kDragActionCopy));
   });
   EXPECT_NE(Saved().find("alt=\"dropped-dot.png\""), std::string::npos);
   ExpectNoChange([&] {

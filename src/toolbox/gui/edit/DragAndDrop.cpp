@@ -21,6 +21,13 @@ uLONG VStyledTextEditView::ChooseDropAction(const VMouseEvent& event, uLONG offe
   return kDragActionMove;
 }
 
+uLONG VStyledTextEditView::ChooseDropAction(const VMouseEvent& event, const VDragAndDrop& drag, uLONG offered) {
+  // Files dragged from another program are read, never taken: a move would have the other
+  // program delete them.
+  if (!drag.GetSource() && drag.GetScrap().HasKind(SCRAP_KIND_FILES)) offered &= kDragActionCopy;
+  return ChooseDropAction(event, offered);
+}
+
 VRefPtr<VPictureData> VStyledTextEditView::BuildDragImage() { return nullptr; }
 
 // ---- The drag out of the view ----
@@ -127,7 +134,7 @@ void VStyledTextEditView::_MoveDropCaret(const VPoint& windowPoint) {
 }
 
 void VStyledTextEditView::DoDragOver(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) {
-  ioAction = ChooseDropAction(event, ioAction);
+  ioAction = ChooseDropAction(event, drag, ioAction);
   if (!DoCanAcceptDrag(event, drag)) ioAction = kDragActionNone;
   _SetDropCaret(ioAction != kDragActionNone);
   if (fDropCaret) _MoveDropCaret(event.GetGlobalPos());
@@ -136,7 +143,7 @@ void VStyledTextEditView::DoDragOver(const VMouseEvent& event, VDragAndDrop& dra
 void VStyledTextEditView::DoDragLeave(VDragAndDrop&) { _SetDropCaret(false); }
 
 void VStyledTextEditView::DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) {
-  ioAction = ChooseDropAction(event, ioAction);
+  ioAction = ChooseDropAction(event, drag, ioAction);
   _MoveDropCaret(event.GetGlobalPos());
   if (ioAction == kDragActionNone || IsReadOnly() || !DoCanAcceptDrag(event, drag) || !_PasteDrop(drag, ioAction))
     ioAction = kDragActionNone;

@@ -249,6 +249,8 @@ class VStyledTextEditView : public VUserFrame,
   static constexpr GReal kDragStartDistance = 4;
   // The drop over a view: Control, or a drag that offers no move, makes it a copy.
   static uLONG ChooseDropAction(const VMouseEvent& event, uLONG offered);
+  // The same for a drag: files from another program are only ever copied.
+  static uLONG ChooseDropAction(const VMouseEvent& event, const VDragAndDrop& drag, uLONG offered);
   // The picture shown under the mouse while the selection is dragged; null for none.
   virtual VRefPtr<VPictureData> BuildDragImage();
   virtual bool DoCanAcceptDrag(const VMouseEvent& event, const VDragAndDrop& drag) const;
