@@ -497,8 +497,8 @@ class VTeskView : public VStyledTextEditView {
   // The drop is one undo step, a move inside the view included; a read-only view takes none,
   // and a drop that does not read changes nothing.
   void DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) override;
-  // The drag this view started has ended: the caret goes to the selection's end and the area
-  // kept for the drag is let go.
+  // The drag this view started has ended: the drop caret goes, bookmarks that no drop took
+  // are forgotten and the area kept for the drag is let go.
   void DoDragDropDone() override;
 
   // ---- Document content (DocumentContent.cpp) ----
