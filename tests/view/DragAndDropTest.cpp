@@ -332,6 +332,11 @@ TEST_F(DragOverAreas, OverATopMarginTheDropGoesToTheHeaderAndTheMoveLeavesTheBod
   view->PageUserSpaceToFrame(inBody, 0, kPointsPerInch);
   drag->DragOver(*view, VMouseEvent(view->FrameToHwnd(inBody), kButton));
   EXPECT_TRUE(view->IsBodyFocused());
+  // A drag near the view's bottom edge scrolls it, so that the drop may go further down.
+  const VPoint origin = view->GetVirtualOrigin();
+  drag->DragOver(*view, VMouseEvent(view->FrameToHwnd(VPoint(200, view->GetLocalBounds().GetBottom() - 4)), kButton));
+  EXPECT_GT(view->GetVirtualOrigin().GetY(), origin.GetY());
+  view->SetVirtualOrigin(origin);
   drag->DragOver(*view, overMargin);
   const size_t states = view->GetUndoList().size();
   EXPECT_EQ(drag->Drop(*view, VMouseEvent(view->FrameToHwnd(margin), 0)), static_cast<uLONG>(kDragActionMove));

@@ -14,6 +14,11 @@ namespace {
 
 bool IsLeftButtonDown(const VMouseEvent& event) { return (event.GetModifiers() & kModifierLeftButton) != 0; }
 
+// A drag this near the top or bottom edge scrolls the view by a line of 12 points a move, so
+// that text can be dropped where the view does not show yet.
+constexpr GReal kDragScrollEdge = 16;
+constexpr GReal kDragScrollLinePoints = 12;
+
 }  // namespace
 
 uLONG VStyledTextEditView::ChooseDropAction(const VMouseEvent& event, uLONG offered) {
@@ -137,7 +142,19 @@ void VStyledTextEditView::DoDragOver(const VMouseEvent& event, VDragAndDrop& dra
   ioAction = ChooseDropAction(event, drag, ioAction);
   if (!DoCanAcceptDrag(event, drag)) ioAction = kDragActionNone;
   _SetDropCaret(ioAction != kDragActionNone);
-  if (fDropCaret) _MoveDropCaret(event.GetGlobalPos());
+  if (!fDropCaret) return;
+  _ScrollForDrag(HwndToFrame(event.GetGlobalPos()));
+  _MoveDropCaret(event.GetGlobalPos());
+}
+
+void VStyledTextEditView::_ScrollForDrag(const VPoint& framePoint) {
+  const VRect visible = GetLocalBounds();
+  const GReal line = kDragScrollLinePoints * GetPointScale();
+  if (framePoint.GetY() < visible.GetTop() + kDragScrollEdge) {
+    SetVirtualOrigin(GetVirtualOrigin() - VPoint(0, line));
+  } else if (framePoint.GetY() >= visible.GetBottom() - kDragScrollEdge) {
+    SetVirtualOrigin(GetVirtualOrigin() + VPoint(0, line));
+  }
 }
 
 void VStyledTextEditView::DoDragLeave(VDragAndDrop&) { _SetDropCaret(false); }

@@ -400,6 +400,8 @@ class VStyledTextEditView : public VUserFrame,
   // The drop position under a window point; the drop caret goes there.
   void _MoveDropCaret(const VPoint& windowPoint);
   void _SetDropCaret(bool shown);
+  // A drag near the top or bottom edge scrolls the view a line.
+  void _ScrollForDrag(const VPoint& framePoint);
   // Pastes a drop at the drop position; a move inside this view also deletes the dragged
   // range (then done by the target). True when something was pasted.
   bool _PasteDrop(VDragAndDrop& drag, uLONG action);
