@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drags text with the mouse in tesk-edit's real windows on a virtual display, as a user does:
-# a word moved inside one window and undone, then a word moved to a second window, which is
-# another process. Both documents are saved with Ctrl+S and read back through `tesk script`.
+# a word moved inside one window and undone, then a bold word moved to a second window, which
+# is another process, and still bold there. Both documents are saved with Ctrl+S and read back through `tesk script`.
 # Exits 77 (skipped) when there is no Xvfb or xdotool to drive it.
 #
 #   DragAndDropTest.sh BIN_DIR
@@ -29,7 +29,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 mkdir -m 700 "$work/runtime"
 
 # Large text, so that the words lie well apart on the page.
-printf '<html><body><p style="font-size:20pt">Alpha beta gamma</p><p style="font-size:20pt">Second line</p></body></html>\n' \
+printf '<html><body><p style="font-size:20pt"><b>Alpha</b> beta gamma</p><p style="font-size:20pt">Second line</p></body></html>\n' \
   >"$work/note.html"
 printf '<html><body><p style="font-size:20pt">Other</p></body></html>\n' >"$work/other.html"
 
@@ -97,4 +97,7 @@ save "$other" other.html
 save "$note" note.html
 expect_text other.html 'OtherAlpha' "the word arrived in the other window"
 expect_text note.html ' beta gamma\rSecond line' "the word left the first window"
+bold=$(printf '{"call":"Open","args":["%s"],"as":"doc"}\n{"on":"doc","call":"CreateRange","args":[5,10],"as":"word"}\n{"on":"word","call":"Get","args":["fontBold"]}\n' \
+  "$work/other.html" | "$bin/tesk" script | sed -n 3p)
+[[ "$bold" == *'"value":1'* ]] || { echo "FAIL: the moved word is not bold in the other window: $bold"; exit 1; }
 echo "tesk-edit dragged a word within a window, undid it, and dragged one to another window"
