@@ -71,10 +71,16 @@ FragmentPresentation PresentFragment(VDocText& fragment, bool plain) {
     if (count == 1) {
       child->RemovePropA(kDOC_PROP_TEXT_ALIGN);
       child->RemovePropA(kDOC_PROP_MARGIN);
-      continue;
+    } else {
+      const sLONG align = child->GetPropSLONG(kDOC_PROP_TEXT_ALIGN);
+      if (align != kStyleJustNone && align != kStyleJustLeft) out.leftAligned = false;
     }
-    const sLONG align = child->GetPropSLONG(kDOC_PROP_TEXT_ALIGN);
-    if (align != kStyleJustNone && align != kStyleJustLeft) out.leftAligned = false;
+    // A list's markers stand in the margin before the text: the margin must hold them.
+    if (child->GetType() == kDOC_NODE_TYPE_PARAGRAPH && child->GetListStyleType() != kListStyleNone) {
+      sRectDimensionCSS margin = child->GetMargin();
+      margin.left = VDimensionCSS(kDragImageListIndentPoints, kCSSUnitPoint);
+      child->SetMargin(margin);
+    }
   }
   return out;
 }
