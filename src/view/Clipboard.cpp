@@ -38,6 +38,21 @@ constexpr const char* kSpanMarkupClose = "</span>";
 // A fragment of this version or later is tabular content for a paste over a table.
 constexpr sLONG kFragmentVersionTables = 2;
 constexpr sLONG kFragmentVersionTextOnly = 1;
+// Anchors of a floating node: the embedded layout's one page, every page, and pages of a kind.
+constexpr sLONG kAnchorSectionDocument = -2;
+constexpr sLONG kAnchorPageEvery = -1;
+constexpr sLONG AnchorPageOfKind(ePageSection kind) {
+  switch (kind) {
+    case kPAGE_SECTION_FIRST:
+      return -2;
+    case kPAGE_SECTION_LEFT:
+      return -3;
+    case kPAGE_SECTION_RIGHT:
+      return -4;
+    default:
+      return kAnchorPageEvery;
+  }
+}
 // A picture file larger than this is not read for a paste.
 constexpr VSize kMaxPastedPictureBytes = VSize(256) << 20;
 
@@ -232,7 +247,14 @@ bool VTeskView::_DoCopy(VScrap& scrap) {
   if (!plain && text.u16().find(kParagraphEnd) == std::u16string::npos && (start > 0 || end < GetTextLength()))
     fragment->SetTitle(sTextOnlyFragmentTitle);
 
+  // Our own drag: the bookmarks inside the range travel with it, and the mark stays on.
+  const bool ownDrag = scrap.IsTeskDragAndDrop();
+  if (ownDrag) {
+    sDragSourceView = this;
+    CollectBookmarksForDrag(sDragBookmarks, start, end);
+  }
   scrap.Clear();
+  scrap.SetIsTeskDragAndDrop(ownDrag);
   if (!WriteDocumentToScrap(scrap, fragment.Get(), nullptr, plain, eCRM_CRLF, false)) {
     // Nothing reached the scrap: a cut must then delete nothing.
     scrap.Clear();
@@ -290,11 +312,48 @@ bool VTeskView::PasteFixedPicture(VDocText& document) {
   }
   auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
   for (const auto& [property, value] : picture.GetProps()) style->SetProperty(property, value);
+  // Its picture style comes along when this document has one of that name.
+  if (const VString& name = picture.GetClass(); !name.IsEmpty() && RetainClassStyle(name, kDOC_NODE_TYPE_IMAGE))
+    style->SetClass(name);
+  AnchorPastedPicture(*style);
   // A new id when the picture is already here (a paste beside its original).
   VString id = IsFixedNode(picture.GetID()) ? VString() : picture.GetID();
   if (!AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1)) return false;
   SelectFixedNode(id);
   return true;
+}
+
+void VTeskView::AnchorPastedPicture(VDocClassStyle& style) {
+  const sLONG section = style.GetPropSLONG(kDOC_PROP_ANCHOR_SECTION);
+  const sLONG page = style.GetPropSLONG(kDOC_PROP_ANCHOR_PAGE);
+  auto dropOffsets = [&style] {
+    style.RemovePropA(kDOC_PROP_ANCHOR_HOFFSET);
+    style.RemovePropA(kDOC_PROP_ANCHOR_VOFFSET);
+  };
+  if (GetLayoutPageMode() == kLayoutPageModeEmbedded) {
+    // The one page of an embedded layout: where it lay on a page of the source means nothing.
+    if (section != kAnchorSectionDocument) dropOffsets();
+    style.SetProperty(kDOC_PROP_ANCHOR_SECTION, VDocProperty(kAnchorSectionDocument));
+    style.RemovePropA(kDOC_PROP_ANCHOR_PAGE);
+    style.RemovePropA(kDOC_PROP_ANCHOR_ORIGIN);
+    return;
+  }
+  if (GetLayoutPageMode() != kLayoutPageModePage) return;
+  sLONG pageIndex = 0;
+  GetCurrentPageNumber(&pageIndex);
+  if (section != kAnchorSectionDocument && page < 0) {
+    // On every page, or pages of a kind: those of the section the picture is pasted in.
+    if (section <= 0 && page == kAnchorPageEvery) return;
+    ePageSection kind = kPAGE_SECTION_ALL;
+    const sLONG current = GetDocTextLayout()->GetSectionIndexFromPageIndex(std::max<sLONG>(pageIndex, 0), &kind);
+    if (section > 0) style.SetProperty(kDOC_PROP_ANCHOR_SECTION, VDocProperty(current));
+    if (page < kAnchorPageEvery) style.SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(AnchorPageOfKind(kind)));
+    return;
+  }
+  // From an embedded layout, or fixed to one page of the source: onto the page it is pasted on.
+  if (section == kAnchorSectionDocument) dropOffsets();
+  style.RemovePropA(kDOC_PROP_ANCHOR_SECTION);
+  style.SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(std::max<sLONG>(pageIndex, 0)));
 }
 
 VRefPtr<VPictureData> VTeskView::SelectedInlinePicture(sLONG start, sLONG end) {
@@ -354,7 +413,8 @@ bool VTeskView::DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) {
 bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
   if (!plainText && (scrap.IsStyledTextAvailable() || scrap.HasKind(SCRAP_KIND_OQV))) {
     VRefPtr<VDocText> document;
-    if (ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions)) return PasteDocument(*document);
+    if (ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions))
+      return PasteDroppedDocument(scrap, *document);
     // Every reader, rich text's and other programs' HTML included, has had its turn: what
     // is there is damaged, and pastes nothing rather than a poorer kind.
     return false;
@@ -365,6 +425,20 @@ bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
   BeginUndoGroup(false);
   const bool pasted = VStyledTextEditView::_DoPasteScrap(scrap, plainText);
   EndUndoGroup(!pasted);
+  return pasted;
+}
+
+bool VTeskView::PasteDroppedDocument(const VScrap& scrap, VDocText& document) {
+  // The drop of a range dragged inside this view brings its bookmarks along.
+  const bool ownDrop = scrap.IsTeskDragAndDrop() && sDragSourceView == this && !sDragBookmarks.empty();
+  sLONG dropPosition = 0;
+  sLONG end = 0;
+  GetSelection(dropPosition, end);
+  BeginUndoGroup(false);
+  const bool pasted = PasteDocument(document);
+  if (pasted && ownDrop) RestoreBookmarksAfterDrop(sDragBookmarks, dropPosition);
+  EndUndoGroup(false);
+  if (pasted) ClearDragBookmarks();
   return pasted;
 }
 

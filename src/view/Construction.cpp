@@ -30,6 +30,10 @@ VTeskView::~VTeskView() {
   // A document that outlived its view would edit freed memory: each goes back to a layout of
   // its own, over a copy of what the view shows, before anything of the view is torn down.
   for (ITeskIntf* document : GetAttachedDocuments()) document->DetachFromView();
+  // No drag or drop of the process may reach the view once it goes.
+  if (sDragSourceView == this) ClearDragBookmarks();
+  if (VDragAndDrop* drag = GetOwnDrag()) drag->ForgetSource(this);
+  VDragAndDrop::NotifyFrameGone(this, this);
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);
   fUndoHistory.Clear();

@@ -15,7 +15,6 @@ namespace {
 constexpr uLONG kHoveredLinkColor = 0x330066CC;  // over the link's text, which shows through
 constexpr uLONG kCompositionColor = 0xFF000000;
 constexpr GReal kCaretWidth = 1;
-constexpr GReal kDropCaretWidth = 2;
 
 }  // namespace
 
@@ -65,16 +64,20 @@ void VTeskView::_DrawBackground(VGraphicContext& gc, const VRect& frameRect) {
 void VTeskView::_DrawCaret(VGraphicContext& gc) {
   const ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if (IsReadOnly() || (delegate && delegate->IsFixedNodeSelected())) return;
-  if (!IsCaretShown() && !fWideDropCaret) return;
+  if (!IsCaretShown()) return;
   // The caret's own line; the caret rectangle is the wider band that a blink repaints.
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return;
   gc.SetFillColor(ComputeCaretColor(caret));
-  const GReal width = fWideDropCaret ? kDropCaretWidth : kCaretWidth;
-  gc.FillRect(VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), width, std::round(caret.GetHeight())));
+  gc.FillRect(
+      VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kCaretWidth, std::round(caret.GetHeight())));
 }
 
 bool VTeskView::DoMouseMoved(const VMouseEvent& event) {
+  if (_TrackDragMouse(event)) {
+    PauseRenderOptimization();
+    return true;
+  }
   HandleMouseMoved(event, HwndToFrame(event.GetGlobalPos()));
   const ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if ((event.GetModifiers() & kModifierLeftButton) || (delegate && delegate->IsTracking())) PauseRenderOptimization();

@@ -35,7 +35,7 @@ bool VTeskView::DoMouseDown(const VMouseEvent& event) {
 
 bool VTeskView::DoMouseUp(const VMouseEvent& event) {
   fSelecting = false;
-  fWideDropCaret = false;
+  if (_ReleaseDragMouse(event)) return true;
   return VStyledTextEditView::DoMouseUp(event);
 }
 
@@ -64,6 +64,8 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
     return;
   }
   if (delegate && delegate->MouseDown(true, false, clicks == 1, window, nullptr, 0)) return;
+  // A press inside the selection may start a drag of it.
+  if (!(delegate && delegate->IsFixedNodeSelected()) && _PressForDrag(event, framePoint)) return;
 
   // Links: followed on Control+click, and on any plain click of a read-only view.
   const bool followLinks = clicks == 1 && !event.IsShiftKeyDown() && (event.IsControlKeyDown() || IsReadOnly());

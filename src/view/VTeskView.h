@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -471,6 +472,35 @@ class VTeskView : public VStyledTextEditView {
   bool DoCut(VScrap& scrap) override;
   bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) override;
 
+  // ---- Drag and drop (DragAndDrop.cpp) ----
+  // Bookmarks that travel with a range dragged inside one view: by name, their start and end
+  // as offsets from the dragged range's start, in uniform positions.
+  using DragBookmarks = std::map<VString, std::pair<sLONG, sLONG>>;
+  // Empties the drag bookmarks and forgets the view they came from.
+  static void ClearDragBookmarks();
+  static const DragBookmarks& GetDragBookmarks() { return sDragBookmarks; }
+  static const VTeskView* GetDragSourceView() { return sDragSourceView; }
+  // The bookmarks lying wholly inside [start, end) of the body; none while a header, footer or
+  // text box is edited.
+  void CollectBookmarksForDrag(DragBookmarks& outBookmarks, sLONG start, sLONG end) const;
+  // Re-creates them at the same offsets from a drop position of the body.
+  void RestoreBookmarksAfterDrop(const DragBookmarks& bookmarks, sLONG dropPosition);
+  // The first kDragImageMaxChars characters of the selection laid out on their own, on
+  // near-opaque white, at most kDragImageMaxSize pixels each way (smaller text for larger
+  // selections).
+  VRefPtr<VPictureData> BuildDragImage() override;
+  static constexpr sLONG kDragImageMaxChars = 1024;
+  static constexpr GReal kDragImageMaxSize = 300;
+  // Over a page's top or bottom margin the drag edits that page's header or footer; over the
+  // body it edits the body again. The drop caret follows the mouse.
+  void DoDragOver(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) override;
+  // The drop is one undo step, a move inside the view included; a read-only view takes none,
+  // and a drop that does not read changes nothing.
+  void DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) override;
+  // The drag this view started has ended: the drop caret goes, bookmarks that no drop took
+  // are forgotten and the area kept for the drag is let go.
+  void DoDragDropDone() override;
+
   // ---- Document content (DocumentContent.cpp) ----
   // A copy of [start, end) (end below 0: the end) of the edited text, without the view's own
   // properties; the caller owns it.
@@ -517,6 +547,12 @@ class VTeskView : public VStyledTextEditView {
   // Pastes our own kind or markup, else hands the scrap to the base view (rich and plain
   // text); a kind that is present but damaged pastes nothing.
   bool _DoPasteScrap(const VScrap& scrap, bool plainText) override;
+
+  // ---- Drag and drop (DragAndDrop.cpp) ----
+  void _WillBeginDrag() override { SaveFocusedDIVLayout(); }
+  void _DeleteDraggedRange(sLONG start, sLONG end) override { DeleteRange(start, end); }
+  bool _IsDropInDragText() const override;
+  void _PlaceCaretAfterPress(const VPoint& framePoint) override;
 
   // ---- Geometry routed to the focused area (HeadersFooters.cpp) ----
   void _GetRunBoundsFromRange(sLONG start, sLONG end, std::vector<VRect>& outRects) override;
@@ -613,12 +649,17 @@ class VTeskView : public VStyledTextEditView {
   bool IsPlainCopy(sLONG start, sLONG end) const;
   bool HasReferencesOrStyleSheets(sLONG start, sLONG end) const;
   bool PasteDocument(VDocText& document);
+  // PasteDocument, then the bookmarks of a range dragged inside this view at the drop position.
+  bool PasteDroppedDocument(const VScrap& scrap, VDocText& document);
   // The floating node the layout-edit delegate has selected; false for none.
   bool SelectedFixedNodeID(VString& outID) const;
   // A selected floating picture: copied as a fragment titled sImageFragmentTitle, pasted
   // as a floating picture again (inline in draft mode).
   bool CopyFixedPicture(VScrap& scrap, const VString& id);
   bool PasteFixedPicture(VDocText& document);
+  // A pasted floating picture is anchored where it is pasted: on the embedded layout's page,
+  // on the current page, or on the pages (of a kind) of the current section.
+  void AnchorPastedPicture(VDocClassStyle& style);
   bool HasSomethingToClear() const;
   // Removes the selected floating node, else the selected text, as one undo step.
   void ClearSelection();
@@ -627,6 +668,13 @@ class VTeskView : public VStyledTextEditView {
   bool PastePictureFile(const VFilePath& path);
   // The picture that is the only character of [start, end); null for anything else.
   VRefPtr<VPictureData> SelectedInlinePicture(sLONG start, sLONG end);
+
+  // ---- Drag and drop (DragAndDrop.cpp) ----
+  // Filled by the copy of this process's own drag, read by the paste of its drop.
+  static DragBookmarks sDragBookmarks;
+  static VTeskView* sDragSourceView;  // not owned; cleared by the view's destructor
+  // Over a page margin: edit the header or footer shown there; elsewhere the body.
+  void FocusAreaUnderDrag(const VPoint& framePoint);
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;
@@ -784,7 +832,6 @@ class VTeskView : public VStyledTextEditView {
   bool fSelecting = false;
   bool fWordMode = false;
   bool fParagraphMode = false;
-  bool fWideDropCaret = false;
   uLONG fRenderPauseTick = 0;
   uLONG fKeyTick = 0;
   uLONG fPagingTick = 0;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 #include "OffscreenApplication.h"
 
@@ -77,6 +79,29 @@ TEST_F(ViewWidgetTest, KeysTypeMoveAndDeleteThroughTheView) {
     QApplication::sendEvent(widget.get(), &event);
   }
   EXPECT_EQ(Text(), "Hello, W");
+}
+
+// A drag from another program brings MIME data: the view takes its text where it is dropped,
+// and data that does not read drops nothing.
+TEST_F(ViewWidgetTest, ADropFromAnotherProgramPastesItsTextAndRefusesDamagedData) {
+  auto drop = [&](QMimeData& data) {
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &enter);
+    QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &event);
+    return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+  };
+  QMimeData text;
+  text.setText(QStringLiteral("Dropped "));
+  EXPECT_EQ(drop(text), Qt::MoveAction);
+  EXPECT_NE(Text().find("Dropped "), std::string::npos);
+  const std::string before = Text();
+  QMimeData damaged;
+  damaged.setText(QStringLiteral("fallback"));
+  damaged.setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1 {\\b unclosed"));
+  EXPECT_EQ(drop(damaged), Qt::IgnoreAction);
+  EXPECT_EQ(Text(), before);
 }
 
 }  // namespace

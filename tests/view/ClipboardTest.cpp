@@ -212,5 +212,56 @@ TEST_F(ClipboardTest, DamagedDataPastesNothing) {
   }
 }
 
+TEST_F(ClipboardTest, APastedFloatingPictureIsAnchoredWherePasted) {
+  // The anchor the copied picture had, the view it goes into, and the anchor it gets there
+  // (kUnset: not set, the default of every section or page).
+  constexpr sLONG kUnset = -100;
+  const struct {
+    sLONG section, page;
+    eLayoutPageMode mode;
+    sLONG wantSection, wantPage;
+  } cases[] = {
+      {kUnset, 0, kLayoutPageModeEmbedded, -2, kUnset},       // the embedded layout's one page
+      {kUnset, 0, kLayoutPageModePage, kUnset, 1},            // fixed to a page: the current one
+      {-2, kUnset, kLayoutPageModePage, kUnset, 1},           // from an embedded layout
+      {kUnset, kUnset, kLayoutPageModePage, kUnset, kUnset},  // every page stays every page
+      // Right pages of section 2: pasted on the left page 2 of section 1, the left pages of that.
+      {2, -4, kLayoutPageModePage, 1, -3},
+  };
+  for (const auto& c : cases) {
+    Show("one");
+    auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+    style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("data:image/png;base64,") + VString(kDotPNG)));
+    style->SetProperty(kDOC_PROP_ANCHOR_HOFFSET, VDocProperty(VDimensionCSS(20, kCSSUnitPoint)));
+    if (c.section != kUnset) style->SetProperty(kDOC_PROP_ANCHOR_SECTION, VDocProperty(c.section));
+    if (c.page != kUnset) style->SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(c.page));
+    VString id("photo");
+    ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
+    SelectedNodeDelegate delegate(id);
+    view->SetLayoutEditDelegate(&delegate);
+    view->SelectRange(0, 2);
+    ASSERT_TRUE(view->DoCopy(scrap));
+    view->SetLayoutEditDelegate(nullptr);
+    view->RemoveFixedNode(id);
+
+    VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+    other.SetText(T("first/second"));
+    other.SetLayoutPageMode(c.mode);
+    if (c.mode == kLayoutPageModePage) other.InsertPageBreak(5, 6);
+    other.SelectRange(other.GetTextLength(), other.GetTextLength());
+    ASSERT_TRUE(other._DoPaste(scrap, false));
+    const auto& nodes = other.GetDocTextLayout()->GetDocument()->GetFixedNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    const VDocNode& pasted = *nodes.front();
+    auto own = [&](eDocProperty property) {
+      return pasted.IsOverriden(property) ? pasted.GetPropSLONG(property) : kUnset;
+    };
+    EXPECT_EQ(own(kDOC_PROP_ANCHOR_SECTION), c.wantSection) << c.section << " " << c.page;
+    EXPECT_EQ(own(kDOC_PROP_ANCHOR_PAGE), c.wantPage) << c.section << " " << c.page;
+    // Offsets on a page of the source mean nothing on the embedded layout's one page.
+    EXPECT_EQ(pasted.IsOverriden(kDOC_PROP_ANCHOR_HOFFSET), c.mode != kLayoutPageModeEmbedded && c.section != -2);
+  }
+}
+
 }  // namespace
 }  // namespace nubo::testing

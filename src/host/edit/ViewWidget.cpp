@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDrag>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/edit/QtEvents.h"
 #include "host/edit/QtScrap.h"
@@ -31,6 +34,32 @@ constexpr qreal kScrollLinePixels = 16;
 constexpr GReal kWheelZoomStep = 1.1;
 constexpr sLONG kMaxClickCount = 3;
 
+// The widgets of the process, to find the one whose view a drag came from.
+std::vector<ViewWidget*>& Widgets() {
+  static std::vector<ViewWidget*> widgets;
+  return widgets;
+}
+
+Qt::DropActions QtActions(uLONG actions) {
+  Qt::DropActions out;
+  if (actions & kDragActionCopy) out |= Qt::CopyAction;
+  if (actions & kDragActionMove) out |= Qt::MoveAction;
+  return out;
+}
+
+uLONG ActionsFromQt(Qt::DropActions actions) {
+  uLONG out = kDragActionNone;
+  if (actions & Qt::CopyAction) out |= kDragActionCopy;
+  if (actions & Qt::MoveAction) out |= kDragActionMove;
+  return out;
+}
+
+Qt::DropAction QtAction(uLONG action) {
+  if (action & kDragActionMove) return Qt::MoveAction;
+  if (action & kDragActionCopy) return Qt::CopyAction;
+  return Qt::IgnoreAction;
+}
+
 }  // namespace
 
 ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -44,9 +73,19 @@ ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
   fIdleTimer.setTimerType(Qt::CoarseTimer);
   connect(&fIdleTimer, &QTimer::timeout, this, [this] { DoIdle(); });
+  Widgets().push_back(this);
+  // Drags that views start run through the system, from the widget that shows the view.
+  VDragAndDrop::SetRunner([](VDragAndDrop& drag) -> uLONG {
+    for (ViewWidget* widget : Widgets())
+      if (widget->fView && static_cast<IDragSource*>(widget->fView.get()) == drag.GetSource())
+        return widget->RunDrag(drag);
+    return kDragActionNone;
+  });
 }
 
 ViewWidget::~ViewWidget() {
+  std::erase(Widgets(), this);
+  if (Widgets().empty()) VDragAndDrop::SetRunner(nullptr);
   // The view leaves its parent frame as it goes; the frame must outlive it.
   fView.reset();
 }
@@ -355,20 +394,80 @@ void ViewWidget::focusOutEvent(QFocusEvent* event) {
   Refresh();
 }
 
+uLONG ViewWidget::RunDrag(VDragAndDrop& drag) {
+  auto* system = new QDrag(this);  // Qt deletes it once the drag is over
+  system->setMimeData(MimeDataFromScrap(drag.GetScrap()).release());
+  if (const VRefPtr<VPictureData>& image = drag.GetImage(); image && !image->GetBytes().empty()) {
+    QPixmap pixmap;
+    const std::string_view bytes = image->GetBytes();
+    if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
+      system->setPixmap(pixmap);
+      system->setHotSpot(
+          QPoint(static_cast<int>(drag.GetHotSpot().GetX()), static_cast<int>(drag.GetHotSpot().GetY())));
+    }
+  }
+  const Qt::DropActions offered = QtActions(drag.GetActions());
+  const Qt::DropAction taken =
+      system->exec(offered, offered.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
+  // The release that ended the drag went to the system, not to the widget.
+  VEventMgr::SetModifiers(ModifiersFromQt(QApplication::keyboardModifiers(), QApplication::mouseButtons()));
+  Refresh();
+  return ActionsFromQt(taken);
+}
+
+VDragAndDrop& ViewWidget::DragForEvent(const QDropEvent& event) {
+  // A drag of this process carries the drag object its view made; others bring MIME data.
+  VDragAndDrop* own = event.source() ? VDragAndDrop::GetCurrent() : nullptr;
+  if (own && fDrop.Get() != own) fDrop = VRefPtr<VDragAndDrop>(own);
+  if (!fDrop) {
+    fDrop = MakeRef<VDragAndDrop>(nullptr, ActionsFromQt(event.possibleActions()));
+    if (event.mimeData()) FillScrapFromMimeData(*event.mimeData(), fDrop->GetScrap());
+  }
+  return *fDrop;
+}
+
+bool ViewWidget::DeliverDragOver(QDropEvent& event) {
+  if (!fView) return false;
+  const uLONG modifiers = ModifiersFromQt(event.modifiers(), event.buttons());
+  VEventMgr::SetModifiers(modifiers);
+  const uLONG action = DragForEvent(event).DragOver(*fView, VMouseEvent(ToWindowPoint(event.position()), modifiers));
+  Refresh();
+  if (action == kDragActionNone) return false;
+  event.setDropAction(QtAction(action));
+  event.accept();
+  return true;
+}
+
 void ViewWidget::dragEnterEvent(QDragEnterEvent* event) {
-  if (!fView || !event->mimeData()) return;
-  FillScrapFromMimeData(*event->mimeData(), fDragScrap);
-  if (fView->DoCanAcceptDrag(fDragScrap)) event->acceptProposedAction();
+  fDrop = nullptr;
+  if (!DeliverDragOver(*event)) event->ignore();
 }
 
 void ViewWidget::dragMoveEvent(QDragMoveEvent* event) {
-  if (fView && fView->DoCanAcceptDrag(fDragScrap)) event->acceptProposedAction();
+  if (!DeliverDragOver(*event)) event->ignore();
+}
+
+void ViewWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (fDrop) fDrop->Leave();
+  fDrop = nullptr;
+  event->accept();
+  Refresh();
 }
 
 void ViewWidget::dropEvent(QDropEvent* event) {
-  if (!fView || !event->mimeData()) return;
-  FillScrapFromMimeData(*event->mimeData(), fDragScrap);
-  if (fView->DoAcceptScrap(fDragScrap, ToWindowPoint(event->position()))) event->acceptProposedAction();
+  if (!fView) return;
+  const uLONG modifiers = ModifiersFromQt(event->modifiers(), event->buttons());
+  VRefPtr<VDragAndDrop> drag(&DragForEvent(*event));
+  fDrop = nullptr;
+  // The drop ends our own drag at once: a move within the process is finished here.
+  const uLONG action = drag->Drop(*fView, VMouseEvent(ToWindowPoint(event->position()), modifiers));
+  if (action != kDragActionNone) {
+    event->setDropAction(QtAction(action));
+    event->accept();
+  } else {
+    event->ignore();
+  }
+  activateWindow();
   setFocus(Qt::OtherFocusReason);
   Refresh();
 }

@@ -1,7 +1,11 @@
 // ViewWidget: the window system under one edit view. It paints the view through a bitmap
 // graphic context at the screen's pixel ratio, hands it keys, input-method text, the mouse,
-// the wheel, drops and the focus, binds the scroll bars to the view's scroll state, shows the
-// cursor it asks for and calls its idle time on a timer. What any of it does is the view's.
+// the wheel, drags, drops and the focus, binds the scroll bars to the view's scroll state, shows
+// the cursor it asks for and calls its idle time on a timer. What any of it does is the view's.
+//
+// Drags are the system's: a drag the view starts runs as a QDrag with the view's picture, and
+// any drag over the widget (ours, from another window, from another program) reaches the view
+// as the toolbox's drag object.
 //
 // The view's frame units are device pixels: its frame fills the widget at the widget's size
 // times the pixel ratio, and its window scale is that ratio.
@@ -15,6 +19,7 @@
 
 #include "host/edit/QtScrap.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/gui/VDragAndDrop.h"
 #include "toolbox/gui/VFrame.h"
 #include "toolbox/gui/VMenu.h"
 #include "toolbox/gui/VScrap.h"
@@ -60,6 +65,7 @@ class ViewWidget final : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Tab is a key for the view, not a move to the next widget.
   bool focusNextPrevChild(bool next) override { return false; }
@@ -86,6 +92,13 @@ class ViewWidget final : public QAbstractScrollArea {
   // Puts the composed text in place of what the composition typed so far.
   void ReplaceComposition(const QString& text);
   void EndComposition();
+  // Runs a drag the view started through the system; the action the drop took.
+  uLONG RunDrag(VDragAndDrop& drag);
+  // The drag that a system drag event stands for: this process's own, or one made from the
+  // MIME data of another program's.
+  VDragAndDrop& DragForEvent(const QDropEvent& event);
+  // Tells the view where the drag is; true when it would take the drop.
+  bool DeliverDragOver(QDropEvent& event);
 
   ClipboardSync fClipboard;
   VFrame fWindowFrame;
@@ -95,7 +108,8 @@ class ViewWidget final : public QAbstractScrollArea {
   QTimer fIdleTimer;
   bool fInIdle = false;
   bool fIdleProgressed = true;  // the last idle call laid out more pages
-  VScrap fDragScrap;
+  // The drag over the widget, while one is.
+  VRefPtr<VDragAndDrop> fDrop;
   // An input method's composition runs from fCompositionStart to the caret, in the text.
   bool fComposing = false;
   sLONG fCompositionStart = 0;

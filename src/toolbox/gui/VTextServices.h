@@ -1,6 +1,6 @@
-// Services a host may give an edit view: spell checking, input-method composition and drag
-// and drop. The toolbox's own spell checker and input-method manager do nothing; a host that
-// has real ones installs them.
+// Services a host may give an edit view: spell checking and input-method composition. The
+// toolbox's own spell checker and input-method manager do nothing; a host that has real ones
+// installs them. Drag and drop is VDragAndDrop's.
 #pragma once
 
 #include "toolbox/core/Types.h"
@@ -11,7 +11,6 @@
 namespace nubo {
 
 class VGraphicContext;
-class VScrap;
 
 // What a spell checker asks of the text it checks.
 class ISpellCheckerDelegate {
@@ -60,25 +59,6 @@ class VIMEManager {
   virtual void SetBackColor(const VColor&) {}
   // Draws the composition being typed over the delegate's text.
   virtual void DoDraw(VGraphicContext&, IIMEManagerDelegate&) {}
-};
-
-// A frame that takes drops; the drag's data is its scrap.
-class IDropable {
- public:
-  virtual ~IDropable() = default;
-  virtual bool DoCanAcceptDrag(const VScrap& scrap, const VPoint& globalPos) = 0;
-  // Takes the drop; true when it did.
-  virtual bool DoAcceptScrap(const VScrap& scrap, const VPoint& globalPos) = 0;
-};
-
-// A frame that drags its selection out.
-class IDragSource {
- public:
-  virtual ~IDragSource() = default;
-  // Fills the drag's scrap; false when there is nothing to drag.
-  virtual bool DoBeginDrag(VScrap& scrap) = 0;
-  // The drag ended; `moved` when the target took the data away (the source deletes it).
-  virtual void DoEndDrag(bool moved) = 0;
 };
 
 }  // namespace nubo

@@ -362,7 +362,11 @@ TEST_F(ViewFixture, ClicksPlaceTheCaretAndSelectWords) {
   EXPECT_EQ(Selection(), std::make_pair(4, 7));
   view.DoMouseDown(VMouseEvent(atFive, kModifierLeftButton, 3));
   EXPECT_EQ(Selection(), std::make_pair(0, 13));
-  // Dragging with the button down extends from where it went down.
+  // A click inside the selection that never drags places the caret; dragging with the
+  // button down from a caret extends from where it went down.
+  view.DoMouseDown(VMouseEvent(WindowPointOf(2), kModifierLeftButton));
+  view.DoMouseUp(VMouseEvent(WindowPointOf(2), 0));
+  EXPECT_EQ(Selection(), std::make_pair(2, 2));
   view.DoMouseDown(VMouseEvent(WindowPointOf(2), kModifierLeftButton));
   view.DoMouseMoved(VMouseEvent(WindowPointOf(16), kModifierLeftButton));
   view.DoMouseUp(VMouseEvent(WindowPointOf(16), 0));

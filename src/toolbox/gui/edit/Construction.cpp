@@ -37,7 +37,11 @@ VStyledTextEditView::VStyledTextEditView(VFrame* parent, const VString& text, co
   if (!deferInitialLayout) EnsureLayout();
 }
 
-VStyledTextEditView::~VStyledTextEditView() = default;
+VStyledTextEditView::~VStyledTextEditView() {
+  // A drag that outlives the view must not reach it.
+  if (fOwnDrag) fOwnDrag->ForgetSource(this);
+  VDragAndDrop::NotifyFrameGone(this, this);
+}
 
 void VStyledTextEditView::_Init(VRefPtr<VDocText> document, bool deferInitialLayout) {
   // An empty text is one empty paragraph, so that the caret has a line to stand on.

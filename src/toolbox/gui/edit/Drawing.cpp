@@ -17,6 +17,7 @@ constexpr uLONG kSelectionColor = 0x553875D7;  // over the text, which shows thr
 constexpr uLONG kInactiveSelectionColor = 0x55A0A0A0;
 constexpr uLONG kCaretColor = 0xFF000000;
 constexpr GReal kCaretWidth = 1;
+constexpr GReal kDropCaretWidth = 2;  // the caret at a drop's position, while a drag is over
 constexpr uLONG8 kCaretBlinkTicks = 500;
 
 }  // namespace
@@ -42,6 +43,7 @@ void VStyledTextEditView::DoDraw(VGraphicContext& gc) {
   }
   if (ShouldShowSelection()) _DrawSelection(gc);
   if (HasFocus() && IsEnabled() && IsSelectionEmpty()) _DrawCaret(gc);
+  if (fDropCaret) _DrawDropCaret(gc);
   if (fLayoutEditDelegate) fLayoutEditDelegate->Draw(gc);
   gc.RestoreClip();
   Validate();
@@ -90,6 +92,14 @@ void VStyledTextEditView::_DrawCaret(VGraphicContext& gc) {
   // On whole pixels, so that the caret is sharp.
   gc.FillRect(
       VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kCaretWidth, std::round(caret.GetHeight())));
+}
+
+void VStyledTextEditView::_DrawDropCaret(VGraphicContext& gc) {
+  VRect caret;
+  if (fDropPosition < 0 || !_GetCaretMetricsFromCharIndex(fDropPosition, caret)) return;
+  gc.SetFillColor(ComputeCaretColor(caret));
+  gc.FillRect(
+      VRect(std::floor(caret.GetLeft()), std::round(caret.GetTop()), kDropCaretWidth, std::round(caret.GetHeight())));
 }
 
 void VStyledTextEditView::DoIdle() {

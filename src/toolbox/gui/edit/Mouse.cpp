@@ -1,6 +1,7 @@
 // The mouse: a click places the caret (with Shift it extends the selection), a double click
 // selects a word, a triple click a paragraph, and dragging with the button down extends
-// the selection. The layout-edit delegate is asked first.
+// the selection; a press inside the selection may start a drag of it (DragAndDrop.cpp). The
+// layout-edit delegate is asked first.
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/gui/VCursor.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
@@ -23,6 +24,7 @@ bool VStyledTextEditView::DoMouseDown(const VMouseEvent& event) {
                                                             event.GetClickCount() == 1, window, nullptr, 0)) {
     return true;
   }
+  if (_PressForDrag(event, point)) return true;
   const sLONG position = _GetCharIndexFromPos(point);
   if (event.GetClickCount() == kDoubleClick) {
     sLONG start = 0;
@@ -47,6 +49,7 @@ bool VStyledTextEditView::DoMouseDown(const VMouseEvent& event) {
 bool VStyledTextEditView::DoMouseMoved(const VMouseEvent& event) {
   const VPoint window = event.GetGlobalPos();
   if (fLayoutEditDelegate && fLayoutEditDelegate->MouseMoved(window)) return true;
+  if (_TrackDragMouse(event)) return true;
   if (fTracking && (event.GetModifiers() & kModifierLeftButton)) {
     _TrackMouseSelection(HwndToFrame(window));
     return true;
@@ -63,6 +66,7 @@ bool VStyledTextEditView::DoMouseUp(const VMouseEvent& event) {
     fLayoutEditDelegate->MouseUp(event.IsLeftButton(), !event.IsLeftButton(), event.GetClickCount() == 1, window);
     return true;
   }
+  if (_ReleaseDragMouse(event)) return true;
   const bool tracked = fTracking;
   fTracking = false;
   return tracked;

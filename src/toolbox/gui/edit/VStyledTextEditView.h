@@ -21,6 +21,7 @@
 #include "toolbox/document/VTreeTextStyle.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/gui/IIdleable.h"
+#include "toolbox/gui/VDragAndDrop.h"
 #include "toolbox/gui/VEvent.h"
 #include "toolbox/gui/VFrame.h"
 #include "toolbox/layout/IDocText.h"
@@ -43,7 +44,11 @@ enum AlignStyle : sLONG {
   AL_DEFAULT = 7,  // the text's own alignment; at the top
 };
 
-class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleable {
+class VStyledTextEditView : public VUserFrame,
+                            public IFocusable,
+                            public IIdleable,
+                            public IDropable,
+                            public IDragSource {
  public:
   // Bits of the property word. The base view keeps every bit; it acts on those named here but
   // fit-width, URL display and end-of-line consolidation, which are a derived view's.
@@ -239,6 +244,33 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual bool DoClear();
   virtual bool DoCanAcceptDrag(const VScrap& scrap) const;
 
+  // ---- Drag and drop (DragAndDrop.cpp) ----
+  // A left click inside a selection may start a drag of it: once the mouse has moved
+  // kDragStartDistance frame units with the button down, the selection goes into the drag's
+  // scrap with its picture (BuildDragImage), offered as a copy and, unless the view is
+  // read-only, as a move. A click that never became a drag places the caret. Without a host's
+  // runner the view runs the drag itself with its mouse events: moves track it over the view
+  // and the release drops it there.
+  static constexpr GReal kDragStartDistance = 4;
+  // The drop over a view: Control, or a drag that offers no move, makes it a copy.
+  static uLONG ChooseDropAction(const VMouseEvent& event, uLONG offered);
+  // The same for a drag: files from another program are only ever copied.
+  static uLONG ChooseDropAction(const VMouseEvent& event, const VDragAndDrop& drag, uLONG offered);
+  // The picture shown under the mouse while the selection is dragged; null for none.
+  virtual VRefPtr<VPictureData> BuildDragImage();
+  virtual bool DoCanAcceptDrag(const VMouseEvent& event, const VDragAndDrop& drag) const;
+  void DoDragOver(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) override;
+  void DoDragLeave(VDragAndDrop& drag) override;
+  void DoReceiveDrag(const VMouseEvent& event, VDragAndDrop& drag, uLONG& ioAction) override;
+  void DoEndDrag(VDragAndDrop& drag, uLONG action) override;
+  // Called once a drag that the view started has ended, after a move deleted its source.
+  virtual void DoDragDropDone() {}
+  // While a drag is over the view: the wide caret shows at the drop position.
+  bool IsDropCaretShown() const { return fDropCaret; }
+  sLONG GetDropPosition() const { return fDropPosition; }
+  // The drag the view started and that has not ended; null for none.
+  VDragAndDrop* GetOwnDrag() const { return fOwnDrag.Get(); }
+
   // ---- What the layout shows besides the text ----
   virtual bool ShouldShowHiddenCharacters() const { return fDocLayout->ShouldShowHiddenCharacters(); }
   virtual void ShouldShowHiddenCharacters(bool show);
@@ -362,6 +394,30 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual sLONG _MoveCharIndexRight(sLONG position, bool byWord);
   virtual bool _GetCaretRect(VRect& outRect) { return _GetCaretMetricsFromCharIndex(GetCaretPosition(), outRect); }
 
+  // ---- Drag and drop hooks ----
+  // Mouse steps of a drag from the selection: each true when it took the event. The press
+  // inside the selection, the moves that start the drag and run it, and the release.
+  bool _PressForDrag(const VMouseEvent& event, const VPoint& framePoint);
+  bool _TrackDragMouse(const VMouseEvent& event);
+  bool _ReleaseDragMouse(const VMouseEvent& event);
+  // The drag is about to copy the selection into its scrap.
+  virtual void _WillBeginDrag() {}
+  // The drop position under a window point; the drop caret goes there.
+  void _MoveDropCaret(const VPoint& windowPoint);
+  void _SetDropCaret(bool shown);
+  // A drag near the top or bottom edge scrolls the view a line.
+  void _ScrollForDrag(const VPoint& framePoint);
+  // Pastes a drop at the drop position; a move inside this view also deletes the dragged
+  // range (then done by the target). True when something was pasted.
+  bool _PasteDrop(VDragAndDrop& drag, uLONG action);
+  // Deletes the range a move took away.
+  virtual void _DeleteDraggedRange(sLONG start, sLONG end) { DeleteRange(start, end); }
+  // Whether a drop lands in the text the drag began in (a derived view may have moved to a
+  // header meanwhile): only then does a move inside the view shift or refuse by the dragged range.
+  virtual bool _IsDropInDragText() const { return true; }
+  // A press inside the selection that never became a drag places the caret there.
+  virtual void _PlaceCaretAfterPress(const VPoint& framePoint);
+
   // ---- Input hooks ----
   virtual bool _DoKeyDown(const VKeyEvent& event);
   virtual bool _DoShortcutKey(const VKeyEvent& event);
@@ -386,6 +442,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void _DrawBackground(VGraphicContext& gc, const VRect& frameRect);
   virtual void _DrawSelection(VGraphicContext& gc);
   virtual void _DrawCaret(VGraphicContext& gc);
+  // The wide caret at the drop position while a drag is over the view.
+  virtual void _DrawDropCaret(VGraphicContext& gc);
   virtual VColor ComputeCaretColor(const VRect& caret) const;
   // Whether the selection shows: with the focus while enabled, or always with kPropertySelectionWithoutFocus.
   bool ShouldShowSelection() const;
@@ -448,6 +506,14 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   sLONG fNoDrawDepth = 0;
   sLONG fCachedExpressionsDepth = 0;
   sLONG fKeyEventDepth = 0;
+  // A press inside the selection that may become a drag, where it was, and the drag it made.
+  bool fDragPending = false;
+  VPoint fDragPressPoint;
+  VRefPtr<VDragAndDrop> fOwnDrag;
+  sLONG fDragStart = 0;
+  sLONG fDragEnd = 0;
+  bool fDropCaret = false;
+  sLONG fDropPosition = -1;
 };
 
 // While alive, changes do not scroll the view to the selection.
