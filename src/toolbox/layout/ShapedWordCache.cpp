@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -54,10 +55,10 @@ constexpr uint32_t kRightToLeftBit = 0x80000000u;
 constexpr size_t kWordsPerGlyph = sizeof(UnitGlyph) / sizeof(uint32_t);
 static_assert(sizeof(UnitGlyph) % sizeof(uint32_t) == 0);
 
-// How far ahead of the word being looked up its slot, and then its entry, are asked for; an
-// entry of a short word fills about this many cache lines.
-constexpr size_t kSlotsAhead = 16;
-constexpr size_t kEntriesAhead = 8;
+// How many words have their memory asked for at once, few enough that what they read stays
+// at hand until they are looked up; an entry of a short word fills about kLinesPrefetched
+// cache lines.
+constexpr size_t kWordsFetchedTogether = 32;
 constexpr size_t kCacheLine = 64;
 constexpr size_t kLinesPrefetched = 3;
 
@@ -237,8 +238,13 @@ void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
   uint64_t hits = 0;
   std::shared_lock lock(cache.mutex);
   for (size_t i = 0; i < requests.size(); ++i) {
-    if (i + kSlotsAhead < keys.size()) cache.PrefetchSlot(keys[i + kSlotsAhead]);
-    if (i + kEntriesAhead < keys.size()) cache.PrefetchEntry(keys[i + kEntriesAhead]);
+    if (i % kWordsFetchedTogether == 0) {
+      // The slots of the next words are asked for together, then the entries they name: the
+      // reads overlap instead of each waiting for the one before.
+      const size_t end = std::min(keys.size(), i + kWordsFetchedTogether);
+      for (size_t k = i; k < end; ++k) cache.PrefetchSlot(keys[k]);
+      for (size_t k = i; k < end; ++k) cache.PrefetchEntry(keys[k]);
+    }
     if (keys[i].face) {
       const uint64_t slot = cache.slots[cache.Find(keys[i])];
       if (slot != 0) {
