@@ -22,12 +22,14 @@
 //   UndoBoldAll    the whole text made bold (not timed), then undone until the page is drawn
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "host/HostDocuments.h"
 #include "host/HostLoader.h"
@@ -202,7 +204,13 @@ class BenchView {
   // What a window does after opening while the user reads: idle time until the view has laid
   // out the whole document.
   void IdleUntilLaidOut() {
-    for (sLONG call = 0; call < kMaxIdleCalls && View().GetDocTextLayout()->HasPendingIdle(); ++call) View().DoIdle();
+    const VDocTextLayout* layout = View().GetDocTextLayout();
+    for (sLONG call = 0; call < kMaxIdleCalls && layout->HasPendingIdle(); ++call) {
+      const sLONG pages = layout->GetPageCount();
+      View().DoIdle();
+      // Idle layout waits while the view's last key or drag pauses it, as in a window.
+      if (layout->GetPageCount() == pages) std::this_thread::sleep_for(kIdleWait);
+    }
     Repaint();
   }
   // Shown and laid out, as the user sees it before typing; false, with the benchmark skipped,
@@ -220,6 +228,7 @@ class BenchView {
  private:
   static constexpr GReal kViewWidth = 900;  // an A4 page at 96 dpi and the gaps beside it
   static constexpr sLONG kMaxIdleCalls = 100000;
+  static constexpr std::chrono::milliseconds kIdleWait{20};
   VFrame fWindow;
   std::unique_ptr<VTeskView> fView;
   VRefPtr<VGraphicContext> fBitmap;

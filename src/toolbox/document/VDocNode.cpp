@@ -352,29 +352,40 @@ const VDocNode* VDocNode::GetClassStyleNode() const {
   return document->GetClassStyleManager()->RetainClassStyle(fType, fClass).Get();
 }
 
-VDocProperty VDocNode::GetPropertyValue(eDocProperty id) const {
+VDocProperty VDocNode::GetPropertyValue(eDocProperty id) const { return VDocPropertyReader(*this).Read(id, false); }
+
+void VDocPropertyReader::FindStyles() const {
+  fStylesFound = true;
+  fDocument = fNode.GetDocumentNode();
+  fClassStyle = fNode.GetClassStyleNode();
+  if (fNode.fType == kDOC_NODE_TYPE_PARAGRAPH && !fNode.fClass.IsEmpty() && fDocument)
+    fDefaultStyle = fDocument->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString()).Get();
+}
+
+// The node's own value; then, for a property that inherits, what the parent gets; then the
+// node's class style and the default paragraph style; last the default.
+VDocProperty VDocPropertyReader::Read(eDocProperty id, bool keepParent) const {
   const DocPropertyInfo* info = FindDocPropertyInfo(id);
   if (!info) return VDocProperty();
-  if (info->inheritance == ePropInheritance::kDocument && fType != kDOC_NODE_TYPE_DOCUMENT) {
-    // A style that holds document settings (a copy of them) answers its own.
-    if (const VDocProperty& own = GetProperty(id); !own.IsInherited()) return own;
-    const VDocText* document = GetDocumentNode();
+  if (const VDocProperty& own = fNode.GetProperty(id); !own.IsInherited()) return own;
+  if (info->inheritance == ePropInheritance::kDocument && fNode.fType != kDOC_NODE_TYPE_DOCUMENT) {
+    // A style that holds document settings (a copy of them) answers its own, read above.
+    const VDocText* document = fNode.GetDocumentNode();
     return document ? document->GetPropertyValue(id) : GetDefaultPropValue(id);
   }
-  if (const VDocProperty& own = GetProperty(id); !own.IsInherited()) return own;
-  if (const VDocNode* style = GetClassStyleNode()) {
-    if (const VDocProperty& styled = style->GetProperty(id); !styled.IsInherited()) return styled;
+  if (!fStylesFound) FindStyles();
+  if (fClassStyle) {
+    if (const VDocProperty& styled = fClassStyle->GetProperty(id); !styled.IsInherited()) return styled;
   }
-  if (fType == kDOC_NODE_TYPE_PARAGRAPH && !fClass.IsEmpty()) {
-    if (const VDocText* document = GetDocumentNode()) {
-      auto normal = document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString());
-      if (normal) {
-        if (const VDocProperty& styled = normal->GetProperty(id); !styled.IsInherited()) return styled;
-      }
-    }
+  if (fDefaultStyle) {
+    if (const VDocProperty& styled = fDefaultStyle->GetProperty(id); !styled.IsInherited()) return styled;
   }
   if (info->inheritance == ePropInheritance::kInherited) {
-    if (const VDocNode* parent = GetCascadeParent()) return parent->GetPropertyValue(id);
+    if (const VDocNode* parent = fNode.GetCascadeParent()) {
+      if (!keepParent) return parent->GetPropertyValue(id);
+      if (!fParent) fParent = std::make_unique<VDocPropertyReader>(*parent);
+      return fParent->Read(id, true);
+    }
   }
   return GetDefaultPropValue(id);
 }

@@ -20,6 +20,7 @@
 namespace nubo {
 
 class VDocText;
+class VDocPropertyReader;
 
 // Defines Clone for a node class: a copy of the node (its copy constructor) with copies of
 // its children.
@@ -169,6 +170,8 @@ class VDocNode : public IRefCountable {
   // that holds it.
   const VDocNode* GetCascadeParent() const;
 
+  friend class VDocPropertyReader;
+
   // A node is copied by the thousand with its document: what every node holds is kept small,
   // and what only some need (the lengths of many children) is made when first asked for.
   struct ChildLengthCache;
@@ -198,6 +201,36 @@ class VDocNode : public IRefCountable {
   mutable sLONG fTextLength = -1;
   mutable bool fStaleInParent = false;
   mutable std::unique_ptr<ChildLengthCache> fChildLengths;
+};
+
+// Reads many properties of one node for the price of one walk: the styles a value may come
+// from (the class style, the default paragraph style, the document) are found at the first
+// read that needs them and kept for the next. The values are those GetPropertyValue gives;
+// use a reader for a series of reads, while nothing changes the node or its document.
+class VDocPropertyReader {
+ public:
+  explicit VDocPropertyReader(const VDocNode& node) : fNode(node) {}
+
+  VDocProperty GetPropertyValue(eDocProperty id) const { return Read(id, true); }
+
+#define NUBO_DECLARE_READ_ACCESSORS(name, property, type) \
+  type Get##name() const { return PropertyAs<type>(GetPropertyValue(property)); }
+  NUBO_DOC_PROPERTY_ACCESSORS(NUBO_DECLARE_READ_ACCESSORS)
+#undef NUBO_DECLARE_READ_ACCESSORS
+
+ private:
+  friend class VDocNode;
+  // With `keepParent`, what the node inherits is read through a reader of its parent, kept
+  // for the next read; a single read asks the parent directly.
+  VDocProperty Read(eDocProperty id, bool keepParent) const;
+  void FindStyles() const;
+
+  const VDocNode& fNode;
+  mutable std::unique_ptr<VDocPropertyReader> fParent;
+  mutable bool fStylesFound = false;
+  mutable const VDocText* fDocument = nullptr;
+  mutable const VDocNode* fClassStyle = nullptr;
+  mutable const VDocNode* fDefaultStyle = nullptr;  // for a paragraph of another class
 };
 
 }  // namespace nubo

@@ -1,8 +1,10 @@
 #include "toolbox/document/VDocProperty.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
+#include <vector>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
@@ -72,11 +74,11 @@ std::array<VDocProperty, kDOC_PROP_COUNT> MakeDefaults() {
   set(kDOC_PROP_SHOW_OPTIONS, sLONG(0));
   set(kDOC_PROP_DATETIME_CREATION, VTime());
   set(kDOC_PROP_DATETIME_MODIFIED, VTime());
-  for (eDocProperty text : {kDOC_PROP_TITLE, kDOC_PROP_SUBJECT, kDOC_PROP_AUTHOR, kDOC_PROP_COMPANY, kDOC_PROP_NOTES,
-                            kDOC_PROP_SECTION_NAME, kDOC_PROP_BACKGROUND_IMAGE, kDOC_PROP_LIST_STRING_FORMAT_LTR,
-                            kDOC_PROP_LIST_STRING_FORMAT_RTL, kDOC_PROP_LIST_FONT_NAME, kDOC_PROP_LIST_STYLE_IMAGE,
-                            kDOC_PROP_NEW_PARA_CLASS, kDOC_PROP_IMG_SOURCE, kDOC_PROP_IMG_ALT_TEXT,
-                            kDOC_PROP_IMG_EXPRESSION})
+  for (eDocProperty text :
+       {kDOC_PROP_TITLE, kDOC_PROP_SUBJECT, kDOC_PROP_AUTHOR, kDOC_PROP_COMPANY, kDOC_PROP_NOTES,
+        kDOC_PROP_SECTION_NAME, kDOC_PROP_BACKGROUND_IMAGE, kDOC_PROP_LIST_STRING_FORMAT_LTR,
+        kDOC_PROP_LIST_STRING_FORMAT_RTL, kDOC_PROP_LIST_FONT_NAME, kDOC_PROP_LIST_STYLE_IMAGE,
+        kDOC_PROP_NEW_PARA_CLASS, kDOC_PROP_IMG_SOURCE, kDOC_PROP_IMG_ALT_TEXT, kDOC_PROP_IMG_EXPRESSION})
     set(text, VString());
   set(kDOC_PROP_PAGE_WIDTH, Centimeters(21));
   set(kDOC_PROP_PAGE_HEIGHT, Centimeters(29.7));
@@ -146,9 +148,21 @@ std::array<VDocProperty, kDOC_PROP_COUNT> MakeDefaults() {
   return d;
 }
 
+// The defaults are read on every property that nothing sets, from any thread, and changed
+// almost never: a change publishes a new table, and the tables it replaces are kept, since a
+// reader may still be copying from one.
 struct Defaults {
-  std::shared_mutex mutex;
-  std::array<VDocProperty, kDOC_PROP_COUNT> values = MakeDefaults();
+  using Values = std::array<VDocProperty, kDOC_PROP_COUNT>;
+  std::mutex mutex;                                // held by writers
+  std::vector<std::unique_ptr<const Values>> all;  // every table published, the current last
+  std::atomic<const Values*> current{nullptr};
+
+  Defaults() { Publish(MakeDefaults()); }
+
+  void Publish(Values values) {
+    all.push_back(std::make_unique<const Values>(std::move(values)));
+    current.store(all.back().get(), std::memory_order_release);
+  }
 };
 
 Defaults& GetDefaults() {
@@ -160,17 +174,17 @@ Defaults& GetDefaults() {
 
 VDocProperty GetDefaultPropValue(eDocProperty property) {
   if (property >= kDOC_PROP_COUNT) return VDocProperty();
-  Defaults& defaults = GetDefaults();
-  std::shared_lock lock(defaults.mutex);
-  return defaults.values[property];  // a copy: another thread may replace the default
+  return (*GetDefaults().current.load(std::memory_order_acquire))[property];
 }
 
 void SetDefaultPropValue(eDocProperty property, const VDocProperty& value) {
   const DocPropertyInfo* info = FindDocPropertyInfo(property);
   if (!info || !value.Suits(info->type)) return;
   Defaults& defaults = GetDefaults();
-  std::unique_lock lock(defaults.mutex);
-  defaults.values[property] = value;
+  std::lock_guard lock(defaults.mutex);
+  Defaults::Values values = *defaults.current.load(std::memory_order_relaxed);
+  values[property] = value;
+  defaults.Publish(std::move(values));
 }
 
 }  // namespace nubo

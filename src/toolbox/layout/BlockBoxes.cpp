@@ -153,7 +153,8 @@ GReal LengthToPoints(const VDimensionCSS& length, GReal reference) {
   return length.GetNumber(kCSSUnitPoint);
 }
 
-VBoxModel VBoxModel::FromNode(const VDocNode& node, GReal referenceWidth) {
+VBoxModel VBoxModel::FromNode(const VDocNode& boxNode, GReal referenceWidth) {
+  const VDocPropertyReader node(boxNode);
   VBoxModel box;
   box.margin = EdgesFrom(node.GetMargin(), referenceWidth);
   box.padding = EdgesFrom(node.GetPadding(), referenceWidth);

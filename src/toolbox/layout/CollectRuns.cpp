@@ -35,7 +35,8 @@ GReal ToPoints(const VDimensionCSS& length) { return ICSSUtil::TWIPSToPoint(leng
 
 }  // namespace
 
-VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph) {
+VTextStyle ParagraphBaseStyle(const VDocParagraph& node) {
+  const VDocPropertyReader paragraph(node);
   VTextStyle base;
   base.SetFontName(paragraph.GetFontFullName());
   base.SetFontSize(ToPoints(paragraph.GetFontSize()));
@@ -282,6 +283,22 @@ using CodePointMemo = std::array<CodePointTraits, kCodePointMemoSize>;
   return memo;
 }
 
+// The fonts that cover the code points seen lately, by the font asked for: each thread keeps
+// them for every paragraph it lays out. Both fonts are held, so that no other font can take
+// the place in memory of one that is remembered.
+struct Coverage {
+  VRefPtr<VFont> base;
+  UChar32 codePoint = -1;
+  VRefPtr<VFont> font;
+};
+
+using CoverageMemo = std::array<Coverage, kCoverageMemoSize>;
+
+[[gnu::noinline]] CoverageMemo& ThreadCoverageMemo() {
+  thread_local CoverageMemo memo;
+  return memo;
+}
+
 const CodePointTraits& TraitsOf(CodePointMemo& memo, UChar32 c) {
   CodePointTraits& traits = memo[static_cast<size_t>(c) & (kCodePointMemoSize - 1)];
   if (traits.codePoint != c) {
@@ -412,13 +429,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
   // The fonts are held by the runs and the font table while the items are made.
   std::vector<VFont*> charFonts(static_cast<size_t>(shownLength), nullptr);
-  // The fonts that cover the code points seen lately, by the font asked for.
-  struct Coverage {
-    const VFont* base = nullptr;
-    UChar32 codePoint = -1;
-    VFont* font = nullptr;
-  };
-  std::array<Coverage, kCoverageMemoSize> coverage;
+  CoverageMemo& coverage = ThreadCoverageMemo();
   CodePointMemo& memo = ThreadCodePointMemo();
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
@@ -438,8 +449,11 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       font = charFonts[at - 1];
     } else if (!traits.needsNoGlyph && font) {
       Coverage& known = coverage[static_cast<size_t>(c) & (kCoverageMemoSize - 1)];
-      if (known.base != font || known.codePoint != c) known = {font, c, fonts.Covering(VRefPtr<VFont>(font), c).Get()};
-      font = known.font;
+      if (known.base.Get() != font || known.codePoint != c) {
+        VRefPtr<VFont> base(font);
+        known = {base, c, fonts.Covering(base, c)};
+      }
+      font = known.font.Get();
     }
     for (sLONG k = at; k < i; ++k) {
       charFonts[k] = font;

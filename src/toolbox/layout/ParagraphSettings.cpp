@@ -29,7 +29,8 @@ GReal DefaultTabInterval() {
 
 }  // namespace
 
-ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VParagraphLayoutOptions& options) {
+ParagraphSettings ResolveParagraphSettings(const VDocParagraph& node, const VParagraphLayoutOptions& options) {
+  const VDocPropertyReader paragraph(node);
   ParagraphSettings settings;
   settings.width = std::max<GReal>(0, options.width);
   settings.textIndent = ToPoints(paragraph.GetTextIndent(), ICSSUtil::PointToTWIPS(settings.width));
@@ -82,7 +83,7 @@ ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const
     settings.listNumber = options.listNumber;
   }
   // Only a paragraph that shows them depends on the page it lands on.
-  if (options.paging.IsKnown() && HasPagingExpressions(paragraph)) settings.paging = options.paging;
+  if (options.paging.IsKnown() && HasPagingExpressions(node)) settings.paging = options.paging;
   return settings;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/layout/ParagraphStages.h"
@@ -143,13 +144,16 @@ class LinePlacer {
     line.left = boxLeft + offset;
     line.width = contentWidth;
 
-    // Visual order.
-    std::vector<UBiDiLevel> levels;
-    levels.reserve(pieces.size());
-    for (const Piece& piece : pieces) levels.push_back(piece.level);
-    std::vector<int32_t> order(pieces.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-    if (!pieces.empty()) ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+    // Visual order: the logical one on a line of left-to-right text only.
+    std::vector<int32_t>& order = fOrder;
+    order.resize(pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.level != 0; })) {
+      std::vector<UBiDiLevel>& levels = fLevels;
+      levels.clear();
+      for (const Piece& piece : pieces) levels.push_back(piece.level);
+      ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+    }
 
     VerticalMetrics metrics;
     GReal x = line.left;
@@ -259,8 +263,7 @@ class LinePlacer {
       case SegmentKind::kText:
         break;
     }
-    VLayoutGlyphRun run;
-    run.glyphs.font = item.font;
+    VLayoutGlyphRun run;  // its font is set only when it is not joined to the run before
     run.x = x;
     run.baselineShift = item.baselineShift;
     run.textStart = TextPosition(fShown, segment.start, fTextLength);
@@ -277,7 +280,7 @@ class LinePlacer {
     const size_t count = glyphs.size();
     fGlyphsLeft -= count;
     // Words that follow each other in one font and style go straight into one run.
-    VLayoutGlyphRun* joined = JoinableRun(line, run);
+    VLayoutGlyphRun* joined = JoinableRun(line, run, item.font.Get());
     const GReal shift = joined ? run.x - joined->x : 0;
     VLayoutGlyphs& out = joined ? joined->packed : run.packed;
     if (!joined) out.Reserve(count + fGlyphsLeft);
@@ -309,6 +312,7 @@ class LinePlacer {
       joined->textEnd = run.textEnd;
       joined->spaceWidth = run.spaceWidth;
     } else {
+      run.glyphs.font = item.font;
       run.glyphs.advance = pen;
       line.runs.push_back(std::move(run));
     }
@@ -334,10 +338,10 @@ class LinePlacer {
   // Words of one font, style and direction that follow each other on a line make one run:
   // fewer runs to keep and to draw. Words underlined or struck through word by word stay
   // apart, since their lines leave out the spaces between them. The run a word joins, or null.
-  VLayoutGlyphRun* JoinableRun(VLayoutLine& line, const VLayoutGlyphRun& run) const {
+  VLayoutGlyphRun* JoinableRun(VLayoutLine& line, const VLayoutGlyphRun& run, const VFont* font) const {
     if (line.runs.empty() || run.rightToLeft) return nullptr;
     VLayoutGlyphRun& previous = line.runs.back();
-    if (previous.isDecoration || previous.rightToLeft || previous.glyphs.font != run.glyphs.font ||
+    if (previous.isDecoration || previous.rightToLeft || previous.glyphs.font.Get() != font ||
         previous.style != run.style || previous.baselineShift != run.baselineShift ||
         previous.textEnd != run.textStart || std::abs(previous.x + previous.glyphs.advance - run.x) > kJoinTolerance)
       return nullptr;
@@ -371,6 +375,8 @@ class LinePlacer {
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
   std::vector<Piece> fPieces;             // the line's, its room kept for the next line
+  std::vector<int32_t> fOrder;            // the line's pieces in visual order, likewise
+  std::vector<UBiDiLevel> fLevels;        // their bidi levels, likewise
   std::vector<VLayoutCluster> fClusters;  // likewise
   std::vector<sLONG> fClusterStarts;      // of the text piece being placed
   size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed

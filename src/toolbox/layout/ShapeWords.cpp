@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include <memory>
+#include <span>
 
 #include "toolbox/graphics/FontInternals.h"
 #include "toolbox/layout/ParagraphStages.h"
@@ -46,8 +47,8 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
-void AppendGlyphs(std::pmr::vector<ShapedGlyph>& out, const std::vector<UnitGlyph>& glyphs, sLONG textOrigin,
-                  sLONG from, sLONG to, GReal scale) {
+void AppendGlyphs(std::pmr::vector<ShapedGlyph>& out, std::span<const UnitGlyph> glyphs, sLONG textOrigin, sLONG from,
+                  sLONG to, GReal scale) {
   out.reserve(out.size() + glyphs.size());
   for (const UnitGlyph& glyph : glyphs) {
     sLONG cluster = textOrigin + glyph.cluster;
@@ -79,17 +80,32 @@ ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, 
 // Shapes the text segments of one item, word by word, through the cache.
 void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
                       size_t last) {
+  // The item's words, asked for together; the room of both is kept for the next item.
+  thread_local std::vector<ShapeRequest> requests;
+  thread_local std::vector<sLONG> origins;
+  thread_local ShapedWords words;
+  requests.clear();
+  origins.clear();
+  for (size_t s = first; s < last; ++s) {
+    const Segment& segment = segments[s];
+    if (segment.kind != SegmentKind::kText) continue;
+    sLONG origin = 0;
+    requests.push_back(MakeRequest(shown, item, segment.start, segment.end, origin));
+    origins.push_back(origin);
+  }
+  ShapeCached(requests, words);
+
   const GReal scale = PointsPerUnit(item);
   Segment* previousSegment = nullptr;
-  std::vector<UnitGlyph> glyphs;  // one word's, its room kept for the next
+  size_t word = 0;
   for (size_t s = first; s < last; ++s) {
     Segment& segment = segments[s];
     if (segment.kind != SegmentKind::kText) {
       previousSegment = nullptr;
       continue;
     }
-    sLONG origin = 0;
-    ShapeCached(MakeRequest(shown, item, segment.start, segment.end, origin), glyphs);
+    const sLONG origin = origins[word];
+    const std::span<const UnitGlyph> glyphs = words.Of(word++);
     AppendGlyphs(segment.glyphs, glyphs, origin, segment.start, segment.end, scale);
     // The previous word's last space, as it kerns against this word.
     if (previousSegment && previousSegment->end == segment.start && origin < segment.start &&

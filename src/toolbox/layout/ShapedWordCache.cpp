@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,13 @@ constexpr uint32_t kRightToLeftBit = 0x80000000u;
 constexpr size_t kWordsPerGlyph = sizeof(UnitGlyph) / sizeof(uint32_t);
 static_assert(sizeof(UnitGlyph) % sizeof(uint32_t) == 0);
 
+// How many words have their memory asked for at once, few enough that what they read stays
+// at hand until they are looked up; an entry of a short word fills about kLinesPrefetched
+// cache lines.
+constexpr size_t kWordsFetchedTogether = 32;
+constexpr size_t kCacheLine = 64;
+constexpr size_t kLinesPrefetched = 3;
+
 uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 struct Cache {
@@ -87,12 +95,24 @@ struct Cache {
       if (slots[at] == 0 || Matches(slots[at], key)) return at;
   }
 
-  void CopyGlyphs(uint64_t slot, std::vector<UnitGlyph>& out) const {
+  // Adds the entry's glyphs to `out`.
+  void AppendGlyphs(uint64_t slot, std::vector<UnitGlyph>& out) const {
     const uint32_t* entry = EntryAt(slot);
     const size_t textLength = entry[3] & ~kRightToLeftBit;
-    out.resize(entry[4]);
-    std::memcpy(static_cast<void*>(out.data()), entry + kEntryHeader + TextWords(textLength),
-                out.size() * sizeof(UnitGlyph));
+    const size_t start = out.size();
+    out.resize(start + entry[4]);
+    std::memcpy(static_cast<void*>(out.data() + start), entry + kEntryHeader + TextWords(textLength),
+                entry[4] * sizeof(UnitGlyph));
+  }
+
+  // Ask for the memory a lookup of the key reads, ahead of the lookup: first its slot, then,
+  // once the slot is at hand, the start of the entry it names.
+  void PrefetchSlot(const Key& key) const { __builtin_prefetch(&slots[key.hash & (slots.size() - 1)]); }
+  void PrefetchEntry(const Key& key) const {
+    const uint64_t slot = slots[key.hash & (slots.size() - 1)];
+    if (slot == 0) return;
+    const auto* entry = reinterpret_cast<const char*>(EntryAt(slot));
+    for (size_t line = 0; line < kLinesPrefetched; ++line) __builtin_prefetch(entry + line * kCacheLine);
   }
 
   // Adds the entry at the empty slot `at`, which Find gave.
@@ -156,6 +176,15 @@ hb_buffer_t* ThreadBuffer() {
   return buffer.get();
 }
 
+Key MakeKey(const ShapeRequest& request) {
+  if (!request.font || !*request.font) return Key{nullptr, {}, false, 0, 0};
+  const void* face = &(*request.font)->GetFile();
+  return Key{face, request.text, request.rightToLeft, request.script,
+             HashOf(face, request.text, request.rightToLeft, request.script)};
+}
+
+void ShapeAndKeep(Cache& cache, const ShapeRequest& request, const Key& key, std::vector<UnitGlyph>& out);
+
 }  // namespace
 
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
@@ -181,31 +210,55 @@ std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
   return glyphs;
 }
 
-void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out) {
-  out.clear();
-  if (!request.font || !*request.font) return;
-  Cache& cache = GetCache();
-  const void* face = &(*request.font)->GetFile();
-  const Key key{face, request.text, request.rightToLeft, request.script,
-                HashOf(face, request.text, request.rightToLeft, request.script)};
-  {
-    std::shared_lock lock(cache.mutex);
-    const uint64_t slot = cache.slots[cache.Find(key)];
-    if (slot != 0) {
-      cache.hits.fetch_add(1, std::memory_order_relaxed);
-      cache.CopyGlyphs(slot, out);
-      return;
-    }
-  }
+namespace {
+
+// Shapes a word the cache lacks, adds its glyphs to `out` and keeps them.
+void ShapeAndKeep(Cache& cache, const ShapeRequest& request, const Key& key, std::vector<UnitGlyph>& out) {
   cache.misses.fetch_add(1, std::memory_order_relaxed);
-  out = ShapeUncached(request);
+  const std::vector<UnitGlyph> glyphs = ShapeUncached(request);
+  out.insert(out.end(), glyphs.begin(), glyphs.end());
   std::unique_lock lock(cache.mutex);
-  if (cache.entries >= kShapedWordCacheCapacity || !cache.HasRoomFor(key.text.size(), out.size())) cache.Clear();
-  if (!cache.HasRoomFor(key.text.size(), out.size())) return;  // too long a text to keep
+  if (cache.entries >= kShapedWordCacheCapacity || !cache.HasRoomFor(key.text.size(), glyphs.size())) cache.Clear();
+  if (!cache.HasRoomFor(key.text.size(), glyphs.size())) return;  // too long a text to keep
   const size_t at = cache.Find(key);
   if (cache.slots[at] != 0) return;  // another thread shaped it meanwhile
-  cache.Add(at, key, out);
-  cache.fonts.try_emplace(face, *request.font);
+  cache.Add(at, key, glyphs);
+  cache.fonts.try_emplace(key.face, *request.font);
+}
+
+}  // namespace
+
+void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
+  out.glyphs.clear();
+  out.starts.assign(1, 0);
+  thread_local std::vector<Key> keys;  // its room kept for the next paragraph
+  keys.clear();
+  for (const ShapeRequest& request : requests) keys.push_back(MakeKey(request));
+  Cache& cache = GetCache();
+  uint64_t hits = 0;
+  std::shared_lock lock(cache.mutex);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (i % kWordsFetchedTogether == 0) {
+      // The slots of the next words are asked for together, then the entries they name: the
+      // reads overlap instead of each waiting for the one before.
+      const size_t end = std::min(keys.size(), i + kWordsFetchedTogether);
+      for (size_t k = i; k < end; ++k) cache.PrefetchSlot(keys[k]);
+      for (size_t k = i; k < end; ++k) cache.PrefetchEntry(keys[k]);
+    }
+    if (keys[i].face) {
+      const uint64_t slot = cache.slots[cache.Find(keys[i])];
+      if (slot != 0) {
+        ++hits;
+        cache.AppendGlyphs(slot, out.glyphs);
+      } else {
+        lock.unlock();
+        ShapeAndKeep(cache, requests[i], keys[i], out.glyphs);
+        lock.lock();
+      }
+    }
+    out.starts.push_back(out.glyphs.size());
+  }
+  cache.hits.fetch_add(hits, std::memory_order_relaxed);
 }
 
 ShapedWordCacheStats GetShapedWordCacheStats() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +45,20 @@ struct ShapedWordCacheStats {
   size_t entries = 0;
 };
 
-// Glyphs of the request in logical order, from the cache or shaped now, in place of what
-// `out` held.
-void ShapeCached(const ShapeRequest& request, std::vector<UnitGlyph>& out);
+// The glyphs of several requests, one after the other: request i's are Of(i).
+struct ShapedWords {
+  std::vector<UnitGlyph> glyphs;
+  std::vector<size_t> starts;  // one per request, and one for the end
+
+  std::span<const UnitGlyph> Of(size_t request) const {
+    return std::span<const UnitGlyph>(glyphs).subspan(starts[request], starts[request + 1] - starts[request]);
+  }
+};
+
+// Glyphs of each request in logical order, from the cache or shaped now, in place of what
+// `out` held. The words of a paragraph are asked for together, so that their entries are
+// fetched from memory side by side rather than one after the other.
+void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out);
 // Shapes without the cache.
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request);
 

@@ -394,10 +394,14 @@ void VDocTextLayout::LayoutUntilPage(sLONG page) {
   }
   if (fBlockLimit == kNoStale) fBlockLimit = 0;
   bool first = true;
-  // Pages fill in steps until the one asked for is followed by another, or all are made.
+  // Pages fill in steps until the one asked for is followed by another, or all are made. When
+  // it already is, the blocks made so far are only brought up to date: an edit does not pay for
+  // the idle work still to come.
   do {
-    NoteStale(fBlocks.size());
-    fBlockLimit = std::min(count, fBlockLimit + kIdleBlocksPerStep);
+    if (!first || fresh || GetPageCount() <= page + 1) {
+      NoteStale(fBlocks.size());
+      fBlockLimit = std::min(count, fBlockLimit + kIdleBlocksPerStep);
+    }
     SyncAndPaginate(first && fresh);
     first = false;
   } while (fBlockLimit < count && GetPageCount() <= page + 1);

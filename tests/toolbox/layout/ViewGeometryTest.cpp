@@ -8,6 +8,7 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -221,6 +222,27 @@ TEST(ViewGeometry, IdleWorkLaysOutWhatIsShownFirstAndTheRestInBudgetedSteps) {
   EXPECT_LT(layout.GetPageCount(), 6);
   while (layout.HasPendingIdle()) layout.DoIdle(0);
   EXPECT_FALSE(layout.DoIdle(100));
+  VDocTextLayout fresh(doc.Get());
+  fresh.Layout();
+  EXPECT_EQ(layout.Dump(), fresh.Dump());
+}
+
+// A key on a page already shown lays out its own block again, not the next step of idle work.
+TEST(ViewGeometry, AnEditBeforeIdleWorkEndsLaysOutOnlyWhatItChanged) {
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 600; ++i) doc->AddChild(MakeParagraph("Some words that fill a line or two of text here").Get());
+  VDocTextLayout layout(doc.Get());
+  layout.LayoutUntilPage(0);
+  const sLONG pages = layout.GetPageCount();
+  ASSERT_GE(pages, 2);
+  VDocEditor editor(doc.Get());
+  sLONG start = 0, end = 0;
+  editor.ReplaceText(start, end, VString("Typed "));
+  layout.InvalidateRange(0, 6);
+  layout.LayoutUntilPage(0);
+  EXPECT_TRUE(layout.HasPendingIdle());
+  EXPECT_EQ(layout.GetPageCount(), pages);
+  while (layout.HasPendingIdle()) layout.DoIdle(0);
   VDocTextLayout fresh(doc.Get());
   fresh.Layout();
   EXPECT_EQ(layout.Dump(), fresh.Dump());
