@@ -348,6 +348,7 @@ void VDocTextLayout::Layout() {
     fBlockLimit = kNoStale;
   }
   SyncAndPaginate(fAllStale || fPages.empty());
+  if (fFixedNodesStale) ReplaceFixedNodes();
 }
 
 void VDocTextLayout::SyncAndPaginate(bool fresh) {
