@@ -187,10 +187,17 @@ void VLayoutEditDelegate::UpdateTargetBounds() {
   }
   VDocImage* image = fTargetType == kDOC_NODE_TYPE_IMAGE ? InlinePicture() : nullptr;
   if (!image) return;
-  std::vector<VRect> runs;
-  fView._GetRunBoundsFromRange(fTargetStart, fTargetEnd, runs);
   VRect bounds;
-  for (const VRect& run : runs) bounds.SetUnion(run);
+  const VPageRect shown =
+      fView.GetFocusedDIVLayout(false) ? VPageRect() : fView.GetDocTextLayout()->GetInlinePictureBounds(fTargetStart);
+  if (shown.page >= 0) {
+    bounds = fView.PageRectToFrame(shown);
+  } else {
+    // In a header, footer or text box: the line stretch the picture stands in.
+    std::vector<VRect> runs;
+    fView._GetRunBoundsFromRange(fTargetStart, fTargetEnd, runs);
+    for (const VRect& run : runs) bounds.SetUnion(run);
+  }
   fElementMargins = VDocImageLayout(VRefPtr<VDocImage>(image)).GetAllMarginTWIPS();
   fElementRect = bounds;
 }

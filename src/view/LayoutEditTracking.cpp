@@ -321,12 +321,21 @@ void VLayoutEditDelegate::ApplyResize() {
     height = FrameToTWIPS(fTrackedRect.GetHeight(), dpi) - fElementMargins.top - fElementMargins.bottom;
   }
   if (fFloating) {
-    // By id, and at any size the drag left.
-    if (width < 1 || height < 1) return;
-    fView.ApplyClassStyleToLayout(*MakeSizeStyle(width, height), fTargetID, false, false);
+    ApplyFixedNodeResize(width, height);
     return;
   }
   ApplyInlineResize(width, height);
+}
+
+bool VLayoutEditDelegate::ApplyFixedNodeResize(sLONG widthTWIPS, sLONG heightTWIPS) {
+  // By id, at any size the drag left; the side or corner opposite the handle stays.
+  if (widthTWIPS < 1 || heightTWIPS < 1) return false;
+  const VPoint topLeft = fView.FrameToPagePoint(fTrackedRect.GetTopLeft(), fPageIndex);
+  const VRect bounds(topLeft.GetX(), topLeft.GetY(), ICSSUtil::TWIPSToPoint(widthTWIPS),
+                     ICSSUtil::TWIPSToPoint(heightTWIPS));
+  VRefPtr<VDocClassStyle> style = fView.GetDocTextLayout()->CreateFixedNodePosStyle(fTargetID, fPageIndex, bounds);
+  if (!style) return false;
+  return fView.ApplyClassStyleToLayout(*style, fTargetID, false, false);
 }
 
 bool VLayoutEditDelegate::ApplyInlineResize(sLONG widthTWIPS, sLONG heightTWIPS) {

@@ -47,10 +47,9 @@ bool VTeskView::SetFixedNodePos(const VString& id, const VPoint& windowTopLeft, 
   EnsureLayout();
   VDocTextLayout& layout = *GetDocTextLayout();
   if (pageIndex < 0 || pageIndex >= layout.GetPageCount()) return false;
-  const GReal scale = GetPointScale();
-  const VPoint offset = FrameToVirtual(HwndToFrame(windowTopLeft)) - GetPageOrigin(pageIndex);
-  const VPoint onPage(offset.GetX() / scale, offset.GetY() / scale);
-  VRefPtr<VDocClassStyle> style = layout.CreateFixedNodePosStyle(id, pageIndex, onPage);
+  const VPoint onPage = FrameToPagePoint(HwndToFrame(windowTopLeft), pageIndex);
+  VRefPtr<VDocClassStyle> style =
+      layout.CreateFixedNodePosStyle(id, pageIndex, VRect(onPage.GetX(), onPage.GetY(), 0, 0));
   if (!style) return false;
   const bool merge = GetMergeUndoGroups();
   SetMergeUndoGroups(joinPrevious);
@@ -62,6 +61,12 @@ bool VTeskView::SetFixedNodePos(const VString& id, const VPoint& windowTopLeft, 
   SetMergeUndoGroups(merge);
   if (ok) NoteContentChanged(false);
   return ok;
+}
+
+VPoint VTeskView::FrameToPagePoint(const VPoint& framePoint, sLONG pageIndex) const {
+  const GReal scale = GetPointScale();
+  const VPoint offset = FrameToVirtual(framePoint) - GetPageOrigin(pageIndex);
+  return VPoint(offset.GetX() / scale, offset.GetY() / scale);
 }
 
 const VTextStyle* VTeskView::GetPictureStyleAtPoint(const VPoint& framePoint, sLONG& outOffset) {

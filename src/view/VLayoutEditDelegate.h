@@ -171,6 +171,7 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   // The preview takes the size of a frame rectangle.
   void SizePreview(const VRect& rect);
   void ApplyResize();
+  bool ApplyFixedNodeResize(sLONG widthTWIPS, sLONG heightTWIPS);
   bool ApplyInlineResize(sLONG widthTWIPS, sLONG heightTWIPS);
 
   // ---- Drawing (LayoutEditDrawing.cpp) ----

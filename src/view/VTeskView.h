@@ -165,6 +165,8 @@ class VTeskView : public VStyledTextEditView {
   // step; with `joinPrevious` the move joins the step before (the later moves of one drag).
   // False for a node the page does not show.
   bool SetFixedNodePos(const VString& id, const VPoint& windowTopLeft, sLONG pageIndex, bool joinPrevious);
+  // A point of the view on a given page, in points from the paper's top left.
+  VPoint FrameToPagePoint(const VPoint& framePoint, sLONG pageIndex) const;
   // The picture in the text under a point: its run's style and what to add to the run's range
   // to make it a range of the edited text. Null when no picture lies there.
   const VTextStyle* GetPictureStyleAtPoint(const VPoint& framePoint, sLONG& outOffset);

@@ -43,6 +43,37 @@ GReal OffsetFor(sLONG align, GReal start, GReal room, GReal size, GReal at) {
 
 }  // namespace
 
+void VDocTextLayout::ReplaceFixedNodes() {
+  fFixedNodesStale = false;
+  for (sLONG index = 0; index < GetPageCount(); ++index) {
+    VPageLayout& page = fPages[static_cast<size_t>(index)];
+    page.floats.clear();
+    PlaceFloats(page, index);
+    for (VPageFloat& node : page.floats) LayoutTextBox(node, page.body.GetWidth());
+  }
+}
+
+VPageRect VDocTextLayout::GetInlinePictureBounds(sLONG position) const {
+  const sLONG block = FindBlock(position);
+  if (block < 0) return {};
+  VPoint offset;
+  const VDocParagraphBlock* paragraph =
+      fBlocks[static_cast<size_t>(block)].layout->FindParagraphBlock(position, offset);
+  if (!paragraph) return {};
+  const sLONG local = position - paragraph->GetNode()->GetTextStart();
+  const VPoint text = paragraph->GetTextOrigin();
+  for (const VLayoutLine& line : paragraph->GetParagraphLayout().GetLines()) {
+    if (local < line.textStart || local >= line.textEnd) continue;
+    for (const VLayoutInlineBox& box : line.boxes) {
+      if (box.textPosition != local) continue;
+      VRect rect = box.bounds;
+      rect.SetPosBy(offset.GetX() + text.GetX(), offset.GetY() + text.GetY());
+      return BlockToPage(static_cast<size_t>(block), rect);
+    }
+  }
+  return {};
+}
+
 VString VDocTextLayout::GetFixedNodeIDFromPos(sLONG page, const VPoint& point) const {
   if (page < 0 || page >= GetPageCount()) return VString();
   const std::vector<VPageFloat>& floats = GetPage(page).floats;
@@ -63,7 +94,7 @@ bool VDocTextLayout::GetFixedNodeLayoutBounds(const VString& id, sLONG page, VRe
 }
 
 VRefPtr<VDocClassStyle> VDocTextLayout::CreateFixedNodePosStyle(const VString& id, sLONG page,
-                                                                const VPoint& topLeft) const {
+                                                                const VRect& bounds) const {
   if (page < 0 || page >= GetPageCount() || id.IsEmpty()) return nullptr;
   const VPageLayout& sheet = GetPage(page);
   // Its size from the page that shows it; a node bound to another page comes over from there.
@@ -71,15 +102,20 @@ VRefPtr<VDocClassStyle> VDocTextLayout::CreateFixedNodePosStyle(const VString& i
   for (sLONG other = 0; other < GetPageCount() && !shown; ++other) shown = FindFloat(GetPage(other), id);
   if (!shown) return nullptr;
   const VDocNode& node = *shown->node;
+  const bool sized = !bounds.IsEmpty();
+  const GReal width = sized ? bounds.GetWidth() : shown->bounds.GetWidth();
+  const GReal height = sized ? bounds.GetHeight() : shown->bounds.GetHeight();
   const VRect origin = AnchorOrigin(sheet, node);
-  const GReal h =
-      OffsetFor(node.GetAnchorHAlign(), origin.GetLeft(), origin.GetWidth(), shown->bounds.GetWidth(), topLeft.GetX());
-  const GReal v =
-      OffsetFor(node.GetAnchorVAlign(), origin.GetTop(), origin.GetHeight(), shown->bounds.GetHeight(), topLeft.GetY());
+  const GReal h = OffsetFor(node.GetAnchorHAlign(), origin.GetLeft(), origin.GetWidth(), width, bounds.GetLeft());
+  const GReal v = OffsetFor(node.GetAnchorVAlign(), origin.GetTop(), origin.GetHeight(), height, bounds.GetTop());
   auto style = MakeRef<VDocClassStyle>(node.GetType());
   style->SetProperty(kDOC_PROP_ANCHOR_HOFFSET, VDocProperty(VDimensionCSS(ICSSUtil::PointToTWIPS(h))));
   style->SetProperty(kDOC_PROP_ANCHOR_VOFFSET, VDocProperty(VDimensionCSS(ICSSUtil::PointToTWIPS(v))));
   if (node.GetAnchorPage() >= 0) style->SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(page));
+  if (sized) {
+    style->SetProperty(kDOC_PROP_WIDTH, VDocProperty(VDimensionCSS(ICSSUtil::PointToTWIPS(width))));
+    style->SetProperty(kDOC_PROP_HEIGHT, VDocProperty(VDimensionCSS(ICSSUtil::PointToTWIPS(height))));
+  }
   return style;
 }
 
