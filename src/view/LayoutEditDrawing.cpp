@@ -53,6 +53,8 @@ void VLayoutEditDelegate::DrawHandles(VGraphicContext& gc, const VRect& rect) co
   gc.SetFillStdPattern(kFillPatternSolid);
   gc.SetFillColor(VColor(0xFF, 0xFF, 0xFF));
   gc.SetLineColor(VColor(0, 0, 0));
+  // On whole pixels, so that the squares' outlines are sharp.
+  const bool crisp = gc.EnableShapeCrispEdges(true);
   for (sLONG handle = kHandleTop; handle <= kHandleBottomRight; ++handle) {
     VRect square;
     GetHandleRect(rect, handle, square);
@@ -60,6 +62,7 @@ void VLayoutEditDelegate::DrawHandles(VGraphicContext& gc, const VRect& rect) co
     gc.FillRect(square);
     gc.FrameRect(square);
   }
+  gc.EnableShapeCrispEdges(crisp);
 }
 
 }  // namespace nubo
