@@ -211,6 +211,35 @@ TEST_F(LayoutEditDelegateTest, HandlesResizeFromTheOppositeSideAndCorner) {
   }
 }
 
+TEST_F(LayoutEditDelegateTest, ATextBoxIsSelectedAndResizedWithoutAPreview) {
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV);
+  style->SetWidth(VDimensionCSS(ICSSUtil::PointToTWIPS(144)));
+  style->SetHeight(VDimensionCSS(ICSSUtil::PointToTWIPS(72)));
+  style->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  style->SetAnchorHOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(300)));
+  style->SetAnchorVOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(250)));
+  VString box;
+  ASSERT_TRUE(view->AddFixedNode(box, kDOC_NODE_TYPE_DIV, style.Get(), -1));
+  view->ClearUndoHistory();
+  Click(OnPage(372, 286));
+  VString id;
+  eDocNodeType type = kDOC_NODE_TYPE_IMAGE;
+  ASSERT_TRUE(view->GetSelectedFixedNode(id, &type, nullptr, nullptr, nullptr));
+  EXPECT_EQ(id, box);
+  EXPECT_EQ(type, kDOC_NODE_TYPE_DIV);
+  const std::string before = Saved();
+  const VPoint from = HandleCenter(kHandleBottom);
+  Press(from);
+  MoveTo(VPoint(from.GetX(), from.GetY() + 36 * view->GetPointScale()));
+  EXPECT_FALSE(Delegate().HasPreview());
+  Release(VPoint(from.GetX(), from.GetY() + 36 * view->GetPointScale()));
+  EXPECT_NEAR(Bounds(box).GetHeight(), 108, 1);
+  EXPECT_NEAR(Bounds(box).GetWidth(), 144, 1);
+  EXPECT_EQ(UndoCount(), 1u);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(LayoutEditDelegateTest, TheFrameGrownByFiveTakesTheClickWithACursorPerHandle) {
   Click(PictureCenter());
   ASSERT_TRUE(view->IsFixedNodeSelected());
