@@ -177,9 +177,13 @@ void VLayoutEditDelegate::UpdateTargetBounds() {
   fView.EnsureLayout();
   if (fFloating) {
     VRefPtr<VDocNode> node = RetainFixedNode(fTargetID);
-    if (!node || node->GetType() != fTargetType) return;
+    if (node && node->GetType() != fTargetType) return;
     VRect bounds;
-    if (!fView.GetDocTextLayout()->GetFixedNodeLayoutBounds(fTargetID, fPageIndex, bounds)) return;
+    if (!node || !fView.GetDocTextLayout()->GetFixedNodeLayoutBounds(fTargetID, fPageIndex, bounds)) {
+      // Gone, or no longer on its page (an undo took it away): no frame shows where it was.
+      fElementRect = VRect();
+      return;
+    }
     // A floating node is drawn over the whole of its bounds.
     fElementMargins = sRectCSS::All(0);
     fElementRect = fView.PageRectToFrame({fPageIndex, bounds});

@@ -314,6 +314,8 @@ TEST_F(LayoutEditDelegateTest, ASelectedNodeWhoseLayoutIsGoneAnswersTypeNine) {
   ASSERT_TRUE(view->GetSelectedFixedNode(id, &type, nullptr, nullptr, nullptr));
   EXPECT_EQ(id, picture);
   EXPECT_EQ(type, kDOC_NODE_TYPE_UNKNOWN);
+  Delegate().UpdateTargetBounds();
+  EXPECT_TRUE(Delegate().GetElementRect().IsEmpty()) << "no handles where it was";
 }
 
 TEST_F(LayoutEditDelegateTest, AReadOnlyViewNeverSelectsNorChanges) {
