@@ -16,6 +16,8 @@
 //   StyleSheetOnly, StyleSheetWithDocument   a style sheet replaced, recorded as the sheet
 //                    alone or as the whole document
 //   Bookmark         a bookmark added through the view, with its record
+//   PictureDragStep  one mouse move of a drag of a floating picture that shows on every page,
+//                    with its undo record and the repaint of the view
 //
 // The reports come from the make-report tool that TESK_MAKE_REPORT names.
 #include <benchmark/benchmark.h>
@@ -27,6 +29,8 @@
 #include <memory>
 #include <string>
 
+#include "toolbox/document/VDocClassStyle.h"
+#include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VEvent.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "view/VTeskView.h"
@@ -278,6 +282,40 @@ void BM_Bookmark(benchmark::State& state) {
   }
 }
 
+// ---- Dragging a floating picture ----
+
+void BM_PictureDragStep(benchmark::State& state) {
+  const VDocText* report = Report(static_cast<int>(state.range(0)));
+  if (Skip(state, report)) return;
+  ViewOnReport on(*report);
+  VTeskView& view = on.view;
+  constexpr GReal kPoints = 72;
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  style->SetWidth(VDimensionCSS(ICSSUtil::PointToTWIPS(2 * kPoints)));
+  style->SetHeight(VDimensionCSS(ICSSUtil::PointToTWIPS(kPoints)));
+  style->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  style->SetAnchorHOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(kPoints)));
+  style->SetAnchorVOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(kPoints)));
+  VString id;
+  view.AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1);
+  view.EnsureLayout();
+  VPoint center(2 * kPoints, 1.5 * kPoints);
+  view.PageUserSpaceToFrame(center, 0, kPoints);
+  const VPoint window = view.FrameToHwnd(center);
+  VRefPtr<VGraphicContext> gc =
+      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  VEventMgr::SetModifiers(kModifierLeftButton);
+  view.DoMouseDown(VMouseEvent(window, kModifierLeftButton));
+  GReal dx = 0;
+  for (auto _ : state) {
+    dx = dx > 0 ? -1 : 1;
+    view.DoMouseMoved(VMouseEvent(VPoint(window.GetX() + dx, window.GetY()), kModifierLeftButton));
+    view.DoDraw(*gc);
+  }
+  VEventMgr::SetModifiers(0);
+  view.DoMouseUp(VMouseEvent(window, 0));
+}
+
 BENCHMARK(BM_TextRecord)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextRecordWithBookmarks)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellRecord)->Args({10, 0})->Args({10, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
@@ -289,6 +327,7 @@ BENCHMARK(BM_ParagraphStyle)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StyleSheetOnly)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StyleSheetWithDocument)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bookmark)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureDragStep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "tests/objects/ScriptingFixture.h"
-#include "tests/view/SelectedNodeDelegate.h"
 #include "tests/view/ViewStylesFixture.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/document/VSpanTextRef.h"
@@ -121,14 +120,16 @@ TEST_F(ClipboardTest, TextOfOneCellPastesWithoutItsTable) {
 
 TEST_F(ClipboardTest, AFloatingPictureIsCopiedAloneAndPastedFloatingOrInline) {
   Show("text stays");
+  view->SetLayoutPageMode(kLayoutPageModePage);
   auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
   style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("data:image/png;base64,") + VString(kDotPNG)));
+  style->SetAnchorLayout(kAnchorLayoutInFrontOfText);
   VString id("photo");
   ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
   view->ClearUndoHistory();
-  SelectedNodeDelegate delegate(id);
-  view->SetLayoutEditDelegate(&delegate);
   view->SelectRange(0, 4);
+  view->SelectFixedNode(id);
+  ASSERT_TRUE(view->IsFixedNodeSelected());
 
   ASSERT_TRUE(view->DoCopy(scrap));
   EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
@@ -140,7 +141,6 @@ TEST_F(ClipboardTest, AFloatingPictureIsCopiedAloneAndPastedFloatingOrInline) {
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
   EXPECT_TRUE(view->GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
   EXPECT_EQ(Text(), "text stays");
-  view->SetLayoutEditDelegate(nullptr);
 
   VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
   other.SetFocus(true);
@@ -230,6 +230,7 @@ TEST_F(ClipboardTest, APastedFloatingPictureIsAnchoredWherePasted) {
   };
   for (const auto& c : cases) {
     Show("one");
+    view->SetLayoutPageMode(kLayoutPageModePage);
     auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
     style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("data:image/png;base64,") + VString(kDotPNG)));
     style->SetProperty(kDOC_PROP_ANCHOR_HOFFSET, VDocProperty(VDimensionCSS(20, kCSSUnitPoint)));
@@ -237,11 +238,9 @@ TEST_F(ClipboardTest, APastedFloatingPictureIsAnchoredWherePasted) {
     if (c.page != kUnset) style->SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(c.page));
     VString id("photo");
     ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
-    SelectedNodeDelegate delegate(id);
-    view->SetLayoutEditDelegate(&delegate);
     view->SelectRange(0, 2);
+    view->SelectFixedNode(id);
     ASSERT_TRUE(view->DoCopy(scrap));
-    view->SetLayoutEditDelegate(nullptr);
     view->RemoveFixedNode(id);
 
     VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());

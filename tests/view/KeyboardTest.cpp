@@ -3,7 +3,6 @@
 // is left by typing or Shift+Return, and the view's own shortcuts.
 #include "component/CTesk.h"
 #include "component/VTesk.h"
-#include "tests/view/SelectedNodeDelegate.h"
 #include "tests/view/ViewFixture.h"
 #include "toolbox/document/VDocClassStyle.h"
 
@@ -151,25 +150,28 @@ TEST_F(KeyboardTest, ShiftArrowInsideACellMovesAsAnywhere) {
 }
 
 TEST_F(KeyboardTest, DeleteWithAFloatingPictureSelectedRemovesOnlyThePicture) {
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  style->SetWidth(VDimensionCSS(1440));
+  style->SetHeight(VDimensionCSS(1440));
+  style->SetAnchorLayout(kAnchorLayoutInFrontOfText);
   VString id("photo");
-  ASSERT_TRUE(view->GetTextLayout()->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, nullptr));
+  ASSERT_TRUE(view->GetTextLayout()->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get()));
   view->_UpdateLayout(false);
   view->ClearUndoHistory();
   const std::string before = Saved();
-  SelectedNodeDelegate delegate(id);
-  view->SetLayoutEditDelegate(&delegate);
   view->SelectRange(3, 3);
-  delegate.SetActive(true);
+  view->SelectFixedNode(id);
+  ASSERT_TRUE(view->IsFixedNodeSelected());
   Key(kKeyDelete);
   EXPECT_EQ(Text(), kTableText);
   EXPECT_TRUE(view->GetDocTextLayout()->GetDocument()->GetFixedNodes().empty());
-  EXPECT_FALSE(delegate.IsActive());
+  EXPECT_FALSE(view->IsFixedNodeSelected());
   ASSERT_TRUE(view->DoUndo());
   EXPECT_EQ(Saved(), before);
   // Without a selected node Delete edits the text.
   Key(kKeyDelete);
   EXPECT_EQ(Text(), "Befre/a/bb//c/d//");
-  view->SetLayoutEditDelegate(nullptr);
 }
 
 // The live component with the view's extra shortcuts on, for one test.

@@ -172,7 +172,7 @@ void VDocTextInterface::NodeChanged(const VDocNode& node) {
     fLayout.InvalidateArea(*top);
     const auto& fixed = GetDocument().GetFixedNodes();
     if (std::any_of(fixed.begin(), fixed.end(), [top](const auto& n) { return n.Get() == top; }))
-      fLayout.InvalidateFloats();
+      fLayout.InvalidateFixedNodes();
   }
 }
 

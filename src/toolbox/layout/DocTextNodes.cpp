@@ -189,11 +189,14 @@ bool VDocTextInterface::ApplyClassStyleByID(const VDocClassStyle& style, const V
   VRefPtr<VDocClassStyle> applied = style.CloneStyle();
   // A floating node's anchor is its own: the style's anchor properties apply to it.
   const auto& fixed = document.GetFixedNodes();
-  if (std::any_of(fixed.begin(), fixed.end(), [&node](const auto& n) { return n == node; }))
-    applied->SetOptions(applied->GetOptions() | kClassStyleOptionAnchor);
+  const bool floating = std::any_of(fixed.begin(), fixed.end(), [&node](const auto& n) { return n == node; });
+  if (floating) applied->SetOptions(applied->GetOptions() | kClassStyleOptionAnchor);
   VDocEditor::ApplyClassStyleToNode(*applied, *node);
   if (style.GetClass() == VString(kClearClassName)) node->SetClass(VString());
-  NodeChanged(*node);
+  // A floating node takes no room in the text: the pages place their floating nodes again,
+  // and a text box lays out its own text.
+  if (floating) fLayout.InvalidateFixedNodes();
+  if (!floating || node->GetType() == kDOC_NODE_TYPE_DIV) NodeChanged(*node);
   return true;
 }
 

@@ -18,7 +18,7 @@ bool VDocTextLayout::ComputeImageExpression(const VString& id, void* hostContext
     if (!node->HasID(id)) continue;
     VDocImage* picture = AsPicture(node);
     if (!picture || !picture->ComputeExpression(hostContext, cache)) return false;
-    InvalidateFloats();
+    InvalidateFixedNodes();
     return true;
   }
   return false;
@@ -28,17 +28,8 @@ bool VDocTextLayout::ComputeImageExpressions(void* hostContext, VDocCacheOstrelE
   bool changed = false;
   for (const auto& node : fDocument->GetFixedNodes())
     if (VDocImage* picture = AsPicture(node)) changed = picture->ComputeExpression(hostContext, cache) || changed;
-  if (changed) InvalidateFloats();
+  if (changed) InvalidateFixedNodes();
   return changed;
-}
-
-void VDocTextLayout::ReplaceFloats() {
-  for (size_t i = 0; i < fPages.size(); ++i) {
-    VPageLayout& page = fPages[i];
-    page.floats.clear();
-    PlaceFloats(page, static_cast<sLONG>(i));
-    for (VPageFloat& node : page.floats) LayoutTextBox(node, page.body.GetWidth());
-  }
 }
 
 }  // namespace nubo

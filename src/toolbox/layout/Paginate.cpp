@@ -368,7 +368,7 @@ void VDocTextLayout::SyncAndPaginate(bool fresh) {
     all.tailOld = fBlocks.size();
     Paginate(0, all);
   }
-  if (std::exchange(fFloatsStale, false)) ReplaceFloats();
+  if (fFixedNodesStale) ReplaceFixedNodes();
   // Page numbers and counts are known once every page is, which idle work may have just made.
   if (fBlockLimit != kNoStale) return;
   for (int round = 0; round < kPagingRounds && SettlePaging(); ++round) {

@@ -291,9 +291,23 @@ class VDocTextLayout : public IRefCountable {
   bool ComputeImageExpression(const VString& id, void* hostContext, VDocCacheOstrelExp* cache);
   // The same for every floating picture that has an expression; true when one changed.
   bool ComputeImageExpressions(void* hostContext, VDocCacheOstrelExp* cache);
-  // Floating nodes changed where or how large they are: the next Layout places them again on
-  // every page (text does not flow around them, so the pages keep their text).
-  void InvalidateFloats() { fFloatsStale = true; }
+  // ---- Floating nodes and pictures on pages (FixedNodeGeometry.cpp) ----
+  // The floating node that shows on top at a point of a page (page coordinates): those in
+  // front of the text before those behind, the last drawn first. Empty for none.
+  VString GetFixedNodeIDFromPos(sLONG page, const VPoint& point) const;
+  // Where a floating node shows on a page, in page coordinates; false when it does not show there.
+  bool GetFixedNodeLayoutBounds(const VString& id, sLONG page, VRect& outBounds) const;
+  // The anchor of a floating node that places it at `bounds` on a page (page coordinates), as
+  // a style of its offsets in TWIPS, each kept from the side the node is aligned to; a node
+  // bound to one page index moves to that page. Bounds with a size give the node that size
+  // too; without one it keeps its own. Null when no page shows the node.
+  VRefPtr<VDocClassStyle> CreateFixedNodePosStyle(const VString& id, sLONG page, const VRect& bounds) const;
+  // Where the picture that the character at a position of the body stands for shows: its
+  // border box, on its page. Page -1 when no picture shows there.
+  VPageRect GetInlinePictureBounds(sLONG position) const;
+  // A floating node's anchor, size or look changed: the next Layout places the floating nodes
+  // of every page again, and lays out nothing else for it.
+  void InvalidateFixedNodes() { fFixedNodesStale = true; }
 
   // Lays the document out and gives what a word-processing export needs of the result.
   void ComputeDataForWordExport(sWordExportComputedData& outData);
@@ -344,6 +358,8 @@ class VDocTextLayout : public IRefCountable {
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width,
                                           sLONG pageNumber);
   void PlaceFloats(VPageLayout& page, sLONG pageIndex) const;
+  // Places the floating nodes of every page again (FixedNodeGeometry.cpp).
+  void ReplaceFixedNodes();
   // The page's background, from its section or else the document, over the paper.
   void DrawPageBackground(VGraphicContext& gc, const VPageLayout& page) const;
   // The lines between the columns of the page's section.
@@ -363,8 +379,6 @@ class VDocTextLayout : public IRefCountable {
   // Lays out again the headers, footers and text boxes whose text changed; true when one of
   // them changed height, so that the pages must be filled again.
   bool RelayoutStaleAreas();
-  // Places the floating nodes of every page again.
-  void ReplaceFloats();
 
   VRefPtr<VDocText> fDocument;
   eLayoutPageMode fMode;
@@ -388,11 +402,11 @@ class VDocTextLayout : public IRefCountable {
   // How many of the body's children are laid out; the rest waits for idle time.
   size_t fBlockLimit = kNoStale;
   bool fAllStale = true;
-  bool fFloatsStale = false;
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
   size_t fStaleLast = 0;
   sLONG fLastPaginated = 0;
+  bool fFixedNodesStale = false;
   VDrawOptions fShow;
   bool fShowHeader = true;
   bool fShowFooter = true;

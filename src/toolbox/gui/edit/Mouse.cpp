@@ -62,8 +62,9 @@ bool VStyledTextEditView::DoMouseMoved(const VMouseEvent& event) {
 
 bool VStyledTextEditView::DoMouseUp(const VMouseEvent& event) {
   const VPoint window = event.GetGlobalPos();
-  if (fLayoutEditDelegate && fLayoutEditDelegate->IsTracking()) {
-    fLayoutEditDelegate->MouseUp(event.IsLeftButton(), !event.IsLeftButton(), event.GetClickCount() == 1, window);
+  // The delegate ends its drag, or takes a click of its own (on a ruler).
+  if (fLayoutEditDelegate &&
+      fLayoutEditDelegate->MouseUp(event.IsLeftButton(), !event.IsLeftButton(), event.GetClickCount() == 1, window)) {
     return true;
   }
   if (_ReleaseDragMouse(event)) return true;

@@ -4,6 +4,7 @@
 #include "toolbox/core/VString.h"
 #include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VFont.h"
+#include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/gui/VScrap.h"
 #include "toolbox/gui/VStyledTextBox.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
@@ -19,7 +20,9 @@ constexpr GReal kRichTextBoxSize = 1e6;
 }  // namespace
 
 bool VStyledTextEditView::DoCopy(VScrap& scrap) {
-  if (IsSelectionEmpty()) return false;
+  // An element the layout-edit delegate has selected is copied whatever the text selection.
+  const bool elementSelected = fLayoutEditDelegate && fLayoutEditDelegate->IsFixedNodeSelected();
+  if (IsSelectionEmpty() && !elementSelected) return false;
   return _DoCopy(scrap);
 }
 
