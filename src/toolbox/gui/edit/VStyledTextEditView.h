@@ -177,6 +177,9 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   VPoint GetPageOrigin(sLONG page) const;
   // Space between pages, in frame units.
   static constexpr GReal kPageGap = 12;
+  // What the layout's rulers measure: the page that shows the caret, where it lies in the
+  // frame and the scale. The content leaves room for the bands the rulers take.
+  VRulerView GetRulerView() const;
 
   // ---- Layout updates ----
   // Defers layout updates until _UpdateLayoutDeferred (or the next draw, geometry query or
@@ -381,6 +384,9 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void _DrawBackground(VGraphicContext& gc, const VRect& frameRect);
   virtual void _DrawSelection(VGraphicContext& gc);
   virtual void _DrawCaret(VGraphicContext& gc);
+  // The body position whose paragraph the rulers follow: the selection's start while the body
+  // is edited.
+  virtual sLONG _GetRulerPosition() const { return fSelStart; }
   virtual VColor ComputeCaretColor(const VRect& caret) const;
   // Whether the selection shows: with the focus while enabled, or always with kPropertySelectionWithoutFocus.
   bool ShouldShowSelection() const;
