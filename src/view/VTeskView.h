@@ -90,7 +90,7 @@ class VTeskView : public VStyledTextEditView {
   void ShouldShowHeader(bool show) override;
   void ShouldShowFooter(bool show) override;
   void ShouldShowBackground(bool show) override;
-  void SetRulerStatus(eDocRulerStatus status);
+  void SetRulerStatus(eDocRulerStatus status) override;
   // How references show (kSpanRef... bits); the mode always carries kSpanRefModeFromView.
   uLONG GetShowRefs() const override;
   void SetShowRefs(uLONG mode) override;

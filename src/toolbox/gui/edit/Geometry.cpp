@@ -107,6 +107,13 @@ void VStyledTextEditView::_UpdateVirtualBounds() {
   SetVirtualBounds(VRect(0, 0, left + width + right, top + height + bottom));
 }
 
+void VStyledTextEditView::SetRulerStatus(eDocRulerStatus status) {
+  if (fDocLayout->GetRulerStatus() == status) return;
+  fDocLayout->SetRulerStatus(status);
+  _UpdateVirtualBounds();
+  Redraw();
+}
+
 VRulerView VStyledTextEditView::GetRulerView() const {
   VRulerView view;
   view.frame = GetLocalBounds();

@@ -248,6 +248,8 @@ class VStyledTextEditView : public VUserFrame, public IFocusable, public IIdleab
   virtual void ShouldShowFooter(bool show);
   virtual bool ShouldShowBackground() const { return fDocLayout->ShouldShowBackground(); }
   virtual void ShouldShowBackground(bool show);
+  // Which rulers show (eDocRulerStatus bits); the pages move clear of their bands.
+  virtual void SetRulerStatus(eDocRulerStatus status);
 
   // ---- Editing areas ----
   // The base view edits the body; a derived view that lays out headers and footers in the
