@@ -197,6 +197,9 @@ bool VTeskView::ApplyClassStyleToLayout(const VDocClassStyle& style, const VStri
   eDocNodeType type = kDOC_NODE_TYPE_IMAGE;
   sLONG start = 0;
   sLONG end = 0;
+  // A floating node selected for editing is selected again afterwards, at its new bounds.
+  VString selectedID;
+  const bool wasSelected = GetSelectedFixedNode(selectedID, nullptr, nullptr, nullptr, nullptr) && selectedID == id;
   if (node && IsFloatingNode(*node)) {
     record = eRecord::kFloatingNode;
     type = node->GetType();
@@ -233,6 +236,7 @@ bool VTeskView::ApplyClassStyleToLayout(const VDocClassStyle& style, const VStri
   switch (record) {
     case eRecord::kFloatingNode:
       _EndFixedNodeChange(&id);  // the node stays: never a removal
+      if (ok && wasSelected) SelectFixedNode(id);
       break;
     case eRecord::kClassStyle:
       _EndClassStyleChange(ok);

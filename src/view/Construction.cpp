@@ -2,12 +2,14 @@
 #include <algorithm>
 
 #include "objects/ITeskIntf.h"
+#include "view/VLayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
 
 VTeskView::VTeskView(VFrame* parent, uLONG properties, const VRect& bounds, const VPointOf<GReal>& origin)
     : VStyledTextEditView(parent, AdjustProperties(properties), bounds, origin, true) {
+  if (!GetLayoutEditDelegate()) SetLayoutEditDelegate(CreateLayoutEditDelegate());
   InitEmbeddedMode();
 }
 
@@ -16,12 +18,14 @@ VTeskView::VTeskView(VFrame* parent, const VString& text, const VTreeTextStyle* 
                      float marginLeft, float marginRight, float marginTop, float marginBottom, bool deferInitialLayout)
     : VStyledTextEditView(parent, text, styles, splitReturns, bounds, AdjustProperties(properties), horizontal,
                           vertical, marginLeft, marginRight, marginTop, marginBottom, deferInitialLayout) {
+  if (!GetLayoutEditDelegate()) SetLayoutEditDelegate(CreateLayoutEditDelegate());
   InitEmbeddedMode();
 }
 
 VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties, bool deferInitialLayout)
     : VStyledTextEditView(parent, VString(), nullptr, true, bounds, AdjustProperties(properties), AL_DEFAULT,
                           AL_DEFAULT, 0, 0, 0, 0, deferInitialLayout) {
+  if (!GetLayoutEditDelegate()) SetLayoutEditDelegate(CreateLayoutEditDelegate());
   InitEmbeddedMode();
   if (document) SetDocument(document, nullptr);
 }
@@ -30,6 +34,8 @@ VTeskView::~VTeskView() {
   // A document that outlived its view would edit freed memory: each goes back to a layout of
   // its own, over a copy of what the view shows, before anything of the view is torn down.
   for (ITeskIntf* document : GetAttachedDocuments()) document->DetachFromView();
+  // The delegate goes with the view; the base view must not call it meanwhile.
+  SetLayoutEditDelegate(nullptr);
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);
   fUndoHistory.Clear();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "toolbox/gui/ILayoutEditDelegate.h"
+#include "view/VLayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
@@ -48,7 +49,16 @@ void VTeskView::SelectFixedNode(const VString& id) {
   const VDocNode* node = nullptr;
   for (const VPageFloat& shown : layout.GetPage(page).floats)
     if (shown.node->GetID() == id) node = shown.node.Get();
-  delegate->SetTarget(node ? node->GetType() : kDOC_NODE_TYPE_IMAGE, id, start, start);
+  const eDocNodeType type = node ? node->GetType() : kDOC_NODE_TYPE_IMAGE;
+  if (auto* own = dynamic_cast<VLayoutEditDelegate*>(delegate)) {
+    ePageSection kind = kPAGE_SECTION_ALL;
+    const bool paged = GetLayoutPageMode() == kLayoutPageModePage;
+    const sLONG section = paged ? layout.GetSectionIndexFromPageIndex(page, &kind) : GetSectionIndexFromCharPos(start);
+    if (!paged) kind = GetSubSectionFromCharPos(start);
+    own->SetFixedNodeTarget(type, id, VPoint(), page, section, kind, GetPageNumberFromPageIndex(page));
+  } else {
+    delegate->SetTarget(type, id, start, start);
+  }
   delegate->SetActive(true);
   ScrollToFixedNode(id, page);
 }

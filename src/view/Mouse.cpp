@@ -54,6 +54,7 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
   ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if (contextual) {
     if (HandleContextClick(framePoint)) return;
+    if (delegate) delegate->MouseDown(false, true, clicks == 1, window, nullptr, 0);
     sLONG start = 0;
     sLONG end = 0;
     GetSelection(start, end);
@@ -63,7 +64,14 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
       _SelectFromPoint(framePoint, false, false, false);
     return;
   }
-  if (delegate && delegate->MouseDown(true, false, clicks == 1, window, nullptr, 0)) return;
+  sLONG pictureOffset = 0;
+  const VTextStyle* picture = delegate ? GetPictureStyleAtPoint(framePoint, pictureOffset) : nullptr;
+  if (delegate && delegate->MouseDown(true, false, clicks == 1, window, picture, pictureOffset)) return;
+  // A click on a picture in the text selects it, its handles shown.
+  if (delegate && delegate->IsActive() && !delegate->IsFixedNodeSelected() && clicks == 1) {
+    SelectLayoutEditTarget(*delegate);
+    return;
+  }
 
   // Links: followed on Control+click, and on any plain click of a read-only view.
   const bool followLinks = clicks == 1 && !event.IsShiftKeyDown() && (event.IsControlKeyDown() || IsReadOnly());
@@ -84,6 +92,17 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
   fSelecting = true;
   _ScrollToSelection();
   Redraw();
+}
+
+void VTeskView::SelectLayoutEditTarget(ILayoutEditDelegate& delegate) {
+  const eDocNodeType type = delegate.GetTargetType();
+  const VString id = delegate.GetTargetID() ? *delegate.GetTargetID() : VString();
+  const sLONG start = delegate.GetTargetStart();
+  const sLONG end = delegate.GetTargetEnd();
+  // Selecting lets the target go: it is taken again over its selected character.
+  SelectRange(start, end, false);
+  delegate.SetTarget(type, id, start, end);
+  delegate.SetActive(true);
 }
 
 uLONG VTeskView::PageMarginAt(const VPoint& framePoint, sLONG& outPage) {

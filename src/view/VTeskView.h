@@ -31,6 +31,7 @@ class VDocClassStyleManager;
 class VDocNode;
 class VDocParagraph;
 class VFont;
+class VLayoutEditDelegate;
 class VSpanTextRef;
 
 class VTeskView : public VStyledTextEditView {
@@ -147,6 +148,26 @@ class VTeskView : public VStyledTextEditView {
   bool HandleContextClick(const VPoint& framePoint) override;
   // Told by the layout-edit delegate when a ruler click showed its tab-stop menu.
   void NotifyPopupShown() { fPopupShown = true; }
+
+  // ---- Layout-edit delegate (LayoutEditView.cpp) ----
+  // A new layout-edit delegate for this view. The view makes one when it is built, unless one
+  // is set already, and keeps it for its life.
+  VLayoutEditDelegate* CreateLayoutEditDelegate();
+  // The floating node the delegate has selected: its id and, each when asked, its node type
+  // (kDOC_NODE_TYPE_UNKNOWN when the node is gone), section, page kind and page number. False
+  // when none is selected.
+  bool GetSelectedFixedNode(VString& outID, eDocNodeType* outType, sLONG* outSection, ePageSection* outSubSection,
+                            sLONG* outPageNumber) const;
+  bool IsFixedNodeSelected() const;
+  // Whether a point of the view misses the selected element's frame and handles.
+  bool IsPointOutsideEditHandles(const VPoint& framePoint) const;
+  // Moves a floating node so that its top left lies at a window point of a page, as one undo
+  // step; with `joinPrevious` the move joins the step before (the later moves of one drag).
+  // False for a node the page does not show.
+  bool SetFixedNodePos(const VString& id, const VPoint& windowTopLeft, sLONG pageIndex, bool joinPrevious);
+  // The picture in the text under a point: its run's style and what to add to the run's range
+  // to make it a range of the edited text. Null when no picture lies there.
+  const VTextStyle* GetPictureStyleAtPoint(const VPoint& framePoint, sLONG& outOffset);
 
   // ---- Ruler edits (RulerEdits.cpp) ----
   // What a ruler gesture changes: margins and indents moved by deltas (twips) and one action
@@ -686,6 +707,8 @@ class VTeskView : public VStyledTextEditView {
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;
+  // It measures through the geometry routed to the edited area.
+  friend class VLayoutEditDelegate;
   sLONG GetSelectedFixedNodePage() const;
   void SelectWithoutRecording(sLONG start, sLONG end);
   void DeactivateLayoutEditing();
@@ -796,6 +819,8 @@ class VTeskView : public VStyledTextEditView {
     VRefPtr<VDocNode> area;
   };
   MarginHit HitPageMargin(const VPoint& framePoint);
+  // Selects the element in the text the delegate took as its target, which stays its target.
+  void SelectLayoutEditTarget(ILayoutEditDelegate& delegate);
   void RetainMarginArea(MarginHit& ioHit) const;
   bool IsMarginAreaFocused(const MarginHit& hit);
   bool MakeMarginArea(MarginHit& ioHit);
@@ -838,6 +863,7 @@ class VTeskView : public VStyledTextEditView {
   bool fWYSIWYGInHTML = false;
 
   std::unique_ptr<VTeskDocTextFacade> fDocTextFacade;  // made on first use
+  std::unique_ptr<VLayoutEditDelegate> fOwnLayoutEditDelegate;
   // Not retained: each removes itself when it detaches or goes. A document may detach from a
   // free task, so the list has a lock of its own.
   std::vector<ITeskIntf*> fAttachedDocuments;

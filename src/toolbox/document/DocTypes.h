@@ -16,6 +16,7 @@ enum eDocNodeType : sLONG {
   kDOC_NODE_TYPE_TABLECELL = 6,
   kDOC_NODE_TYPE_CLASS_STYLE = 7,
   kDOC_NODE_TYPE_COUNT = 8,
+  kDOC_NODE_TYPE_UNKNOWN = 9,  // no node: what a query answers for one that is gone
 };
 
 // Which pages a section's header, footer or page settings apply to.

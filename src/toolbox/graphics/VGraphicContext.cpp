@@ -1,5 +1,6 @@
 #include "toolbox/graphics/VGraphicContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolbox/core/VErrorBase.h"
@@ -23,6 +24,7 @@ struct Attributes {
 
 struct State {
   cairo_surface_t* surface = nullptr;
+  sLONG layers = 0;  // transparency layers begun and not ended
   cairo_t* cr = nullptr;
   bool measuringOnly = false;
   Attributes attributes;
@@ -187,6 +189,16 @@ void VGraphicContext::RestoreClip() {
   cairo_restore(fState->cr);
   fState->attributes = std::move(fState->saved.back());
   fState->saved.pop_back();
+}
+void VGraphicContext::BeginTransparencyLayer() {
+  cairo_push_group(fState->cr);
+  ++fState->layers;
+}
+void VGraphicContext::EndTransparencyLayer(GReal opacity) {
+  if (fState->layers == 0) return;
+  --fState->layers;
+  cairo_pop_group_to_source(fState->cr);
+  cairo_paint_with_alpha(fState->cr, std::clamp<GReal>(opacity, 0, 1));
 }
 void VGraphicContext::ClipRect(const VRect& rect) {
   cairo_rectangle(fState->cr, rect.GetLeft(), rect.GetTop(), rect.GetWidth(), rect.GetHeight());

@@ -99,6 +99,10 @@ class VGraphicContext : public VObject, public IRefCountable {
   // Narrows the clip to the inside of a path.
   void ClipPath(const VGraphicPath& path);
   VRect GetClipBounds() const;
+  // What is drawn between the two calls is composed apart and laid over the surface as one
+  // picture with an opacity from 0 to 1. Layers nest; ending without a beginning does nothing.
+  void BeginTransparencyLayer();
+  void EndTransparencyLayer(GReal opacity);
 
   // Shapes: Fill paints the inside with the fill colour, Frame strokes the outline with the line colour.
   void FillRect(const VRect& rect);

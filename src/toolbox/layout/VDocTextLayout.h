@@ -293,6 +293,18 @@ class VDocTextLayout : public IRefCountable {
   sLONG MoveAreaCharIndexUp(const VDocNode* area, sLONG page, sLONG position) const;
   sLONG MoveAreaCharIndexDown(const VDocNode* area, sLONG page, sLONG position) const;
 
+  // ---- Floating nodes on pages (FixedNodeGeometry.cpp) ----
+  // The floating node that shows on top at a point of a page (page coordinates): those in
+  // front of the text before those behind, the last drawn first. Empty for none.
+  VString GetFixedNodeIDFromPos(sLONG page, const VPoint& point) const;
+  // Where a floating node shows on a page, in page coordinates; false when it does not show there.
+  bool GetFixedNodeLayoutBounds(const VString& id, sLONG page, VRect& outBounds) const;
+  // The anchor of a floating node that puts its top left at `topLeft` on a page (page
+  // coordinates), as a style of its offsets in TWIPS, each kept from the side the node is
+  // aligned to; a node bound to one page index moves to that page. Null when no page shows
+  // the node.
+  VRefPtr<VDocClassStyle> CreateFixedNodePosStyle(const VString& id, sLONG page, const VPoint& topLeft) const;
+
   // Lays the document out and gives what a word-processing export needs of the result.
   void ComputeDataForWordExport(sWordExportComputedData& outData);
 
