@@ -347,6 +347,12 @@ void VTeskView::AlignDeltasToDrop(const VDocNode& paragraph, const VRect& margin
 
 // ---- What the rulers follow ----
 
+VRefPtr<VDocNode> VTeskView::RetainRulerParagraph() const {
+  return VRefPtr<VDocNode>(ParagraphAt(GetDocTextLayout()->GetDocument(), _GetRulerPosition()));
+}
+
+bool VTeskView::IsRightToLeftParagraph(const VDocNode& paragraph) { return IsRightToLeft(paragraph); }
+
 sLONG VTeskView::_GetRulerPosition() const {
   if (!IsBodyFocused()) return fBodySelStart;
   sLONG start = 0;

@@ -217,6 +217,9 @@ class VTeskView : public VStyledTextEditView {
   void SetRulerProps(VDocNode& style, sRulerEdit& edit, bool pageMargins, bool rightToLeft);
   // The body's selection start, also while a header, footer or text box is edited.
   sLONG _GetRulerPosition() const override;
+  // The body paragraph the rulers follow; null when there is none.
+  VRefPtr<VDocNode> RetainRulerParagraph() const;
+  static bool IsRightToLeftParagraph(const VDocNode& paragraph);
 
   // ---- Headers, footers and text boxes (HeadersFooters.cpp) ----
   // Edits an area of the document (a header, footer or text box; null: the body) on a page

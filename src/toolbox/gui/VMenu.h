@@ -25,7 +25,7 @@ struct VMenuItem {
   bool enabled = true;
   bool checked = false;
   bool separator = false;
-  std::shared_ptr<VMenu> submenu;  // an item that opens a menu of its own has no command
+  std::shared_ptr<VMenu> submenu = nullptr;  // an item that opens a menu of its own has no command
 };
 
 class VMenu : public VObject {
@@ -34,7 +34,18 @@ class VMenu : public VObject {
 
   const VString& GetName() const { return fName; }
   void AddItem(const VMenuItem& item) { fItems.push_back(item); }
-  void AddSeparator() { fItems.push_back({VString(), kNoCommandID, false, false, true}); }
+  void AddItem(const VString& text, sLONG commandID) {
+    VMenuItem item;
+    item.text = text;
+    item.commandID = commandID;
+    fItems.push_back(std::move(item));
+  }
+  void AddSeparator() {
+    VMenuItem item;
+    item.enabled = false;
+    item.separator = true;
+    fItems.push_back(std::move(item));
+  }
   const std::vector<VMenuItem>& GetItems() const { return fItems; }
   sLONG GetCount() const { return static_cast<sLONG>(fItems.size()); }
   // Adds an item that opens a menu of its own.

@@ -18,6 +18,8 @@ namespace {
 // Half the width of the spot that grabs an edge, and of an indent triangle; frame units.
 constexpr GReal kEdgeGrab = 3;
 constexpr GReal kMarkHalf = 5;
+// The strip along the horizontal band's top that grabs the page margins.
+constexpr GReal kMarginStrip = 4;
 // The mouse must move this far (frame units) before a press becomes a drag.
 constexpr GReal kDragThreshold = 2;
 // What a drag leaves at the least, in points: the body between its margins, a column.
@@ -117,11 +119,18 @@ void VDocRuler::AddMark(sLONG type, bool horizontal, GReal at, sLONG index) {
   if (!horizontal) {
     grab = VRect(band.GetLeft(), x - kEdgeGrab, band.GetWidth(), 2 * kEdgeGrab + 1);
   } else if (type == kRulerFirstLineIndent) {
-    grab = VRect(x - kMarkHalf, band.GetTop() + 3, 2 * kMarkHalf + 1, 7);
+    grab = VRect(x - kMarkHalf, band.GetTop() + kMarginStrip, 2 * kMarkHalf + 1, 10 - kMarginStrip);
   } else if (type == kRulerStartIndent || type == kRulerEndIndent) {
     grab = VRect(x - kMarkHalf, band.GetTop() + 10, 2 * kMarkHalf + 1, 10);
   } else if (IsRulerTab(type)) {
     grab = VRect(x - kMarkHalf, band.GetTop() + 7, 2 * kMarkHalf + 1, 13);
+  } else if (type == kRulerTableColumn) {
+    grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, band.GetHeight() / 2);
+  } else if (type == kRulerTableColumn) {
+    grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, band.GetHeight() / 2);
+  } else if (type == kRulerStartMargin || type == kRulerEndMargin) {
+    // The indents of a paragraph at the margin lie over it: the margin keeps the band's top.
+    grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, kMarginStrip);
   } else {
     grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, band.GetHeight());
   }
@@ -138,6 +147,9 @@ void VDocRuler::BuildMarks() {
   fVertical = {g.paper.GetTop(), g.paper.GetBottom(), g.body.GetTop(), g.body.GetBottom(), 0, 0, false};
 
   if (ShowsHorizontal()) {
+    // A cell's indents lie next to its borders: the borders keep the band's upper half.
+    for (size_t i = 0; i < g.columnEdges.size(); ++i)
+      AddMark(kRulerTableColumn, true, g.columnEdges[i], static_cast<sLONG>(i));
     if (g.hasParagraph) {
       fHorizontal.hasText = true;
       fHorizontal.textStart = g.content.GetLeft();
@@ -162,8 +174,6 @@ void VDocRuler::BuildMarks() {
         AddMark(kRulerEndIndent, true, right);
       }
     }
-    for (size_t i = 0; i < g.columnEdges.size(); ++i)
-      AddMark(kRulerTableColumn, true, g.columnEdges[i], static_cast<sLONG>(i));
     for (size_t i = 0; i + 1 < g.columns.size() && static_cast<sLONG>(i) < kRulerMaxColumnGaps; ++i) {
       AddMark(kRulerColumnGapStart + static_cast<sLONG>(i), true, g.columns[i].GetRight(), static_cast<sLONG>(i));
       AddMark(kRulerColumnGapEnd + static_cast<sLONG>(i), true, g.columns[i + 1].GetLeft(), static_cast<sLONG>(i));

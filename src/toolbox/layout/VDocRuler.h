@@ -49,6 +49,8 @@ enum eRulerCursor : sLONG {
   kRulerCursorVertical = 9,
 };
 
+// The mark of a tab stop of a type (eTabType).
+constexpr sLONG RulerTabElement(sLONG tabType) { return kRulerTabFirst + tabType; }
 constexpr bool IsRulerTab(sLONG type) { return type >= kRulerTabFirst && type <= kRulerTabLast; }
 constexpr bool IsRulerColumnGap(sLONG type) { return type >= kRulerColumnGapStart && type <= kRulerColumnGapLast; }
 
