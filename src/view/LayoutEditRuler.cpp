@@ -335,8 +335,10 @@ void VLayoutEditDelegate::ApplyMarginDrag(const VRulerDrag& drag, VTeskView::sRu
         follow.fBottomDelta = edit.fTopDelta;
       else
         follow.fTopDelta = edit.fBottomDelta;
-      const VString areaName =
-          top ? VDocNode::GetClassPageHeader(found, section) : VDocNode::GetClassPageFooter(found, section);
+      // The header found may be one that every section shares: its own class names it.
+      VString areaName = area->GetClass();
+      if (areaName.IsEmpty())
+        areaName = top ? VDocNode::GetClassPageHeader(found, section) : VDocNode::GetClassPageFooter(found, section);
       fView.ApplyRulerEdit(VTeskView::kRulerTargetSection, areaName, follow, &drag);
     }
   }

@@ -143,6 +143,34 @@ TEST_F(RulerTest, DraggingThePageMarginsChangesTheSectionAndStopsAtThePaper) {
   EXPECT_NEAR(PageMargins().top.GetNumberTWIPS(), top + TWIPS(kCm), 20);
 }
 
+TEST_F(RulerTest, TheTopMarginTakesTheHeaderAlongAndEmbeddedPagesChangeTheDocument) {
+  Show("<p>Text</p>");
+  VDocTextLayout& layout = *view->GetDocTextLayout();
+  ASSERT_TRUE(layout.NewHeader(0, kPAGE_SECTION_ALL));
+  layout.InvalidateAll();
+  view->_UpdateLayout(false);
+  view->ClearUndoHistory();
+  auto headerBottom = [&] {
+    ePageSection kind = kPAGE_SECTION_ALL;
+    return layout.RetainHeaderLayout(1, kind)->GetMargin().bottom.GetNumberTWIPS();
+  };
+  const sLONG top = PageMargins().top.GetNumberTWIPS();
+  const sLONG bottom = headerBottom();
+  const std::string before = Saved();
+  const VPoint edge = MarkPoint(kRulerStartMargin, false);
+  Drag(edge, VPoint(edge.GetX(), edge.GetY() + kCm * Scale()));
+  EXPECT_NEAR(PageMargins().top.GetNumberTWIPS(), top + TWIPS(kCm), 20);
+  EXPECT_NEAR(headerBottom(), bottom + TWIPS(kCm), 20);
+  ExpectOneUndoStep(before);
+
+  // An embedded page stands inside the document's own margins: those move.
+  view->SetLayoutPageMode(kLayoutPageModeEmbedded);
+  view->ClearUndoHistory();
+  const VPoint start = MarkPoint(kRulerStartMargin);
+  Drag(start, VPoint(start.GetX() + kCm * Scale(), start.GetY()));
+  EXPECT_NEAR(layout.GetDocument()->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
+}
+
 TEST_F(RulerTest, IndentsFollowTheirMarkersAndAHangingIndentMovesTheMargin) {
   Show("<p style='margin-left:2cm'>First paragraph</p><p>Second</p>");
   const std::string before = Saved();
