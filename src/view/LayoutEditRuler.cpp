@@ -134,8 +134,7 @@ void VLayoutEditDelegate::DrawRulerDragFeedback(VGraphicContext& gc) {
 
 // ---- The mouse ----
 
-bool VLayoutEditDelegate::RulerMouseDown(bool left, bool right, bool singleClick, const VPoint& point) {
-  (void)singleClick;
+bool VLayoutEditDelegate::RulerMouseDown(bool left, bool right, bool /*singleClick*/, const VPoint& point) {
   VDocRuler& ruler = Ruler();
   if (!ruler.HitTest(RulerOrigin(), point)) return false;
   // Deselecting ends a drag under way, so the element goes before the ruler's drag begins.
@@ -308,11 +307,6 @@ VString VLayoutEditDelegate::SectionClassForEdit() const {
 void VLayoutEditDelegate::ApplyMarginDrag(const VRulerDrag& drag, VTeskView::sRulerEdit& edit) {
   if (fView.GetLayoutPageMode() == kLayoutPageModeEmbedded) {
     fView.ApplyRulerEdit(VTeskView::kRulerTargetDocument, VString(), edit, &drag);
-    return;
-  }
-  const VString areaClass = drag.area ? drag.area->GetClass() : VString();
-  if (VDocNode::IsClassPageHeader(areaClass) || VDocNode::IsClassPageFooter(areaClass)) {
-    fView.ApplyRulerEdit(VTeskView::kRulerTargetSection, areaClass, edit, &drag);
     return;
   }
   const VString sectionClass = SectionClassForEdit();

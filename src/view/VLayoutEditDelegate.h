@@ -169,11 +169,9 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   void ApplyTabMenuCommand(sLONG command, const VRulerDrag& drag);
   // The page-section class a margin edit of the selection's section goes to.
   VString SectionClassForEdit() const;
-  // Margin drags on a ruler: the page's, the document's (embedded pages) or a header's.
+  // Margin drags on a ruler: the section's page margins, or the document's on embedded pages.
   void ApplyMarginDrag(const VRulerDrag& drag, VTeskView::sRulerEdit& edit);
   void ApplyColumnGapDrag(const VRulerDrag& drag);
-  // How many steps the running table-column drag has applied: the first opens the undo step.
-  sLONG fColumnSteps = 0;
 
   // ---- Selecting (LayoutEditTracking.cpp) ----
   // Whether the layout shows floating nodes at all: not in draft mode, and only when there are.
@@ -234,6 +232,8 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   sRectCSS fElementMargins;
   VRefPtr<VDocImageLayout> fPreview;
   SavedRulerDrag fSavedRulerDrag;
+  // How many steps the running table-column drag has applied: the first opens the undo step.
+  sLONG fColumnSteps = 0;
 };
 
 }  // namespace nubo

@@ -298,12 +298,8 @@ void VDocRuler::MouseMoved(const VPoint& origin, const VPoint& point, bool& outR
   outRedraw = true;
 }
 
-void VDocRuler::MouseUp(const VPoint& origin, bool left, bool right, const VPoint& point, bool& outRedraw,
-                        VRulerDrag*& outDrag) {
-  (void)origin;
-  (void)left;
-  (void)right;
-  (void)point;
+void VDocRuler::MouseUp(const VPoint& /*origin*/, bool /*left*/, bool /*right*/, const VPoint& /*point*/,
+                        bool& outRedraw, VRulerDrag*& outDrag) {
   outRedraw = fDragging && fDrag.started;
   fDragging = false;
   outDrag = GetDrag();
@@ -460,8 +456,7 @@ void VDocRuler::DrawMark(VGraphicContext& gc, const VRulerMark& mark, GReal fram
   }
 }
 
-void VDocRuler::DrawDragFeedback(VGraphicContext& gc, const VPoint& origin) const {
-  (void)origin;
+void VDocRuler::DrawDragFeedback(VGraphicContext& gc, const VPoint& /*origin*/) const {
   if (!fDragging || !fDrag.started || fDrag.type == kRulerNone) return;
   const bool horizontal = fDrag.horizontal;
   const GReal at = horizontal ? fDrag.point.GetX() : fDrag.point.GetY();
