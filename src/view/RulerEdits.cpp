@@ -286,6 +286,9 @@ void VTeskView::ApplyRulerEditToParagraphs(sRulerEdit& edit, const VRulerDrag* d
       VRect content;
       const bool measured = (edit.fTabAction != kRulerTabNone || !shift) && GetParagraphFrame(p, box, content);
       if (measured) edit.fTabOrigin = rightToLeft ? content.GetRight() : content.GetLeft();
+      // A stop placed on the page needs the paragraph's edge to count from.
+      const bool placesStop = edit.fTabAction == kRulerTabAdd || edit.fTabAction == kRulerTabMove;
+      if (placesStop && !measured) edit.fTabAction = kRulerTabNone;
       if (measured && !shift && drag) AlignDeltasToDrop(*paragraph, box, drag->point.GetX(), rightToLeft, edit);
       if (edit.fTabAction != kRulerTabNone) {
         style->SetTabStopOffsets(paragraph->GetTabStopOffsets());
