@@ -164,8 +164,10 @@ void VTeskView::EnableWYSIWYGInHTML(bool on) {
 }
 
 bool VTeskView::IsPointInTextArea(const VPoint& framePoint) const {
-  // The view draws no rulers: all of it shows the text.
-  return GetLocalBounds().HitTest(framePoint);
+  // The rulers' bands lie over the frame's edges.
+  VRect text = GetLocalBounds();
+  GetDocTextLayout()->AdjustFrameBoundsWithRulers(text);
+  return text.HitTest(framePoint);
 }
 
 bool VTeskView::HandleContextClick(const VPoint& framePoint) {

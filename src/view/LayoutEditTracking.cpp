@@ -48,10 +48,8 @@ bool VLayoutEditDelegate::MouseDown(bool left, bool right, bool singleClick, con
     SetActive(false);
     return false;
   }
-  if (RulerMouseDown(left, right, singleClick, point)) {
-    SetActive(false);
-    return true;
-  }
+  // A click on a ruler lets the element go before the ruler's drag begins.
+  if (RulerMouseDown(left, right, singleClick, point)) return true;
   bool hit = false;
   if (HasFixedNodesShown()) {
     hit = SelectFixedNodeAt(point);

@@ -16,6 +16,8 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/gui/ILayoutEditDelegate.h"
 #include "toolbox/layout/VDocImageLayout.h"
+#include "toolbox/layout/VDocRuler.h"
+#include "view/VTeskView.h"
 
 namespace nubo {
 
@@ -114,25 +116,36 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   GReal GetDPI() const override;
 
   // ---- Ruler: the element side hands the mouse to the document's rulers first ----
+  // The commands of the tab-stop menu.
+  enum eTabMenuCommand : sLONG {
+    kTabMenuLeft = 1,
+    kTabMenuRight,
+    kTabMenuCenter,
+    kTabMenuBar,
+    kTabMenuDecimal,
+    kTabMenuRemove,
+    kTabMenuLeadingNone,
+    kTabMenuLeadingDot,
+    kTabMenuLeadingDash,
+    kTabMenuLeadingUnderline,
+    kTabMenuLeadingStar,
+    kTabMenuLeadingOther,
+  };
+
   void SaveRulerState(VStyledTextEditView& view, bool horizontal) override;
   void RestoreRulerState(VStyledTextEditView& view, bool horizontal) override;
 
  private:
-  // What a finished ruler drag changes: the kind of ruler element dragged, the tab stop it
-  // held, whether it was dragged off the ruler (a removal), where the drag began and ended
-  // (page user space, points), and the table whose column it dragged.
-  struct RulerDrag {
-    bool saved = false;
-    bool horizontal = true;
-    sLONG elementType = 0;
-    sLONG tabIndex = -1;
-    bool remove = false;
-    VPoint start;
-    VPoint point;
-    VRefPtr<const VDocNode> table;
-  };
-
   // ---- Ruler (LayoutEditRuler.cpp) ----
+  // A copy of a table-column drag kept across the relayouts its steps cause.
+  struct SavedRulerDrag {
+    bool saved = false;
+    VRulerDrag drag;
+  };
+  // The rulers of the document layout the view edits in, told what the view shows.
+  VDocRuler& Ruler() const;
+  // The view's top left in window coordinates, which the ruler's points are taken against.
+  VPoint RulerOrigin() const;
   // Ends a running ruler drag; true when the view must be drawn again.
   bool EndRulerDrag();
   // The ruler takes a click first: true when it began a drag or took the click.
@@ -148,7 +161,17 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   // What a running ruler drag shows over the document: the guide line of the dragged mark.
   void DrawRulerDragFeedback(VGraphicContext& gc);
   // Turns a finished ruler drag into edits of the document, as one undo step.
-  void ApplyRulerDrag(VGraphicContext& gc, const RulerDrag& drag);
+  void ApplyRulerDrag(const VRulerDrag& drag);
+  // A step of a table-column drag: the columns take the pending shift at once.
+  void ResizeTableColumns(VRulerDrag& drag);
+  // The tab-stop menu at a window point, and the command chosen there applied.
+  void ShowTabStopMenu(const VPoint& point, const VRulerDrag& drag);
+  void ApplyTabMenuCommand(sLONG command, const VRulerDrag& drag);
+  // The page-section class a margin edit of the selection's section goes to.
+  VString SectionClassForEdit() const;
+  // Margin drags on a ruler: the section's page margins, or the document's on embedded pages.
+  void ApplyMarginDrag(const VRulerDrag& drag, VTeskView::sRulerEdit& edit);
+  void ApplyColumnGapDrag(const VRulerDrag& drag);
 
   // ---- Selecting (LayoutEditTracking.cpp) ----
   // Whether the layout shows floating nodes at all: not in draft mode, and only when there are.
@@ -209,7 +232,9 @@ class VLayoutEditDelegate final : public ILayoutEditDelegate {
   VRect fTrackedRect;
   sRectCSS fElementMargins;
   VRefPtr<VDocImageLayout> fPreview;
-  RulerDrag fSavedRulerDrag;
+  SavedRulerDrag fSavedRulerDrag;
+  // How many steps the running table-column drag has applied: the first opens the undo step.
+  sLONG fColumnSteps = 0;
 };
 
 }  // namespace nubo

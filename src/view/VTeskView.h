@@ -92,7 +92,7 @@ class VTeskView : public VStyledTextEditView {
   void ShouldShowHeader(bool show) override;
   void ShouldShowFooter(bool show) override;
   void ShouldShowBackground(bool show) override;
-  void SetRulerStatus(eDocRulerStatus status);
+  void SetRulerStatus(eDocRulerStatus status) override;
   // How references show (kSpanRef... bits); the mode always carries kSpanRefModeFromView.
   uLONG GetShowRefs() const override;
   void SetShowRefs(uLONG mode) override;
@@ -171,6 +171,58 @@ class VTeskView : public VStyledTextEditView {
   // The picture in the text under a point: its run's style and what to add to the run's range
   // to make it a range of the edited text. Null when no picture lies there.
   const VTextStyle* GetPictureStyleAtPoint(const VPoint& framePoint, sLONG& outOffset);
+
+  // ---- Ruler edits (RulerEdits.cpp) ----
+  // What a ruler gesture changes: margins and indents moved by deltas (twips) and one action
+  // on a tab stop. Made with every field 0.
+  enum eRulerTabAction : sLONG {
+    kRulerTabNone = 0,
+    kRulerTabMove = 1,
+    kRulerTabAdd = 2,
+    kRulerTabRemove = 3,
+    kRulerTabSetType = 4,
+    kRulerTabSetLeading = 5,
+  };
+  struct sRulerEdit {
+    sLONG fStartDelta = 0;  // the start (left) margin or indent
+    sLONG fTopDelta = 0;
+    sLONG fEndDelta = 0;  // the end (right) margin or indent
+    sLONG fBottomDelta = 0;
+    sLONG fFirstLineDelta = 0;
+    sLONG fTabAction = kRulerTabNone;
+    sLONG fTabIndex = -1;    // in the paragraph's list; -1 for a new stop
+    sLONG fTabType = 0;      // eTabType
+    sLONG fTabLeading = 0;   // a code point; 0 for none
+    GReal fTabPosition = 0;  // where the stop goes, points of the page
+    GReal fTabOrigin = 0;    // the text edge stops count from, points of the page
+    sLONG fTabOffset = 0;    // the stop concerned, as it was (twips): it names the stop
+  };
+  // A tab stop while the lists are rebuilt.
+  struct sRulerTab {
+    VDimensionCSS offset;
+    sLONG type = 0;
+    sLONG leading = 0;
+  };
+  // Where an edit goes: the document's own margins, a page section's (or a header's or
+  // footer's) named by its class, or each selected paragraph of the edited text that has the
+  // first one's direction and table column.
+  enum eRulerTarget : sLONG {
+    kRulerTargetDocument = 0,
+    kRulerTargetSection = 1,
+    kRulerTargetParagraphs = 2,
+  };
+  // Applies an edit as one undo step; an edit that changes nothing records nothing. For the
+  // paragraphs, without Shift, the dragged marker lands at the drag's final position in each.
+  void ApplyRulerEdit(sLONG target, const VString& className, sRulerEdit& edit, const VRulerDrag* drag);
+  // Applies an edit to a style that holds the target's margins (page margins with
+  // `pageMargins`), text indent and tab stops; what stays as it was is removed from the style,
+  // so that applying it leaves that alone. Margins never become negative.
+  void SetRulerProps(VDocNode& style, sRulerEdit& edit, bool pageMargins, bool rightToLeft);
+  // The body's selection start, also while a header, footer or text box is edited.
+  sLONG _GetRulerPosition() const override;
+  // The body paragraph the rulers follow; null when there is none.
+  VRefPtr<VDocNode> RetainRulerParagraph() const;
+  static bool IsRightToLeftParagraph(const VDocNode& paragraph);
 
   // ---- Headers, footers and text boxes (HeadersFooters.cpp) ----
   // Edits an area of the document (a header, footer or text box; null: the body) on a page
@@ -698,6 +750,18 @@ class VTeskView : public VStyledTextEditView {
   static VTeskView* sDragSourceView;  // not owned; cleared by the view's destructor
   // Over a page margin: edit the header or footer shown there; elsewhere the body.
   void FocusAreaUnderDrag(const VPoint& framePoint);
+  // ---- Ruler edits (RulerEdits.cpp) ----
+  void ApplyRulerEditToDocument(sRulerEdit& edit);
+  void ApplyRulerEditToSection(const VString& className, sRulerEdit& edit);
+  void ApplyRulerEditToParagraphs(sRulerEdit& edit, const VRulerDrag* drag);
+  // The body paragraph at a position: its margin box and its text, page coordinates.
+  bool GetParagraphFrame(sLONG position, VRect& outMarginBox, VRect& outContent);
+  // Recomputes the delta that is set so that the dragged marker lands at `drop` (points).
+  void AlignDeltasToDrop(const VDocNode& paragraph, const VRect& marginBox, GReal drop, bool rightToLeft,
+                         sRulerEdit& ioEdit) const;
+  // False when the edit leaves the tab stops as they are.
+  bool ApplyTabEdit(VDocNode& style, const sRulerEdit& edit, bool rightToLeft) const;
+  eCSSUnit GetUserUnit() const;
 
   // ---- Areas (Areas.cpp, HeadersFooters.cpp) ----
   friend class stQVChangeFocus;

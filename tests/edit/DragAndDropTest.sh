@@ -77,7 +77,7 @@ sleep 0.5
 # The window fills the screen's left; its page shows the first line near the top. The first
 # word, selected from the keyboard, is dragged past the end of the second line.
 keys "$note" ctrl+Home shift+ctrl+Right
-drag 220 130 460 188
+drag 230 150 470 208
 save "$note" note.html
 expect_text note.html ' beta gamma\rSecond lineAlpha' "the word moved within the window"
 keys "$note" ctrl+z
@@ -92,7 +92,7 @@ xdotool windowsize "$note" 500 760 windowmove "$note" 0 0
 xdotool windowsize "$other" 500 760 windowmove "$other" 510 0
 sleep 0.8
 keys "$note" ctrl+Home shift+ctrl+Right
-drag 124 130 760 130
+drag 134 150 770 150
 save "$other" other.html
 save "$note" note.html
 expect_text other.html 'OtherAlpha' "the word arrived in the other window"

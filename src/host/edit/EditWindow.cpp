@@ -130,6 +130,9 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
       ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
   if (!view) return false;
   fView = view.get();
+  // The rulers are how the window shows, not an edit to undo.
+  fView->SetRulerStatus(kDocRulerBoth);
+  fView->ClearUndoHistory();
   // A document opens at its start.
   fView->SelectRange(0, 0);
   fView->_ResetVirtualAlign();
@@ -414,6 +417,9 @@ void EditWindow::BuildViewMenu() {
   AddToggle(
       menu, tr("Foo&ters"), [](VStyledTextEditView& view) { return view.ShouldShowFooter(); },
       [](VStyledTextEditView& view, bool on) { view.ShouldShowFooter(on); });
+  AddToggle(
+      menu, tr("&Rulers"), [](VStyledTextEditView& view) { return view.GetDocTextLayout()->GetRulerStatus() != 0; },
+      [](VStyledTextEditView& view, bool on) { view.SetRulerStatus(on ? kDocRulerBoth : kDocRulerNone); });
   AddToggle(
       menu, tr("&Backgrounds"), [](VStyledTextEditView& view) { return view.ShouldShowBackground(); },
       [](VStyledTextEditView& view, bool on) { view.ShouldShowBackground(on); });

@@ -472,13 +472,21 @@ void ViewWidget::dropEvent(QDropEvent* event) {
   Refresh();
 }
 
-sLONG ViewWidget::ShowContextualMenu(const VMenu& menu, const VPoint& windowPoint, sLONG defaultItem) {
-  QMenu popup(this);
-  QAction* highlighted = nullptr;
+namespace {
+
+// The items of a menu as Qt actions, submenus included; the one to show under the pointer is
+// kept in `ioHighlighted`.
+void AddMenuItems(QMenu& popup, const VMenu& menu, sLONG defaultItem, QAction*& ioHighlighted) {
   for (sLONG index = 0; index < menu.GetCount(); ++index) {
     const VMenuItem& item = menu.GetItems()[static_cast<size_t>(index)];
     if (item.separator) {
       popup.addSeparator();
+      continue;
+    }
+    if (item.submenu) {
+      QMenu* inner = popup.addMenu(ToQString(item.text));
+      QAction* ignored = nullptr;
+      AddMenuItems(*inner, *item.submenu, -1, ignored);
       continue;
     }
     QAction* action = popup.addAction(ToQString(item.text));
@@ -486,8 +494,16 @@ sLONG ViewWidget::ShowContextualMenu(const VMenu& menu, const VPoint& windowPoin
     action->setEnabled(item.enabled);
     action->setCheckable(item.checked);
     action->setChecked(item.checked);
-    if (index == defaultItem) highlighted = action;
+    if (index == defaultItem) ioHighlighted = action;
   }
+}
+
+}  // namespace
+
+sLONG ViewWidget::ShowContextualMenu(const VMenu& menu, const VPoint& windowPoint, sLONG defaultItem) {
+  QMenu popup(this);
+  QAction* highlighted = nullptr;
+  AddMenuItems(popup, menu, defaultItem, highlighted);
   const qreal ratio = PixelRatio();
   const QPoint at = viewport()->mapToGlobal(QPointF(windowPoint.GetX() / ratio, windowPoint.GetY() / ratio).toPoint());
   QAction* chosen = popup.exec(at, highlighted);

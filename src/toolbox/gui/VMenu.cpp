@@ -26,13 +26,23 @@ PresenterSlot<VContextualMenu::Presenter>& MenuPresenter() {
   return slot;
 }
 
-
 }  // namespace
+
+void VMenu::AddSubmenu(const VString& text, std::shared_ptr<VMenu> submenu) {
+  VMenuItem item;
+  item.text = text;
+  item.submenu = std::move(submenu);
+  fItems.push_back(std::move(item));
+}
 
 VMenuItem* VMenu::FindItem(sLONG commandID) {
   if (commandID == kNoCommandID) return nullptr;
   for (VMenuItem& item : fItems) {
-    if (!item.separator && item.commandID == commandID) return &item;
+    if (item.submenu) {
+      if (VMenuItem* inner = item.submenu->FindItem(commandID)) return inner;
+    } else if (!item.separator && item.commandID == commandID) {
+      return &item;
+    }
   }
   return nullptr;
 }

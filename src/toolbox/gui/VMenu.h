@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "toolbox/core/VObject.h"
@@ -13,6 +14,7 @@
 namespace nubo {
 
 class VFrame;
+class VMenu;
 
 // A command id of 0 means "no command".
 constexpr sLONG kNoCommandID = 0;
@@ -23,6 +25,7 @@ struct VMenuItem {
   bool enabled = true;
   bool checked = false;
   bool separator = false;
+  std::shared_ptr<VMenu> submenu = nullptr;  // an item that opens a menu of its own has no command
 };
 
 class VMenu : public VObject {
@@ -31,10 +34,23 @@ class VMenu : public VObject {
 
   const VString& GetName() const { return fName; }
   void AddItem(const VMenuItem& item) { fItems.push_back(item); }
-  void AddSeparator() { fItems.push_back({VString(), kNoCommandID, false, false, true}); }
+  void AddItem(const VString& text, sLONG commandID) {
+    VMenuItem item;
+    item.text = text;
+    item.commandID = commandID;
+    fItems.push_back(std::move(item));
+  }
+  void AddSeparator() {
+    VMenuItem item;
+    item.enabled = false;
+    item.separator = true;
+    fItems.push_back(std::move(item));
+  }
   const std::vector<VMenuItem>& GetItems() const { return fItems; }
   sLONG GetCount() const { return static_cast<sLONG>(fItems.size()); }
-  // The item with a command id, or null.
+  // Adds an item that opens a menu of its own.
+  void AddSubmenu(const VString& text, std::shared_ptr<VMenu> submenu);
+  // The item with a command id, here or in a submenu, or null.
   VMenuItem* FindItem(sLONG commandID);
   void Clear() { fItems.clear(); }
 

@@ -246,6 +246,8 @@ class VDocTableLayout final : public VDocBlockLayout {
   sLONG GetRowCount() const { return static_cast<sLONG>(fRows.size()); }
   sLONG GetColumnCount() const { return static_cast<sLONG>(fColumnWidths.size()); }
   const std::vector<GReal>& GetColumnWidths() const { return fColumnWidths; }
+  // The grid's left edge, relative to the block.
+  GReal GetGridLeft() const { return fTableLeft; }
 
   void CollectBreakOffsets(std::vector<GReal>& offsets) const override;
   void CollectForcedBreaks(std::vector<VForcedBreak>& breaks) const override;

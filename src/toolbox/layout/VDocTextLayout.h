@@ -21,6 +21,7 @@
 #include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 #include "toolbox/layout/VDocDIVLayout.h"
+#include "toolbox/layout/VDocRuler.h"
 #include "toolbox/layout/VDocViewSettings.h"
 #include "toolbox/layout/WordExportData.h"
 
@@ -260,6 +261,15 @@ class VDocTextLayout : public IRefCountable {
   bool IsEnabledWYSIWYGInHTML() const { return fViewSettings.ShouldShowHTMLWysiwyg(); }
   void EnableWYSIWYGInHTML(bool on) { fViewSettings.ShouldShowHTMLWysiwyg(on); }
 
+  // ---- Rulers (VDocRuler.h, RulerGeometry.cpp) ----
+  // The layout's rulers, made on first use; they show as the ruler status says.
+  VDocRuler& GetRuler() const;
+  // The bounds less the bands the rulers take.
+  void AdjustFrameBoundsWithRulers(VRect& ioBounds) const;
+  // What the rulers measure on a page, and of the paragraph at a body position when that
+  // page shows it (laid out already).
+  VRulerGeometry GetRulerGeometry(sLONG page, sLONG position) const;
+
   // ---- Headers, footers and text boxes on pages (AreaGeometry.cpp) ----
   // The area of a header, footer or text box of the document, retained; the same object
   // each time for the same container. Null for another node.
@@ -417,6 +427,7 @@ class VDocTextLayout : public IRefCountable {
   // The view settings that are not show options above.
   VDocViewSettings fViewSettings;
   std::map<const VDocNode*, VRefPtr<VDocDIVLayout>> fDIVLayouts;
+  mutable std::unique_ptr<VDocRuler> fRuler;
 };
 
 }  // namespace nubo

@@ -44,6 +44,11 @@ void VStyledTextEditView::DoDraw(VGraphicContext& gc) {
   if (ShouldShowSelection()) _DrawSelection(gc);
   if (HasFocus() && IsEnabled() && IsSelectionEmpty()) _DrawCaret(gc);
   if (fDropCaret) _DrawDropCaret(gc);
+  VDocRuler& ruler = fDocLayout->GetRuler();
+  if (ruler.ShowsHorizontal() || ruler.ShowsVertical()) {
+    ruler.SetView(GetRulerView());
+    ruler.Draw(gc);
+  }
   if (fLayoutEditDelegate) fLayoutEditDelegate->Draw(gc);
   gc.RestoreClip();
   Validate();

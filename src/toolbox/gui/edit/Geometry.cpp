@@ -85,8 +85,10 @@ void VStyledTextEditView::_UpdateVirtualBounds() {
     widest = std::max(widest, paper.GetWidth() * scale);
     height += paper.GetHeight() * scale + (i > 0 ? kPageGap : 0);
   }
-  const GReal left = fMargins.GetX() * scale;
-  const GReal top = fMargins.GetY() * scale;
+  // The rulers' bands lie over the frame's top and left edges; the pages start clear of them.
+  const VRect free = fDocLayout->GetRuler().AdjustFrameBounds(VRect());
+  const GReal left = fMargins.GetX() * scale + free.GetLeft();
+  const GReal top = fMargins.GetY() * scale + free.GetTop();
   const GReal right = fMargins.GetWidth() * scale;
   const GReal bottom = fMargins.GetHeight() * scale;
   const GReal width = std::max(widest, GetBounds().GetWidth() - left - right);
@@ -103,6 +105,30 @@ void VStyledTextEditView::_UpdateVirtualBounds() {
     y += paper.GetHeight() * scale + kPageGap;
   }
   SetVirtualBounds(VRect(0, 0, left + width + right, top + height + bottom));
+}
+
+void VStyledTextEditView::SetRulerStatus(eDocRulerStatus status) {
+  if (fDocLayout->GetRulerStatus() == status) return;
+  fDocLayout->SetRulerStatus(status);
+  _UpdateVirtualBounds();
+  Redraw();
+}
+
+VRulerView VStyledTextEditView::GetRulerView() const {
+  VRulerView view;
+  view.frame = GetLocalBounds();
+  view.scale = GetPointScale();
+  view.unit = fDocLayout->GetDocument()->GetUserUnit();
+  if (fDocLayout->GetPageCount() == 0) return view;
+  view.position = _GetRulerPosition();
+  // The caret's page while it shows, else the page at the top of the view.
+  const VRect visible = GetVisibleVirtualRect();
+  const sLONG first = PageAtVirtualY(visible.GetTop());
+  const sLONG last = PageAtVirtualY(visible.GetBottom());
+  const sLONG caret = fDocLayout->GetCaret(view.position).page;
+  view.page = caret >= first && caret <= last ? caret : first;
+  view.pageOrigin = VirtualToFrame(GetPageOrigin(view.page));
+  return view;
 }
 
 VPoint VStyledTextEditView::GetPageOrigin(sLONG page) const {

@@ -182,6 +182,9 @@ class VStyledTextEditView : public VUserFrame,
   VPoint GetPageOrigin(sLONG page) const;
   // Space between pages, in frame units.
   static constexpr GReal kPageGap = 12;
+  // What the layout's rulers measure: the page that shows the caret, where it lies in the
+  // frame and the scale. The content leaves room for the bands the rulers take.
+  VRulerView GetRulerView() const;
 
   // ---- Layout updates ----
   // Defers layout updates until _UpdateLayoutDeferred (or the next draw, geometry query or
@@ -282,6 +285,8 @@ class VStyledTextEditView : public VUserFrame,
   virtual void ShouldShowFooter(bool show);
   virtual bool ShouldShowBackground() const { return fDocLayout->ShouldShowBackground(); }
   virtual void ShouldShowBackground(bool show);
+  // Which rulers show (eDocRulerStatus bits); the pages move clear of their bands.
+  virtual void SetRulerStatus(eDocRulerStatus status);
 
   // ---- Editing areas ----
   // The base view edits the body; a derived view that lays out headers and footers in the
@@ -444,6 +449,9 @@ class VStyledTextEditView : public VUserFrame,
   virtual void _DrawCaret(VGraphicContext& gc);
   // The wide caret at the drop position while a drag is over the view.
   virtual void _DrawDropCaret(VGraphicContext& gc);
+  // The body position whose paragraph the rulers follow: the selection's start while the body
+  // is edited.
+  virtual sLONG _GetRulerPosition() const { return fSelStart; }
   virtual VColor ComputeCaretColor(const VRect& caret) const;
   // Whether the selection shows: with the focus while enabled, or always with kPropertySelectionWithoutFocus.
   bool ShouldShowSelection() const;
