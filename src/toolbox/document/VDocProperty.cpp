@@ -1,6 +1,7 @@
 #include "toolbox/document/VDocProperty.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 
@@ -72,11 +73,11 @@ std::array<VDocProperty, kDOC_PROP_COUNT> MakeDefaults() {
   set(kDOC_PROP_SHOW_OPTIONS, sLONG(0));
   set(kDOC_PROP_DATETIME_CREATION, VTime());
   set(kDOC_PROP_DATETIME_MODIFIED, VTime());
-  for (eDocProperty text : {kDOC_PROP_TITLE, kDOC_PROP_SUBJECT, kDOC_PROP_AUTHOR, kDOC_PROP_COMPANY, kDOC_PROP_NOTES,
-                            kDOC_PROP_SECTION_NAME, kDOC_PROP_BACKGROUND_IMAGE, kDOC_PROP_LIST_STRING_FORMAT_LTR,
-                            kDOC_PROP_LIST_STRING_FORMAT_RTL, kDOC_PROP_LIST_FONT_NAME, kDOC_PROP_LIST_STYLE_IMAGE,
-                            kDOC_PROP_NEW_PARA_CLASS, kDOC_PROP_IMG_SOURCE, kDOC_PROP_IMG_ALT_TEXT,
-                            kDOC_PROP_IMG_EXPRESSION})
+  for (eDocProperty text :
+       {kDOC_PROP_TITLE, kDOC_PROP_SUBJECT, kDOC_PROP_AUTHOR, kDOC_PROP_COMPANY, kDOC_PROP_NOTES,
+        kDOC_PROP_SECTION_NAME, kDOC_PROP_BACKGROUND_IMAGE, kDOC_PROP_LIST_STRING_FORMAT_LTR,
+        kDOC_PROP_LIST_STRING_FORMAT_RTL, kDOC_PROP_LIST_FONT_NAME, kDOC_PROP_LIST_STYLE_IMAGE,
+        kDOC_PROP_NEW_PARA_CLASS, kDOC_PROP_IMG_SOURCE, kDOC_PROP_IMG_ALT_TEXT, kDOC_PROP_IMG_EXPRESSION})
     set(text, VString());
   set(kDOC_PROP_PAGE_WIDTH, Centimeters(21));
   set(kDOC_PROP_PAGE_HEIGHT, Centimeters(29.7));
@@ -146,8 +147,12 @@ std::array<VDocProperty, kDOC_PROP_COUNT> MakeDefaults() {
   return d;
 }
 
+// Every property read that falls through to the defaults lands here, on every thread at once, so
+// a reader takes no lock and writes nothing shared: each thread keeps its own copy of the table and
+// takes a fresh one, under the lock, when the generation says that a default was replaced.
 struct Defaults {
   std::shared_mutex mutex;
+  std::atomic<uLONG8> generation{1};
   std::array<VDocProperty, kDOC_PROP_COUNT> values = MakeDefaults();
 };
 
@@ -156,13 +161,35 @@ Defaults& GetDefaults() {
   return *defaults;
 }
 
+// Static destructors that run after the thread's copy is gone read the shared table.
+thread_local bool tThreadDefaultsGone = false;
+
+struct ThreadDefaults {
+  uLONG8 generation = 0;
+  std::array<VDocProperty, kDOC_PROP_COUNT> values;
+  ~ThreadDefaults() { tThreadDefaultsGone = true; }
+};
+
+VDocProperty ReadDefault(eDocProperty property) {
+  Defaults& defaults = GetDefaults();
+  if (tThreadDefaultsGone) {
+    std::shared_lock lock(defaults.mutex);
+    return defaults.values[property];
+  }
+  thread_local ThreadDefaults own;
+  if (own.generation != defaults.generation.load(std::memory_order_acquire)) {
+    std::shared_lock lock(defaults.mutex);
+    own.values = defaults.values;
+    own.generation = defaults.generation.load(std::memory_order_relaxed);
+  }
+  return own.values[property];  // a copy: the thread's table may be refreshed
+}
+
 }  // namespace
 
 VDocProperty GetDefaultPropValue(eDocProperty property) {
   if (property >= kDOC_PROP_COUNT) return VDocProperty();
-  Defaults& defaults = GetDefaults();
-  std::shared_lock lock(defaults.mutex);
-  return defaults.values[property];  // a copy: another thread may replace the default
+  return ReadDefault(property);
 }
 
 void SetDefaultPropValue(eDocProperty property, const VDocProperty& value) {
@@ -171,6 +198,7 @@ void SetDefaultPropValue(eDocProperty property, const VDocProperty& value) {
   Defaults& defaults = GetDefaults();
   std::unique_lock lock(defaults.mutex);
   defaults.values[property] = value;
+  defaults.generation.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace nubo
