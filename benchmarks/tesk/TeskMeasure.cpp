@@ -4,11 +4,14 @@
 //   tesk-measure threads FILE.html THREADS ROUNDS
 //       THREADS documents opened from FILE, each exported ROUNDS times to memory: first all on
 //       one thread, then each on a thread of its own. Prints both times and the throughput of
-//       the threads against the one.
+//       the threads against the one; and, since a busy machine lends the threads fewer cores,
+//       the processor time of each phase (equal when the threads add no work of their own) and
+//       how often the threads waited (voluntary context switches: a lock they queue on).
 //   tesk-measure repeat FILE.html OUT.docx COUNT
 //       COUNT conversions in one process, each as `tesk convert FILE OUT` does it: the file
 //       opened, saved as .docx, and the document let go. Prints the resident memory after the
 //       first, the 100th and the last conversion.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +48,18 @@ double ResidentMB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+struct Usage {
+  double cpuSeconds = 0;
+  long waits = 0;
+};
+
+Usage GetUsage() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw};
+}
+
 std::string ReadFile(const char* path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
@@ -71,9 +86,11 @@ int MeasureThreads(CTesk& tesk, const char* path, int threads, int rounds) {
   ExportRounds(*documents[0].document, 1);  // warms the font and picture stores
 
   auto start = std::chrono::steady_clock::now();
+  const Usage beforeOne = GetUsage();
   bool ok = true;
   for (const host::HostDocument& document : documents) ok = ExportRounds(*document.document, rounds) && ok;
   const double oneThread = SecondsSince(start);
+  const Usage afterOne = GetUsage();
 
   start = std::chrono::steady_clock::now();
   std::vector<char> results(documents.size(), 0);
@@ -82,12 +99,16 @@ int MeasureThreads(CTesk& tesk, const char* path, int threads, int rounds) {
     workers.emplace_back([&, i] { results[i] = ExportRounds(*documents[i].document, rounds) ? 1 : 0; });
   for (std::thread& worker : workers) worker.join();
   const double manyThreads = SecondsSince(start);
+  const Usage afterMany = GetUsage();
   for (char result : results) ok = ok && result != 0;
 
   std::printf(
       "{\"threads\": %d, \"exports\": %d, \"oneThreadSeconds\": %.4f, \"threadsSeconds\": %.4f, "
-      "\"speedup\": %.2f, \"ok\": %s}\n",
-      threads, threads * rounds, oneThread, manyThreads, oneThread / manyThreads, ok ? "true" : "false");
+      "\"speedup\": %.2f, \"oneThreadCPUSeconds\": %.4f, \"threadsCPUSeconds\": %.4f, \"threadWaits\": %ld, "
+      "\"ok\": %s}\n",
+      threads, threads * rounds, oneThread, manyThreads, oneThread / manyThreads,
+      afterOne.cpuSeconds - beforeOne.cpuSeconds, afterMany.cpuSeconds - afterOne.cpuSeconds,
+      afterMany.waits - afterOne.waits, ok ? "true" : "false");
   return ok ? 0 : 1;
 }
 
