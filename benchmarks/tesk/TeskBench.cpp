@@ -17,7 +17,8 @@
 //
 //   FirstPage      an open document shown in a new view, until its first page is drawn
 //   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, undo recording and the repaint included,
-//                  once idle time has laid out the whole document
+//                  once idle time has laid out the whole document; "pagesDrawn" counts the pages
+//                  that the repaint draws
 //   BoldAll        the whole text made bold and plain in turn, until the visible page is drawn
 //   UndoBoldAll    the whole text made bold (not timed), then undone until the page is drawn
 #include <benchmark/benchmark.h>
@@ -197,6 +198,19 @@ class BenchView {
     View().DoDraw(*fBitmap);
     fBitmap->RestoreClip();
   }
+  // The pages a repaint draws: those that reach into the visible part of the view.
+  sLONG CountVisiblePages() {
+    VTeskView& view = View();
+    const VRect visible = view.GetVisibleVirtualRect();
+    const VDocTextLayout& layout = *view.GetDocTextLayout();
+    sLONG count = 0;
+    for (sLONG page = 0; page < layout.GetPageCount(); ++page) {
+      const GReal top = view.GetPageOrigin(page).GetY();
+      const GReal bottom = top + layout.GetPage(page).paper.GetHeight() * view.GetPointScale();
+      if (bottom >= visible.GetTop() && top <= visible.GetBottom()) ++count;
+    }
+    return count;
+  }
   void DrawAll() {
     View().Invalidate();
     Repaint();
@@ -263,6 +277,8 @@ void TypeKeysAt(benchmark::State& state, double where) {
     edit.DoKeyDown(key);
     view.Repaint();
   }
+  state.counters["pagesDrawn"] = static_cast<double>(view.CountVisiblePages());
+  state.counters["pages"] = static_cast<double>(edit.GetDocTextLayout()->GetPageCount());
 }
 
 void BM_KeyAtStart(benchmark::State& state) { TypeKeysAt(state, 0); }

@@ -45,15 +45,15 @@ void stWriteDocx::ReserveDocumentStyleIDs() {
   // Paragraph styles keep their names as ids; a character style whose name is taken gets
   // another, so that every id of the package is unique.
   for (eDocNodeType kind : {kKindParagraph, kKindRun}) {
-    for (sLONG i = 0; i < manager->GetUserClassStyleCount(kind); ++i) {
-      VRefPtr<VDocClassStyle> style = manager->RetainUserClassStyle(kind, i);
-      const VString& name = style->GetClass();
+    const std::vector<VRefPtr<VDocClassStyle>> styles = manager->GetUserClassStyles(kind);
+    for (size_t i = 0; i < styles.size(); ++i) {
+      const VString& name = styles[i]->GetClass();
       if (name.IsEmpty() || (kind == kKindParagraph && IsDefaultParagraphStyleName(name))) continue;
       VString id = name;
       for (sLONG n = 2; fReservedStyleIDs.count(id); ++n) id = name + VString("-") + VString::FromLong(n);
       fReservedStyleIDs.insert(id);
       fClassStyleIDs[{kind, name}] = id;
-      if (kind == kKindParagraph) fUserParagraphStylePositions.try_emplace(name, i);
+      if (kind == kKindParagraph) fUserParagraphStylePositions.try_emplace(name, static_cast<sLONG>(i));
     }
   }
 }

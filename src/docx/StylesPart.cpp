@@ -178,9 +178,8 @@ void stWriteDocx::WriteStylesPart(stXMLWriter& writer) {
       if (!automatic && entry.kind == kKindCell) continue;
       VDocClassStyleManager* source = automatic ? fExportStyles.Get() : manager;
       std::vector<VString> names;
-      for (sLONG i = 0; i < source->GetUserClassStyleCount(entry.kind); ++i) {
-        VRefPtr<VDocClassStyle> style = source->RetainUserClassStyle(entry.kind, i);
-        if (style && !style->GetClass().IsEmpty() &&
+      for (const VRefPtr<VDocClassStyle>& style : source->GetUserClassStyles(entry.kind)) {
+        if (!style->GetClass().IsEmpty() &&
             !(entry.kind == kKindParagraph && style->GetClass() == VString(kNormalStyleName)))
           names.push_back(style->GetClass());
       }

@@ -32,6 +32,7 @@ VRefPtr<VDocClassStyleManager> VDocClassStyleManager::Clone() const {
   auto copy = MakeRef<VDocClassStyleManager>();
   copy->fStyles.clear();
   for (const auto& style : fStyles) copy->fStyles.push_back(style->CloneStyle());
+  copy->Reindex();
   return copy;
 }
 
@@ -39,14 +40,37 @@ bool VDocClassStyleManager::IsDefaultName(eDocNodeType type, const VString& name
   return type == kDOC_NODE_TYPE_PARAGRAPH && (name.IsEmpty() || name.EqualToUSASCIICString(kNormalStyleName, true));
 }
 
+bool VDocClassStyleManager::Matches(const VDocClassStyle& style, eDocNodeType type, const VString& name,
+                                    bool isDefault) {
+  return style.GetElementType() == type && (isDefault ? style.GetClass().IsEmpty() : style.GetClass() == name);
+}
+
 sLONG VDocClassStyleManager::Find(eDocNodeType type, const VString& name) const {
-  // Every property read of a paragraph asks: the name is compared where it stands.
+  // Every property read of a paragraph asks, so the index answers; what it gives is checked
+  // against the style itself.
   const bool isDefault = IsDefaultName(type, name);
-  for (size_t i = 0; i < fStyles.size(); ++i) {
-    const VString& own = fStyles[i]->GetClass();
-    if (fStyles[i]->GetElementType() == type && (isDefault ? own.IsEmpty() : own == name)) return static_cast<sLONG>(i);
-  }
+  const auto found = fIndex.find(StyleKey{type, isDefault ? VString() : name});
+  if (found == fIndex.end()) return -1;
+  const auto index = static_cast<size_t>(found->second);
+  if (index < fStyles.size() && Matches(*fStyles[index], type, name, isDefault)) return found->second;
+  return FindByWalk(type, name, isDefault);  // renamed behind the manager's back
+}
+
+sLONG VDocClassStyleManager::FindByWalk(eDocNodeType type, const VString& name, bool isDefault) const {
+  for (size_t i = 0; i < fStyles.size(); ++i)
+    if (Matches(*fStyles[i], type, name, isDefault)) return static_cast<sLONG>(i);
   return -1;
+}
+
+void VDocClassStyleManager::Reindex() {
+  fIndex.clear();
+  for (size_t i = 0; i < fStyles.size(); ++i)
+    fIndex.try_emplace(StyleKey{fStyles[i]->GetElementType(), fStyles[i]->GetClass()}, static_cast<sLONG>(i));
+}
+
+void VDocClassStyleManager::IndexAppended() {
+  const VDocClassStyle& last = *fStyles.back();
+  fIndex.try_emplace(StyleKey{last.GetElementType(), last.GetClass()}, static_cast<sLONG>(fStyles.size() - 1));
 }
 
 VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainClassStyle(eDocNodeType type, const VString& name) const {
@@ -62,6 +86,7 @@ VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainClassStyle(eDocNodeType typ
   if (!createIfAbsent) return nullptr;
   auto style = MakeRef<VDocClassStyle>(type, name);
   fStyles.push_back(style);
+  IndexAppended();
   return style;
 }
 
@@ -72,6 +97,7 @@ void VDocClassStyleManager::MoveClassStyle(eDocNodeType type, const VString& nam
   fStyles.erase(fStyles.begin() + from);
   const auto to = std::min(static_cast<size_t>(index), fStyles.size());
   fStyles.insert(fStyles.begin() + static_cast<std::ptrdiff_t>(to), moved);
+  Reindex();
 }
 
 void VDocClassStyleManager::AddOrReplaceClassStyle(eDocNodeType type, const VString& name, VDocClassStyle* style,
@@ -83,11 +109,13 @@ void VDocClassStyleManager::AddOrReplaceClassStyle(eDocNodeType type, const VStr
   sLONG index = Find(type, name);
   if (index < 0) {
     fStyles.push_back(kept);
+    IndexAppended();
   } else if (keepOrder) {
     fStyles[static_cast<size_t>(index)] = kept;
   } else {
     fStyles.erase(fStyles.begin() + index);
     fStyles.push_back(kept);
+    Reindex();
   }
 }
 
@@ -96,6 +124,7 @@ bool VDocClassStyleManager::RemoveClassStyle(eDocNodeType type, const VString& n
   sLONG index = Find(type, name);
   if (index < 0) return false;
   fStyles.erase(fStyles.begin() + index);
+  Reindex();
   return true;
 }
 
@@ -103,6 +132,7 @@ VDocClassStyle* VDocClassStyleManager::GetDefaultParagraphStyle() {
   sLONG index = Find(kDOC_NODE_TYPE_PARAGRAPH, VString());
   if (index >= 0) return fStyles[static_cast<size_t>(index)].Get();
   fStyles.insert(fStyles.begin(), MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString()));
+  Reindex();
   return fStyles.front().Get();
 }
 
@@ -115,6 +145,7 @@ void VDocClassStyleManager::NormalizeNormalAsDefaultParagraphStyle() {
       continue;
     VRefPtr<VDocClassStyle> normal = fStyles[i];
     fStyles.erase(fStyles.begin() + static_cast<std::ptrdiff_t>(i));
+    Reindex();
     VDocClassStyle* current = GetDefaultParagraphStyle();
     for (const auto& [id, value] : normal->GetProps()) current->SetProperty(id, value);
     return;
@@ -125,6 +156,7 @@ void VDocClassStyleManager::Clear(bool keepDefault) {
   VRefPtr<VDocClassStyle> kept = keepDefault ? VRefPtr<VDocClassStyle>(GetDefaultParagraphStyle()) : nullptr;
   fStyles.clear();
   if (kept) fStyles.push_back(kept);
+  Reindex();
   GetDefaultParagraphStyle();
 }
 
@@ -132,6 +164,13 @@ sLONG VDocClassStyleManager::GetUserClassStyleCount(eDocNodeType type) const {
   sLONG count = 0;
   for (const auto& style : fStyles) count += style->GetElementType() == type && !style->GetClass().IsEmpty();
   return count;
+}
+
+std::vector<VRefPtr<VDocClassStyle>> VDocClassStyleManager::GetUserClassStyles(eDocNodeType type) const {
+  std::vector<VRefPtr<VDocClassStyle>> styles;
+  for (const auto& style : fStyles)
+    if (style->GetElementType() == type && !style->GetClass().IsEmpty()) styles.push_back(style);
+  return styles;
 }
 
 VRefPtr<VDocClassStyle> VDocClassStyleManager::RetainUserClassStyle(eDocNodeType type, sLONG index) const {

@@ -2,6 +2,7 @@
 // document by the class-style manager.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "toolbox/document/VDocNode.h"
@@ -73,14 +74,36 @@ class VDocClassStyleManager : public IRefCountable, public ICharacterStyleSheets
   // The named styles of a kind, in the order they were added; the default style is not one.
   sLONG GetUserClassStyleCount(eDocNodeType type) const;
   VRefPtr<VDocClassStyle> RetainUserClassStyle(eDocNodeType type, sLONG index) const;
+  // All the named styles of a kind at once, in that order: a walk over them costs one pass.
+  std::vector<VRefPtr<VDocClassStyle>> GetUserClassStyles(eDocNodeType type) const;
   // Every style, the default paragraph style first.
   const std::vector<VRefPtr<VDocClassStyle>>& GetClassStyles() const { return fStyles; }
 
  private:
+  struct StyleKey {
+    eDocNodeType type;
+    VString name;
+    bool operator==(const StyleKey& other) const { return type == other.type && name == other.name; }
+  };
+  struct StyleKeyHash {
+    size_t operator()(const StyleKey& key) const {
+      return key.name.GetHashValue() ^ (static_cast<size_t>(key.type) * 0x9E3779B97F4A7C15ULL);
+    }
+  };
+
   static bool IsDefaultName(eDocNodeType type, const VString& name);
+  static bool Matches(const VDocClassStyle& style, eDocNodeType type, const VString& name, bool isDefault);
   sLONG Find(eDocNodeType type, const VString& name) const;
+  sLONG FindByWalk(eDocNodeType type, const VString& name, bool isDefault) const;
+  // The index is rebuilt by every change of the list, so that finding a style only reads it:
+  // documents that share the manager may read it on several threads.
+  void Reindex();
+  void IndexAppended();
 
   std::vector<VRefPtr<VDocClassStyle>> fStyles;
+  // Where each kind and name stands first in fStyles. Styles it holds are renamed through it
+  // (AddOrReplaceClassStyle); one renamed behind its back is still found under its old name.
+  std::unordered_map<StyleKey, sLONG, StyleKeyHash> fIndex;
 };
 
 }  // namespace nubo

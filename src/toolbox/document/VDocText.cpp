@@ -1,6 +1,7 @@
 #include "toolbox/document/VDocText.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONCloner.h"
@@ -171,9 +172,27 @@ void VDocText::AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end)
   }
 }
 
+void VDocText::AddOrReplaceBookmarks(const std::vector<VDocBookmark>& bookmarks) {
+  const sLONG length = GetTextLength();
+  std::unordered_map<VString, size_t> places;
+  places.reserve(fBookmarks.size() + bookmarks.size());
+  for (size_t i = 0; i < fBookmarks.size(); ++i) places.try_emplace(fBookmarks[i].name, i);
+  for (const VDocBookmark& bookmark : bookmarks) {
+    const sLONG start = std::clamp(bookmark.start, 0, length);
+    const sLONG end = std::clamp(bookmark.end, start, length);
+    const auto [place, added] = places.try_emplace(bookmark.name, fBookmarks.size());
+    if (added) {
+      fBookmarks.push_back({bookmark.name, start, end});
+    } else {
+      fBookmarks[place->second].start = start;
+      fBookmarks[place->second].end = end;
+    }
+  }
+}
+
 void VDocText::SetBookmarkList(const std::vector<VDocBookmark>& bookmarks) {
   fBookmarks.clear();
-  for (const VDocBookmark& bookmark : bookmarks) AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
+  AddOrReplaceBookmarks(bookmarks);
 }
 
 bool VDocText::RemoveBookmark(const VString& name) {

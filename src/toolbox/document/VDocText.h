@@ -71,6 +71,8 @@ class VDocText : public VDocNode {
   bool RemoveBookmark(const VString& name);
   const VDocBookmark* FindBookmark(const VString& name) const;
   const std::vector<VDocBookmark>& GetBookmarkList() const { return fBookmarks; }
+  // AddOrReplaceBookmark for each in turn, in one pass over the list however many there are.
+  void AddOrReplaceBookmarks(const std::vector<VDocBookmark>& bookmarks);
   // Replaces every bookmark, keeping the order given; positions are clamped to the body.
   void SetBookmarkList(const std::vector<VDocBookmark>& bookmarks);
   // The bookmarks as a JSON object {name: [start, end]}; null when there are none.

@@ -4,6 +4,7 @@
 // (PDF: the first page, which it reads from the bytes alone).
 #include "toolbox/graphics/VPictureData.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include <poppler.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/graphics/PictureInternals.h"
@@ -204,9 +206,67 @@ VError DecodeWithPixbuf(const char* type, std::string_view bytes, DecodedPixels&
   return result;
 }
 
+// librsvg and poppler bring some forty libraries between them, whose loading would cost every
+// process a dozen milliseconds before it starts, pictures or not. They are opened the first time
+// a picture of theirs is read, by the names of the versions whose headers we build against.
+constexpr const char* kSVGLibraryName = "librsvg-2.so.2";
+constexpr const char* kPDFLibraryName = "libpoppler-glib.so.8";
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& outFunction) {
+  outFunction = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+  return outFunction != nullptr;
+}
+
+struct SVGLibrary {
+  decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) getIntrinsicDimensions = nullptr;
+  decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+};
+
+// Null when the library or one of its entries cannot be had: SVG pictures then do not decode.
+const SVGLibrary* GetSVGLibrary() {
+  static const std::optional<SVGLibrary> library = []() -> std::optional<SVGLibrary> {
+    void* handle = dlopen(kSVGLibraryName, RTLD_NOW | RTLD_LOCAL);
+    SVGLibrary entries;
+    if (Bind(handle, "rsvg_handle_new_from_data", entries.newFromData) &&
+        Bind(handle, "rsvg_handle_get_intrinsic_dimensions", entries.getIntrinsicDimensions) &&
+        Bind(handle, "rsvg_handle_render_document", entries.renderDocument))
+      return entries;
+    return std::nullopt;
+  }();
+  return library ? &*library : nullptr;
+}
+
+struct PDFLibrary {
+  decltype(&poppler_document_new_from_bytes) newFromBytes = nullptr;
+  decltype(&poppler_document_get_n_pages) getPageCount = nullptr;
+  decltype(&poppler_document_get_page) getPage = nullptr;
+  decltype(&poppler_page_get_size) getPageSize = nullptr;
+  decltype(&poppler_page_render) renderPage = nullptr;
+};
+
+// Null when the library or one of its entries cannot be had: PDF pictures then do not decode.
+const PDFLibrary* GetPDFLibrary() {
+  static const std::optional<PDFLibrary> library = []() -> std::optional<PDFLibrary> {
+    void* handle = dlopen(kPDFLibraryName, RTLD_NOW | RTLD_LOCAL);
+    PDFLibrary entries;
+    if (Bind(handle, "poppler_document_new_from_bytes", entries.newFromBytes) &&
+        Bind(handle, "poppler_document_get_n_pages", entries.getPageCount) &&
+        Bind(handle, "poppler_document_get_page", entries.getPage) &&
+        Bind(handle, "poppler_page_get_size", entries.getPageSize) &&
+        Bind(handle, "poppler_page_render", entries.renderPage))
+      return entries;
+    return std::nullopt;
+  }();
+  return library ? &*library : nullptr;
+}
+
 RsvgHandle* OpenSVG(std::string_view bytes) {
+  const SVGLibrary* svg = GetSVGLibrary();
+  if (!svg) return nullptr;
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
+  RsvgHandle* handle = svg->newFromData(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error);
   g_clear_error(&error);
   return handle;
 }
@@ -264,7 +324,7 @@ bool SVGSize(RsvgHandle* handle, sLONG8& w, sLONG8& h) {
   gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
   RsvgLength lw{}, lh{};
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+  GetSVGLibrary()->getIntrinsicDimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
   double width = hasWidth ? SVGLengthPixels(lw) : -1;
   double height = hasHeight ? SVGLengthPixels(lh) : -1;
   const bool aspect = hasViewBox && viewBox.width > 0 && viewBox.height > 0;
@@ -286,7 +346,7 @@ VError DecodeSVG(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     GError* error = nullptr;
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    bool ok = GetSVGLibrary()->renderDocument(handle, cr, &viewport, &error);
     g_clear_error(&error);
     cairo_destroy(cr);
     if (ok) {
@@ -304,9 +364,11 @@ VError DecodeSVG(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
 // A PDF document over bytes that outlive it; null for bytes it cannot read (damaged, or
 // locked by a password).
 PopplerDocument* OpenPDF(std::string_view bytes) {
+  const PDFLibrary* pdf = GetPDFLibrary();
+  if (!pdf) return nullptr;
   GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
   GError* error = nullptr;
-  PopplerDocument* document = poppler_document_new_from_bytes(data, nullptr, &error);
+  PopplerDocument* document = pdf->newFromBytes(data, nullptr, &error);
   g_clear_error(&error);
   g_bytes_unref(data);
   return document;
@@ -319,10 +381,10 @@ bool PDFSize(std::string_view bytes, sLONG8& w, sLONG8& h) {
   PopplerDocument* document = OpenPDF(bytes);
   if (!document) return false;
   bool ok = false;
-  if (poppler_document_get_n_pages(document) > 0) {
-    PopplerPage* page = poppler_document_get_page(document, 0);
+  if (GetPDFLibrary()->getPageCount(document) > 0) {
+    PopplerPage* page = GetPDFLibrary()->getPage(document, 0);
     double width = 0, height = 0;
-    if (page) poppler_page_get_size(page, &width, &height);
+    if (page) GetPDFLibrary()->getPageSize(page, &width, &height);
     if (page) g_object_unref(page);
     width *= kPDFPixelsPerPoint;
     height *= kPDFPixelsPerPoint;
@@ -344,16 +406,16 @@ VError DecodePDF(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
   }
   PopplerDocument* document = OpenPDF(bytes);
   if (!document) return kToolboxErrorBadData;
-  PopplerPage* page = poppler_document_get_n_pages(document) > 0 ? poppler_document_get_page(document, 0) : nullptr;
+  PopplerPage* page = GetPDFLibrary()->getPageCount(document) > 0 ? GetPDFLibrary()->getPage(document, 0) : nullptr;
   VError result = page ? kToolboxErrorMemory : kToolboxErrorBadData;
   cairo_surface_t* surface = page ? picimpl::CreateImageSurface(width, height) : nullptr;
   if (surface) {
     // What the page leaves unpainted stays transparent, as it does in SVG pictures.
     cairo_t* cr = cairo_create(surface);
     double pageWidth = 0, pageHeight = 0;
-    poppler_page_get_size(page, &pageWidth, &pageHeight);
+    GetPDFLibrary()->getPageSize(page, &pageWidth, &pageHeight);
     cairo_scale(cr, width / pageWidth, height / pageHeight);
-    poppler_page_render(page, cr);
+    GetPDFLibrary()->renderPage(page, cr);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     if (ok) {
@@ -451,7 +513,7 @@ bool VPictureData::GetIntrinsicSize(VIntrinsicSize& outSize) const {
   gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
   RsvgLength width{}, height{};
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+  GetSVGLibrary()->getIntrinsicDimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
   g_object_unref(handle);
   outSize = VIntrinsicSize();
   if (hasWidth) outSize.width = SVGLengthPixels(width);

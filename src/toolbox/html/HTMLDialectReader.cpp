@@ -207,8 +207,7 @@ void DialectReader::Body(const HTMLNode& body) {
     }
   }
   // Bookmarks are placed once the text they lie in exists.
-  for (const VDocBookmark& bookmark : bookmarks)
-    fDocument->AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
+  fDocument->AddOrReplaceBookmarks(bookmarks);
 }
 
 VRefPtr<VDocNode> DialectReader::Image(const HTMLNode& element) {

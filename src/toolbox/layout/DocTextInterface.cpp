@@ -214,10 +214,7 @@ void TakeDocumentParts(VDocText& document, VDocText& source) {
   }
   document.ClearFixedNodes();
   for (const auto& node : source.GetFixedNodes()) document.RegisterFixedNode(node.Get());
-  const std::vector<VDocBookmark> old = document.GetBookmarkList();
-  for (const VDocBookmark& bookmark : old) document.RemoveBookmark(bookmark.name);
-  for (const VDocBookmark& bookmark : source.GetBookmarkList())
-    document.AddOrReplaceBookmark(bookmark.name, bookmark.start, bookmark.end);
+  document.SetBookmarkList(source.GetBookmarkList());
   document.SetUserAttributes(source.GetUserAttributes());
   // Linked pictures are read from where the content came from.
   if (!source.GetBaseFolder().IsEmpty()) document.SetBaseFolder(source.GetBaseFolder());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/VDocText.h"
@@ -91,6 +94,20 @@ TEST(DocPropertyCascade, TheApplicationSetsTheDefaultTitle) {
   SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty(sLONG(3)));  // of the wrong kind: ignored
   auto document = MakeRef<VDocText>();
   EXPECT_EQ(document->GetPropString(kDOC_PROP_TITLE), VString("Untitled"));
+  // Another thread, which read the defaults before, sees the new one too.
+  std::atomic<int> step{0};
+  VString seen;
+  std::thread reader([&] {
+    GetDefaultPropValue(kDOC_PROP_TITLE);
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    seen = GetDefaultPropValue(kDOC_PROP_TITLE).GetString();
+  });
+  while (step != 1) std::this_thread::yield();
+  SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty("Later"));
+  step = 2;
+  reader.join();
+  EXPECT_EQ(seen, VString("Later"));
   SetDefaultPropValue(kDOC_PROP_TITLE, before);
 }
 

@@ -53,6 +53,13 @@ TEST(VDocText, BookmarksAreClampedKeptInOrderAndListed) {
   EXPECT_EQ(text.ToUTF8(), R"({"b":[1,2],"a":[0,1]})");
   EXPECT_TRUE(document->RemoveBookmark("b"));
   EXPECT_FALSE(document->RemoveBookmark("b"));
+
+  // Many at once, as one at a time: a known name keeps its place, the last position wins.
+  document->AddOrReplaceBookmarks({{"c", 2, 3}, {"a", 1, 99}, {"c", 0, 1}, {"d", 3, 3}});
+  const std::vector<VDocBookmark> expected = {{"a", 1, 3}, {"c", 0, 1}, {"d", 3, 3}};
+  EXPECT_EQ(document->GetBookmarkList(), expected);
+  document->SetBookmarkList({{"e", 0, 1}, {"e", 1, 2}});
+  EXPECT_EQ(document->GetBookmarkList(), (std::vector<VDocBookmark>{{"e", 1, 2}}));
 }
 
 TEST(VDocText, ACopyCarriesHeadersFootersFloatingNodesAndBookmarks) {
