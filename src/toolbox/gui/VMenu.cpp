@@ -26,7 +26,6 @@ PresenterSlot<VContextualMenu::Presenter>& MenuPresenter() {
   return slot;
 }
 
-
 }  // namespace
 
 VMenuItem* VMenu::FindItem(sLONG commandID) {
