@@ -78,9 +78,8 @@ VError VTeskLegacyImport::ReadExpression(VStream& stream, sLONG id, VString* out
     sBYTE a = 0, b = 0;
     stream.GetByte(a);
     stream.GetByte(b);
-    // Format numbers are unsigned bytes: a number past 127 is not a negative one.
-    formatA = static_cast<uBYTE>(a);
-    formatB = static_cast<uBYTE>(b);
+    formatA = a;
+    formatB = b;
   }
   if (VError error = stream.GetLastError(); error != VE_OK) return error;
   VString formatText;
