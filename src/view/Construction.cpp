@@ -23,7 +23,7 @@ VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uL
     : VStyledTextEditView(parent, VString(), nullptr, true, bounds, AdjustProperties(properties), AL_DEFAULT,
                           AL_DEFAULT, 0, 0, 0, 0, deferInitialLayout) {
   InitEmbeddedMode();
-  if (document) SetDocument(document, nullptr);
+  if (document) VTeskView::SetDocument(document, nullptr);  // no subclass is made yet
 }
 
 VTeskView::~VTeskView() {
