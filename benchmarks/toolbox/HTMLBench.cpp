@@ -60,9 +60,8 @@ void BM_CopyReport(benchmark::State& state) {
     state.SkipWithError("NUBO_BENCH_REPORT names no file");
     return;
   }
-  VRefPtr<VDocText> document =
-      VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(ReportBytes()), 1, 96, 0, true, nullptr,
-                                             kHTMLParseDocument);
+  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(ReportBytes()), 1, 96, 0, true,
+                                                                      nullptr, kHTMLParseDocument);
   for (auto _ : state) benchmark::DoNotOptimize(document->Clone());
 }
 

@@ -45,8 +45,8 @@ class CTesk_10 : public CComponent {
                                         const VRect& bounds, uLONG properties, AlignStyle horizontal,
                                         AlignStyle vertical, float marginLeft, float marginRight, float marginTop,
                                         float marginBottom, bool autoScroll) = 0;
-  virtual VTeskView* CreateViewWithDocText(VFrame* parent, VDocText* document, const VRect& bounds,
-                                           uLONG properties, bool readOnly) = 0;
+  virtual VTeskView* CreateViewWithDocText(VFrame* parent, VDocText* document, const VRect& bounds, uLONG properties,
+                                           bool readOnly) = 0;
   virtual void LocalizeString(VString& ioText) = 0;
   virtual void RaiseError(VError error, const VString* key, const VString* value) = 0;
   virtual bool RequestFromUser(const VString& prompt, VString& ioDefault, void* hostContext) = 0;

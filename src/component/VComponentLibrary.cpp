@@ -119,7 +119,9 @@ void xDllMain() {
 
 namespace {
 // The loader's attach hook: the library registers itself for stack traces.
-__attribute__((constructor)) void OnLibraryAttach() { VStackCrawl::RegisterUser(reinterpret_cast<const void*>(&OnLibraryAttach)); }
+__attribute__((constructor)) void OnLibraryAttach() {
+  VStackCrawl::RegisterUser(reinterpret_cast<const void*>(&OnLibraryAttach));
+}
 }  // namespace
 
 }  // namespace nubo

@@ -18,7 +18,7 @@
 
 namespace nubo {
 
-VTesk* sTeskComponent = nullptr;
+std::atomic<VTesk*> sTeskComponent{nullptr};
 
 namespace {
 
@@ -189,12 +189,16 @@ bool VTeskImp<Interface>::RequestFromUser(const VString& prompt, VString& ioDefa
 template class VTeskImp<CTesk>;
 template class VTeskImp<CTesk_10>;
 
+// Components are made and released on any thread: publishing and withdrawing one are each a
+// single exchange, so that two threads never both publish, nor withdraw another's.
 VTesk::VTesk() : VTeskImp<CTesk>(kTeskComponentType) {
-  if (!sTeskComponent) sTeskComponent = this;
+  VTesk* none = nullptr;
+  sTeskComponent.compare_exchange_strong(none, this);
 }
 
 VTesk::~VTesk() {
-  if (sTeskComponent == this) sTeskComponent = nullptr;
+  VTesk* self = this;
+  sTeskComponent.compare_exchange_strong(self, nullptr);
 }
 
 CComponent* VTesk::Create(OsType group) {
@@ -209,6 +213,9 @@ CComponent* VTesk_10::Create(OsType group) {
   return static_cast<CTesk_10*>(new (std::nothrow) VTesk_10);
 }
 
-sLONG GetTeskOptionFlags() { return sTeskComponent ? sTeskComponent->GetOptionFlags() : 0; }
+sLONG GetTeskOptionFlags() {
+  VTesk* host = sTeskComponent.load();
+  return host ? host->GetOptionFlags() : 0;
+}
 
 }  // namespace nubo

@@ -1,6 +1,8 @@
 // The word-processing component: what the host gets from CreateComponent.
 #pragma once
 
+#include <atomic>
+
 #include "component/CTesk.h"
 #include "component/VComponentImp.h"
 #include "toolbox/core/VFile.h"
@@ -19,8 +21,8 @@ class VTeskImp : public VComponentImp<Interface> {
   explicit VTeskImp(OsType type);
   ~VTeskImp() override;
 
-  void SetOptionFlags(sLONG flags) override { fOptionFlags = flags; }
-  sLONG GetOptionFlags() override { return fOptionFlags; }
+  void SetOptionFlags(sLONG flags) override { fOptionFlags.store(flags, std::memory_order_relaxed); }
+  sLONG GetOptionFlags() override { return fOptionFlags.load(std::memory_order_relaxed); }
   VJSONObject* CreateDocumentObjectFromView(VStyledTextEditView* view, void* hostContext) override;
   VJSONObject* CreateDocumentObjectFromHTML(const VString& html, void* hostContext) override;
   VJSONObject* CreateDocumentObjectFromDocText(VDocText* document, void* hostContext) override;
@@ -44,7 +46,7 @@ class VTeskImp : public VComponentImp<Interface> {
  private:
   VLocalizationManager* fLocalizationManager = nullptr;  // one reference
   VFolder* fResourcesFolder = nullptr;                   // one reference, may be null
-  sLONG fOptionFlags = 0;
+  std::atomic<sLONG> fOptionFlags{0};                    // set by the host, read by exports on any thread
 };
 
 // Type 'tes1', the current interface. The first one made while none is published becomes
@@ -68,7 +70,7 @@ class VTesk_10 final : public VTeskImp<CTesk_10> {
 };
 
 // The live 'tes1' component, through which exports and views read the option flags.
-extern VTesk* sTeskComponent;
+extern std::atomic<VTesk*> sTeskComponent;
 
 // The option flags of the live 'tes1' component, 0 when there is none.
 sLONG GetTeskOptionFlags();

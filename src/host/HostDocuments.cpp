@@ -1,5 +1,6 @@
 #include "host/HostDocuments.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "objects/TeskErrors.h"
@@ -128,8 +129,8 @@ bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngP
   }
   const VPageLayout& sheet = layout->GetPage(page - 1);
   GReal scale = static_cast<GReal>(dpi / kPointsPerInch);
-  auto width = static_cast<sLONG>(sheet.paper.GetWidth() * scale + 0.5);
-  auto height = static_cast<sLONG>(sheet.paper.GetHeight() * scale + 0.5);
+  auto width = static_cast<sLONG>(std::lround(sheet.paper.GetWidth() * scale));
+  auto height = static_cast<sLONG>(std::lround(sheet.paper.GetHeight() * scale));
   VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(width, height, 1.0);
   if (!gc) {
     outMessage = "no picture of that size can be made";

@@ -21,7 +21,7 @@ struct HostScript::Result {
 
   static Result Of(bool ok) { return {ok, VJSONValue()}; }
   static Result Value(const VJSONValue& value) { return {true, value}; }
-  static Result Object(VRefPtr<VJSONObject> object) {
+  static Result Object(const VRefPtr<VJSONObject>& object) {
     return object ? Result{true, VJSONValue(object.Get())} : Result{};
   }
   static Result Status(EJSONStatus status) { return Of(status != kJSONStatusFailed); }

@@ -52,7 +52,7 @@ VError ReadValues(VStream& stream, sLONG first, AttributeTable& table) {
     sLONG value = 0;
     if (VError error = stream.GetLong(value); error != VE_OK) return error;
     // Values past the table are read and ignored.
-    if (first + i < kAttributeCount) table.values[static_cast<size_t>(first + i)] = value;
+    if (first + i < kAttributeCount) table.values[static_cast<size_t>(first) + static_cast<size_t>(i)] = value;
   }
   return VE_OK;
 }

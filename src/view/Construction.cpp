@@ -27,7 +27,7 @@ VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uL
                           AL_DEFAULT, 0, 0, 0, 0, deferInitialLayout) {
   if (!GetLayoutEditDelegate()) SetLayoutEditDelegate(CreateLayoutEditDelegate());
   InitEmbeddedMode();
-  if (document) SetDocument(document, nullptr);
+  if (document) VTeskView::SetDocument(document, nullptr);  // no subclass is made yet
 }
 
 VTeskView::~VTeskView() {

@@ -130,7 +130,7 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
     _EndFixedNodeChange(removed ? nullptr : &id);
     EndUndoGroup(false);
     if (removed) _UpdateLayout(false);
-    consumed = handled = deletedNode = true;
+    consumed = deletedNode = true;
   }
   if (!consumed && !IsReadOnly()) consumed = RemoveBreakBesideCaret(event);
   if (!consumed && !IsReadOnly()) consumed = LeaveTableAtEnd(event);

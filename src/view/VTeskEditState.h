@@ -39,7 +39,11 @@ inline constexpr sLONG kEditStateNoGroup = -1;
 class VTeskEditState : public VObject, public IRefCountable {
  public:
   VTeskEditState() = default;
-  VTeskEditState(const VTeskEditState& other) : VObject(other), IRefCountable() { *this = other; }
+  // A copy starts with a reference count of its own.
+  VTeskEditState(const VTeskEditState& other)  // NOLINT(bugprone-copy-constructor-init)
+      : VObject(other), IRefCountable() {
+    *this = other;
+  }
   VTeskEditState& operator=(const VTeskEditState& other) = default;
   ~VTeskEditState() override = default;
 

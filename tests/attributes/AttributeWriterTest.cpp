@@ -97,7 +97,7 @@ Probe NodeProperty(const char* id, eDocProperty property) {
 }
 
 // One side of a rectangle property.
-Probe Side(Probe rect, eCSSSide side) {
+Probe Side(const Probe& rect, eCSSSide side) {
   return [=](VDocText& document) {
     const VDocProperty value = rect(document);
     return value.IsRectDimension() ? VDocProperty(value.GetRectDimension()[side]) : VDocProperty();
@@ -132,7 +132,7 @@ Probe SectionProperty(eDocProperty property, const char* section = "section0") {
 }
 
 // The formatting of the first word's characters.
-Probe FirstWord(std::function<VDocProperty(const VTextStyle&)> read) {
+Probe FirstWord(const std::function<VDocProperty(const VTextStyle&)>& read) {
   return [=](VDocText& document) {
     auto layout = MakeRef<VTeskObject>(&document);
     IDocText* text = layout->GetDocumentInterfaceForRead();

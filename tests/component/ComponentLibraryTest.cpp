@@ -86,8 +86,8 @@ TEST(ComponentLibrary, MayUnloadOnlyWithoutLiveComponents) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 50; ++i) {
-        CComponent* c = VComponentManager::RetainComponent(i % 2 ? kTeskComponentType : kTeskComponentType10,
-                                                           kComponentGroupBasic);
+        CComponent* c =
+            VComponentManager::RetainComponent(i % 2 ? kTeskComponentType : kTeskComponentType10, kComponentGroupBasic);
         if (c) {
           ++made;
           c->Release();

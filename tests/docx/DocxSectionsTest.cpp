@@ -49,7 +49,7 @@ TEST(DocxSections, ThePageColourIsThePagesBackground) {
   VMemoryBuffer memory;
   const sWordExportComputedData notLaidOut;
   ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, &notLaidOut, 6, 0, nullptr, nullptr));
-  for (testing::Package package : {testing::ReadPackage(memory), Export(*document)}) {
+  for (const testing::Package& package : {testing::ReadPackage(memory), Export(*document)}) {
     EXPECT_NE(package["word/document.xml"].find("<w:background w:color=\"FFFDF5\"/>"), std::string::npos)
         << package["word/document.xml"].substr(0, 600);
     EXPECT_NE(package["word/settings.xml"].find("<w:displayBackgroundShape/>"), std::string::npos);

@@ -5,6 +5,7 @@
 //
 // writes OUTPUT-PREFIX-1.png, OUTPUT-PREFIX-2.png, ... and prints the page count. Pictures
 // the document links are read from the HTML file's folder.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -59,8 +60,9 @@ int main(int argc, char** argv) {
   const GReal scale = dpi / 72;
   for (sLONG p = 0; p < layout->GetPageCount(); ++p) {
     const VRect paper = layout->GetPage(p).paper;
-    auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * scale + 0.5),
-                                                          static_cast<sLONG>(paper.GetHeight() * scale + 0.5), scale);
+    auto gc =
+        VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(std::lround(paper.GetWidth() * scale)),
+                                                    static_cast<sLONG>(std::lround(paper.GetHeight() * scale)), scale);
     if (!gc) return 1;
     layout->DrawPage(*gc, p, VPoint(0, 0));
     const std::string name = std::string(argv[2]) + "-" + std::to_string(p + 1) + ".png";

@@ -304,8 +304,8 @@ QAction* EditWindow::AddCommand(QMenu* menu, const QString& text, const QKeySequ
   return action;
 }
 
-QAction* EditWindow::AddToggle(QMenu* menu, const QString& text, std::function<bool(VStyledTextEditView&)> get,
-                               std::function<void(VStyledTextEditView&, bool)> set) {
+QAction* EditWindow::AddToggle(QMenu* menu, const QString& text, const std::function<bool(VStyledTextEditView&)>& get,
+                               const std::function<void(VStyledTextEditView&, bool)>& set) {
   QAction* action = AddCommand(menu, text, QKeySequence(), [set](VStyledTextEditView&) {});
   action->setCheckable(true);
   disconnect(action, &QAction::triggered, this, nullptr);

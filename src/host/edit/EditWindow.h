@@ -45,8 +45,8 @@ class EditWindow final : public QMainWindow {
   void BuildInsertMenu();
   void BuildViewMenu();
   QAction* AddCommand(QMenu* menu, const QString& text, const QKeySequence& shortcut, ViewCommand command);
-  QAction* AddToggle(QMenu* menu, const QString& text, std::function<bool(VStyledTextEditView&)> get,
-                     std::function<void(VStyledTextEditView&, bool)> set);
+  QAction* AddToggle(QMenu* menu, const QString& text, const std::function<bool(VStyledTextEditView&)>& get,
+                     const std::function<void(VStyledTextEditView&, bool)>& set);
 
   // Puts a document in the window with a new view; false when no view can be made for it.
   bool ShowDocument(HostDocument document, const QString& path);

@@ -24,8 +24,7 @@ using OsType = uint32_t;
 constexpr OsType FourCC(const char (&code)[5]) {
   return (static_cast<OsType>(static_cast<uint8_t>(code[0])) << 24) |
          (static_cast<OsType>(static_cast<uint8_t>(code[1])) << 16) |
-         (static_cast<OsType>(static_cast<uint8_t>(code[2])) << 8) |
-         static_cast<OsType>(static_cast<uint8_t>(code[3]));
+         (static_cast<OsType>(static_cast<uint8_t>(code[2])) << 8) | static_cast<OsType>(static_cast<uint8_t>(code[3]));
 }
 
 // An error code: a signature in the high 32 bits and a number in the low 32 bits; 0 is no error.

@@ -107,7 +107,8 @@ CComponent* VComponentManager::RetainComponent(OsType type, OsType group) {
   }
   // Components are made outside the registry's lock: their constructors may ask for others.
   if (creator) return creator(group);
-  if (library && library->GetEntryPoints().createComponent) return library->GetEntryPoints().createComponent(type, group);
+  if (library && library->GetEntryPoints().createComponent)
+    return library->GetEntryPoints().createComponent(type, group);
   return nullptr;
 }
 

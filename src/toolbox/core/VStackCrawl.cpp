@@ -57,8 +57,8 @@ std::vector<std::string> VStackCrawl::Capture(int maxFrames) {
       std::string function = "?";
       if (info.dli_sname && IsRegistered(frames[static_cast<size_t>(i)])) {
         int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status),
-                                                              &std::free);
+        std::unique_ptr<char, decltype(&std::free)> demangled(
+            abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
         function = status == 0 && demangled ? demangled.get() : info.dli_sname;
       }
       line = module;

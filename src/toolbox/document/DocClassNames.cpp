@@ -17,8 +17,8 @@ constexpr const char* kFooterSuffix = "-footer";
 constexpr VIndex kMaxSectionDigits = 9;
 
 bool IsCSSNameChar(UniChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-         c == u'_' || c >= 0x80;
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+         c >= 0x80;
 }
 
 struct SectionClass {

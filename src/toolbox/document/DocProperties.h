@@ -17,10 +17,10 @@ enum eDocProperty : uint16_t {
   kDOC_PROP_FONT_DEFAULT = 6,
   kDOC_PROP_HEADER_FOOTER_AUTOFIT = 7,
   kDOC_PROP_DPI = 8,
-  kDOC_PROP_LAYOUT_MODE = 9,       // how a view shows the document; not part of its content
-  kDOC_PROP_NUMBERING_ID = 11,     // scratch of exports: the numbering of an adapted paragraph style
-  kDOC_PROP_LIST_MARKER_LEFT = 12, // scratch of exports: the list marker is left-aligned
-  kDOC_PROP_SHOW_OPTIONS = 14,     // what a view shows besides the text; not part of its content
+  kDOC_PROP_LAYOUT_MODE = 9,        // how a view shows the document; not part of its content
+  kDOC_PROP_NUMBERING_ID = 11,      // scratch of exports: the numbering of an adapted paragraph style
+  kDOC_PROP_LIST_MARKER_LEFT = 12,  // scratch of exports: the list marker is left-aligned
+  kDOC_PROP_SHOW_OPTIONS = 14,      // what a view shows besides the text; not part of its content
   kDOC_PROP_DATETIME_CREATION = 21,
   kDOC_PROP_DATETIME_MODIFIED = 22,
   kDOC_PROP_TITLE = 23,
@@ -157,7 +157,8 @@ inline constexpr DocPropertyInfo kDocPropertyTable[] = {
     {kDOC_PROP_VERSION, ePropValueType::kInteger, ePropInheritance::kDocument, "", "version"},
     {kDOC_PROP_USER_UNIT, ePropValueType::kInteger, ePropInheritance::kDocument, "", "unit"},
     {kDOC_PROP_FONT_DEFAULT, ePropValueType::kText, ePropInheritance::kDocument, "", "font-default"},
-    {kDOC_PROP_HEADER_FOOTER_AUTOFIT, ePropValueType::kInteger, ePropInheritance::kDocument, "", "header-footer-autofit"},
+    {kDOC_PROP_HEADER_FOOTER_AUTOFIT, ePropValueType::kInteger, ePropInheritance::kDocument, "",
+     "header-footer-autofit"},
     {kDOC_PROP_DPI, ePropValueType::kReal, ePropInheritance::kDocument, "", "dpi"},
     {kDOC_PROP_LAYOUT_MODE, ePropValueType::kInteger, ePropInheritance::kDocument, "", "layout-mode"},
     {kDOC_PROP_NUMBERING_ID, ePropValueType::kInteger, ePropInheritance::kNone, "", ""},
@@ -225,7 +226,8 @@ inline constexpr DocPropertyInfo kDocPropertyTable[] = {
     {kDOC_PROP_LIST_STRING_FORMAT_RTL, ePropValueType::kText, ePropInheritance::kInherited, "", "list-format-rtl"},
     {kDOC_PROP_LIST_FONT_NAME, ePropValueType::kText, ePropInheritance::kInherited, "", "list-font"},
     {kDOC_PROP_LIST_STYLE_IMAGE, ePropValueType::kText, ePropInheritance::kInherited, "list-style-image", ""},
-    {kDOC_PROP_LIST_STYLE_IMAGE_HEIGHT, ePropValueType::kDimension, ePropInheritance::kInherited, "", "list-image-height"},
+    {kDOC_PROP_LIST_STYLE_IMAGE_HEIGHT, ePropValueType::kDimension, ePropInheritance::kInherited, "",
+     "list-image-height"},
     {kDOC_PROP_LIST_START, ePropValueType::kInteger, ePropInheritance::kNone, "", "list-start"},
     {kDOC_PROP_NEW_PARA_CLASS, ePropValueType::kText, ePropInheritance::kNone, "", "next-class"},
     {kDOC_PROP_WIDOWS_AND_ORPHANS, ePropValueType::kInteger, ePropInheritance::kInherited, "", "widows-orphans"},

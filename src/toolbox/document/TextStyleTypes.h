@@ -41,13 +41,13 @@ enum eSpanTextRef : sLONG {
 };
 
 // How references show (bits; a view's mode always has kSpanRefModeFromView).
-constexpr uLONG kSpanRefModeNone = 0;              // references show their default value
-constexpr uLONG kSpanRefShowValue = 0x1;           // expressions show their computed value
-constexpr uLONG kSpanRefShowSource = 0x2;          // expressions show their source
-constexpr uLONG kSpanRefShowHighlight = 0x100;     // drawn highlighted; a view's matter, left out of copies
-constexpr uLONG kSpanRefShowSourceAll = 0x400;     // with kSpanRefShowSource, links and pictures show their reference too
-constexpr uLONG kSpanRefShowForExport = 0x800;     // an export copy: an expression without a value shows its source
-constexpr uLONG kSpanRefModeFromView = 0x1000;     // marks a mode that a view gave; no effect on what shows
+constexpr uLONG kSpanRefModeNone = 0;           // references show their default value
+constexpr uLONG kSpanRefShowValue = 0x1;        // expressions show their computed value
+constexpr uLONG kSpanRefShowSource = 0x2;       // expressions show their source
+constexpr uLONG kSpanRefShowHighlight = 0x100;  // drawn highlighted; a view's matter, left out of copies
+constexpr uLONG kSpanRefShowSourceAll = 0x400;  // with kSpanRefShowSource, links and pictures show their reference too
+constexpr uLONG kSpanRefShowForExport = 0x800;  // an export copy: an expression without a value shows its source
+constexpr uLONG kSpanRefModeFromView = 0x1000;  // marks a mode that a view gave; no effect on what shows
 
 // The character that stands in the text for a picture.
 constexpr UniChar kObjectReplacementChar = 0xFFFC;

@@ -73,9 +73,7 @@ void VCacheOstrelVariables::SyncFromDoc(VDocText* document, VDocNode* node) {
   fNode = VRefPtr<VDocNode>(node);
 }
 
-void VCacheOstrelVariables::SyncFromDocLayout(const IDocLayoutVariables& layout) {
-  fPageCount = layout.GetPageCount();
-}
+void VCacheOstrelVariables::SyncFromDocLayout(const IDocLayoutVariables& layout) { fPageCount = layout.GetPageCount(); }
 
 bool VCacheOstrelVariables::GetVariable(const VString& name, VString& outValue) const {
   sLONG value = kUnknown;

@@ -82,20 +82,44 @@ class VDocProperty {
 // Reads a value as one C++ type, and makes a value of one; the accessors of nodes use them.
 template <class T>
 T PropertyAs(const VDocProperty& value);
-template <> inline sLONG PropertyAs<sLONG>(const VDocProperty& value) { return value.GetSLONG(); }
-template <> inline uLONG PropertyAs<uLONG>(const VDocProperty& value) { return value.GetULONG(); }
-template <> inline double PropertyAs<double>(const VDocProperty& value) { return value.GetReal(); }
-template <> inline VString PropertyAs<VString>(const VDocProperty& value) { return value.GetString(); }
-template <> inline VTime PropertyAs<VTime>(const VDocProperty& value) { return value.GetTime(); }
-template <> inline VDimensionCSS PropertyAs<VDimensionCSS>(const VDocProperty& value) { return value.GetDimension(); }
-template <> inline sRectDimensionCSS PropertyAs<sRectDimensionCSS>(const VDocProperty& value) {
+template <>
+inline sLONG PropertyAs<sLONG>(const VDocProperty& value) {
+  return value.GetSLONG();
+}
+template <>
+inline uLONG PropertyAs<uLONG>(const VDocProperty& value) {
+  return value.GetULONG();
+}
+template <>
+inline double PropertyAs<double>(const VDocProperty& value) {
+  return value.GetReal();
+}
+template <>
+inline VString PropertyAs<VString>(const VDocProperty& value) {
+  return value.GetString();
+}
+template <>
+inline VTime PropertyAs<VTime>(const VDocProperty& value) {
+  return value.GetTime();
+}
+template <>
+inline VDimensionCSS PropertyAs<VDimensionCSS>(const VDocProperty& value) {
+  return value.GetDimension();
+}
+template <>
+inline sRectDimensionCSS PropertyAs<sRectDimensionCSS>(const VDocProperty& value) {
   return value.GetRectDimension();
 }
-template <> inline sRectCSS PropertyAs<sRectCSS>(const VDocProperty& value) { return value.GetRectCSS(); }
-template <> inline std::vector<VDimensionCSS> PropertyAs<std::vector<VDimensionCSS>>(const VDocProperty& value) {
+template <>
+inline sRectCSS PropertyAs<sRectCSS>(const VDocProperty& value) {
+  return value.GetRectCSS();
+}
+template <>
+inline std::vector<VDimensionCSS> PropertyAs<std::vector<VDimensionCSS>>(const VDocProperty& value) {
   return value.GetVectorDimension();
 }
-template <> inline std::vector<sLONG> PropertyAs<std::vector<sLONG>>(const VDocProperty& value) {
+template <>
+inline std::vector<sLONG> PropertyAs<std::vector<sLONG>>(const VDocProperty& value) {
   return value.GetVectorSLONG();
 }
 
@@ -103,7 +127,10 @@ template <class T>
 VDocProperty MakeProperty(const T& value) {
   return VDocProperty(value);
 }
-template <> inline VDocProperty MakeProperty<uLONG>(const uLONG& value) { return VDocProperty::Unsigned(value); }
+template <>
+inline VDocProperty MakeProperty<uLONG>(const uLONG& value) {
+  return VDocProperty::Unsigned(value);
+}
 
 // The value a node takes when neither it nor what it inherits from sets the property.
 VDocProperty GetDefaultPropValue(eDocProperty property);

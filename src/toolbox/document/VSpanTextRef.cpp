@@ -59,8 +59,7 @@ bool VSpanTextRef::EvalExpression(void* hostContext, VDocCacheOstrelExp* cache) 
   }
   ISpanTextRefDelegate* delegate = GetDelegate();
   if (!delegate) return false;
-  VCacheOstrelVariables* variables =
-      cache ? dynamic_cast<VCacheOstrelVariables*>(cache->GetUserData()) : nullptr;
+  VCacheOstrelVariables* variables = cache ? dynamic_cast<VCacheOstrelVariables*>(cache->GetUserData()) : nullptr;
   VObject* object = nullptr;
   bool computed = delegate->EvaluateExpression(this, fRef, value, VString(), hostContext, variables, &object);
   // A picture result comes with the document model's picture nodes; until then the value is

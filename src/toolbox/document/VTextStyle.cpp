@@ -195,15 +195,14 @@ void VTextStyle::Reset() {
 }
 
 bool VTextStyle::IsSameFormat(const VTextStyle& other) const {
-  auto sameName = fFontName == other.fFontName ||
-                  (fFontName && other.fFontName && *fFontName == *other.fFontName);
+  auto sameName = fFontName == other.fFontName || (fFontName && other.fFontName && *fFontName == *other.fFontName);
   auto sameExt = fExt == other.fExt || (fExt && other.fExt && *fExt == *other.fExt) ||
                  (!fExt && other.fExt->IsUndefined(false)) || (!other.fExt && fExt->IsUndefined(false));
   return sameName && sameExt && fFontSize == other.fFontSize && fBold == other.fBold && fItalic == other.fItalic &&
-         fUnderline == other.fUnderline && fStrikeout == other.fStrikeout &&
-         fHasForeColor == other.fHasForeColor && (!fHasForeColor || fColor == other.fColor) &&
-         fHasBackColor == other.fHasBackColor && (!fHasBackColor || fBackColor == other.fBackColor) &&
-         fJustification == other.fJustification && SameSpanRef(fSpanRef.get(), other.fSpanRef.get());
+         fUnderline == other.fUnderline && fStrikeout == other.fStrikeout && fHasForeColor == other.fHasForeColor &&
+         (!fHasForeColor || fColor == other.fColor) && fHasBackColor == other.fHasBackColor &&
+         (!fHasBackColor || fBackColor == other.fBackColor) && fJustification == other.fJustification &&
+         SameSpanRef(fSpanRef.get(), other.fSpanRef.get());
 }
 
 }  // namespace nubo

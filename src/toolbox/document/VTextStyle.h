@@ -29,15 +29,15 @@ class ITextStyleExt {
   virtual bool HasURLLink() const = 0;
   virtual bool HasURLLinkEmpty() const = 0;
   virtual const VString& GetURLLink() const = 0;
-  virtual sLONG GetUnderlineStyle() const = 0;       // kStyleUnset when unset
-  virtual uLONG GetUnderlineColor() const = 0;       // kUnsetColor when unset
+  virtual sLONG GetUnderlineStyle() const = 0;  // kStyleUnset when unset
+  virtual uLONG GetUnderlineColor() const = 0;  // kUnsetColor when unset
   virtual sLONG GetLineThroughStyle() const = 0;
   virtual uLONG GetLineThroughColor() const = 0;
-  virtual uLONG GetShadowColor() const = 0;          // kUnsetColor when unset
-  virtual double GetShadowDecalH() const = 0;        // points; kShadowOffsetUnset when unset
+  virtual uLONG GetShadowColor() const = 0;    // kUnsetColor when unset
+  virtual double GetShadowDecalH() const = 0;  // points; kShadowOffsetUnset when unset
   virtual double GetShadowDecalV() const = 0;
-  virtual sLONG GetTextTransform() const = 0;        // kStyleUnset when unset
-  virtual sLONG GetVerticalAlign() const = 0;        // kStyleUnset when unset
+  virtual sLONG GetTextTransform() const = 0;  // kStyleUnset when unset
+  virtual sLONG GetVerticalAlign() const = 0;  // kStyleUnset when unset
 };
 
 class VTextStyle;

@@ -162,9 +162,8 @@ void VTreeTextStyle::ChangeRange(sLONG start, sLONG end, Change change) {
 // ---- Cascading and sequential forms ----
 
 void VTreeTextStyle::BuildCascadingStylesFromSequentialStyles(std::vector<VTextStyle>& runs, bool takeOver) {
-  bool ordered = std::is_sorted(runs.begin(), runs.end(), [](const VTextStyle& a, const VTextStyle& b) {
-    return a.GetStart() < b.GetStart();
-  });
+  bool ordered = std::is_sorted(runs.begin(), runs.end(),
+                                [](const VTextStyle& a, const VTextStyle& b) { return a.GetStart() < b.GetStart(); });
   for (size_t i = 1; ordered && i < runs.size(); ++i) ordered = runs[i - 1].GetEnd() <= runs[i].GetStart();
   fRuns = NoRuns();
   if (ordered) {
@@ -288,11 +287,13 @@ bool QueryFlag(const VTreeTextStyle& tree, sLONG start, sLONG end, sLONG& ioValu
 }  // namespace
 
 bool VTreeTextStyle::GetBold(sLONG start, sLONG end, sLONG& ioValue, const FontFaceResolver& resolver) const {
-  return QueryFlag(*this, start, end, ioValue, [](const VTextStyle& s) { return sLONG{s.GetBold()}; }, resolver);
+  return QueryFlag(
+      *this, start, end, ioValue, [](const VTextStyle& s) { return sLONG{s.GetBold()}; }, resolver);
 }
 
 bool VTreeTextStyle::GetItalic(sLONG start, sLONG end, sLONG& ioValue, const FontFaceResolver& resolver) const {
-  return QueryFlag(*this, start, end, ioValue, [](const VTextStyle& s) { return sLONG{s.GetItalic()}; }, resolver);
+  return QueryFlag(
+      *this, start, end, ioValue, [](const VTextStyle& s) { return sLONG{s.GetItalic()}; }, resolver);
 }
 
 bool VTreeTextStyle::GetUnderline(sLONG start, sLONG end, sLONG& ioValue) const {
@@ -355,7 +356,8 @@ bool VTreeTextStyle::GetURLLink(VString& outURL, sLONG start, sLONG end, bool wh
     linkEnd = last->GetEnd();
   }
   // One of the two is there: without either the query answered above.
-  const VString url = found != fRuns->end() ? *linkOf(*found) : *rootLink;  // NOLINT(clang-analyzer-core.NonNullParamChecker)
+  const VString url =
+      found != fRuns->end() ? *linkOf(*found) : *rootLink;  // NOLINT(clang-analyzer-core.NonNullParamChecker)
   if (wholeRange && (linkStart > start || linkEnd < end)) return false;
   outURL = url;
   if (outStart) *outStart = linkStart;
@@ -392,8 +394,8 @@ bool VTreeTextStyle::EvalExpressions(void* hostContext, sLONG start, sLONG end, 
   return changed;
 }
 
-bool VTreeTextStyle::UpdateSpanRefs(VString& ioText, VTreeTextStyle& ioStyles, sLONG start, sLONG end,
-                                    sLONG* outFirst, sLONG* outEnd, VString* outShown, void* hostContext) {
+bool VTreeTextStyle::UpdateSpanRefs(VString& ioText, VTreeTextStyle& ioStyles, sLONG start, sLONG end, sLONG* outFirst,
+                                    sLONG* outEnd, VString* outShown, void* hostContext) {
   ioStyles.ClampRange(start, end);
   end = std::min(end, ioText.GetLength());
   start = std::min(start, end);
@@ -412,8 +414,7 @@ bool VTreeTextStyle::UpdateSpanRefs(VString& ioText, VTreeTextStyle& ioStyles, s
   sLONG first = -1, last = -1;
   if (outShown) outShown->Clear();
   sLONG copied = start;
-  for (auto run = ioStyles.FirstRunEndingAfter(start); run != ioStyles.fRuns->end() && run->GetStart() < end;
-       ++run) {
+  for (auto run = ioStyles.FirstRunEndingAfter(start); run != ioStyles.fRuns->end() && run->GetStart() < end; ++run) {
     const VSpanTextRef* reference = run->GetSpanRef();
     if (!reference) continue;
     sLONG position = run->GetStart();
@@ -441,8 +442,7 @@ void VTreeTextStyle::ApplyStyle(const VTextStyle& style, const VString& text) {
   sLONG start = style.GetStart(), end = style.GetEnd();
   ClampRange(start, end);
   // Whole characters: a bound inside a pair takes in the whole pair.
-  if (start > 0 && start < text.GetLength() && IsHighSurrogate(text[start - 1]) && IsLowSurrogate(text[start]))
-    --start;
+  if (start > 0 && start < text.GetLength() && IsHighSurrogate(text[start - 1]) && IsLowSurrogate(text[start])) --start;
   if (end > 0 && end < text.GetLength() && end < GetLength() && IsHighSurrogate(text[end - 1]) &&
       IsLowSurrogate(text[end]))
     ++end;

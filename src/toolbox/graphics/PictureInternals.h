@@ -11,7 +11,7 @@
 namespace nubo {
 class VValueBag;
 class VPicture;
-}
+}  // namespace nubo
 
 namespace nubo::picimpl {
 

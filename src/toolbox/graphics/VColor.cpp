@@ -14,9 +14,12 @@ struct StdColorEntry {
   uLONG argb;
 };
 constexpr StdColorEntry kStdColors[] = {
-    {kStdColorNone, VColor::kTransparentRGBA}, {kStdColorBlack, VColor::kBlackRGBA},
-    {kStdColorWhite, VColor::kWhiteRGBA},      {kStdColorRed, 0xFFFF0000},
-    {kStdColorGreen, 0xFF00FF00},              {kStdColorBlue, 0xFF0000FF},
+    {kStdColorNone, VColor::kTransparentRGBA},
+    {kStdColorBlack, VColor::kBlackRGBA},
+    {kStdColorWhite, VColor::kWhiteRGBA},
+    {kStdColorRed, 0xFFFF0000},
+    {kStdColorGreen, 0xFF00FF00},
+    {kStdColorBlue, 0xFF0000FF},
 };
 
 uBYTE ToChannel(GReal value) { return uBYTE(std::clamp(std::lround(value * kChannelMax), 0L, 255L)); }

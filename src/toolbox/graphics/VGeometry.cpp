@@ -60,10 +60,9 @@ VAffineTransform VAffineTransform::MakeRotation(GReal radians) {
 }
 
 VRect VAffineTransform::TransformRect(const VRect& rect) const {
-  const VPoint corners[] = {TransformPoint({rect.GetLeft(), rect.GetTop()}),
-                            TransformPoint({rect.GetRight(), rect.GetTop()}),
-                            TransformPoint({rect.GetLeft(), rect.GetBottom()}),
-                            TransformPoint({rect.GetRight(), rect.GetBottom()})};
+  const VPoint corners[] = {
+      TransformPoint({rect.GetLeft(), rect.GetTop()}), TransformPoint({rect.GetRight(), rect.GetTop()}),
+      TransformPoint({rect.GetLeft(), rect.GetBottom()}), TransformPoint({rect.GetRight(), rect.GetBottom()})};
   GReal left = corners[0].GetX(), right = left, top = corners[0].GetY(), bottom = top;
   for (const VPoint& p : corners) {
     left = std::min(left, p.GetX());
@@ -75,12 +74,9 @@ VRect VAffineTransform::TransformRect(const VRect& rect) const {
 }
 
 VAffineTransform VAffineTransform::Compose(const VAffineTransform& first, const VAffineTransform& then) {
-  return {first.fA * then.fA + first.fB * then.fC,
-          first.fA * then.fB + first.fB * then.fD,
-          first.fC * then.fA + first.fD * then.fC,
-          first.fC * then.fB + first.fD * then.fD,
-          first.fE * then.fA + first.fF * then.fC + then.fE,
-          first.fE * then.fB + first.fF * then.fD + then.fF};
+  return {first.fA * then.fA + first.fB * then.fC,           first.fA * then.fB + first.fB * then.fD,
+          first.fC * then.fA + first.fD * then.fC,           first.fC * then.fB + first.fD * then.fD,
+          first.fE * then.fA + first.fF * then.fC + then.fE, first.fE * then.fB + first.fF * then.fD + then.fF};
 }
 
 void VAffineTransform::Multiply(const VAffineTransform& other, VMatrixOrder order) {

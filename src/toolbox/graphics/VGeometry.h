@@ -14,7 +14,8 @@ class VPointOf {
   constexpr VPointOf() = default;
   constexpr VPointOf(T x, T y) : fX(x), fY(y) {}
   template <class U>
-  constexpr explicit VPointOf(const VPointOf<U>& other) : fX(static_cast<T>(other.GetX())), fY(static_cast<T>(other.GetY())) {}
+  constexpr explicit VPointOf(const VPointOf<U>& other)
+      : fX(static_cast<T>(other.GetX())), fY(static_cast<T>(other.GetY())) {}
 
   constexpr T GetX() const { return fX; }
   constexpr T GetY() const { return fY; }

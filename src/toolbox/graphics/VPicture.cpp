@@ -12,7 +12,9 @@ namespace {
 constexpr char kPictureMagic[4] = {'N', 'P', 'I', 'C'};
 constexpr int kMatrixValues = 6;
 
-bool IsOurFormat(std::string_view bytes) { return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view(kPictureMagic, 4); }
+bool IsOurFormat(std::string_view bytes) {
+  return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view(kPictureMagic, 4);
+}
 
 sLONG ToPixels(GReal value) { return static_cast<sLONG>(std::lround(value)); }
 

@@ -200,8 +200,8 @@ VError VPictureCodecFactory::Encode(const VPicture& picture, const VString& mime
 
 VError VPictureCodecFactory::Encode(const VPictureData& data, const VString& mimeType, VBlob& outBlob,
                                     const VValueBag* settings) const {
-  return Encode(VPicture::FromVPictureData(VRefPtr<VPictureData>(const_cast<VPictureData*>(&data))), mimeType,
-                outBlob, settings);
+  return Encode(VPicture::FromVPictureData(VRefPtr<VPictureData>(const_cast<VPictureData*>(&data))), mimeType, outBlob,
+                settings);
 }
 
 namespace ImageEncoding {

@@ -138,7 +138,7 @@ std::string VStyledTextBox::GetRTFText() const {
     if (run.GetHasBackColor()) {
       // Readers know the background by one word or the other.
       const std::string index = std::to_string(colors.IndexOf(OpaqueRGB(run.GetBackGroundColor())) + 1);
-      body += "\\cb" + index + "\\chcbpat" + index;
+      body.append("\\cb").append(index).append("\\chcbpat").append(index);
     }
     body += ' ';
     AppendEscaped(body, fText.SubString(start, end - start));

@@ -68,7 +68,8 @@ VString VDocHTMLParserSerializer::DecodeHTMLBytes(std::string_view bytes) {
   std::string charset = DeclaredCharset(bytes);
   // A page cannot declare a set its declaration is not written in; browsers read these so.
   if (charset.empty() || charset.starts_with("utf-16") || charset == "utf-32") charset = "utf-8";
-  if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii") charset = "windows-1252";
+  if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "ascii")
+    charset = "windows-1252";
   VString text = Convert(bytes, charset.c_str());
   if (text.IsEmpty() && !bytes.empty()) text = Convert(bytes, "UTF-8");  // an unknown set
   return text;

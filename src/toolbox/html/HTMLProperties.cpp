@@ -1,5 +1,5 @@
-#include <unordered_map>
 #include "toolbox/html/HTMLProperties.h"
+#include <unordered_map>
 
 #include <array>
 
@@ -22,21 +22,33 @@ inline constexpr sCSSKeyword kVerticalPositionKeywords[] = {
 // The keywords of an integer property that CSS writes with keywords; empty for none.
 CSSKeywordTable KeywordsOf(eDocProperty id) {
   switch (id) {
-    case kDOC_PROP_TEXT_ALIGN: return kTextAlignKeywords;
+    case kDOC_PROP_TEXT_ALIGN:
+      return kTextAlignKeywords;
     case kDOC_PROP_VERTICAL_ALIGN:
-    case kDOC_PROP_CHAR_VERTICAL_ALIGN: return kVerticalAlignKeywords;
-    case kDOC_PROP_LIST_STYLE_TYPE: return kListStyleTypeKeywords;
-    case kDOC_PROP_BACKGROUND_REPEAT: return kBackgroundRepeatKeywords;
+    case kDOC_PROP_CHAR_VERTICAL_ALIGN:
+      return kVerticalAlignKeywords;
+    case kDOC_PROP_LIST_STYLE_TYPE:
+      return kListStyleTypeKeywords;
+    case kDOC_PROP_BACKGROUND_REPEAT:
+      return kBackgroundRepeatKeywords;
     case kDOC_PROP_BACKGROUND_CLIP:
-    case kDOC_PROP_BACKGROUND_ORIGIN: return kBackgroundBoxKeywords;
-    case kDOC_PROP_FONT_STYLE: return kFontStyleKeywords;
-    case kDOC_PROP_TEXT_TRANSFORM: return kTextTransformKeywords;
+    case kDOC_PROP_BACKGROUND_ORIGIN:
+      return kBackgroundBoxKeywords;
+    case kDOC_PROP_FONT_STYLE:
+      return kFontStyleKeywords;
+    case kDOC_PROP_TEXT_TRANSFORM:
+      return kTextTransformKeywords;
     case kDOC_PROP_BORDER_STYLE:
-    case kDOC_PROP_COLUMN_RULE_STYLE: return kBorderStyleKeywords;
-    case kDOC_PROP_DIRECTION: return kDirectionKeywords;
-    case kDOC_PROP_PAGE_BREAK_AFTER: return kPageBreakAfterKeywords;
-    case kDOC_PROP_PAGE_BREAK_INSIDE: return kPageBreakInsideKeywords;
-    default: return {};
+    case kDOC_PROP_COLUMN_RULE_STYLE:
+      return kBorderStyleKeywords;
+    case kDOC_PROP_DIRECTION:
+      return kDirectionKeywords;
+    case kDOC_PROP_PAGE_BREAK_AFTER:
+      return kPageBreakAfterKeywords;
+    case kDOC_PROP_PAGE_BREAK_INSIDE:
+      return kPageBreakInsideKeywords;
+    default:
+      return {};
   }
 }
 
@@ -48,8 +60,10 @@ bool AllowsNegative(eDocProperty id) {
     case kDOC_PROP_ANCHOR_HOFFSET:
     case kDOC_PROP_ANCHOR_VOFFSET:
     case kDOC_PROP_TEXT_SHADOW_OFFSET:
-    case kDOC_PROP_BACKGROUND_SIZE: return true;
-    default: return false;
+    case kDOC_PROP_BACKGROUND_SIZE:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -207,7 +221,8 @@ std::optional<VString> WriteCSSUnchecked(eDocProperty id, const VDocProperty& va
       CSSKeywordTable table = KeywordsOf(id);
       return table.empty() ? std::nullopt : Keyword(table, number);
     }
-    case ePropValueType::kColor: return VCSSUtil::ColorToValueCSS(value.GetULONG());
+    case ePropValueType::kColor:
+      return VCSSUtil::ColorToValueCSS(value.GetULONG());
     case ePropValueType::kDimension:
       // A percentage line height multiplies each font's own size, as a plain number does in
       // CSS; a CSS percentage would take the paragraph's size for every run.
@@ -265,7 +280,8 @@ std::optional<VString> WriteCSSUnchecked(eDocProperty id, const VDocProperty& va
       }
       return text;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -375,7 +391,8 @@ std::optional<VDocProperty> PropertyFromCSS(eDocProperty id, const VString& rawT
       if (list.empty() || list.size() > 2) return std::nullopt;
       return VDocProperty(std::move(list));
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -397,12 +414,19 @@ VString PropertyToQz(eDocProperty id, const VDocProperty& value) {
     text.AppendString(word);
   };
   switch (info->type) {
-    case ePropValueType::kInteger: return VString::FromLong(value.GetSLONG());
-    case ePropValueType::kColor: return HexWord(value.GetULONG());
-    case ePropValueType::kReal: return VCSSUtil::NumberToCSS(value.GetReal());
-    case ePropValueType::kText: return value.GetString();
-    case ePropValueType::kTime: value.GetTime().GetXMLString(text); return text;
-    case ePropValueType::kDimension: return LengthText(value.GetDimension());
+    case ePropValueType::kInteger:
+      return VString::FromLong(value.GetSLONG());
+    case ePropValueType::kColor:
+      return HexWord(value.GetULONG());
+    case ePropValueType::kReal:
+      return VCSSUtil::NumberToCSS(value.GetReal());
+    case ePropValueType::kText:
+      return value.GetString();
+    case ePropValueType::kTime:
+      value.GetTime().GetXMLString(text);
+      return text;
+    case ePropValueType::kDimension:
+      return LengthText(value.GetDimension());
     case ePropValueType::kRectDimension:
       for (eCSSSide side : kQzSideOrder) join(LengthText(value.GetRectDimension()[side]));
       return text;
@@ -460,7 +484,8 @@ std::optional<VDocProperty> PropertyFromQz(eDocProperty id, const VString& text)
       if (!text.GetReal(number)) return std::nullopt;
       return VDocProperty(number);
     }
-    case ePropValueType::kText: return VDocProperty(text);
+    case ePropValueType::kText:
+      return VDocProperty(text);
     case ePropValueType::kTime: {
       VTime time;
       if (!time.FromXMLString(text)) return std::nullopt;
@@ -478,13 +503,14 @@ std::optional<VDocProperty> PropertyFromQz(eDocProperty id, const VString& text)
     }
     case ePropValueType::kRectInteger:
     case ePropValueType::kRectColor: {
-      auto sides = info->type == ePropValueType::kRectColor
-                       ? rect([](const VString& w) -> std::optional<sLONG> {
-                           std::optional<uLONG> c = ReadHexWord(w);
-                           if (!c) return std::nullopt;
-                           return static_cast<sLONG>(*c);
-                         }, sLONG())
-                       : rect(ReadInteger, sLONG());
+      auto sides = info->type == ePropValueType::kRectColor ? rect(
+                                                                  [](const VString& w) -> std::optional<sLONG> {
+                                                                    std::optional<uLONG> c = ReadHexWord(w);
+                                                                    if (!c) return std::nullopt;
+                                                                    return static_cast<sLONG>(*c);
+                                                                  },
+                                                                  sLONG())
+                                                            : rect(ReadInteger, sLONG());
       if (!sides) return std::nullopt;
       return VDocProperty(sRectCSS{(*sides)[0], (*sides)[1], (*sides)[2], (*sides)[3]});
     }

@@ -11,9 +11,9 @@ namespace nubo::html {
 
 // How CSS lengths are read.
 struct CSSReadContext {
-  Real dpi = kCSSDefaultDPI;                     // the size of a pixel
+  Real dpi = kCSSDefaultDPI;                      // the size of a pixel
   sLONG fontSizeTWIPS = kCSSMediumFontSizeTWIPS;  // what em and ex are taken of
-  bool strict = true;                            // CSS syntax; presentational attributes are not strict
+  bool strict = true;                             // CSS syntax; presentational attributes are not strict
 };
 
 // The CSS text of a value, when CSS says it exactly (reading it back gives the same value and

@@ -108,7 +108,7 @@ class HTMLTree {
   HTMLAttribute* NewAttributes(size_t count);
 
  private:
-  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kBlockSize = size_t{64} * 1024;
   void* Allocate(size_t size, size_t alignment);
 
   std::vector<std::unique_ptr<char[]>> fBlocks;

@@ -25,14 +25,22 @@ bool IsMarkupChar(UniChar c) {
 
 const char* ElementOf(eDocNodeType type) {
   switch (type) {
-    case kDOC_NODE_TYPE_DOCUMENT: return "body";
-    case kDOC_NODE_TYPE_DIV: return "div";
-    case kDOC_NODE_TYPE_PARAGRAPH: return "p";
-    case kDOC_NODE_TYPE_IMAGE: return "img";
-    case kDOC_NODE_TYPE_TABLE: return "table";
-    case kDOC_NODE_TYPE_TABLEROW: return "tr";
-    case kDOC_NODE_TYPE_TABLECELL: return "td";
-    default: return "span";
+    case kDOC_NODE_TYPE_DOCUMENT:
+      return "body";
+    case kDOC_NODE_TYPE_DIV:
+      return "div";
+    case kDOC_NODE_TYPE_PARAGRAPH:
+      return "p";
+    case kDOC_NODE_TYPE_IMAGE:
+      return "img";
+    case kDOC_NODE_TYPE_TABLE:
+      return "table";
+    case kDOC_NODE_TYPE_TABLEROW:
+      return "tr";
+    case kDOC_NODE_TYPE_TABLECELL:
+      return "td";
+    default:
+      return "span";
   }
 }
 
@@ -82,7 +90,11 @@ struct Attributes {
     css.AppendString(name).AppendCString(":").AppendString(value).AppendCString(";");
   }
   void AddAttribute(const char* name, const VString& value) {
-    qz.AppendCString(" ").AppendCString(name).AppendCString("=\"").AppendString(EscapeMarkup(value, true)).AppendCString("\"");
+    qz.AppendCString(" ")
+        .AppendCString(name)
+        .AppendCString("=\"")
+        .AppendString(EscapeMarkup(value, true))
+        .AppendCString("\"");
   }
 };
 
@@ -109,7 +121,8 @@ void CollectProperties(const VDocNode& node, bool characterContext, Attributes& 
     // Presentation only: what browsers need to show what our attributes say.
     if (presentationHints && id == kDOC_PROP_FONT_FULL_NAME && node.GetProperty(kDOC_PROP_FONT_FAMILY).IsInherited())
       out.AddCSS(VString("font-family"), CSSString(value.GetString()));
-    if (id == kDOC_PROP_LIST_STYLE_TYPE && value.GetSLONG() != kListStyleNone && elementType == kDOC_NODE_TYPE_PARAGRAPH)
+    if (id == kDOC_PROP_LIST_STYLE_TYPE && value.GetSLONG() != kListStyleNone &&
+        elementType == kDOC_NODE_TYPE_PARAGRAPH)
       out.AddCSS(VString("display"), VString("list-item"));
     // A browser numbers all list items of a parent as one list: a list that starts again
     // sets its first item's number.
@@ -224,7 +237,11 @@ void Writer::ClassStyles(const VDocClassStyleManager& manager) {
       fOut.AppendString(CSSString(PropertyToQz(id, value))).AppendCString(";");
     }
     if (style->GetOptions() != 0)
-      fOut.AppendCString(kQzCustomPropertyPrefix).AppendCString(kQzOptions).AppendCString(":").AppendLong(style->GetOptions()).AppendCString(";");
+      fOut.AppendCString(kQzCustomPropertyPrefix)
+          .AppendCString(kQzOptions)
+          .AppendCString(":")
+          .AppendLong(style->GetOptions())
+          .AppendCString(";");
     Append("}\n");
   }
 }
@@ -237,9 +254,14 @@ void Writer::OpenTag(const char* element, const VDocNode& node, const Attributes
   if (IsPlainClassName(name)) {
     fOut.AppendCString(" class=\"").AppendString(name).AppendCString("\"");
   } else if (!name.IsEmpty()) {
-    fOut.AppendCString(" ").AppendCString(kQzClass).AppendCString("=\"").AppendString(EscapeMarkup(name, true)).AppendCString("\"");
+    fOut.AppendCString(" ")
+        .AppendCString(kQzClass)
+        .AppendCString("=\"")
+        .AppendString(EscapeMarkup(name, true))
+        .AppendCString("\"");
   }
-  if (!extra.css.IsEmpty()) fOut.AppendCString(" style=\"").AppendString(EscapeMarkup(extra.css, true)).AppendCString("\"");
+  if (!extra.css.IsEmpty())
+    fOut.AppendCString(" style=\"").AppendString(EscapeMarkup(extra.css, true)).AppendCString("\"");
   fOut.AppendString(extra.qz);
   Append(">");
 }
@@ -272,7 +294,8 @@ void Writer::ImageTag(const VDocNode& image, const Attributes& extra) {
   VString ownQz = attributes.qz;
   attributes.qz.Clear();
   VString source = PictureSource(image.GetPropString(kDOC_PROP_IMG_SOURCE));
-  if (!image.GetProperty(kDOC_PROP_IMG_SOURCE).IsInherited() && !source.IsEmpty()) attributes.AddAttribute("src", source);
+  if (!image.GetProperty(kDOC_PROP_IMG_SOURCE).IsInherited() && !source.IsEmpty())
+    attributes.AddAttribute("src", source);
   if (!image.GetProperty(kDOC_PROP_IMG_ALT_TEXT).IsInherited())
     attributes.AddAttribute("alt", image.GetProperty(kDOC_PROP_IMG_ALT_TEXT).GetString());
   attributes.qz.AppendString(ownQz).AppendString(extra.qz);
@@ -311,7 +334,8 @@ void Writer::Text(const VString& text, VIndex start, VIndex end) {
       Append("&#10;");  // a literal one would read as a blank of the markup
     } else if (!IsMarkupChar(c) || (IsLowSurrogate(c) && (i == start || !IsHighSurrogate(text[i - 1]))) ||
                (IsHighSurrogate(c) && (i + 1 >= end || !IsLowSurrogate(text[i + 1])))) {
-      fOut.AppendCString("<span ").AppendCString(kQzChar).AppendCString("=\"").AppendLong(c).AppendCString("\"></span>");
+      fOut.AppendCString("<span ").AppendCString(kQzChar).AppendCString("=\"").AppendLong(c).AppendCString(
+          "\"></span>");
     } else if (c == u'&') {
       Append("&amp;");
     } else if (c == u'<') {
@@ -375,12 +399,17 @@ void Writer::Runs(const VString& text, const VTreeTextStyle* styles, const VText
     if (linked || !attributes.css.IsEmpty() || !attributes.qz.IsEmpty() || (ext && ext->HasStyleSheet())) {
       const char* element = linked ? "a" : "span";
       open.AppendCString("<").AppendCString(element);
-      if (linked) open.AppendCString(" href=\"").AppendString(EscapeMarkup(ext->GetURLLink(), true)).AppendCString("\"");
+      if (linked)
+        open.AppendCString(" href=\"").AppendString(EscapeMarkup(ext->GetURLLink(), true)).AppendCString("\"");
       if (ext && ext->HasStyleSheet()) {
         if (IsPlainClassName(ext->GetStyleSheet()))
           open.AppendCString(" class=\"").AppendString(ext->GetStyleSheet()).AppendCString("\"");
         else
-          open.AppendCString(" ").AppendCString(kQzClass).AppendCString("=\"").AppendString(EscapeMarkup(ext->GetStyleSheet(), true)).AppendCString("\"");
+          open.AppendCString(" ")
+              .AppendCString(kQzClass)
+              .AppendCString("=\"")
+              .AppendString(EscapeMarkup(ext->GetStyleSheet(), true))
+              .AppendCString("\"");
       }
       if (!attributes.css.IsEmpty())
         open.AppendCString(" style=\"").AppendString(EscapeMarkup(attributes.css, true)).AppendCString("\"");
@@ -408,9 +437,15 @@ VString EscapeMarkup(const VString& text, bool forAttribute) {
   VString out;
   for (UniChar c : text.u16()) {
     switch (c) {
-      case u'&': out.AppendCString("&amp;"); break;
-      case u'<': out.AppendCString("&lt;"); break;
-      case u'>': out.AppendCString("&gt;"); break;
+      case u'&':
+        out.AppendCString("&amp;");
+        break;
+      case u'<':
+        out.AppendCString("&lt;");
+        break;
+      case u'>':
+        out.AppendCString("&gt;");
+        break;
       case u'"':
         if (forAttribute) {
           out.AppendCString("&quot;");
@@ -428,13 +463,16 @@ VString EscapeMarkup(const VString& text, bool forAttribute) {
         }
         out.AppendUniChar(c);
         break;
-      default: out.AppendUniChar(c);
+      default:
+        out.AppendUniChar(c);
     }
   }
   return out;
 }
 
-VString WriteDialect(const VDocText& document, const WriteOptions& options) { return Writer(options).Document(document); }
+VString WriteDialect(const VDocText& document, const WriteOptions& options) {
+  return Writer(options).Document(document);
+}
 
 VString WriteSpans(const VString& text, const VTreeTextStyle* styles, const VTextStyle* defaultStyle,
                    bool withReferences, bool withPictureData) {

@@ -101,8 +101,7 @@ class VDocHTMLParserSerializer final : public IDocHTMLParserSerializer {
   VRefPtr<VDocText> Parse(const VString& html, sLONG kind, Real dpi, uLONG spanRefMode, bool useFullFontNames,
                           const VFilePath* baseFolder, uLONG flags, const std::vector<VString>* pictureNames = nullptr,
                           const std::vector<VPicture*>* pictures = nullptr, VError* outError = nullptr) const override;
-  VError Serialize(const VDocText& document, VStream& output, sLONG reserved, uLONG flags,
-                   sLONG option) const override;
+  VError Serialize(const VDocText& document, VStream& output, sLONG reserved, uLONG flags, sLONG option) const override;
   VError Serialize(const VDocText& document, VString& outHTML, sLONG reserved, uLONG flags, sLONG option,
                    const VString* title, std::vector<VString>* outPictureURLs,
                    std::vector<VPicture*>* outPictures) const override;

@@ -130,7 +130,8 @@ bool VDocTextInterface::RemoveFixedNode(const VString& id) {
   VDocText& document = GetDocument();
   for (const auto& node : document.GetFixedNodes()) {
     if (node->GetID() != id) continue;
-    VRefPtr<VDocNode> removed = node;
+    // Held apart from the list's own reference, which unregistering drops.
+    VRefPtr<VDocNode> removed = node;  // NOLINT(performance-unnecessary-copy-initialization)
     document.UnregisterFixedNode(removed.Get());
     DocumentChanged();
     return true;

@@ -33,7 +33,7 @@ struct VDocParagraphLayout::State {
 namespace {
 
 // The room each thread keeps for a paragraph's shaped words; longer paragraphs take more.
-constexpr size_t kArenaRoom = 64 * 1024;
+constexpr size_t kArenaRoom = size_t{64} * 1024;
 
 bool SameRuns(const VTreeTextStyle* a, const VTreeTextStyle* b) {
   if (!a || !b) return a == b;

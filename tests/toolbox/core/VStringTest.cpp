@@ -7,7 +7,7 @@ namespace {
 
 TEST(VString, RoundTripsUTF8OutsideTheBasicPlane) {
   VString text = VString::FromUTF8("a\xC3\xA9\xF0\x9F\x98\x80z");  // a é 😀 z
-  EXPECT_EQ(text.GetLength(), 5);  // the emoji is a surrogate pair
+  EXPECT_EQ(text.GetLength(), 5);                                  // the emoji is a surrogate pair
   EXPECT_TRUE(IsHighSurrogate(text[2]));
   EXPECT_TRUE(IsLowSurrogate(text[3]));
   EXPECT_EQ(text.ToUTF8(), "a\xC3\xA9\xF0\x9F\x98\x80z");
@@ -18,10 +18,10 @@ TEST(VString, DecodesIllFormedUTF8AsBrowsersDo) {
     const char* bytes;
     std::u16string text;
   } cases[] = {
-      {"a\x80z", u"a\uFFFDz"},              // a stray continuation byte
-      {"a\xE2\x82z", u"a\uFFFDz"},          // a cut sequence is one replacement
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},        // an overlong form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"a\x80z", u"a\uFFFDz"},                            // a stray continuation byte
+      {"a\xE2\x82z", u"a\uFFFDz"},                        // a cut sequence is one replacement
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // an overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
       {"\xE2\x82\xAC", u"\u20AC"},
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
@@ -32,7 +32,9 @@ TEST(VString, DecodesIllFormedUTF8AsBrowsersDo) {
 }
 
 TEST(VString, FoldsCaseWithUnicodeRules) {
-  EXPECT_TRUE(VString("STRASSE").EqualToString(VString::FromUTF8("stra\xC3\x9F" "e")));
+  EXPECT_TRUE(
+      VString("STRASSE").EqualToString(VString::FromUTF8("stra\xC3\x9F"
+                                                         "e")));
   EXPECT_FALSE(VString("Abc").EqualToString("abc", true));
   EXPECT_TRUE(VString("www.Example.com").BeginsWith("WWW."));
   EXPECT_FALSE(VString("www.Example.com").BeginsWith("WWW.", true));
@@ -48,7 +50,7 @@ TEST(VString, ParsesNumbersStrictly) {
     bool ok;
     double value;
   } cases[] = {{" 12 ", true, 12}, {"+3.5", true, 3.5}, {"-0.25", true, -0.25}, {"1e3", true, 1000},
-               {"12px", false, 0}, {"", false, 0},        {"--1", false, 0}};
+               {"12px", false, 0}, {"", false, 0},      {"--1", false, 0}};
   for (const auto& c : cases) {
     double value = 0;
     EXPECT_EQ(VString(c.text).GetReal(value), c.ok) << c.text;

@@ -116,9 +116,10 @@ TEST(VTime, BuildsFromPartsAndGivesThemBack) {
 TEST(VTime, MovesBySecondsWithinItsYears) {
   VTime time;
   ASSERT_TRUE(time.FromUTCTime(2024, 2, 28, 12, 0, 0, 0));
-  ASSERT_TRUE(time.AddSeconds(24 * 60 * 60));
+  constexpr sLONG8 kDay = sLONG8{24} * 60 * 60;
+  ASSERT_TRUE(time.AddSeconds(kDay));
   EXPECT_EQ(XML(time, kXMLTimeNoMilliseconds), "2024-02-29T12:00:00Z");
-  ASSERT_TRUE(time.AddSeconds(-2 * 24 * 60 * 60));
+  ASSERT_TRUE(time.AddSeconds(-2 * kDay));
   EXPECT_EQ(XML(time, kXMLTimeNoMilliseconds), "2024-02-27T12:00:00Z");
 
   VTime last;

@@ -10,9 +10,17 @@ TEST(DocClassNames, DisplayNamesRoundTripThroughClassNames) {
     const char* display;
     const char* className;  // null: refused
   } cases[] = {
-      {"Heading 1", "Heading_1"}, {"snake_case", "snake__case"}, {"Zitat", "Zitat"},
-      {"\xC3\x9C" "berschrift", "\xC3\x9C" "berschrift"},       {"1st", nullptr},
-      {"a.b", nullptr},           {"", nullptr},                  {"tab\there", nullptr},
+      {"Heading 1", "Heading_1"},
+      {"snake_case", "snake__case"},
+      {"Zitat", "Zitat"},
+      {"\xC3\x9C"
+       "berschrift",
+       "\xC3\x9C"
+       "berschrift"},
+      {"1st", nullptr},
+      {"a.b", nullptr},
+      {"", nullptr},
+      {"tab\there", nullptr},
   };
   for (const Case& c : cases) {
     VString name = VString::FromUTF8(c.display);

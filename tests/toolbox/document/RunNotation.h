@@ -16,18 +16,33 @@ inline const char* kTestLink = "http://l";
 
 inline void ApplyFlag(VTextStyle& style, char flag) {
   switch (flag) {
-    case 'b': style.SetBold(1); break;
-    case 'B': style.SetBold(0); break;
-    case 'i': style.SetItalic(1); break;
-    case 'u': style.SetUnderline(1); break;
-    case 's': style.SetStrikeout(1); break;
+    case 'b':
+      style.SetBold(1);
+      break;
+    case 'B':
+      style.SetBold(0);
+      break;
+    case 'i':
+      style.SetItalic(1);
+      break;
+    case 'u':
+      style.SetUnderline(1);
+      break;
+    case 's':
+      style.SetStrikeout(1);
+      break;
     case 'r':
       style.SetHasForeColor(true);
       style.SetColor(kRed);
       break;
-    case 'l': style.GetStylesExtAndCreate()->SetURLLink(VString(kTestLink), false); break;
-    case '*': style.SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("x"), VString(" "))); break;
-    default: ADD_FAILURE() << "unknown flag " << flag;
+    case 'l':
+      style.GetStylesExtAndCreate()->SetURLLink(VString(kTestLink), false);
+      break;
+    case '*':
+      style.SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("x"), VString(" ")));
+      break;
+    default:
+      ADD_FAILURE() << "unknown flag " << flag;
   }
 }
 

@@ -42,8 +42,8 @@ TEST(VDocImagePictureDataManager, DataURIsBothWays) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetBytes(), data->GetBytes());
 
-  VRefPtr<VPictureData> svg = manager->Retain(
-      "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='3' height='5'/%3E");
+  VRefPtr<VPictureData> svg =
+      manager->Retain("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='3' height='5'/%3E");
   ASSERT_TRUE(svg);
   EXPECT_EQ(svg->GetHeight(), 5);
 
@@ -67,9 +67,10 @@ TEST(VDocImagePictureDataManager, FilesOnlyInsideTheNamedFolder) {
   EXPECT_TRUE(manager->Retain("in.png", &folder));
   EXPECT_TRUE(manager->Retain(VString("file://" + root.File("doc/in.png")), &folder));
   EXPECT_FALSE(manager->Retain("in.png"));  // no folder named: no file is read
-  for (std::string url : {std::string("../out.png"), root.File("out.png"), "file://" + root.File("out.png"),
-                          std::string("link.png"), std::string("missing.png"), std::string("http://example.com/in.png"),
-                          std::string("https://example.com/in.png"), std::string("//example.com/in.png")})
+  for (const std::string& url :
+       {std::string("../out.png"), root.File("out.png"), "file://" + root.File("out.png"), std::string("link.png"),
+        std::string("missing.png"), std::string("http://example.com/in.png"), std::string("https://example.com/in.png"),
+        std::string("//example.com/in.png")})
     EXPECT_FALSE(manager->Retain(VString(url), &folder)) << url;
 }
 

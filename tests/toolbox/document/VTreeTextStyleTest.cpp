@@ -48,14 +48,14 @@ TEST(VTreeTextStyle, RangeQueriesAnswerOneValueOrTheMixedMarker) {
     bool boldUniform;
     uLONG color;
   } cases[] = {
-      {0, 2, 0, true, 0xFF000000},            // plain: the defaults passed in
-      {2, 6, 1, true, kMixedColor},           // all bold, black then red
+      {0, 2, 0, true, 0xFF000000},   // plain: the defaults passed in
+      {2, 6, 1, true, kMixedColor},  // all bold, black then red
       {4, 6, 1, true, testing::kRed},
       {1, 3, kMixedInteger, false, 0xFF000000},
       {0, -1, kMixedInteger, false, kMixedColor},
-      {3, 3, 1, true, 0xFF000000},            // empty: the character before
-      {0, 0, 0, true, 0xFF000000},            // empty at the start: the first character
-      {6, 99, 0, true, 0xFF000000},           // clamped to the text
+      {3, 3, 1, true, 0xFF000000},   // empty: the character before
+      {0, 0, 0, true, 0xFF000000},   // empty at the start: the first character
+      {6, 99, 0, true, 0xFF000000},  // clamped to the text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "[" << c.start << ", " << c.end << ")");
@@ -174,14 +174,14 @@ TEST(VTreeTextStyle, EditsKeepRunsNormalized) {
       {"a[b:bcde]f", apply("B", 2, 4), "a[b:b][B:cd][b:e]f"},   // splits it
       {"a[b:bcde]f", apply("i", 0, 3), "[i:a][bi:bc][b:de]f"},  // unset fields leave runs alone
       {"abc", apply("", 0, 3), "abc"},
-      {"ab[b:cd]ef", replace(3, 3, "XY"), "ab[b:cXYd]ef"},       // typing inside a run
-      {"ab[b:cd]ef", replace(4, 4, "XY"), "ab[b:cdXY]ef"},       // after it: the character before
-      {"[b:ab]cd", replace(0, 0, "X"), "[b:Xab]cd"},             // at the start: the first character
-      {"ab[b:cd]ef", replace(2, 4, "X"), "abXef"},               // a replaced run goes
+      {"ab[b:cd]ef", replace(3, 3, "XY"), "ab[b:cXYd]ef"},  // typing inside a run
+      {"ab[b:cd]ef", replace(4, 4, "XY"), "ab[b:cdXY]ef"},  // after it: the character before
+      {"[b:ab]cd", replace(0, 0, "X"), "[b:Xab]cd"},        // at the start: the first character
+      {"ab[b:cd]ef", replace(2, 4, "X"), "abXef"},          // a replaced run goes
       {"ab[b:cd]ef", replace(3, 5, ""), "ab[b:c]f"},
-      {"a[b:b]c[b:d]e", replace(2, 3, ""), "a[b:bd]e"},          // removal joins equal runs
-      {"a[*:x]b", replace(2, 2, "YZ"), "a[*:x]YZb"},             // a reference does not spread
-      {"ab", replace(-5, 99, "xyz"), "xyz"},                     // bounds are clamped
+      {"a[b:b]c[b:d]e", replace(2, 3, ""), "a[b:bd]e"},  // removal joins equal runs
+      {"a[*:x]b", replace(2, 2, "YZ"), "a[*:x]YZb"},     // a reference does not spread
+      {"ab", replace(-5, 99, "xyz"), "xyz"},             // bounds are clamped
   };
   for (const Case& c : cases) CheckEdit(c.before, c.edit, c.after);
 }

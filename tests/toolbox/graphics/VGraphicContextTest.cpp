@@ -82,7 +82,9 @@ TEST(VGraphicContext, HandsOutItsPixelRows) {
   const uBYTE* rows = gc->GetPixelRows(stride);
   ASSERT_NE(rows, nullptr);
   EXPECT_GE(stride, 3 * 4);
-  auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(rows + y * stride)[x]; };
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(rows + static_cast<ptrdiff_t>(y) * stride)[x];
+  };
   EXPECT_EQ(pixel(0, 0), 0u);
   EXPECT_NEAR(pixel(2, 1) >> 24, 0x80, 1);
   EXPECT_EQ(pixel(2, 1) >> 16 & 0xFF, pixel(2, 1) >> 24);  // red, premultiplied

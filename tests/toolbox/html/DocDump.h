@@ -27,25 +27,34 @@ inline std::string DumpRunStyle(const VTextStyle& run) {
   if (run.GetItalic() == 1) flags += "i";
   if (run.GetUnderline() == 1) flags += "u";
   if (run.GetStrikeout() == 1) flags += "s";
-  if (run.GetFontSize() > 0) flags += " size=" + html::PropertyToQz(kDOC_PROP_FONT_SIZE, VDocProperty(VDimensionCSS(run.GetFontSize(), kCSSUnitPoint))).ToUTF8();
+  if (run.GetFontSize() > 0)
+    flags +=
+        " size=" +
+        html::PropertyToQz(kDOC_PROP_FONT_SIZE, VDocProperty(VDimensionCSS(run.GetFontSize(), kCSSUnitPoint))).ToUTF8();
   if (run.HasFontName()) flags += " font=" + run.GetFontName().ToUTF8();
-  if (run.GetHasForeColor()) flags += " color=" + html::PropertyToQz(kDOC_PROP_COLOR, VDocProperty::Unsigned(run.GetColor())).ToUTF8();
+  if (run.GetHasForeColor())
+    flags += " color=" + html::PropertyToQz(kDOC_PROP_COLOR, VDocProperty::Unsigned(run.GetColor())).ToUTF8();
   if (const VTextStyleExt* ext = run.GetStylesExt()) {
     if (ext->HasURLLink()) flags += " link=" + ext->GetURLLink().ToUTF8();
     if (ext->GetVerticalAlign() != kStyleUnset) flags += " valign=" + std::to_string(ext->GetVerticalAlign());
     if (ext->HasStyleSheet()) flags += " sheet=" + ext->GetStyleSheet().ToUTF8();
   }
-  if (const VSpanTextRef* ref = run.GetSpanRef()) flags += " ref" + std::to_string(ref->GetType()) + "=" + ref->GetRef().ToUTF8();
+  if (const VSpanTextRef* ref = run.GetSpanRef())
+    flags += " ref" + std::to_string(ref->GetType()) + "=" + ref->GetRef().ToUTF8();
   return flags;
 }
 
 inline std::string DumpText(const VString& text) {
   std::string out;
   for (UniChar c : text.u16()) {
-    if (c == kParagraphEnd) out += "\\r";
-    else if (c == u'\t') out += "\\t";
-    else if (c == kObjectReplacementChar) out += "\\o";
-    else out += VString::FromUniChar(c).ToUTF8();
+    if (c == kParagraphEnd)
+      out += "\\r";
+    else if (c == u'\t')
+      out += "\\t";
+    else if (c == kObjectReplacementChar)
+      out += "\\o";
+    else
+      out += VString::FromUniChar(c).ToUTF8();
   }
   return out;
 }
@@ -61,7 +70,8 @@ inline void DumpNode(const VDocNode& node, int depth, std::string& out) {
     if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
       for (sLONG i = 0; i < styles->GetChildCount(); ++i) {
         const VTextStyle& run = styles->GetNthChild(i);
-        out += " [" + std::to_string(run.GetStart()) + "," + std::to_string(run.GetEnd()) + " " + DumpRunStyle(run) + "]";
+        out +=
+            " [" + std::to_string(run.GetStart()) + "," + std::to_string(run.GetEnd()) + " " + DumpRunStyle(run) + "]";
       }
     }
   }
@@ -73,7 +83,9 @@ inline std::string DumpDocument(const VDocText& document, bool withStyles = true
   std::string out;
   if (withStyles) {
     for (const VRefPtr<VDocClassStyle>& style : document.GetClassStyleManager()->GetClassStyles())
-      if (style->HasProps()) out += "style " + std::to_string(style->GetElementType()) + "." + style->GetClass().ToUTF8() + DumpProps(*style) + "\n";
+      if (style->HasProps())
+        out += "style " + std::to_string(style->GetElementType()) + "." + style->GetClass().ToUTF8() +
+               DumpProps(*style) + "\n";
   }
   DumpNode(document, 0, out);
   return out;

@@ -263,9 +263,7 @@ TEST(HTMLDialect, DatesInUserAttributesComeBackAsDates) {
 
 TEST(HTMLDialect, WhiteSpaceLineBreaksAndAwkwardCharactersSurvive) {
   for (const char16_t* text : {u"  two  spaces\tand\ttabs  ", u"line\rbreak\r\rtwice", u"lf\ninside", u"<&>\"'",
-                               u"ctrl\x01\x1f"
-                               u"char",
-                               u"pair \xD83D\xDE00 and lone \xD800!", u"\xA0nbsp\xA0", u" "}) {
+                               u"ctrl\x01\u001Fchar", u"pair \xD83D\xDE00 and lone \xD800!", u"\xA0nbsp\xA0", u" "}) {
     SCOPED_TRACE(testing::DumpText(VString(text)));
     auto document = VRefPtr<VDocText>::Adopt(new VDocText());
     document->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(text))).Get());
@@ -427,7 +425,7 @@ TEST(HTMLDialect, BrowsersNumberListsAndSpaceLinesAsWeDo) {
   ASSERT_NE(first, std::string::npos) << html;
   EXPECT_NE(html.find("counter-set:list-item 1;", first + 1), std::string::npos);  // the list that starts again
   EXPECT_NE(html.find("line-height:1.15;"), std::string::npos);                    // a multiplier of each run's font
-  EXPECT_EQ(html.find("%"), std::string::npos);
+  EXPECT_EQ(html.find('%'), std::string::npos);
 }
 
 }  // namespace

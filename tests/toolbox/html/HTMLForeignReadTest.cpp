@@ -93,7 +93,7 @@ TEST(HTMLForeign, TableSpansArePaddedAndEveryCellHasAWidth) {
     for (sLONG c = 0; c < 3; ++c) {
       const VDocProperty& width = row->GetChild(c)->GetProperty(kDOC_PROP_WIDTH);
       ASSERT_FALSE(width.IsInherited());
-      EXPECT_EQ(width.GetDimension().GetNumberTWIPS(), c == 0 ? 1500 : 1500) << "300px shared by three columns";
+      EXPECT_EQ(width.GetDimension().GetNumberTWIPS(), 1500) << "300px shared by three columns";
     }
   }
   auto text = [&](sLONG r, sLONG c) {

@@ -62,7 +62,7 @@ TEST(BackgroundPicture, RepeatPositionSizeOriginAndClipPlaceTheTiles) {
   };
   auto repeat = [](sLONG how) { return [how](VDocParagraph& p) { p.SetBackgroundImageRepeat(how); }; };
   auto position = [](sLONG h, sLONG v) { return [h, v](VDocParagraph& p) { p.SetBackgroundImagePosition({h, v}); }; };
-  auto size = [](std::vector<VDimensionCSS> value) {
+  auto size = [](const std::vector<VDimensionCSS>& value) {
     return [value](VDocParagraph& p) { p.SetBackgroundImageSize(value); };
   };
   const Case cases[] = {

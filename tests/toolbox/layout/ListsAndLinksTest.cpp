@@ -25,10 +25,10 @@ TEST(ListNumbering, ItemsCountByLevelAndStartAgainWhenTheySaySo) {
     VRefPtr<VDocParagraph> node;
     sLONG number;
   } steps[] = {
-      {Item(30), 1}, {Item(30), 2}, {Item(60), 1},  {Item(60), 2}, {Item(30), 3},
-      {Item(60), 1},  // a deeper list after a shallower item starts again
-      {plain, 1},     {Item(30), 4},                // text between items does not end the list
-      {Item(30, 1), 1}, {Item(30, 5), 5},           // a start number restarts the count
+      {Item(30), 1},    {Item(30), 2},    {Item(60), 1},
+      {Item(60), 2},    {Item(30), 3},    {Item(60), 1},  // a deeper list after a shallower item starts again
+      {plain, 1},       {Item(30), 4},                    // text between items does not end the list
+      {Item(30, 1), 1}, {Item(30, 5), 5},                 // a start number restarts the count
   };
   for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(lists.Next(*steps[i].node), steps[i].number) << i;
 }

@@ -21,16 +21,26 @@ TEST(ParagraphLayoutMarkers, EveryListStyleWritesItsNumbers) {
     const char16_t* marker;
   };
   const Case cases[] = {
-      {kListStyleDisc, 3, u"\u2022"},         {kListStyleCircle, 1, u"\u25E6"},
-      {kListStyleSquare, 1, u"\u25AA"},       {kListStyleDecimal, 42, u"42."},
-      {kListStyleDecimalLeadingZero, 7, u"07."}, {kListStyleDecimalLeadingZero, 12, u"12."},
-      {kListStyleLowerLatin, 28, u"ab."},     {kListStyleUpperLatin, 26, u"Z."},
-      {kListStyleLowerRoman, 1994, u"mcmxciv."}, {kListStyleUpperRoman, 4000, u"4000."},
-      {kListStyleLowerGreek, 25, u"αα."},      {kListStyleArmenian, 1999, u"ՌՋՂԹ."},
-      {kListStyleGeorgian, 15, u"იე."},        {kListStyleHebrew, 15, u"טו."},
-      {kListStyleHebrew, 800, u"תת."},         {kListStyleHiragana, 2, u"い."},
-      {kListStyleKatakana, 49, u"アア."},       {kListStyleCJKIdeographic, 105, u"一〇五."},
-      {kListStyleDecimalGreek, 3, u"3."},      {kListStyleLowerLatin, 0, u"0."},
+      {kListStyleDisc, 3, u"\u2022"},
+      {kListStyleCircle, 1, u"\u25E6"},
+      {kListStyleSquare, 1, u"\u25AA"},
+      {kListStyleDecimal, 42, u"42."},
+      {kListStyleDecimalLeadingZero, 7, u"07."},
+      {kListStyleDecimalLeadingZero, 12, u"12."},
+      {kListStyleLowerLatin, 28, u"ab."},
+      {kListStyleUpperLatin, 26, u"Z."},
+      {kListStyleLowerRoman, 1994, u"mcmxciv."},
+      {kListStyleUpperRoman, 4000, u"4000."},
+      {kListStyleLowerGreek, 25, u"αα."},
+      {kListStyleArmenian, 1999, u"ՌՋՂԹ."},
+      {kListStyleGeorgian, 15, u"იე."},
+      {kListStyleHebrew, 15, u"טו."},
+      {kListStyleHebrew, 800, u"תת."},
+      {kListStyleHiragana, 2, u"い."},
+      {kListStyleKatakana, 49, u"アア."},
+      {kListStyleCJKIdeographic, 105, u"一〇五."},
+      {kListStyleDecimalGreek, 3, u"3."},
+      {kListStyleLowerLatin, 0, u"0."},
       {kListStyleNone, 3, u""},
   };
   for (const Case& c : cases)
@@ -69,8 +79,9 @@ TEST(ParagraphLayoutCache, KeepsLinesUntilTextStyleOrWidthChange) {
 
 // The words shaped with their spaces and cached give the widths of items shaped whole.
 TEST(ParagraphLayoutCache, CachedWordsGiveTheWidthsOfUncachedShaping) {
-  const char* words[] = {"AVATAR", "Type", "We", "To,", "fly.", "Yes", "office", "Tw", "LT", "V.A.",
-                         "quay", "P.", "\u00E9t\u00E9", "W", "Fjord", "T-Square", "y'all", "\"Va\"", "AT&T"};
+  const char* words[] = {"AVATAR", "Type",     "We",    "To,",    "fly.", "Yes",           "office",
+                         "Tw",     "LT",       "V.A.",  "quay",   "P.",   "\u00E9t\u00E9", "W",
+                         "Fjord",  "T-Square", "y'all", "\"Va\"", "AT&T"};
   const char* fonts[] = {"Liberation Serif", "Liberation Sans", "DejaVu Sans", "DejaVu Serif"};
   unsigned seed = 7;
   auto next = [&seed](unsigned range) {
@@ -163,8 +174,8 @@ TEST(ParagraphLayoutDraw, DrawsTextBackgroundsAndUnderlines) {
   EXPECT_EQ(background.GetRGBAColor(), 0xFFFFFF00);
   auto baseline = static_cast<sLONG>(std::lround(5 + line.baseline));
   bool blueUnderline = false;
-  for (sLONG y = baseline; y < baseline + 5; ++y) blueUnderline |= gc->GetPixel(40, y).GetBlue() > 200 &&
-                                                                   gc->GetPixel(40, y).GetRed() < 80;
+  for (sLONG y = baseline; y < baseline + 5; ++y)
+    blueUnderline |= gc->GetPixel(40, y).GetBlue() > 200 && gc->GetPixel(40, y).GetRed() < 80;
   EXPECT_TRUE(blueUnderline);
   // The second word is black on white.
   bool dark = false;

@@ -447,8 +447,8 @@ namespace {
 std::string ShownText(const VDocContainerLayout& container) {
   std::string dump;
   container.Dump(dump, 0);
-  const size_t open = dump.find("\"");
-  return dump.substr(open + 1, dump.find("\"", open + 1) - open - 1);
+  const size_t open = dump.find('"');
+  return dump.substr(open + 1, dump.find('"', open + 1) - open - 1);
 }
 
 // A host that writes the page variables its own way.

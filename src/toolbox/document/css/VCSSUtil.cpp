@@ -71,7 +71,8 @@ bool ReadColorArguments(VCSSLexParser& lexer, std::vector<sColorArgument>& outAr
       Real number = lexer.GetCurTokenValueNumber();
       if (!std::isfinite(number) || outArguments.size() >= 4) return false;
       std::string unit;
-      if (token == kCSSTokenDimension && !VCSSUtil::LowerASCII(lexer.GetCurTokenValueIdent().view(), unit)) return false;
+      if (token == kCSSTokenDimension && !VCSSUtil::LowerASCII(lexer.GetCurTokenValueIdent().view(), unit))
+        return false;
       outArguments.push_back({token, number, unit});
       expectValue = false;
     } else if (token == kCSSTokenComma) {

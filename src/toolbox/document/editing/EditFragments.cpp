@@ -92,7 +92,8 @@ void CopyClassStyles(const VDocClassStyleManager& from, VDocClassStyleManager& t
     if (!node.GetClass().IsEmpty()) used.emplace_back(node.GetType(), node.GetClass());
     if (!IsParagraph(&node)) return;
     if (const VTreeTextStyle* runs = static_cast<VDocParagraph&>(node).GetStyles()) {
-      if (runs->GetData()->HasStyleSheet()) used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetData()->GetStylesExt()->GetStyleSheet());
+      if (runs->GetData()->HasStyleSheet())
+        used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetData()->GetStylesExt()->GetStyleSheet());
       for (sLONG i = 0; i < runs->GetChildCount(); ++i)
         if (runs->GetNthChild(i).HasStyleSheet())
           used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetNthChild(i).GetStylesExt()->GetStyleSheet());

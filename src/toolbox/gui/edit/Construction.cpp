@@ -43,7 +43,7 @@ VStyledTextEditView::~VStyledTextEditView() {
   VDragAndDrop::NotifyFrameGone(this, this);
 }
 
-void VStyledTextEditView::_Init(VRefPtr<VDocText> document, bool deferInitialLayout) {
+void VStyledTextEditView::_Init(const VRefPtr<VDocText>& document, bool deferInitialLayout) {
   // An empty text is one empty paragraph, so that the caret has a line to stand on.
   if (document->GetChildCount() == 0) document->AddChild(MakeRef<VDocParagraph>(VString()).Get());
   fDocLayout = VRefPtr<VDocTextLayout>::Adopt(new VDocTextLayout(document.Get()));

@@ -464,7 +464,7 @@ class VStyledTextEditView : public VUserFrame,
   friend class VNoDrawStyledTextEdit;
   friend class VSTEVUseCachedOstrelExp;
 
-  void _Init(VRefPtr<VDocText> document, bool deferInitialLayout);
+  void _Init(const VRefPtr<VDocText>& document, bool deferInitialLayout);
   // The room the text limit leaves for replacing [start, end): how much of `text` may go in.
   VString FitToTextLimit(const VString& text, sLONG start, sLONG end) const;
   void SetSelectionInternal(sLONG anchor, sLONG caret, bool keepColumn);

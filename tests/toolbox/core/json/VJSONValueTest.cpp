@@ -26,7 +26,7 @@ std::string Text(const VJSONValue& value, uLONG options = kJSONWriterWithQuotes)
 TEST(VJSONValue, CopiesShareArraysAndObjects) {
   auto array = MakeRef<VJSONArray>();
   VJSONValue first(array);
-  VJSONValue second = first;
+  VJSONValue second = first;  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
   second.GetArray()->Push(VJSONValue(1));
   EXPECT_EQ(first.GetArray()->GetCount(), 1);
 
@@ -108,7 +108,7 @@ TEST(VJSONValue, StringifyFollowsScriptingRules) {
   object->SetProperty("gone", VJSONValue());
   object->SetProperty("nan", VJSONValue(0.0 / 0.0));
   object->SetProperty("zero", VJSONValue(-0.0));
-  object->SetProperty("day", VJSONValue::Date(951782400000 + 13 * 3600000 + 5 * 60000 + 9042));
+  object->SetProperty("day", VJSONValue::Date(951782400000 + 13 * sLONG8{3600000} + 5 * sLONG8{60000} + 9042));
   object->SetProperty("before", VJSONValue::Date(-1));
   auto array = MakeRef<VJSONArray>();
   array->Push(VJSONValue());

@@ -112,7 +112,8 @@ inline std::string Dump(const VDocNode& container) {
       for (sLONG r = 0; r < child.GetChildCount(); ++r) {
         const VDocNode& row = *child.GetChild(r);
         if (r > 0) out += " ;";
-        for (sLONG c = 0; c < row.GetChildCount(); ++c) out += std::string(c > 0 ? " | " : " ") + Dump(*row.GetChild(c));
+        for (sLONG c = 0; c < row.GetChildCount(); ++c)
+          out += std::string(c > 0 ? " | " : " ") + Dump(*row.GetChild(c));
       }
       out += " ]";
     }
@@ -129,10 +130,14 @@ inline sLONG ExpectedLength(const VDocNode& node) {
       bool last = node.GetParent() && node.GetParent()->IsTextRoot() && node.IsLastChild();
       return static_cast<const VDocParagraph&>(node).GetText().GetLength() + (last ? 0 : 1);
     }
-    case kDOC_NODE_TYPE_TABLECELL: return std::max<sLONG>(sum, 1);
-    case kDOC_NODE_TYPE_TABLEROW: return sum + 1;
-    case kDOC_NODE_TYPE_TABLE: return node.GetChildCount() ? sum : 1;
-    default: return sum;
+    case kDOC_NODE_TYPE_TABLECELL:
+      return std::max<sLONG>(sum, 1);
+    case kDOC_NODE_TYPE_TABLEROW:
+      return sum + 1;
+    case kDOC_NODE_TYPE_TABLE:
+      return node.GetChildCount() ? sum : 1;
+    default:
+      return sum;
   }
 }
 

@@ -28,20 +28,20 @@ TEST(VDocEditorTest, ReplaceKeepsTheStructure) {
   const ReplaceCase cases[] = {
       {"abc", 1, 2, "XY", "aXYc"},
       {"ab¶cd", 1, 4, "", "ad"},
-      {"{h1}ab¶{h2}cd", 1, 4, "", "{h1}ad"},                  // the first paragraph's class wins
+      {"{h1}ab¶{h2}cd", 1, 4, "", "{h1}ad"},                 // the first paragraph's class wins
       {"{h1}abcd", 2, 2, "X/Y/Z", "{h1}abX¶{h1}Y¶{h1}Zcd"},  // new paragraphs take the class
-      {"ab{!}¶cd", 1, 1, "/", "a¶b{!}¶cd"},                   // the break stays after the last part
-      {"ab¶cd{!}¶ef", 1, 4, "", "ad{!}¶ef"},                  // joined: the second's break follows
-      {"ab¶[t: x | y ]cd", 1, 9, "", "ad"},                   // a table covered whole goes
+      {"ab{!}¶cd", 1, 1, "/", "a¶b{!}¶cd"},                  // the break stays after the last part
+      {"ab¶cd{!}¶ef", 1, 4, "", "ad{!}¶ef"},                 // joined: the second's break follows
+      {"ab¶[t: x | y ]cd", 1, 9, "", "ad"},                  // a table covered whole goes
       {"ab¶[t: x | y ]cd", 1, 7, "", "a¶[t:  |  ]cd"},
-      {"ab¶[t: x | y ]cd", 1, 4, "Q", "aQ¶[t:  | y ]cd"},      // a partial table keeps its cells
-      {"[t: xy | zw ]", 1, 4, "", "[t: x | w ]"},              // across cells: only their text
-      {"[t: a ; b ]end", 0, 4, "", "[t:  ]end"},              // a row covered whole goes
-      {"[t: a ; b ]", 2, 2, "Z", "[t: aZ ; b ]"},              // not after the row's end mark
-      {"[t: a ]", 3, 3, "Z", "[t: a ]Z"},                      // after a table that ends the text
-      {"ab¶[t: x ]cd", 0, 3, "", "[t: x ]cd"},                 // a paragraph deleted whole
+      {"ab¶[t: x | y ]cd", 1, 4, "Q", "aQ¶[t:  | y ]cd"},  // a partial table keeps its cells
+      {"[t: xy | zw ]", 1, 4, "", "[t: x | w ]"},          // across cells: only their text
+      {"[t: a ; b ]end", 0, 4, "", "[t:  ]end"},           // a row covered whole goes
+      {"[t: a ; b ]", 2, 2, "Z", "[t: aZ ; b ]"},          // not after the row's end mark
+      {"[t: a ]", 3, 3, "Z", "[t: a ]Z"},                  // after a table that ends the text
+      {"ab¶[t: x ]cd", 0, 3, "", "[t: x ]cd"},             // a paragraph deleted whole
       {"ab", 0, -1, "", ""},
-      {"ab", 5, 9, "c", "abc"},                                 // clamped
+      {"ab", 5, 9, "c", "abc"},  // clamped
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.before);
@@ -142,8 +142,9 @@ TEST(VDocEditorTest, MergeAndUnmergeKeepTheText) {
 
 TEST(VDocEditorTest, FragmentsCarryParagraphsTablesAndStyles) {
   auto source = Doc("{h1}one¶two¶[t: a | b ]three");
-  source->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("h1"), true)->SetTextIndent(
-      VDimensionCSS(20));
+  source->GetClassStyleManager()
+      ->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("h1"), true)
+      ->SetTextIndent(VDimensionCSS(20));
   VDocEditor from(source.Get());
   VRefPtr<VDocText> fragment = from.CopyRange(1, 6);
   EXPECT_EQ(Dump(*fragment), "{h1}ne¶tw");
@@ -254,9 +255,13 @@ TEST(VDocEditorTest, RandomEditsKeepInvariants) {
       sLONG s = static_cast<sLONG>(random() % (length + 1));
       sLONG e = std::min<sLONG>(length, s + static_cast<sLONG>(random() % 5));
       switch (random() % 6) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
           VString inserted;
-          for (int k = static_cast<int>(random() % 4); k > 0; --k) inserted.AppendUniChar("ab/"[random() % 3] == '/' ? kParagraphEnd : static_cast<UniChar>("ab/"[random() % 2]));
+          for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            inserted.AppendUniChar("ab/"[random() % 3] == '/' ? kParagraphEnd
+                                                              : static_cast<UniChar>("ab/"[random() % 2]));
           sLONG from = s, to = e;
           editor.ReplaceText(from, to, inserted);
           const VString after = editor.GetText();
