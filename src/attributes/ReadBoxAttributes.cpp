@@ -10,7 +10,6 @@ namespace {
 
 // Levels as bits, for the levels at which an attribute does not apply.
 constexpr uLONG Bit(sLONG level) { return 1u << level; }
-constexpr uLONG kNoLevel = 0;
 
 enum eBoxGroup : sLONG { kGroupMargin, kGroupPadding, kGroupBorderStyle, kGroupBorderColor, kGroupBorderWidth };
 
