@@ -45,13 +45,37 @@ void LayOutAndDraw(VTeskObject& document) {
   if (pages > 1) DrawPage(*layout, pages - 1);
 }
 
-void SaveAndReload(VTeskObject& document) {
+// The document as our dialect writes it, pictures left in the HTML.
+std::string Dialect(VTeskObject& document) {
+  VString html;
+  VDocHTMLParserSerializer::Get()->Serialize(*document.GetTextLayout()->GetDocument(), html, 0, 0, 0, nullptr, nullptr,
+                                             nullptr);
+  return html.ToUTF8();
+}
+
+// The document saved as a package and read back; null when it refuses to be saved.
+VRefPtr<VTeskObject> Reloaded(VTeskObject& document) {
   VMemoryBuffer package;
-  if (!document.SavePackage(&package, kFuzzZipLevel, 0)) return;
+  if (!document.SavePackage(&package, kFuzzZipLevel, 0)) return nullptr;
   VRefPtr<VTeskObject> reloaded = NewDocumentObject();
   VError error = VE_OK;
   if (!reloaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), &error))
     Fail("a saved package does not read back");
+  return reloaded;
+}
+
+// What was read from outside may be written in a normalised form (a damaged data URI, say);
+// from then on, saving and reading again keeps the document as it is.
+void SaveAndReload(VTeskObject& document) {
+  VRefPtr<VTeskObject> saved = Reloaded(document);
+  if (!saved) return;
+  VRefPtr<VTeskObject> savedAgain = Reloaded(*saved);
+  if (!savedAgain) Fail("a document read from a package cannot be saved again");
+  if (Dialect(*savedAgain) != Dialect(*saved)) {
+    if (std::getenv("TESK_FUZZ_VERBOSE"))
+      std::fprintf(stderr, "%s\n----\n%s\n", Dialect(*saved).c_str(), Dialect(*savedAgain).c_str());
+    Fail("a package saved again reads back different");
+  }
 }
 
 void Export(VTeskObject& document) {
