@@ -148,10 +148,14 @@ void VDocTextInterface::ClampRange(sLONG& start, sLONG& end) const {
 void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
   if (IsBody()) {
     fLayout.InvalidateRange(start, end);
-    // A deletion that ran into a table leaves it changed, just after the edited text.
+    // A deletion that ran into a table leaves it changed, just after the edited text; one
+    // that took a table's last rows and ran past it leaves it changed just before.
     const sLONG last = fRoot->FindChildAt(end);
     const VDocNode* next = last >= 0 ? fRoot->GetChild(last + 1) : nullptr;
     if (next && next->GetType() == kDOC_NODE_TYPE_TABLE) fLayout.InvalidateParagraph(next);
+    const sLONG first = start > 0 ? fRoot->FindChildAt(start - 1) : -1;
+    const VDocNode* previous = first >= 0 ? fRoot->GetChild(first) : nullptr;
+    if (previous && previous->GetType() == kDOC_NODE_TYPE_TABLE) fLayout.InvalidateParagraph(previous);
   } else {
     fLayout.InvalidateArea(*fRoot);
   }
