@@ -53,10 +53,10 @@ std::string Dialect(VTeskObject& document) {
   return html.ToUTF8();
 }
 
-// The document saved as a package and read back; null when it refuses to be saved.
+// The document saved as a package and read back.
 VRefPtr<VTeskObject> Reloaded(VTeskObject& document) {
   VMemoryBuffer package;
-  if (!document.SavePackage(&package, kFuzzZipLevel, 0)) return nullptr;
+  if (!document.SavePackage(&package, kFuzzZipLevel, 0)) Fail("a document that reads does not save");
   VRefPtr<VTeskObject> reloaded = NewDocumentObject();
   VError error = VE_OK;
   if (!reloaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), &error))
@@ -68,9 +68,7 @@ VRefPtr<VTeskObject> Reloaded(VTeskObject& document) {
 // from then on, saving and reading again keeps the document as it is.
 void SaveAndReload(VTeskObject& document) {
   VRefPtr<VTeskObject> saved = Reloaded(document);
-  if (!saved) return;
   VRefPtr<VTeskObject> savedAgain = Reloaded(*saved);
-  if (!savedAgain) Fail("a document read from a package cannot be saved again");
   if (Dialect(*savedAgain) != Dialect(*saved)) {
     if (std::getenv("TESK_FUZZ_VERBOSE"))
       std::fprintf(stderr, "%s\n----\n%s\n", Dialect(*saved).c_str(), Dialect(*savedAgain).c_str());
@@ -80,7 +78,7 @@ void SaveAndReload(VTeskObject& document) {
 
 void Export(VTeskObject& document) {
   VMemoryBuffer docx;
-  document.ExportDocx(&docx, kFuzzZipLevel, 0, nullptr);
+  if (!document.ExportDocx(&docx, kFuzzZipLevel, 0, nullptr)) Fail("a document that reads does not export");
 }
 
 }  // namespace

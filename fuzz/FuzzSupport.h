@@ -24,9 +24,9 @@ inline std::string_view Bytes(const uint8_t* data, size_t size) {
 VRefPtr<VTeskObject> NewDocumentObject(VDocText* content = nullptr);
 
 // Lays the document out to its last page and draws its first and last pages, saves it as a
-// package and reads that package back, and exports it as .docx. A step may refuse the document
-// with an error; the package it saved must read back. Errors that refusals pushed are dropped,
-// so the next input starts clean.
+// package and reads that package back twice, and exports it as .docx. A document that was read
+// must save, read back, keep itself through a second save, and export. Errors pushed on the way
+// are dropped, so the next input starts clean.
 void ExerciseDocument(VTeskObject& document);
 
 // An off-screen editing view in a window frame, focused, with a document object attached to it

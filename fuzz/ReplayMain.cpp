@@ -1,7 +1,8 @@
 // Runs a fuzz target's entry once on every file of the folders it is given (the seeds and the
 // inputs that once failed), so that the ordinary build's tests replay them without libFuzzer.
-// A folder that does not exist holds nothing.
+// A folder that does not exist holds nothing. Each input's time goes to the error output.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +30,10 @@ bool Replay(const std::filesystem::path& file) {
   if (!in) return false;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::fprintf(stderr, "%s\n", file.c_str());
+  const auto start = std::chrono::steady_clock::now();
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::fprintf(stderr, "  %lld ms\n", static_cast<long long>(took.count()));
   return true;
 }
 

@@ -1,12 +1,16 @@
 // Any bytes, read as a sequence of a user's events on an editing view (keys, clicks and drags,
 // the clipboard, undo and redo, drawing, composition, scrolling, page modes): the view never
-// fails, its selection stays inside the text, and undoing everything brings back the first
-// document; the document it ends with is laid out, saved and exported.
+// fails, its selection stays inside the text, its layout after the edits is the one a fresh
+// layout of its document makes, and undoing everything brings back the first document; the
+// document it ends with is laid out, saved and exported.
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "fuzz/FuzzSupport.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/gui/VScrap.h"
+#include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 namespace {
@@ -164,6 +168,23 @@ void CheckSelection(const VTeskView& view) {
   if (start < 0 || start > end || end > view.GetTextLength()) fuzz::Fail("the selection left the text");
 }
 
+// The view's layout, brought up to date after its edits, against a new layout of the same
+// document. An embedded layout takes its width from the view, so only pages and drafts compare.
+void CheckLayout(VTeskView& view) {
+  const sLONG mode = view.GetLayoutPageMode();
+  if (mode != kLayoutPageModePage && mode != kLayoutPageModeDraft) return;
+  view._UpdateLayout(false);
+  VDocTextLayout* shown = view.GetDocTextLayout();
+  shown->Layout();
+  VRefPtr<VDocTextLayout> fresh = MakeRef<VDocTextLayout>(shown->GetDocument(), static_cast<eLayoutPageMode>(mode));
+  fresh->Layout();
+  if (shown->Dump() != fresh->Dump()) {
+    if (std::getenv("TESK_FUZZ_VERBOSE"))
+      std::fprintf(stderr, "%s\n----\n%s\n", shown->Dump().c_str(), fresh->Dump().c_str());
+    fuzz::Fail("the view's layout after its edits is not the fresh layout of its document");
+  }
+}
+
 }  // namespace
 }  // namespace nubo
 
@@ -177,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Send(*shown.view, scrap, bytes);
     CheckSelection(*shown.view);
   }
+  CheckLayout(*shown.view);
   shown.UndoAll();
   if (shown.Saved() != first) fuzz::Fail("undoing everything does not bring back the first document");
   shown.view->DoRedo();
