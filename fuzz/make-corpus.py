@@ -85,9 +85,6 @@ ATTRIBUTE_SEEDS = {
     "formats.txt": 'd dateModified="2020-01-02T03:04:05Z"&unknownName=1\np0 marginLeftOutside="1in"\n',
 }
 
-# View events: the first byte of each event picks it; the fuzzer decodes the rest.
-EVENT_COUNT = 16
-
 
 def write(folder, name, content):
     path = CORPUS / folder / name
@@ -144,7 +141,9 @@ def main():
     for name, text in ATTRIBUTE_SEEDS.items():
         write("attribute_values_fuzzer", name, text)
 
-    # Typing, keys, clicks and drags, the clipboard, undo and redo, in turn, then at random.
+    # View events: the first byte of each event picks it (its value modulo the number of kinds,
+    # in the fuzzer's order), the bytes after it say how. Typing, keys, clicks and drags, the
+    # clipboard, undo and redo, in turn, then at random.
     write("view_events_fuzzer", "typing-undo.bin", bytes([0, 1, 0, 3, 0, 4, 1, 8, 8, 0, 9, 9, 1, 10]))
     write("view_events_fuzzer", "clipboard.bin",
           bytes([11, 5, 6, 15, 2, 7, 0, 7, 1, 8, 8, 9, 12, 3, 40, 60, 120, 200, 0]))
