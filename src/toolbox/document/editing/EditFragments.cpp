@@ -1,4 +1,6 @@
 // Copies of a range as a fragment, and fragments put into the text.
+#include <unordered_set>
+
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/editing/VDocEditor.h"
 
@@ -92,7 +94,8 @@ void CopyClassStyles(const VDocClassStyleManager& from, VDocClassStyleManager& t
     if (!node.GetClass().IsEmpty()) used.emplace_back(node.GetType(), node.GetClass());
     if (!IsParagraph(&node)) return;
     if (const VTreeTextStyle* runs = static_cast<VDocParagraph&>(node).GetStyles()) {
-      if (runs->GetData()->HasStyleSheet()) used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetData()->GetStylesExt()->GetStyleSheet());
+      if (runs->GetData()->HasStyleSheet())
+        used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetData()->GetStylesExt()->GetStyleSheet());
       for (sLONG i = 0; i < runs->GetChildCount(); ++i)
         if (runs->GetNthChild(i).HasStyleSheet())
           used.emplace_back(kDOC_NODE_TYPE_CLASS_STYLE, runs->GetNthChild(i).GetStylesExt()->GetStyleSheet());
@@ -141,10 +144,14 @@ void VDocEditor::ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocTex
   }
   VDocText* document = GetDocument();
   if (document) {
-    // Ids stay unique: a node whose id the document has already gets a new one.
+    // Ids stay unique: a node whose id the document has already gets a new one. The
+    // document is walked once for all of them, however many nodes the fragment brings.
+    std::unordered_set<VString> ids;
+    for (auto& item : items) VisitTree(*item, [&ids](VDocNode& node) { ids.insert(node.GetID()); });
+    const std::unordered_set<VString> taken = document->FindNodeIDs(ids);
     for (auto& item : items)
-      VisitTree(*item, [document](VDocNode& node) {
-        if (document->RetainNode(node.GetID())) node.SetID(VString());
+      VisitTree(*item, [&taken](VDocNode& node) {
+        if (taken.count(node.GetID())) node.SetID(VString());
       });
     CopyClassStyles(*fragment.GetClassStyleManager(), *document->GetClassStyleManager(), *fRoot, false);
   }
