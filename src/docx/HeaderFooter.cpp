@@ -241,19 +241,21 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
   const sLONG left = std::max<sLONG>(0, TWIPS(margin.left));
   const sLONG right = std::max<sLONG>(0, TWIPS(margin.right));
-  sLONG base = 0;
+  // Lengths reach the largest twips there are: their sums are taken in 64 bits.
+  sLONG8 base = 0;
   if (!header) {
-    base = pageHeight - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
+    base = sLONG8{pageHeight} - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
     if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
       base += TWIPS(sectionStyle->GetBorderWidth().bottom);
   }
-  const sLONG top = std::max<sLONG>(0, base + TWIPS(margin.top));
-  const sLONG width =
-      std::max<sLONG>(1, pageWidth - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
-  sLONG height = kAutoFitBoxHeightTWIPS;
+  const sLONG8 top = std::max<sLONG8>(0, base + TWIPS(margin.top));
+  const sLONG8 width = std::max<sLONG8>(
+      1, sLONG8{pageWidth} - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
+  sLONG8 height = kAutoFitBoxHeightTWIPS;
   if (!fHeaderFooterAutoFit)
-    height = std::max<sLONG>(1, TWIPS(header ? pageMargin.top : pageMargin.bottom) - outline.width - TWIPS(margin.top) -
-                                    TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
+    height =
+        std::max<sLONG8>(1, sLONG8{TWIPS(header ? pageMargin.top : pageMargin.bottom)} - outline.width -
+                                TWIPS(margin.top) - TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
   const sLONG8 cx = (TWIPS(padding.left) + width + TWIPS(padding.right)) * kEMUPerTwip;
   const sLONG8 cy = (TWIPS(padding.top) + height + TWIPS(padding.bottom)) * kEMUPerTwip;
   const sLONG half = outline.width / 2;
@@ -288,7 +290,7 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
     writer.WriteTextElement("wp:posOffset", VString::FromLong(offset));
     writer.CloseElement(name);
   };
-  position("wp:positionH", (left + half) * kEMUPerTwip);
+  position("wp:positionH", (sLONG8{left} + half) * kEMUPerTwip);
   position("wp:positionV", (top + half) * kEMUPerTwip);
   writer.OpenElement("wp:extent");
   writer.AddIntAttribute("cx", cx);

@@ -148,7 +148,8 @@ VString BodyEntryNameFromTitle(const VString& title, const VString& defaultTitle
   VString safe;
   for (VIndex i = 0; i < name.GetLength() && safe.GetLength() < kMaxEntryNameLength; ++i) {
     UniChar c = name[i];
-    bool unsafe = c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F;
+    // A colon second would make the name a drive letter's path, which archives refuse.
+    bool unsafe = c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F || (c == u':' && safe.GetLength() == 1);
     // A cut never leaves half of a surrogate pair.
     if (IsHighSurrogate(c) && safe.GetLength() + 1 >= kMaxEntryNameLength) break;
     safe.AppendUniChar(unsafe ? u'_' : c);

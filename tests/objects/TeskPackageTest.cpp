@@ -73,8 +73,9 @@ TEST(TeskPackage, EntryNamesNeverLeaveTheArchive) {
   struct Case {
     const char* title;
     const char* entry;
-  } titles[] = {{"Letter", "Letter.html"}, {"a/.b", "a_.b.html"}, {"../x", ".._x.html"},
-                {"", "Untitled.html"},     {"..", "_.html"},      {"tab\there", "tab_here.html"}};
+  } titles[] = {{"Letter", "Letter.html"},   {"a/.b", "a_.b.html"},  {"../x", ".._x.html"},
+                {"", "Untitled.html"},       {"..", "_.html"},       {"tab\there", "tab_here.html"},
+                {"C:notes", "C_notes.html"}, {"Re: x", "Re: x.html"}};
   for (const Case& c : titles) EXPECT_EQ(BodyEntryNameFromTitle(c.title, "Untitled").ToUTF8(), c.entry) << c.title;
   EXPECT_EQ(BodyEntryNameFromTitle(VString(std::u16string(500, u'x')), "").GetLength(), 120 + 5);
 

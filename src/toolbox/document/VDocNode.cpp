@@ -85,6 +85,16 @@ bool VDocNode::HasID(const VString& id) const {
   return WriteGeneratedID(fGeneratedID, buffer) == id.view();
 }
 
+const VString* VDocNode::FindIDAmong(const std::unordered_set<VString>& ids) const {
+  if (fIDText) {
+    auto found = ids.find(*fIDText);
+    return found != ids.end() ? &*found : nullptr;
+  }
+  GeneratedIDBuffer buffer;
+  auto found = ids.find(VString(WriteGeneratedID(fGeneratedID, buffer)));
+  return found != ids.end() ? &*found : nullptr;
+}
+
 bool VDocNode::HasGeneratedID() const { return fGeneratedID != 0 || IsGeneratedID(*fIDText); }
 
 VDocText* VDocNode::GetDocumentNode() const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "toolbox/core/VObject.h"
@@ -43,6 +44,8 @@ class VDocNode : public IRefCountable {
   void SetID(const VString& id);
   // True when the node's id is `id`; unlike GetID, it writes no generated id out.
   bool HasID(const VString& id) const;
+  // The one of `ids` that is the node's id, or null; it writes no generated id out either.
+  const VString* FindIDAmong(const std::unordered_set<VString>& ids) const;
   // True when the node's id is a generated one (as IsGeneratedID tells of its text).
   bool HasGeneratedID() const;
   static VString GenerateID();

@@ -20,6 +20,13 @@ VDocNode* FindInSubtree(VDocNode* node, const VString& id) {
   return nullptr;
 }
 
+void CollectIDsInSubtree(const VDocNode* node, const std::unordered_set<VString>& ids,
+                         std::unordered_set<VString>& outFound) {
+  if (!node) return;
+  if (const VString* id = node->FindIDAmong(ids)) outFound.insert(*id);
+  for (sLONG i = 0; i < node->GetChildCount(); ++i) CollectIDsInSubtree(node->GetChild(i), ids, outFound);
+}
+
 }  // namespace
 
 VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<VDocClassStyleManager>()) {}
@@ -128,6 +135,17 @@ void VDocText::ClearFixedNodesBut(const VString& id) {
     return true;
   });
   for (const auto& node : removed) UnlinkRoot(node.Get());
+}
+
+std::unordered_set<VString> VDocText::FindNodeIDs(const std::unordered_set<VString>& ids) const {
+  std::unordered_set<VString> found;
+  if (ids.empty()) return found;
+  CollectIDsInSubtree(this, ids, found);
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
+    for (const auto& [key, container] : Slots(which)) CollectIDsInSubtree(container.Get(), ids, found);
+  }
+  for (const auto& node : fFixedNodes) CollectIDsInSubtree(node.Get(), ids, found);
+  return found;
 }
 
 VRefPtr<VDocNode> VDocText::RetainNode(const VString& id) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ class VDocText : public VDocNode {
   // The node with the id in the body, a header, a footer or the floating nodes; null when
   // there is none. The caller gets a reference.
   VRefPtr<VDocNode> RetainNode(const VString& id) const;
+  // The ones of `ids` that nodes of the document have, in one walk of all its nodes.
+  std::unordered_set<VString> FindNodeIDs(const std::unordered_set<VString>& ids) const;
 
   // Bookmarks, in the order they were added. Positions are clamped to the body.
   void AddOrReplaceBookmark(const VString& name, sLONG start, sLONG end);

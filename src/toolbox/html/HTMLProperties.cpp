@@ -108,10 +108,13 @@ std::optional<VDimensionCSS> ReadLength(eDocProperty id, const VString& text, co
 
 VString LengthText(const VDimensionCSS& length) { return length.IsEmpty() ? VString("auto") : length.ToStringCSS(); }
 
+// Characters that end or break a CSS string in an attribute, and the noncharacters that XML
+// cannot carry, go as CSS escapes.
 VString QuoteCSSString(const VString& text) {
   VString quoted("\"");
   for (UniChar c : text.u16()) {
-    if (c == u'"' || c == u'\\' || c == u'<' || c == u'\n' || c == u'\r' || c == u'\f' || c < 0x20) {
+    if (c == u'"' || c == u'\\' || c == u'<' || c == u'\n' || c == u'\r' || c == u'\f' || c < 0x20 || c == 0xFFFE ||
+        c == 0xFFFF) {
       quoted.AppendUniChar(u'\\').AppendString(VString::FromHexLong(c)).AppendUniChar(u' ');
     } else {
       quoted.AppendUniChar(c);

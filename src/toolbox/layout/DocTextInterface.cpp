@@ -145,13 +145,23 @@ void VDocTextInterface::ClampRange(sLONG& start, sLONG& end) const {
   end = std::clamp(end, start, length);
 }
 
+void VDocTextInterface::InvalidateAcrossTableEdges(sLONG start, sLONG end) {
+  auto isTable = [](const VDocNode* node) { return node && node->GetType() == kDOC_NODE_TYPE_TABLE; };
+  // A deletion from a paragraph into a table leaves the table changed just after the edited
+  // text, and one from a table into the paragraph after it leaves that paragraph changed.
+  const sLONG last = fRoot->FindChildAt(end);
+  const VDocNode* next = last >= 0 ? fRoot->GetChild(last + 1) : nullptr;
+  if (next && (isTable(next) || isTable(fRoot->GetChild(last)))) fLayout.InvalidateParagraph(next);
+  // One that took a table's last rows and ran on past it leaves the table changed just before.
+  const sLONG first = start > 0 ? fRoot->FindChildAt(start - 1) : -1;
+  const VDocNode* previous = first >= 0 ? fRoot->GetChild(first) : nullptr;
+  if (isTable(previous)) fLayout.InvalidateParagraph(previous);
+}
+
 void VDocTextInterface::TextChanged(sLONG start, sLONG end) {
   if (IsBody()) {
     fLayout.InvalidateRange(start, end);
-    // A deletion that ran into a table leaves it changed, just after the edited text.
-    const sLONG last = fRoot->FindChildAt(end);
-    const VDocNode* next = last >= 0 ? fRoot->GetChild(last + 1) : nullptr;
-    if (next && next->GetType() == kDOC_NODE_TYPE_TABLE) fLayout.InvalidateParagraph(next);
+    InvalidateAcrossTableEdges(start, end);
   } else {
     fLayout.InvalidateArea(*fRoot);
   }

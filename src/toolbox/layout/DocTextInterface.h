@@ -118,6 +118,9 @@ class VDocTextInterface final : public IDocText {
   void ClampRange(sLONG& start, sLONG& end) const;
   // Marks [start, end) of this text space stale (the positions as they are after the edit).
   void TextChanged(sLONG start, sLONG end);
+  // Marks the body's nodes stale that an edit of [start, end) changed across a table's edge,
+  // outside the edited positions.
+  void InvalidateAcrossTableEdges(sLONG start, sLONG end);
   // Marks everything stale: style sheets, settings or the whole content changed.
   void DocumentChanged();
   // Marks the text space that holds a node of the document stale.

@@ -1,4 +1,6 @@
 // Copies of a range as a fragment, and fragments put into the text.
+#include <unordered_set>
+
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/editing/VDocEditor.h"
 
@@ -142,10 +144,14 @@ void VDocEditor::ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocTex
   }
   VDocText* document = GetDocument();
   if (document) {
-    // Ids stay unique: a node whose id the document has already gets a new one.
+    // Ids stay unique: a node whose id the document has already gets a new one. The
+    // document is walked once for all of them, however many nodes the fragment brings.
+    std::unordered_set<VString> ids;
+    for (auto& item : items) VisitTree(*item, [&ids](VDocNode& node) { ids.insert(node.GetID()); });
+    const std::unordered_set<VString> taken = document->FindNodeIDs(ids);
     for (auto& item : items)
-      VisitTree(*item, [document](VDocNode& node) {
-        if (document->RetainNode(node.GetID())) node.SetID(VString());
+      VisitTree(*item, [&taken](VDocNode& node) {
+        if (taken.count(node.GetID())) node.SetID(VString());
       });
     CopyClassStyles(*fragment.GetClassStyleManager(), *document->GetClassStyleManager(), *fRoot, false);
   }
