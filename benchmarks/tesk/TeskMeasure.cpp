@@ -79,6 +79,7 @@ bool ExportRounds(ITeskIntf& document, int rounds) {
 int MeasureThreads(CTesk& tesk, const char* path, int threads, int rounds) {
   const VString html = VDocHTMLParserSerializer::DecodeHTMLBytes(ReadFile(path));
   std::vector<host::HostDocument> documents;
+  documents.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i)
     documents.push_back(host::WrapDocument(tesk, tesk.CreateDocumentObjectFromHTML(html, nullptr)));
   for (const host::HostDocument& document : documents)

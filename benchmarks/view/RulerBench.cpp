@@ -107,7 +107,8 @@ void BM_TableColumnDragStep(benchmark::State& state) {
   VEventMgr::SetModifiers(0);
   view.DoMouseUp(VMouseEvent(VPoint(x, border.GetY()), 0, 1));
   // The share of outward steps that did resize the first column (1: all of them).
-  state.counters["resized"] = static_cast<double>(moved) / static_cast<double>((state.iterations() + 1) / 2);
+  const auto outwardSteps = (state.iterations() + 1) / 2;
+  state.counters["resized"] = static_cast<double>(moved) / static_cast<double>(outwardSteps);
   state.counters["pages"] = static_cast<double>(view.GetDocTextLayout()->GetPageCount());
 }
 

@@ -299,7 +299,7 @@ VString VLayoutEditDelegate::SectionClassForEdit() const {
   const sLONG section = fView.GetSectionIndexFromCharPos(start);
   const ePageSection kind = fView.GetSubSectionFromCharPos(start);
   // A kind of page the section does not style apart takes the section's own class.
-  const VString own = VDocNode::GetClassPageSection(kind, section);
+  VString own = VDocNode::GetClassPageSection(kind, section);
   if (kind != kPAGE_SECTION_ALL && fView.RetainClassStyle(own, kDOC_NODE_TYPE_DIV)) return own;
   return VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section);
 }

@@ -244,7 +244,9 @@ TEST_F(DragAndDropTest, DamagedDropsDropNothingAndChangeNothing) {
       {&SCRAP_KIND_HTML, "\xff\xfe<b>not UTF-8</b>"},
       {&SCRAP_KIND_TEXT, oddUTF16},
   };
-  for (const auto& [kind, bytes] : damaged) {
+  for (const auto& damage : damaged) {
+    const VString* kind = damage.kind;
+    const std::string& bytes = damage.bytes;
     ExpectNoChange([&] {
       auto drag = Outside([&](VScrap& scrap) {
         scrap.PutText(VString("fallback"));

@@ -1,7 +1,6 @@
 // Floating nodes on the pages: which one a point falls on, where one shows, and the anchor
 // that places one elsewhere. The anchor is the inverse of placing: an offset from the side of
 // the origin (the paper, or the header or footer) that the node is aligned to.
-#include <ranges>
 
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/css/ICSSUtil.h"
@@ -80,8 +79,8 @@ VString VDocTextLayout::GetFixedNodeIDFromPos(sLONG page, const VPoint& point) c
   // Drawn behind the text first, then in front, each in document order: the top one is the
   // last drawn that holds the point.
   for (const bool inFront : {true, false})
-    for (const VPageFloat& node : std::views::reverse(floats))
-      if (node.inFront == inFront && node.bounds.HitTest(point)) return node.node->GetID();
+    for (auto node = floats.rbegin(); node != floats.rend(); ++node)
+      if (node->inFront == inFront && node->bounds.HitTest(point)) return node->node->GetID();
   return VString();
 }
 

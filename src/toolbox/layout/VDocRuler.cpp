@@ -126,8 +126,6 @@ void VDocRuler::AddMark(sLONG type, bool horizontal, GReal at, sLONG index) {
     grab = VRect(x - kMarkHalf, band.GetTop() + 7, 2 * kMarkHalf + 1, 13);
   } else if (type == kRulerTableColumn) {
     grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, band.GetHeight() / 2);
-  } else if (type == kRulerTableColumn) {
-    grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, band.GetHeight() / 2);
   } else if (type == kRulerStartMargin || type == kRulerEndMargin) {
     // The indents of a paragraph at the margin lie over it: the margin keeps the band's top.
     grab = VRect(x - kEdgeGrab, band.GetTop(), 2 * kEdgeGrab + 1, kMarginStrip);

@@ -50,7 +50,8 @@ std::string Look(VDocTextLayout& layout) {
   layout.DrawPage(*gc, 0, VPoint(0, 0), 1);
   sLONG stride = 0;
   const uBYTE* rows = gc->GetPixelRows(stride);
-  look.append(reinterpret_cast<const char*>(rows), static_cast<size_t>(stride * gc->GetPixelHeight()));
+  look.append(reinterpret_cast<const char*>(rows),
+              static_cast<size_t>(stride) * static_cast<size_t>(gc->GetPixelHeight()));
   return look;
 }
 
