@@ -427,8 +427,14 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
   // Scripts: common characters (spaces, punctuation) take the script around them.
   std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
-  // The fonts are held by the runs and the font table while the items are made.
+  // The fonts are held by the runs, the font table and `held` while the items are made: a
+  // memo entry that another code point takes over, or a font table that starts afresh, may
+  // drop the last other hold on a font that earlier characters still point at.
   std::vector<VFont*> charFonts(static_cast<size_t>(shownLength), nullptr);
+  std::vector<VRefPtr<VFont>> held;
+  auto hold = [&held](VRefPtr<VFont> font) {
+    if (font && (held.empty() || held.back() != font)) held.push_back(std::move(font));
+  };
   CoverageMemo& coverage = ThreadCoverageMemo();
   CodePointMemo& memo = ThreadCodePointMemo();
   for (sLONG i = 0; i < shownLength;) {
@@ -442,6 +448,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     if (info.smallCap && font) {
       smallCaps = fonts.Get(font->GetName(kFontNameFull), font->GetSize() * kSmallCapsSizeRatio, font->GetFace());
       font = smallCaps.Get();
+      hold(smallCaps);
     }
     const CodePointTraits& traits = TraitsOf(memo, c);
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
@@ -450,6 +457,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     } else if (!traits.needsNoGlyph && font) {
       Coverage& known = coverage[static_cast<size_t>(c) & (kCoverageMemoSize - 1)];
       if (known.base.Get() != font || known.codePoint != c) {
+        hold(std::move(known.base));
+        hold(std::move(known.font));
         VRefPtr<VFont> base(font);
         known = {base, c, fonts.Covering(base, c)};
       }

@@ -214,5 +214,15 @@ TEST(ParagraphLayoutPlacing, TextTransformsMapBackToTheText) {
   EXPECT_EQ(layout.GetCharIndexFromPos(VPoint(e - 1, 5)), 5);
 }
 
+// Each thread remembers which font covers a code point the paragraph's font lacks. A later
+// paragraph whose next code point takes over that memo entry must not drop the last hold on a
+// fallback font that its earlier characters are already set in.
+TEST(ParagraphLayoutFonts, AFallbackFontOutlivesTheMemoEntryThatHeldIt) {
+  // U+4E00 and U+4F00 lack glyphs in Liberation Serif and share a memo entry.
+  const std::string before = DumpLayout(*MakeParagraph("\xE4\xB8\x80\xE4\xBC\x80"), 200, true);
+  DumpLayout(*MakeParagraph("\xE4\xB8\x80"), 200, true);  // the entry now holds U+4E00's font
+  EXPECT_EQ(DumpLayout(*MakeParagraph("\xE4\xB8\x80\xE4\xBC\x80"), 200, true), before);
+}
+
 }  // namespace
 }  // namespace nubo
