@@ -1,16 +1,14 @@
 // Reading attributes of one word of the 10-page and the 1,000-page report: the cost follows
 // the word, not the document, and nothing is laid out (the "pages" counter stays 0).
 //
-// The reports come from the make-report tool: TESK_MAKE_REPORT names it, else the copy in
-// the shared tools folder.
+// The reports come from the make-report tool that TESK_MAKE_REPORT names.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "attributes/AttributeTables.h"
+#include "benchmarks/MakeReport.h"
 #include "objects/VTeskObject.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
@@ -18,21 +16,7 @@
 namespace {
 
 using namespace nubo;
-
-// The report comes from the program that TESK_MAKE_REPORT names, run with the page count.
-std::string MakeReport(int pages) {
-  const char* tool = std::getenv("TESK_MAKE_REPORT");
-  if (!tool) return {};
-  std::string command = std::string(tool) + " " + std::to_string(pages);
-  std::string html;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[1 << 16];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) html.append(buffer, read);
-    pclose(pipe);
-  }
-  return html;
-}
+using bench::MakeReport;
 
 // One document per size, kept for the whole run.
 VTeskObject* Report(int pages) {

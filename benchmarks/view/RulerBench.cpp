@@ -8,11 +8,10 @@
 // The reports come from the make-report tool that TESK_MAKE_REPORT names.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "benchmarks/MakeReport.h"
 #include "toolbox/gui/VEvent.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "view/VTeskView.h"
@@ -20,25 +19,12 @@
 namespace {
 
 using namespace nubo;
+using bench::MakeReport;
 
 constexpr GReal kViewWidth = 800;
 constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
 // How far each step moves the mouse, in frame units, back and forth.
 constexpr GReal kStep = 3;
-
-std::string MakeReport(int pages) {
-  const char* tool = std::getenv("TESK_MAKE_REPORT");
-  if (!tool) return {};
-  const std::string command = std::string(tool) + " " + std::to_string(pages);
-  std::string html;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[1 << 16];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) html.append(buffer, read);
-    pclose(pipe);
-  }
-  return html;
-}
 
 // The first table at or after the middle of the body; null for none.
 const VDocNode* MiddleTable(const VDocText& document) {

@@ -23,12 +23,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "benchmarks/MakeReport.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VEvent.h"
@@ -38,24 +37,11 @@
 namespace {
 
 using namespace nubo;
+using bench::MakeReport;
 
 constexpr GReal kViewWidth = 800;
 constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
 constexpr sLONG kBookmarks = 200;
-
-std::string MakeReport(int pages) {
-  const char* tool = std::getenv("TESK_MAKE_REPORT");
-  if (!tool) return {};
-  const std::string command = std::string(tool) + " " + std::to_string(pages);
-  std::string html;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[1 << 16];
-    size_t read = 0;
-    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) html.append(buffer, read);
-    pclose(pipe);
-  }
-  return html;
-}
 
 // One parsed report per size, kept for the whole run; each benchmark works on a copy.
 const VDocText* Report(int pages) {
