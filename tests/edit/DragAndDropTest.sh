@@ -7,25 +7,8 @@
 #   DragAndDropTest.sh BIN_DIR
 set -euo pipefail
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-editor_pids=()
-cleanup() {
-  for pid in "${editor_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=virtual-display.sh
+source "$(dirname "$0")/virtual-display.sh"
 mkdir -m 700 "$work/runtime"
 
 # Large text, so that the words lie well apart on the page.
@@ -36,7 +19,7 @@ printf '<html><body><p style="font-size:20pt">Other</p></body></html>\n' >"$work
 window=""
 open_window() {  # file name; sets $window
   XDG_RUNTIME_DIR="$work/runtime" "$bin/tesk-edit" "$work/$1" >/dev/null 2>>"$work/editor.log" &
-  editor_pids+=($!)
+  test_pids+=($!)
   window=$(timeout 20 xdotool search --sync --name "^${1//./\\.} - Tesk\$" | head -n1)
   [[ -n "$window" ]] || { echo "no window for $1"; cat "$work/editor.log"; exit 1; }
 }

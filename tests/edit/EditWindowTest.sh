@@ -6,30 +6,13 @@
 #   EditWindowTest.sh BIN_DIR
 set -euo pipefail
 bin=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-editor_pid=""
-cleanup() {
-  [[ -n "$editor_pid" ]] && kill "$editor_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=virtual-display.sh
+source "$(dirname "$0")/virtual-display.sh"
 
 printf '<html><body><p>Start</p></body></html>\n' >"$work/note.html"
 XDG_RUNTIME_DIR="$work" "$bin/tesk-edit" "$work/note.html" 2>"$work/editor.log" &
 editor_pid=$!
+test_pids+=("$editor_pid")
 window=$(timeout 20 xdotool search --sync --name '^note\.html - Tesk$' | head -n1)
 [[ -n "$window" ]] || { echo "no window titled 'note.html - Tesk'"; cat "$work/editor.log"; exit 1; }
 xdotool windowfocus --sync "$window"
@@ -51,7 +34,7 @@ xdotool key --window "$window" ctrl+q 2>/dev/null || true
 for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$editor_pid" || status=$?
-editor_pid=""
+test_pids=()
 [[ $status -eq 0 ]] || { echo "FAIL: tesk-edit quit with status $status"; cat "$work/editor.log"; exit 1; }
 
 run_script() {
