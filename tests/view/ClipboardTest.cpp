@@ -12,15 +12,6 @@ namespace nubo::testing {
 namespace {
 
 struct ClipboardTest : ViewStylesFixture {
-  // A document with a paragraph style, a table, an inline picture and an expression.
-  void LoadRichDocument() {
-    VRefPtr<VDocText> document = ParseHTML(SampleHTML());
-    NameSampleNodes(*document);
-    view->SetDocument(document.Get(), nullptr);
-    view->_UpdateLayout(false);
-    view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("$qv_total"), VString()), 0, 0, 0);
-    view->ClearUndoHistory();
-  }
   VScrap scrap;
 };
 

@@ -145,12 +145,7 @@ TEST_F(DragAndDropTest, APressThatNeverDragsPlacesTheCaretAndADropOntoItselfChan
 }
 
 TEST_F(DragAndDropTest, ACopyBetweenViewsKeepsStyleSheetsPicturesTablesAndExpressions) {
-  VRefPtr<VDocText> document = ParseHTML(SampleHTML());
-  NameSampleNodes(*document);
-  view->SetDocument(document.Get(), nullptr);
-  view->_UpdateLayout(false);
-  view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("$qv_total"), VString()), 0, 0, 0);
-  view->ClearUndoHistory();
+  LoadRichDocument();
   view->SelectAll();
   const std::string source = Saved();
 

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "tests/objects/ScriptingFixture.h"
 #include "tests/view/ViewFixture.h"
+#include "toolbox/document/VSpanTextRef.h"
 
 namespace nubo::testing {
 
@@ -16,6 +18,15 @@ struct ViewStylesFixture : TeskViewFixture {
     view->ClearUndoHistory();
   }
   size_t UndoSteps() const { return view->GetUndoList().size(); }
+  // Shows a document with a paragraph style, a table, an inline picture and an expression.
+  void LoadRichDocument() {
+    VRefPtr<VDocText> document = ParseHTML(SampleHTML());
+    NameSampleNodes(*document);
+    view->SetDocument(document.Get(), nullptr);
+    view->_UpdateLayout(false);
+    view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("$qv_total"), VString()), 0, 0, 0);
+    view->ClearUndoHistory();
+  }
 
   // The change changes the document in one undo step; undo gives back the document before
   // it, and redo the one after.
