@@ -8,147 +8,146 @@ namespace nubo {
 
 namespace {
 
-// Indexed by the attribute number; row 0 stands for no attribute. Property 110 means that no
-// document property stands behind the attribute, 111 the paragraph's style sheet name.
+// Indexed by the attribute number; row 0 stands for no attribute.
 constexpr AttributeInfo kAttributes[kAttributeCount + 1] = {
-    {"", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                    // 0
-    {"verticalAlign", kLevelCharacters, kValueFormatNumber, false, 42},                // 1
-    {"tableAlign", kLevelTable, kValueFormatNumber, false, 41},                        // 2
-    {"margin", kLevelParagraph, kValueFormatText, true, 43},                           // 3
-    {"marginLeft", kLevelParagraph, kValueFormatText, true, 43},                       // 4
-    {"marginRight", kLevelParagraph, kValueFormatText, true, 43},                      // 5
-    {"marginTop", kLevelParagraph, kValueFormatText, true, 43},                        // 6
-    {"marginBottom", kLevelParagraph, kValueFormatText, true, 43},                     // 7
-    {"padding", kLevelParagraph, kValueFormatText, true, 44},                          // 8
-    {"paddingLeft", kLevelParagraph, kValueFormatText, true, 44},                      // 9
-    {"paddingRight", kLevelParagraph, kValueFormatText, true, 44},                     // 10
-    {"paddingTop", kLevelParagraph, kValueFormatText, true, 44},                       // 11
-    {"paddingBottom", kLevelParagraph, kValueFormatText, true, 44},                    // 12
-    {"width", kLevelParagraph, kValueFormatText, true, 52},                            // 13
-    {"height", kLevelParagraph, kValueFormatText, true, 53},                           // 14
-    {"minWidth", kLevelParagraph, kValueFormatText, true, 54},                         // 15
-    {"minHeight", kLevelParagraph, kValueFormatText, true, 55},                        // 16
-    {"backgroundColor", kLevelCharacters, kValueFormatNumber, false, 45},              // 17
-    {"backgroundImage", kLevelParagraph, kValueFormatObject, false, 46},               // 18
-    {"backgroundImageURL", kLevelParagraph, kValueFormatText, false, 46},              // 19
-    {"backgroundPositionHorizontal", kLevelParagraph, kValueFormatNumber, false, 47},  // 20
-    {"backgroundPositionVertical", kLevelParagraph, kValueFormatNumber, false, 47},    // 21
-    {"backgroundRepeat", kLevelParagraph, kValueFormatNumber, false, 48},              // 22
-    {"backgroundClip", kLevelParagraph, kValueFormatNumber, false, 49},                // 23
-    {"backgroundOrigin", kLevelParagraph, kValueFormatNumber, false, 50},              // 24
-    {"backgroundWidth", kLevelParagraph, kValueFormatText, true, 51},                  // 25
-    {"backgroundHeight", kLevelParagraph, kValueFormatText, true, 51},                 // 26
-    {"borderStyle", kLevelParagraph, kValueFormatNumber, false, 56},                   // 27
-    {"borderStyleLeft", kLevelParagraph, kValueFormatNumber, false, 56},               // 28
-    {"borderStyleRight", kLevelParagraph, kValueFormatNumber, false, 56},              // 29
-    {"borderStyleTop", kLevelParagraph, kValueFormatNumber, false, 56},                // 30
-    {"borderStyleBottom", kLevelParagraph, kValueFormatNumber, false, 56},             // 31
-    {"borderColor", kLevelParagraph, kValueFormatNumber, false, 58},                   // 32
-    {"borderColorLeft", kLevelParagraph, kValueFormatNumber, false, 58},               // 33
-    {"borderColorRight", kLevelParagraph, kValueFormatNumber, false, 58},              // 34
-    {"borderColorTop", kLevelParagraph, kValueFormatNumber, false, 58},                // 35
-    {"borderColorBottom", kLevelParagraph, kValueFormatNumber, false, 58},             // 36
-    {"borderWidth", kLevelParagraph, kValueFormatText, true, 57},                      // 37
-    {"borderWidthLeft", kLevelParagraph, kValueFormatText, true, 57},                  // 38
-    {"borderWidthRight", kLevelParagraph, kValueFormatText, true, 57},                 // 39
-    {"borderWidthTop", kLevelParagraph, kValueFormatText, true, 57},                   // 40
-    {"borderWidthBottom", kLevelParagraph, kValueFormatText, true, 57},                // 41
-    {"borderRadius", kLevelParagraph, kValueFormatText, true, 59},                     // 42
-    {"anchorLayout", kLevelImage, kValueFormatNumber, false, 73},                      // 43
-    {"anchorSection", kLevelImage, kValueFormatNumber, false, 66},                     // 44
-    {"anchorPage", kLevelImage, kValueFormatNumber, false, 67},                        // 45
-    {"anchorOrigin", kLevelImage, kValueFormatNumber, false, 68},                      // 46
-    {"anchorHorizontalOffset", kLevelImage, kValueFormatText, true, 69},               // 47
-    {"anchorHorizontalAlign", kLevelImage, kValueFormatNumber, false, 70},             // 48
-    {"anchorVerticalOffset", kLevelImage, kValueFormatText, true, 71},                 // 49
-    {"anchorVerticalAlign", kLevelImage, kValueFormatNumber, false, 72},               // 50
-    {"textAlign", kLevelParagraph, kValueFormatNumber, false, 40},                     // 51
-    {"direction", kLevelParagraph, kValueFormatNumber, false, 74},                     // 52
-    {"lineHeight", kLevelParagraph, kValueFormatText, true, 75},                       // 53
-    {"textIndent", kLevelParagraph, kValueFormatText, true, 76},                       // 54
-    {"tabStopOffsets", kLevelParagraph, kValueFormatTextArray, true, 77},              // 55
-    {"tabStopTypes", kLevelParagraph, kValueFormatNumberArray, false, 78},             // 56
-    {"tabStopLeadings", kLevelParagraph, kValueFormatTextArray, false, 79},            // 57
-    {"tabDefault", kLevelParagraph, kValueFormatObject, false, 77},                    // 58
-    {"tabs", kLevelParagraph, kValueFormatObjectArray, false, 77},                     // 59
-    {"listStyleType", kLevelParagraph, kValueFormatNumber, false, 80},                 // 60
-    {"listStyleImage", kLevelParagraph, kValueFormatObject, false, 84},                // 61
-    {"listStyleImageURL", kLevelParagraph, kValueFormatText, false, 84},               // 62
-    {"listStyleImageHeight", kLevelParagraph, kValueFormatText, true, 85},             // 63
-    {"listStringFormatLtr", kLevelParagraph, kValueFormatText, false, 81},             // 64
-    {"listStringFormatRtl", kLevelParagraph, kValueFormatText, false, 82},             // 65
-    {"listFont", kLevelParagraph, kValueFormatText, false, 83},                        // 66
-    {"listStartNumber", kLevelParagraph, kValueFormatNumber, false, 86},               // 67
-    {"avoidWidowsAndOrphans", kLevelParagraph, kValueFormatNumber, false, 88},         // 68
-    {"newLineStyleSheet", kLevelParagraph, kValueFormatText, false, 87},               // 69
-    {"styleSheet", kLevelParagraph, kValueFormatText, false, 111},                     // 70
-    {"color", kLevelCharacters, kValueFormatNumber, false, 95},                        // 71
-    {"font", kLevelCharacters, kValueFormatText, false, 92},                           // 72
-    {"fontFamily", kLevelCharacters, kValueFormatText, false, 92},                     // 73
-    {"fontItalic", kLevelCharacters, kValueFormatNumber, false, 92},                   // 74
-    {"fontBold", kLevelCharacters, kValueFormatNumber, false, 92},                     // 75
-    {"fontSize", kLevelCharacters, kValueFormatText, true, 94},                        // 76
-    {"textTransform", kLevelCharacters, kValueFormatNumber, false, 109},               // 77
-    {"textShadowColor", kLevelCharacters, kValueFormatNumber, false, 106},             // 78
-    {"textShadowOffset", kLevelCharacters, kValueFormatTextArray, true, 107},          // 79
-    {"textUnderlineStyle", kLevelCharacters, kValueFormatNumber, false, 102},          // 80
-    {"textUnderlineColor", kLevelCharacters, kValueFormatNumber, false, 104},          // 81
-    {"textLinethroughStyle", kLevelCharacters, kValueFormatNumber, false, 103},        // 82
-    {"textLinethroughColor", kLevelCharacters, kValueFormatNumber, false, 105},        // 83
-    {"linkUrl", kLevelCharacters, kValueFormatText, false, 110},                       // 84
-    {"columnCount", kLevelSection, kValueFormatNumber, false, 35},                     // 85
-    {"columnSpacing", kLevelSection, kValueFormatText, true, 36},                      // 86
-    {"columnRuleStyle", kLevelSection, kValueFormatNumber, false, 37},                 // 87
-    {"columnRuleWidth", kLevelSection, kValueFormatText, true, 38},                    // 88
-    {"columnRuleColor", kLevelSection, kValueFormatNumber, false, 39},                 // 89
-    {"columnWidth", kLevelSection, kValueFormatText, true, 36},                        // 90
-    {"pageBreakInside", kLevelParagraph, kValueFormatNumber, false, 62},               // 91
-    {"pageWidth", kLevelSection, kValueFormatText, true, 28},                          // 92
-    {"pageHeight", kLevelSection, kValueFormatText, true, 29},                         // 93
-    {"pageOrientation", kLevelSection, kValueFormatNumber, false, 33},                 // 94
-    {"pageMargin", kLevelSection, kValueFormatText, true, 30},                         // 95
-    {"pageMarginLeft", kLevelSection, kValueFormatText, true, 30},                     // 96
-    {"pageMarginRight", kLevelSection, kValueFormatText, true, 30},                    // 97
-    {"pageMarginTop", kLevelSection, kValueFormatText, true, 30},                      // 98
-    {"pageMarginBottom", kLevelSection, kValueFormatText, true, 30},                   // 99
-    {"pageFirstRight", kLevelSection, kValueFormatBoolean, false, 31},                 // 100
-    {"pageFirstNumber", kLevelSection, kValueFormatNumber, false, 32},                 // 101
-    {"sectionName", kLevelSection, kValueFormatText, false, 34},                       // 102
-    {"sectionIndex", kLevelInfo, kValueFormatNumber, false, 110},                      // 103
-    {"version", kLevelDocument, kValueFormatNumber, false, 0},                         // 104
-    {"userUnit", kLevelDocument, kValueFormatText, false, 5},                          // 105
-    {"fontDefault", kLevelDocument, kValueFormatObject, false, 6},                     // 106
-    {"title", kLevelDocument, kValueFormatText, false, 23},                            // 107
-    {"subject", kLevelDocument, kValueFormatText, false, 24},                          // 108
-    {"author", kLevelDocument, kValueFormatText, false, 25},                           // 109
-    {"company", kLevelDocument, kValueFormatText, false, 26},                          // 110
-    {"notes", kLevelDocument, kValueFormatText, false, 27},                            // 111
-    {"dateCreation", kLevelDocument, kValueFormatDate, false, 21},                     // 112
-    {"dateModified", kLevelDocument, kValueFormatDate, false, 22},                     // 113
-    {"dpi", kLevelDocument, kValueFormatNumber, false, 8},                             // 114
-    {"headerAndFooterAutoFit", kLevelDocument, kValueFormatBoolean, false, 7},         // 115
-    {"Inside", kLevelInfo, kValueFormatNumber, false, 110},                            // 116
-    {"Outside", kLevelInfo, kValueFormatNumber, false, 110},                           // 117
-    {"image", kLevelImage, kValueFormatObject, false, 89},                             // 118
-    {"imageURL", kLevelImage, kValueFormatText, false, 89},                            // 119
-    {"imageAlternateText", kLevelImage, kValueFormatText, false, 90},                  // 120
-    {"imageExpression", kLevelImage, kValueFormatText, false, 91},                     // 121
-    {"owner", kLevelInfo, kValueFormatObject, false, 110},                             // 122
-    {"start", kLevelInfo, kValueFormatNumber, false, 110},                             // 123
-    {"end", kLevelInfo, kValueFormatNumber, false, 110},                               // 124
-    {"type", kLevelInfo, kValueFormatNumber, false, 110},                              // 125
-    {"name", kLevelInfo, kValueFormatText, false, 110},                                // 126
-    {"container", kLevelInfo, kValueFormatObject, false, 110},                         // 127
-    {"tableID", kLevelInfo, kValueFormatText, false, 110},                             // 128
-    {"table", kLevelInfo, kValueFormatObject, false, 110},                             // 129
-    {"firstRow", kLevelInfo, kValueFormatNumber, false, 110},                          // 130
-    {"rowCount", kLevelInfo, kValueFormatNumber, false, 110},                          // 131
-    {"firstColumn", kLevelInfo, kValueFormatNumber, false, 110},                       // 132
-    {"columnCount", kLevelInfo, kValueFormatNumber, false, 110},                       // 133
-    {"cellCount", kLevelInfo, kValueFormatNumber, false, 110},                         // 134
-    {"id", kLevelInfo, kValueFormatText, false, 110},                                  // 135
-    {"parent", kLevelInfo, kValueFormatObject, false, 110},                            // 136
-    {"_features_", kLevelInfo, kValueFormatNumberArray, false, 110},                   // 137
+    {"", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                               // 0
+    {"verticalAlign", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_VERTICAL_ALIGN},                     // 1
+    {"tableAlign", kLevelTable, kValueFormatNumber, false, kDOC_PROP_HORIZONTAL_ALIGN},                           // 2
+    {"margin", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MARGIN},                                        // 3
+    {"marginLeft", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MARGIN},                                    // 4
+    {"marginRight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MARGIN},                                   // 5
+    {"marginTop", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MARGIN},                                     // 6
+    {"marginBottom", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MARGIN},                                  // 7
+    {"padding", kLevelParagraph, kValueFormatText, true, kDOC_PROP_PADDING},                                      // 8
+    {"paddingLeft", kLevelParagraph, kValueFormatText, true, kDOC_PROP_PADDING},                                  // 9
+    {"paddingRight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_PADDING},                                 // 10
+    {"paddingTop", kLevelParagraph, kValueFormatText, true, kDOC_PROP_PADDING},                                   // 11
+    {"paddingBottom", kLevelParagraph, kValueFormatText, true, kDOC_PROP_PADDING},                                // 12
+    {"width", kLevelParagraph, kValueFormatText, true, kDOC_PROP_WIDTH},                                          // 13
+    {"height", kLevelParagraph, kValueFormatText, true, kDOC_PROP_HEIGHT},                                        // 14
+    {"minWidth", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MIN_WIDTH},                                   // 15
+    {"minHeight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_MIN_HEIGHT},                                 // 16
+    {"backgroundColor", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_COLOR},                 // 17
+    {"backgroundImage", kLevelParagraph, kValueFormatObject, false, kDOC_PROP_BACKGROUND_IMAGE},                  // 18
+    {"backgroundImageURL", kLevelParagraph, kValueFormatText, false, kDOC_PROP_BACKGROUND_IMAGE},                 // 19
+    {"backgroundPositionHorizontal", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_POSITION},  // 20
+    {"backgroundPositionVertical", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_POSITION},    // 21
+    {"backgroundRepeat", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_REPEAT},                // 22
+    {"backgroundClip", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_CLIP},                    // 23
+    {"backgroundOrigin", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BACKGROUND_ORIGIN},                // 24
+    {"backgroundWidth", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BACKGROUND_SIZE},                      // 25
+    {"backgroundHeight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BACKGROUND_SIZE},                     // 26
+    {"borderStyle", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_STYLE},                          // 27
+    {"borderStyleLeft", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_STYLE},                      // 28
+    {"borderStyleRight", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_STYLE},                     // 29
+    {"borderStyleTop", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_STYLE},                       // 30
+    {"borderStyleBottom", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_STYLE},                    // 31
+    {"borderColor", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_COLOR},                          // 32
+    {"borderColorLeft", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_COLOR},                      // 33
+    {"borderColorRight", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_COLOR},                     // 34
+    {"borderColorTop", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_COLOR},                       // 35
+    {"borderColorBottom", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_BORDER_COLOR},                    // 36
+    {"borderWidth", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_WIDTH},                             // 37
+    {"borderWidthLeft", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_WIDTH},                         // 38
+    {"borderWidthRight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_WIDTH},                        // 39
+    {"borderWidthTop", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_WIDTH},                          // 40
+    {"borderWidthBottom", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_WIDTH},                       // 41
+    {"borderRadius", kLevelParagraph, kValueFormatText, true, kDOC_PROP_BORDER_RADIUS},                           // 42
+    {"anchorLayout", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_LAYOUT},                            // 43
+    {"anchorSection", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_SECTION},                          // 44
+    {"anchorPage", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_PAGE},                                // 45
+    {"anchorOrigin", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_ORIGIN},                            // 46
+    {"anchorHorizontalOffset", kLevelImage, kValueFormatText, true, kDOC_PROP_ANCHOR_HOFFSET},                    // 47
+    {"anchorHorizontalAlign", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_HALIGN},                   // 48
+    {"anchorVerticalOffset", kLevelImage, kValueFormatText, true, kDOC_PROP_ANCHOR_VOFFSET},                      // 49
+    {"anchorVerticalAlign", kLevelImage, kValueFormatNumber, false, kDOC_PROP_ANCHOR_VALIGN},                     // 50
+    {"textAlign", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_TEXT_ALIGN},                              // 51
+    {"direction", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_DIRECTION},                               // 52
+    {"lineHeight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_LINE_HEIGHT},                               // 53
+    {"textIndent", kLevelParagraph, kValueFormatText, true, kDOC_PROP_TEXT_INDENT},                               // 54
+    {"tabStopOffsets", kLevelParagraph, kValueFormatTextArray, true, kDOC_PROP_TAB_STOP_OFFSETS},                 // 55
+    {"tabStopTypes", kLevelParagraph, kValueFormatNumberArray, false, kDOC_PROP_TAB_STOP_TYPES},                  // 56
+    {"tabStopLeadings", kLevelParagraph, kValueFormatTextArray, false, kDOC_PROP_TAB_STOP_LEADINGS},              // 57
+    {"tabDefault", kLevelParagraph, kValueFormatObject, false, kDOC_PROP_TAB_STOP_OFFSETS},                       // 58
+    {"tabs", kLevelParagraph, kValueFormatObjectArray, false, kDOC_PROP_TAB_STOP_OFFSETS},                        // 59
+    {"listStyleType", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_LIST_STYLE_TYPE},                     // 60
+    {"listStyleImage", kLevelParagraph, kValueFormatObject, false, kDOC_PROP_LIST_STYLE_IMAGE},                   // 61
+    {"listStyleImageURL", kLevelParagraph, kValueFormatText, false, kDOC_PROP_LIST_STYLE_IMAGE},                  // 62
+    {"listStyleImageHeight", kLevelParagraph, kValueFormatText, true, kDOC_PROP_LIST_STYLE_IMAGE_HEIGHT},         // 63
+    {"listStringFormatLtr", kLevelParagraph, kValueFormatText, false, kDOC_PROP_LIST_STRING_FORMAT_LTR},          // 64
+    {"listStringFormatRtl", kLevelParagraph, kValueFormatText, false, kDOC_PROP_LIST_STRING_FORMAT_RTL},          // 65
+    {"listFont", kLevelParagraph, kValueFormatText, false, kDOC_PROP_LIST_FONT_NAME},                             // 66
+    {"listStartNumber", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_LIST_START},                        // 67
+    {"avoidWidowsAndOrphans", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_WIDOWS_AND_ORPHANS},          // 68
+    {"newLineStyleSheet", kLevelParagraph, kValueFormatText, false, kDOC_PROP_NEW_PARA_CLASS},                    // 69
+    {"styleSheet", kLevelParagraph, kValueFormatText, false, kAttrPropertyClassName},                             // 70
+    {"color", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_COLOR},                                      // 71
+    {"font", kLevelCharacters, kValueFormatText, false, kDOC_PROP_FONT_FULL_NAME},                                // 72
+    {"fontFamily", kLevelCharacters, kValueFormatText, false, kDOC_PROP_FONT_FULL_NAME},                          // 73
+    {"fontItalic", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_FONT_FULL_NAME},                        // 74
+    {"fontBold", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_FONT_FULL_NAME},                          // 75
+    {"fontSize", kLevelCharacters, kValueFormatText, true, kDOC_PROP_FONT_SIZE},                                  // 76
+    {"textTransform", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_TRANSFORM},                     // 77
+    {"textShadowColor", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_SHADOW_COLOR},                // 78
+    {"textShadowOffset", kLevelCharacters, kValueFormatTextArray, true, kDOC_PROP_TEXT_SHADOW_OFFSET},            // 79
+    {"textUnderlineStyle", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_UNDERLINE_STYLE},          // 80
+    {"textUnderlineColor", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_UNDERLINE_COLOR},          // 81
+    {"textLinethroughStyle", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_LINETHROUGH_STYLE},      // 82
+    {"textLinethroughColor", kLevelCharacters, kValueFormatNumber, false, kDOC_PROP_TEXT_LINETHROUGH_COLOR},      // 83
+    {"linkUrl", kLevelCharacters, kValueFormatText, false, kAttrPropertyNone},                                    // 84
+    {"columnCount", kLevelSection, kValueFormatNumber, false, kDOC_PROP_COLUMN_COUNT},                            // 85
+    {"columnSpacing", kLevelSection, kValueFormatText, true, kDOC_PROP_COLUMN_SPACING},                           // 86
+    {"columnRuleStyle", kLevelSection, kValueFormatNumber, false, kDOC_PROP_COLUMN_RULE_STYLE},                   // 87
+    {"columnRuleWidth", kLevelSection, kValueFormatText, true, kDOC_PROP_COLUMN_RULE_WIDTH},                      // 88
+    {"columnRuleColor", kLevelSection, kValueFormatNumber, false, kDOC_PROP_COLUMN_RULE_COLOR},                   // 89
+    {"columnWidth", kLevelSection, kValueFormatText, true, kDOC_PROP_COLUMN_SPACING},                             // 90
+    {"pageBreakInside", kLevelParagraph, kValueFormatNumber, false, kDOC_PROP_PAGE_BREAK_INSIDE},                 // 91
+    {"pageWidth", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_WIDTH},                                   // 92
+    {"pageHeight", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_HEIGHT},                                 // 93
+    {"pageOrientation", kLevelSection, kValueFormatNumber, false, kDOC_PROP_PAGE_ORIENTATION},                    // 94
+    {"pageMargin", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_MARGIN},                                 // 95
+    {"pageMarginLeft", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_MARGIN},                             // 96
+    {"pageMarginRight", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_MARGIN},                            // 97
+    {"pageMarginTop", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_MARGIN},                              // 98
+    {"pageMarginBottom", kLevelSection, kValueFormatText, true, kDOC_PROP_PAGE_MARGIN},                           // 99
+    {"pageFirstRight", kLevelSection, kValueFormatBoolean, false, kDOC_PROP_PAGE_FIRST_RIGHT},                    // 100
+    {"pageFirstNumber", kLevelSection, kValueFormatNumber, false, kDOC_PROP_PAGE_FIRST_NUMBER},                   // 101
+    {"sectionName", kLevelSection, kValueFormatText, false, kDOC_PROP_SECTION_NAME},                              // 102
+    {"sectionIndex", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                   // 103
+    {"version", kLevelDocument, kValueFormatNumber, false, kDOC_PROP_VERSION},                                    // 104
+    {"userUnit", kLevelDocument, kValueFormatText, false, kDOC_PROP_USER_UNIT},                                   // 105
+    {"fontDefault", kLevelDocument, kValueFormatObject, false, kDOC_PROP_FONT_DEFAULT},                           // 106
+    {"title", kLevelDocument, kValueFormatText, false, kDOC_PROP_TITLE},                                          // 107
+    {"subject", kLevelDocument, kValueFormatText, false, kDOC_PROP_SUBJECT},                                      // 108
+    {"author", kLevelDocument, kValueFormatText, false, kDOC_PROP_AUTHOR},                                        // 109
+    {"company", kLevelDocument, kValueFormatText, false, kDOC_PROP_COMPANY},                                      // 110
+    {"notes", kLevelDocument, kValueFormatText, false, kDOC_PROP_NOTES},                                          // 111
+    {"dateCreation", kLevelDocument, kValueFormatDate, false, kDOC_PROP_DATETIME_CREATION},                       // 112
+    {"dateModified", kLevelDocument, kValueFormatDate, false, kDOC_PROP_DATETIME_MODIFIED},                       // 113
+    {"dpi", kLevelDocument, kValueFormatNumber, false, kDOC_PROP_DPI},                                            // 114
+    {"headerAndFooterAutoFit", kLevelDocument, kValueFormatBoolean, false, kDOC_PROP_HEADER_FOOTER_AUTOFIT},      // 115
+    {"Inside", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                         // 116
+    {"Outside", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                        // 117
+    {"image", kLevelImage, kValueFormatObject, false, kDOC_PROP_IMG_SOURCE},                                      // 118
+    {"imageURL", kLevelImage, kValueFormatText, false, kDOC_PROP_IMG_SOURCE},                                     // 119
+    {"imageAlternateText", kLevelImage, kValueFormatText, false, kDOC_PROP_IMG_ALT_TEXT},                         // 120
+    {"imageExpression", kLevelImage, kValueFormatText, false, kDOC_PROP_IMG_EXPRESSION},                          // 121
+    {"owner", kLevelInfo, kValueFormatObject, false, kAttrPropertyNone},                                          // 122
+    {"start", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                          // 123
+    {"end", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                            // 124
+    {"type", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                           // 125
+    {"name", kLevelInfo, kValueFormatText, false, kAttrPropertyNone},                                             // 126
+    {"container", kLevelInfo, kValueFormatObject, false, kAttrPropertyNone},                                      // 127
+    {"tableID", kLevelInfo, kValueFormatText, false, kAttrPropertyNone},                                          // 128
+    {"table", kLevelInfo, kValueFormatObject, false, kAttrPropertyNone},                                          // 129
+    {"firstRow", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                       // 130
+    {"rowCount", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                       // 131
+    {"firstColumn", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                    // 132
+    {"columnCount", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                    // 133
+    {"cellCount", kLevelInfo, kValueFormatNumber, false, kAttrPropertyNone},                                      // 134
+    {"id", kLevelInfo, kValueFormatText, false, kAttrPropertyNone},                                               // 135
+    {"parent", kLevelInfo, kValueFormatObject, false, kAttrPropertyNone},                                         // 136
+    {"_features_", kLevelInfo, kValueFormatNumberArray, false, kAttrPropertyNone},                                // 137
 };
 
 struct Keyword {
@@ -315,9 +314,10 @@ eAttributeFamily GetAttributeFamily(uLONG number) {
     eAttributeFamily family;
   };
   constexpr Run kRuns[] = {
-      {1, kFamilyBox},        {17, kFamilyBackground},  {27, kFamilyBox},         {43, kFamilyAnchor},
-      {51, kFamilyParagraph}, {71, kFamilyCharacter},   {85, kFamilySection},     {104, kFamilyDocument},
-      {116, kFamilyNone},     {118, kFamilyBackground}, {122, kFamilyTargetInfo}, {kAttributeCount + 1, kFamilyNone},
+      {kAttrVerticalAlign, kFamilyBox},   {kAttrBackgroundColor, kFamilyBackground}, {kAttrBorderStyle, kFamilyBox},
+      {kAttrAnchorLayout, kFamilyAnchor}, {kAttrTextAlign, kFamilyParagraph},        {kAttrColor, kFamilyCharacter},
+      {kAttrColumnCount, kFamilySection}, {kAttrVersion, kFamilyDocument},           {kAttrInside, kFamilyNone},
+      {kAttrImage, kFamilyBackground},    {kAttrOwner, kFamilyTargetInfo},           {kAttributeCount + 1, kFamilyNone},
   };
   if (!IsAttributeNumber(number)) return kFamilyNone;
   eAttributeFamily family = kFamilyNone;
@@ -330,7 +330,8 @@ eAttributeFamily GetAttributeFamily(uLONG number) {
 
 bool IsPointsOnlyAttribute(sLONG number) {
   // The border widths and radius, the font size and the text shadow's offset.
-  return (number >= 37 && number <= 42) || number == kAttrFontSize || number == 79;
+  return (number >= sLONG(kAttrBorderWidth) && number <= sLONG(kAttrBorderRadius)) || number == sLONG(kAttrFontSize) ||
+         number == sLONG(kAttrTextShadowOffset);
 }
 
 }  // namespace nubo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "attributes/AttributeSides.h"
 #include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "objects/TeskErrors.h"
@@ -38,19 +39,19 @@ bool MustBePoints(uLONG attribute) { return attribute == kAttrFontSize || attrib
 // The toolbox default of a length attribute, for a reset value that the default style does
 // not set.
 VDimensionCSS DimensionDefault(uLONG attribute, sRectDimensionCSS* outRect) {
-  auto rectDefault = [&](eDocProperty property, sLONG side) {
+  // Border widths all take the left side of the default; page margins the side they name.
+  auto rectDefault = [&](eDocProperty property, bool bySide) {
     sRectDimensionCSS rect = GetDefaultPropValue(property).GetRectDimension();
     if (outRect) *outRect = rect;
-    return RectSide(rect, side);
+    return bySide ? AttributeSideOf(rect, attribute) : rect.left;
   };
   auto firstOfList = [](eDocProperty property) {
     VDocProperty list = GetDefaultPropValue(property);
     return list.GetVectorDimension().empty() ? VDimensionCSS() : list.GetVectorDimension().front();
   };
-  if (IsBorderWidth(attribute)) return rectDefault(kDOC_PROP_BORDER_WIDTH, 0);
-  if (attribute == kAttrPageMargin || (attribute >= kAttrPageMarginLeft && attribute <= kAttrPageMarginBottom)) {
-    return rectDefault(kDOC_PROP_PAGE_MARGIN, SideOf(attribute) < 0 ? 0 : SideOf(attribute));
-  }
+  if (IsBorderWidth(attribute)) return rectDefault(kDOC_PROP_BORDER_WIDTH, false);
+  if (attribute >= kAttrPageMargin && attribute <= kAttrPageMarginBottom)
+    return rectDefault(kDOC_PROP_PAGE_MARGIN, true);
   switch (attribute) {
     case kAttrLineHeight:
       return GetDefaultPropValue(kDOC_PROP_LINE_HEIGHT).GetDimension();
@@ -80,9 +81,9 @@ VDimensionCSS DimensionReset(uLONG attribute, const VDocProperty& reset, std::ve
   if (reset.IsInherited()) return DimensionDefault(attribute, outRect);
   if (reset.IsRectDimension()) {
     const sRectDimensionCSS& rect = reset.GetRectDimension();
-    sLONG side = SideOf(attribute);
-    if (side < 0 && outRect) *outRect = rect;
-    return RectSide(rect, side < 0 ? 0 : side);
+    eCSSSide side;
+    if (!AttributeSide(attribute, side) && outRect) *outRect = rect;
+    return AttributeSideOf(rect, attribute);
   }
   if (reset.IsVectorDimension()) {
     const std::vector<VDimensionCSS>& list = reset.GetVectorDimension();

@@ -15,10 +15,14 @@ struct AnchorRow {
 };
 
 constexpr AnchorRow kAnchors[] = {
-    {43, kDOC_PROP_ANCHOR_LAYOUT, kAnchorNumber},  {44, kDOC_PROP_ANCHOR_SECTION, kAnchorNumber},
-    {45, kDOC_PROP_ANCHOR_PAGE, kAnchorNumber},    {46, kDOC_PROP_ANCHOR_ORIGIN, kAnchorNumber},
-    {47, kDOC_PROP_ANCHOR_HOFFSET, kAnchorLength}, {48, kDOC_PROP_ANCHOR_HALIGN, kAnchorAlignment},
-    {49, kDOC_PROP_ANCHOR_VOFFSET, kAnchorLength}, {50, kDOC_PROP_ANCHOR_VALIGN, kAnchorAlignment},
+    {kAttrAnchorLayout, kDOC_PROP_ANCHOR_LAYOUT, kAnchorNumber},
+    {kAttrAnchorSection, kDOC_PROP_ANCHOR_SECTION, kAnchorNumber},
+    {kAttrAnchorPage, kDOC_PROP_ANCHOR_PAGE, kAnchorNumber},
+    {kAttrAnchorOrigin, kDOC_PROP_ANCHOR_ORIGIN, kAnchorNumber},
+    {kAttrAnchorHorizontalOffset, kDOC_PROP_ANCHOR_HOFFSET, kAnchorLength},
+    {kAttrAnchorHorizontalAlign, kDOC_PROP_ANCHOR_HALIGN, kAnchorAlignment},
+    {kAttrAnchorVerticalOffset, kDOC_PROP_ANCHOR_VOFFSET, kAnchorLength},
+    {kAttrAnchorVerticalAlign, kDOC_PROP_ANCHOR_VALIGN, kAnchorAlignment},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Reading alignment, margins, paddings, sizes and borders.
 #include "attributes/AttributeReader.h"
+#include "attributes/AttributeSides.h"
 #include "attributes/ValueFormatters.h"
 #include "attributes/ValueParsers.h"
 #include "toolbox/document/DocTypes.h"
@@ -22,11 +23,11 @@ struct BoxRow {
 
 // Each group: its shorthand, then left, right, top and bottom.
 constexpr BoxRow kBoxGroups[] = {
-    {3, kGroupMargin, Bit(kLevelRow) | Bit(kLevelCell) | Bit(kLevelCharacters), true},
-    {8, kGroupPadding, Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), false},
-    {27, kGroupBorderStyle, Bit(kLevelCharacters), false},
-    {32, kGroupBorderColor, Bit(kLevelCharacters), false},
-    {37, kGroupBorderWidth, Bit(kLevelCharacters), false},
+    {kAttrMargin, kGroupMargin, Bit(kLevelRow) | Bit(kLevelCell) | Bit(kLevelCharacters), true},
+    {kAttrPadding, kGroupPadding, Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), false},
+    {kAttrBorderStyle, kGroupBorderStyle, Bit(kLevelCharacters), false},
+    {kAttrBorderColor, kGroupBorderColor, Bit(kLevelCharacters), false},
+    {kAttrBorderWidth, kGroupBorderWidth, Bit(kLevelCharacters), false},
 };
 
 struct SizeRow {
@@ -37,30 +38,16 @@ struct SizeRow {
 };
 
 constexpr SizeRow kSizes[] = {
-    {13, kDOC_PROP_WIDTH, Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), true},
-    {14, kDOC_PROP_HEIGHT, Bit(kLevelTable) | Bit(kLevelCharacters), true},
-    {15, kDOC_PROP_MIN_WIDTH, Bit(kLevelDocument) | Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), false},
-    {16, kDOC_PROP_MIN_HEIGHT,
+    {kAttrWidth, kDOC_PROP_WIDTH, Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), true},
+    {kAttrHeight, kDOC_PROP_HEIGHT, Bit(kLevelTable) | Bit(kLevelCharacters), true},
+    {kAttrMinWidth, kDOC_PROP_MIN_WIDTH,
+     Bit(kLevelDocument) | Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCharacters), false},
+    {kAttrMinHeight, kDOC_PROP_MIN_HEIGHT,
      Bit(kLevelDocument) | Bit(kLevelTable) | Bit(kLevelRow) | Bit(kLevelCell) | Bit(kLevelCharacters), false},
 };
 
 bool IsRefused(const AttributeRead& read, uLONG levels, bool onSection) {
   return (levels & Bit(read.level)) != 0 || (onSection && read.target.isSection);
-}
-
-// The sides in the order of the attributes: left, right, top, bottom.
-template <class Rect>
-auto SideOfIndex(const Rect& rect, uLONG index) {
-  switch (index) {
-    case 1:
-      return rect.right;
-    case 2:
-      return rect.top;
-    case 3:
-      return rect.bottom;
-    default:
-      return rect.left;
-  }
 }
 
 // The common value of a shorthand; false when the sides differ.
@@ -95,7 +82,7 @@ bool ReadLengthSide(const AttributeRead& read, const sRectDimensionCSS& rect, eB
   if (index == 0) {
     if (!CommonSide(read, rect, group, value)) return FormatMixedShorthand(read, group, outValue);
   } else {
-    value = SideOfIndex(rect, index - 1);
+    value = rect[kSidesAfterShorthand[index - 1]];
   }
   return FormatReadDimension(read, value, outValue);
 }
@@ -105,7 +92,7 @@ bool ReadWordSide(const AttributeRead& read, const sRectCSS& rect, eBoxGroup gro
   if (index == 0) {
     if (!CommonSide(read, rect, group, value)) return FormatMixedShorthand(read, group, outValue);
   } else {
-    value = SideOfIndex(rect, index - 1);
+    value = rect[kSidesAfterShorthand[index - 1]];
   }
   if (group == kGroupBorderStyle) return FormatBorderStyle(read.number, value, read.format, outValue);
   return FormatColor(read.number, static_cast<RGBAColor>(value), read.format, outValue);

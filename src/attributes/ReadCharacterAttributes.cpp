@@ -11,23 +11,6 @@ namespace nubo {
 
 namespace {
 
-enum eCharacterAttribute : uLONG {
-  kColor = 71,
-  kFont = 72,
-  kFontFamily = 73,
-  kFontItalic = 74,
-  kFontBold = 75,
-  kFontSize = 76,
-  kTextTransform = 77,
-  kTextShadowColor = 78,
-  kTextShadowOffset = 79,
-  kTextUnderlineStyle = 80,
-  kTextUnderlineColor = 81,
-  kTextLinethroughStyle = 82,
-  kTextLinethroughColor = 83,
-  kLinkURL = 84,
-};
-
 // An integer that differs over the characters reads only as a number.
 bool ReadMixedNumber(const AttributeRead& read, VJSONValue& outValue) {
   if (read.format != kValueFormatNumber) return RefuseFormat(read);
@@ -45,7 +28,7 @@ bool ReadInteger(const AttributeRead& read, sLONG value, Formatter format, VJSON
 bool ReadFontName(const AttributeRead& read, VJSONValue& outValue) {
   if (read.format != kValueFormatText) return RefuseFormat(read);
   VString name = read.classStyle->GetFontFullName();
-  if (read.number == kFontFamily) GetFontFamilyFromFullName(name);
+  if (read.number == kAttrFontFamily) GetFontFamilyFromFullName(name);
   outValue = VJSONValue(name == VString(kMixedText) ? VString() : name);
   return true;
 }
@@ -57,7 +40,7 @@ bool ReadFontSize(const AttributeRead& read, VJSONValue& outValue) {
 }
 
 bool ReadLineStyle(const AttributeRead& read, VJSONValue& outValue) {
-  const sLONG bit = read.number == kTextUnderlineStyle ? kTextDecorationUnderline : kTextDecorationLineThrough;
+  const sLONG bit = read.number == kAttrTextUnderlineStyle ? kTextDecorationUnderline : kTextDecorationLineThrough;
   const sLONG decoration = read.classStyle->GetTextDecoration();
   if (decoration == kMixedInteger) return ReadMixedNumber(read, outValue);
   if ((decoration & bit) == 0) {
@@ -65,8 +48,8 @@ bool ReadLineStyle(const AttributeRead& read, VJSONValue& outValue) {
     outValue = VJSONValue(0);
     return true;
   }
-  const sLONG style = read.number == kTextUnderlineStyle ? read.classStyle->GetTextUnderlineStyle()
-                                                         : read.classStyle->GetTextLineThroughStyle();
+  const sLONG style = read.number == kAttrTextUnderlineStyle ? read.classStyle->GetTextUnderlineStyle()
+                                                             : read.classStyle->GetTextLineThroughStyle();
   return ReadInteger(read, style, FormatLineStyle, outValue);
 }
 
@@ -110,29 +93,29 @@ bool ReadLink(const AttributeRead& read, VJSONValue& outValue) {
 bool ReadFromStyle(const AttributeRead& read, VJSONValue& outValue) {
   const VDocClassStyle& style = *read.classStyle;
   switch (read.number) {
-    case kColor:
+    case kAttrColor:
       return ReadCharacterColor(read, style.GetColor(), outValue);
-    case kFont:
-    case kFontFamily:
+    case kAttrFont:
+    case kAttrFontFamily:
       return ReadFontName(read, outValue);
-    case kFontItalic:
+    case kAttrFontItalic:
       return ReadInteger(read, style.GetFontStyle(), FormatItalic, outValue);
-    case kFontBold:
+    case kAttrFontBold:
       return ReadInteger(read, style.GetFontWeight(), FormatBold, outValue);
-    case kFontSize:
+    case kAttrFontSize:
       return ReadFontSize(read, outValue);
-    case kTextTransform:
+    case kAttrTextTransform:
       return ReadInteger(read, style.GetTextTransform(), FormatTextTransform, outValue);
-    case kTextShadowColor:
+    case kAttrTextShadowColor:
       return ReadCharacterColor(read, style.GetTextShadowColor(), outValue);
-    case kTextShadowOffset:
+    case kAttrTextShadowOffset:
       return ReadShadowOffset(read, outValue);
-    case kTextUnderlineStyle:
-    case kTextLinethroughStyle:
+    case kAttrTextUnderlineStyle:
+    case kAttrTextLinethroughStyle:
       return ReadLineStyle(read, outValue);
-    case kTextUnderlineColor:
+    case kAttrTextUnderlineColor:
       return ReadCharacterColor(read, style.GetTextUnderlineColor(), outValue);
-    case kTextLinethroughColor:
+    case kAttrTextLinethroughColor:
       return ReadCharacterColor(read, style.GetTextLineThroughColor(), outValue);
     default:
       return RefuseNotApplicable(read);
@@ -142,7 +125,7 @@ bool ReadFromStyle(const AttributeRead& read, VJSONValue& outValue) {
 }  // namespace
 
 bool ReadCharacterAttribute(const AttributeRead& read, VJSONValue& outValue) {
-  if (read.number == kLinkURL) return ReadLink(read, outValue);
+  if (read.number == kAttrLinkUrl) return ReadLink(read, outValue);
   if (read.level != kLevelParagraph && read.level != kLevelCharacters) return RefuseNotApplicable(read);
   if (!read.classStyle) return true;
   return ReadFromStyle(read, outValue);

@@ -7,18 +7,6 @@ namespace nubo {
 
 namespace {
 
-enum eDocumentAttribute : uLONG {
-  kVersion = 104,
-  kUserUnit = 105,
-  kFontDefault = 106,
-  kTitle = 107,
-  kNotes = 111,
-  kDateCreation = 112,
-  kDateModified = 113,
-  kDPI = 114,
-  kHeaderAndFooterAutoFit = 115,
-};
-
 // Format versions are stored in hundredths: 1400 is version 14.
 constexpr double kVersionScale = 0.01;
 
@@ -54,26 +42,26 @@ bool ReadDocumentAttribute(const AttributeRead& read, VJSONValue& outValue) {
   if (!read.classStyle) return true;
   const VDocClassStyle& settings = *read.classStyle;
   switch (read.number) {
-    case kVersion:
+    case kAttrVersion:
       return ReadNumber(read, settings.GetVersion() * kVersionScale, outValue);
-    case kUserUnit:
+    case kAttrUserUnit:
       return FormatUserUnit(read.number, settings.GetUserUnit(), read.format, outValue);
-    case kFontDefault:
+    case kAttrFontDefault:
       return ReadFontDefault(read, outValue);
-    case kDateCreation:
+    case kAttrDateCreation:
       return ReadDate(read, settings.GetDateTimeCreation(), outValue);
-    case kDateModified:
+    case kAttrDateModified:
       return ReadDate(read, settings.GetDateTimeModified(), outValue);
-    case kDPI:
+    case kAttrDpi:
       return ReadNumber(read, settings.GetDPI(), outValue);
-    case kHeaderAndFooterAutoFit:
+    case kAttrHeaderAndFooterAutoFit:
       if (read.format == kValueFormatBoolean) {
         outValue = VJSONValue(settings.GetHeaderFooterAutoFit() != 0);
         return true;
       }
       return ReadNumber(read, settings.GetHeaderFooterAutoFit(), outValue);
     default: {
-      if (read.number < kTitle || read.number > kNotes) return RefuseNotApplicable(read);
+      if (read.number < kAttrTitle || read.number > kAttrNotes) return RefuseNotApplicable(read);
       if (read.format != kValueFormatText) return RefuseFormat(read);
       const eDocProperty property = static_cast<eDocProperty>(GetAttributeInfo(read.number).property);
       outValue = VJSONValue(settings.GetPropString(property));

@@ -15,29 +15,6 @@ namespace nubo {
 
 namespace {
 
-enum eParagraphAttribute : uLONG {
-  kTextAlign = 51,
-  kDirection = 52,
-  kLineHeight = 53,
-  kTextIndent = 54,
-  kTabStopOffsets = 55,
-  kTabStopTypes = 56,
-  kTabStopLeadings = 57,
-  kTabDefault = 58,
-  kTabs = 59,
-  kListStyleType = 60,
-  kListStyleImage = 61,
-  kListStyleImageURL = 62,
-  kListStyleImageHeight = 63,
-  kListStringFormatLtr = 64,
-  kListStringFormatRtl = 65,
-  kListFont = 66,
-  kListStartNumber = 67,
-  kAvoidWidowsAndOrphans = 68,
-  kNewLineStyleSheet = 69,
-  kStyleSheet = 70,
-};
-
 bool IsMixedText(const VString& text) { return text == VString(kMixedText); }
 
 VString LeadingText(sLONG leading) {
@@ -158,11 +135,11 @@ bool MakeTabObject(const AttributeRead& read, const TabLists& tabs, size_t index
   VJSONValue offset;
   AttributeRead asText = read;
   asText.format = kValueFormatText;
-  asText.number = kTabs;
+  asText.number = kAttrTabs;
   if (!FormatReadDimension(asText, tabs.offsets[index], offset, true) || offset.GetString().IsEmpty()) return false;
   if (tabs.types[index] == kMixedInteger || tabs.leadings[index] == kMixedInteger) return false;
   VJSONValue type;
-  FormatTabType(kTabs, tabs.types[index], kValueFormatNumber, type);
+  FormatTabType(kAttrTabs, tabs.types[index], kValueFormatNumber, type);
   outObject = MakeRef<VJSONObject>();
   outObject->SetProperty(VString("offset"), offset);
   outObject->SetProperty(VString("type"), type);
@@ -182,7 +159,7 @@ bool ReadTabDefault(const AttributeRead& read, const TabLists& tabs, VJSONValue&
   const size_t last = tabs.offsets.size() - 1;
   if (read.format != kValueFormatObject) {
     AttributeRead asTab = read;
-    asTab.number = kTabs;
+    asTab.number = kAttrTabs;
     return FormatReadDimension(asTab, tabs.offsets[last], outValue, true);
   }
   VRefPtr<VJSONObject> object;
@@ -252,49 +229,49 @@ bool ReadListStart(const AttributeRead& read, VJSONValue& outValue) {
 }  // namespace
 
 bool ReadParagraphAttribute(const AttributeRead& read, VJSONValue& outValue) {
-  if (read.number == kStyleSheet) return ReadStyleSheet(read, outValue);
+  if (read.number == kAttrStyleSheet) return ReadStyleSheet(read, outValue);
   if (read.level != kLevelParagraph) return RefuseNotApplicable(read);
-  if (read.number == kListStartNumber) return ReadListStart(read, outValue);
+  if (read.number == kAttrListStartNumber) return ReadListStart(read, outValue);
   if (!read.classStyle) return true;
   const VDocClassStyle& style = *read.classStyle;
   switch (read.number) {
-    case kTextAlign:
+    case kAttrTextAlign:
       return FormatAlignment(kLevelParagraph, read.number, style.GetTextAlign(), read.format, outValue);
-    case kDirection:
+    case kAttrDirection:
       return FormatDirection(read.number, style.GetDirection(), read.format, outValue);
-    case kLineHeight:
+    case kAttrLineHeight:
       return FormatReadDimension(read, style.GetLineHeight(), outValue);
-    case kTextIndent:
+    case kAttrTextIndent:
       return FormatReadDimension(read, style.GetTextIndent(), outValue);
-    case kTabStopOffsets:
+    case kAttrTabStopOffsets:
       return ReadTabOffsets(read, TabLists(style), outValue);
-    case kTabStopTypes:
+    case kAttrTabStopTypes:
       return ReadTabTypes(read, TabLists(style), outValue);
-    case kTabStopLeadings:
+    case kAttrTabStopLeadings:
       return ReadTabLeadings(read, TabLists(style), outValue);
-    case kTabDefault:
+    case kAttrTabDefault:
       return ReadTabDefault(read, TabLists(style), outValue);
-    case kTabs:
+    case kAttrTabs:
       return ReadTabObjects(read, TabLists(style), outValue);
-    case kListStyleType:
+    case kAttrListStyleType:
       return FormatListStyleType(read.number, style.GetListStyleType(), read.format, outValue);
-    case kListStyleImage:
+    case kAttrListStyleImage:
       return ReadPictureURL(read, style.GetListStyleImage(), false, outValue);
-    case kListStyleImageURL:
+    case kAttrListStyleImageURL:
       return ReadPictureURL(read, style.GetListStyleImage(), true, outValue);
-    case kListStyleImageHeight:
+    case kAttrListStyleImageHeight:
       return FormatReadDimension(read, style.GetListStyleImageHeight(), outValue);
-    case kListStringFormatLtr:
+    case kAttrListStringFormatLtr:
       return ReadTextOnly(read, style.GetListStringFormatLTR(), outValue);
-    case kListStringFormatRtl:
+    case kAttrListStringFormatRtl:
       return ReadTextOnly(read, style.GetListStringFormatRTL(), outValue);
-    case kListFont:
+    case kAttrListFont:
       return ReadTextOnly(read, style.GetListFontName(), outValue);
-    case kAvoidWidowsAndOrphans:
+    case kAttrAvoidWidowsAndOrphans:
       if (read.format != kValueFormatNumber) return RefuseFormat(read);
       outValue = VJSONValue(style.GetWidowsAndOrphans());
       return true;
-    case kNewLineStyleSheet:
+    case kAttrNewLineStyleSheet:
       return ReadStyleName(read, style.GetNewParaClass(), outValue);
     default:
       return RefuseNotApplicable(read);

@@ -9,28 +9,6 @@ namespace nubo {
 
 namespace {
 
-enum eSectionAttribute : uLONG {
-  kColumnCount = 85,
-  kColumnSpacing = 86,
-  kColumnRuleStyle = 87,
-  kColumnRuleWidth = 88,
-  kColumnRuleColor = 89,
-  kColumnWidth = 90,
-  kPageBreakInside = 91,
-  kPageWidth = 92,
-  kPageHeight = 93,
-  kPageOrientation = 94,
-  kPageMargin = 95,
-  kPageMarginLeft = 96,
-  kPageMarginRight = 97,
-  kPageMarginTop = 98,
-  kPageMarginBottom = 99,
-  kPageFirstRight = 100,
-  kPageFirstNumber = 101,
-  kSectionName = 102,
-  kSectionIndex = 103,
-};
-
 // A column is never narrower than this.
 constexpr sLONG kMinColumnTWIPS = 240;
 // Border styles above this one draw a line that takes room.
@@ -64,7 +42,8 @@ sLONG ComputeColumnWidth(const VDocClassStyle& page) {
 
 bool ReadPageMargin(const AttributeRead& read, const sRectDimensionCSS& margin, VJSONValue& outValue) {
   const VDimensionCSS* sides[] = {&margin.left, &margin.right, &margin.top, &margin.bottom};
-  if (read.number != kPageMargin) return FormatReadDimension(read, *sides[read.number - kPageMarginLeft], outValue);
+  if (read.number != kAttrPageMargin)
+    return FormatReadDimension(read, *sides[read.number - kAttrPageMarginLeft], outValue);
   if (margin.left == margin.right && margin.left == margin.top && margin.left == margin.bottom)
     return FormatReadDimension(read, margin.left, outValue);
   if (read.format == kValueFormatNumber) {
@@ -88,9 +67,9 @@ bool ReadPageBreakInside(const AttributeRead& read, VJSONValue& outValue) {
 }
 
 bool ReadSectionInfo(const AttributeRead& read, VJSONValue& outValue) {
-  if (!read.target.isSection || (read.number == kSectionName && read.level != kLevelSection))
+  if (!read.target.isSection || (read.number == kAttrSectionName && read.level != kLevelSection))
     return RefuseNotApplicable(read);
-  if (read.number == kSectionIndex) return ReadNumber(read, read.target.sectionIndex, outValue);
+  if (read.number == kAttrSectionIndex) return ReadNumber(read, read.target.sectionIndex, outValue);
   if (!read.classStyle) return true;
   if (read.format != kValueFormatText) return RefuseFormat(read);
   outValue = VJSONValue(read.classStyle->GetSectionName());
@@ -100,37 +79,37 @@ bool ReadSectionInfo(const AttributeRead& read, VJSONValue& outValue) {
 }  // namespace
 
 bool ReadSectionAttribute(const AttributeRead& read, VJSONValue& outValue) {
-  if (read.number == kPageBreakInside) return ReadPageBreakInside(read, outValue);
-  if (read.number >= kSectionName) return ReadSectionInfo(read, outValue);
+  if (read.number == kAttrPageBreakInside) return ReadPageBreakInside(read, outValue);
+  if (read.number >= kAttrSectionName) return ReadSectionInfo(read, outValue);
   if (read.level != kLevelSection || read.target.isHeaderFooter) return RefuseNotApplicable(read);
   if (!read.classStyle) return true;
   const VDocClassStyle& page = *read.classStyle;
   switch (read.number) {
-    case kColumnCount:
+    case kAttrColumnCount:
       return ReadNumber(read, page.GetColumnCount(), outValue);
-    case kColumnSpacing:
+    case kAttrColumnSpacing:
       return FormatReadDimension(read, page.GetColumnSpacing(), outValue);
-    case kColumnRuleStyle:
+    case kAttrColumnRuleStyle:
       return FormatBorderStyle(read.number, page.GetColumnRuleStyle(), read.format, outValue);
-    case kColumnRuleWidth:
+    case kAttrColumnRuleWidth:
       return FormatReadDimension(read, page.GetColumnRuleWidth(), outValue);
-    case kColumnRuleColor:
+    case kAttrColumnRuleColor:
       return FormatColor(read.number, page.GetColumnRuleColor(), read.format, outValue);
-    case kColumnWidth:
+    case kAttrColumnWidth:
       return FormatReadDimension(read, VDimensionCSS(ComputeColumnWidth(page)), outValue);
-    case kPageWidth:
+    case kAttrPageWidth:
       return FormatReadDimension(read, page.GetPageWidth(), outValue);
-    case kPageHeight:
+    case kAttrPageHeight:
       return FormatReadDimension(read, page.GetPageHeight(), outValue);
-    case kPageOrientation:
+    case kAttrPageOrientation:
       return ReadNumber(read, page.GetPageOrientation(), outValue);
-    case kPageFirstRight:
+    case kAttrPageFirstRight:
       if (read.format == kValueFormatBoolean) {
         outValue = VJSONValue(page.GetPageFirstRight() != 0);
         return true;
       }
       return ReadNumber(read, page.GetPageFirstRight(), outValue);
-    case kPageFirstNumber:
+    case kAttrPageFirstNumber:
       return ReadNumber(read, page.GetPageFirstNumber(), outValue);
     default:
       return ReadPageMargin(read, page.GetPageMargin(), outValue);

@@ -12,24 +12,6 @@ namespace nubo {
 
 namespace {
 
-enum eInfoAttribute : uLONG {
-  kOwner = 122,
-  kStart = 123,
-  kEnd = 124,
-  kType = 125,
-  kName = 126,
-  kContainer = 127,
-  kTableID = 128,
-  kTable = 129,
-  kFirstRow = 130,
-  kRowCount = 131,
-  kFirstColumn = 132,
-  kColumnCount = 133,
-  kCellCount = 134,
-  kID = 135,
-  kParent = 136,
-};
-
 constexpr sLONG kFeatures[] = {32168, 87189, 89432, 87172, 89928};
 
 bool WantFormat(const AttributeRead& read, eValueFormat format) { return read.format == format || RefuseFormat(read); }
@@ -48,7 +30,7 @@ bool ReadBound(const AttributeRead& read, VJSONValue& outValue) {
   sLONG start = 0;
   sLONG end = 0;
   target.object->GetBounds(start, end);
-  outValue = VJSONValue((read.number == kStart ? start : end) + 1);
+  outValue = VJSONValue((read.number == kAttrStart ? start : end) + 1);
   return true;
 }
 
@@ -72,19 +54,19 @@ bool ReadTableFacts(const AttributeRead& read, VJSONValue& outValue) {
   const AttributeTarget& target = read.target;
   const bool ofTable = target.isTableSelection || (target.isElement && target.ownKind == kKindTable);
   const bool ofRow = target.isElement && target.node && target.node->GetType() == kDOC_NODE_TYPE_TABLEROW;
-  if (read.number == kCellCount ? !ofRow : !ofTable) return RefuseNotApplicable(read);
+  if (read.number == kAttrCellCount ? !ofRow : !ofTable) return RefuseNotApplicable(read);
   if (!WantFormat(read, kValueFormatNumber)) return false;
   sLONG firstRow = 0, rowCount = 0, firstColumn = 0, columnCount = 0;
   target.object->GetRows(firstRow, rowCount);
   target.object->GetColumns(firstColumn, columnCount);
   switch (read.number) {
-    case kFirstRow:
+    case kAttrFirstRow:
       outValue = VJSONValue(firstRow + 1);
       break;
-    case kRowCount:
+    case kAttrRowCount:
       outValue = VJSONValue(rowCount);
       break;
-    case kFirstColumn:
+    case kAttrFirstColumn:
       outValue = VJSONValue(firstColumn + 1);
       break;
     default:
@@ -109,11 +91,11 @@ bool ReadTable(const AttributeRead& read, VJSONValue& outValue) {
   const bool rowOrCell =
       target.isElement && target.node &&
       (target.node->GetType() == kDOC_NODE_TYPE_TABLEROW || target.node->GetType() == kDOC_NODE_TYPE_TABLECELL);
-  if (read.number == kTableID ? !(target.isTableSelection || rowOrCell) : !target.isTableSelection)
+  if (read.number == kAttrTableID ? !(target.isTableSelection || rowOrCell) : !target.isTableSelection)
     return RefuseNotApplicable(read);
-  if (!WantFormat(read, read.number == kTableID ? kValueFormatText : kValueFormatObject)) return false;
+  if (!WantFormat(read, read.number == kAttrTableID ? kValueFormatText : kValueFormatObject)) return false;
   const VDocNode* table = TableOf(target);
-  if (read.number == kTableID) {
+  if (read.number == kAttrTableID) {
     outValue = VJSONValue(table ? table->GetID() : VString());
     return true;
   }
@@ -166,17 +148,17 @@ bool ReadParent(const AttributeRead& read, VJSONValue& outValue) {
 bool ReadTargetInfoAttribute(const AttributeRead& read, VJSONValue& outValue) {
   const AttributeTarget& target = read.target;
   switch (read.number) {
-    case kOwner:
+    case kAttrOwner:
       if (!target.object) return RefuseNotApplicable(read);
       if (!WantFormat(read, kValueFormatObject)) return false;
       outValue = VJSONValue(WrapScriptingObject(target.document, false));
       return true;
-    case kStart:
-    case kEnd:
+    case kAttrStart:
+    case kAttrEnd:
       return ReadBound(read, outValue);
-    case kType:
+    case kAttrType:
       return ReadType(read, outValue);
-    case kName: {
+    case kAttrName: {
       if (!target.isPlainStyleSheet) return RefuseNotApplicable(read);
       if (!WantFormat(read, kValueFormatText)) return false;
       VString name;
@@ -184,20 +166,20 @@ bool ReadTargetInfoAttribute(const AttributeRead& read, VJSONValue& outValue) {
       outValue = VJSONValue(name == VString(kMixedText) ? VString() : VDocNode::ClassNameToDisplayName(name));
       return true;
     }
-    case kContainer:
+    case kAttrContainer:
       return ReadContainer(read, outValue);
-    case kTableID:
-    case kTable:
+    case kAttrTableID:
+    case kAttrTable:
       return ReadTable(read, outValue);
-    case kFirstRow:
-    case kRowCount:
-    case kFirstColumn:
-    case kColumnCount:
-    case kCellCount:
+    case kAttrFirstRow:
+    case kAttrRowCount:
+    case kAttrFirstColumn:
+    case kAttrTableColumnCount:
+    case kAttrCellCount:
       return ReadTableFacts(read, outValue);
-    case kID:
+    case kAttrId:
       return ReadID(read, outValue);
-    case kParent:
+    case kAttrParent:
       return ReadParent(read, outValue);
     default: {
       if (read.level != kLevelInfo || target.isPlainStyleSheet) return RefuseNotApplicable(read);

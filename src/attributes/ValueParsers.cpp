@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "attributes/AttributeSides.h"
 #include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "objects/TeskErrors.h"
@@ -228,9 +229,9 @@ bool ParseBorderStyle(VTeskObject& document, sLONG level, uLONG attribute, const
     VDocProperty reset = GetAttributeDefaultValue(document, attribute, level);
     if (reset.IsRectCSS()) {
       const sRectCSS& rect = reset.GetRectCSS();
-      bool side = attribute >= kAttrBorderStyleLeft && attribute <= kAttrBorderStyleBottom;
-      outValue = static_cast<sLONG>(RectSide(rect, side ? SideOf(attribute) : 0));
-      if (!side && outRect) *outRect = rect;
+      eCSSSide side;
+      outValue = AttributeSideOf(rect, attribute);
+      if (!AttributeSide(attribute, side) && outRect) *outRect = rect;
     } else {
       outValue = (reset.IsSLONG() || reset.IsULONG()) ? reset.GetSLONG() : 0;
     }
@@ -313,9 +314,9 @@ bool ParseColor(VTeskObject& document, sLONG level, uLONG attribute, sLONG prope
       if (outRect) *outRect = reset.GetRectCSS();
     } else if (attribute == kAttrColor) {
       outColor = GetDefaultPropValue(kDOC_PROP_COLOR).GetULONG();
-    } else if (attribute >= 32 && attribute <= 36) {
+    } else if (attribute >= kAttrBorderColor && attribute <= kAttrBorderColorBottom) {
       outColor = static_cast<RGBAColor>(GetDefaultPropValue(kDOC_PROP_BORDER_COLOR).GetRectCSS().left);
-    } else if (attribute == 89) {
+    } else if (attribute == kAttrColumnRuleColor) {
       outColor = GetDefaultPropValue(kDOC_PROP_COLUMN_RULE_COLOR).GetULONG();
     } else {
       outColor = kRGBATransparent;

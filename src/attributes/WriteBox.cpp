@@ -3,6 +3,7 @@
 // pending rectangles, so that several sides given in one list become one rectangle.
 #include <initializer_list>
 
+#include "attributes/AttributeSides.h"
 #include "attributes/AttributeWriter.h"
 #include "attributes/ValueParsers.h"
 
@@ -10,20 +11,10 @@ namespace nubo {
 
 namespace {
 
-// The side that a side attribute names: shorthand + 1 to + 4 are left, right, top, bottom.
-constexpr eCSSSide kSideOfOffset[] = {kCSSSideLeft, kCSSSideRight, kCSSSideTop, kCSSSideBottom};
-
 bool LevelIn(sLONG level, std::initializer_list<sLONG> levels) {
   for (sLONG l : levels)
     if (level == l) return true;
   return false;
-}
-
-// The side that a side attribute writes; false for the shorthand.
-bool SideOf(uLONG number, uLONG shorthand, eCSSSide& outSide) {
-  if (number == shorthand) return false;
-  outSide = kSideOfOffset[number - shorthand - 1];
-  return true;
 }
 
 // Puts a parsed value on its side, or on all four, or (a reset of the shorthand) the reset
@@ -32,7 +23,7 @@ bool SideOf(uLONG number, uLONG shorthand, eCSSSide& outSide) {
 template <class Rect, class Value>
 void PutSides(Rect& rect, uLONG number, uLONG shorthand, const Value& value, const Rect* resetRect) {
   eCSSSide side;
-  if (SideOf(number, shorthand, side)) {
+  if (SideAfterShorthand(number, shorthand, side)) {
     rect[side] = value;
   } else {
     for (sLONG s = 0; s < kCSSSideCount; ++s)
@@ -55,7 +46,7 @@ template <class Value>
 void PutIntegerSides(sRectCSS& rect, uLONG number, uLONG shorthand, Value value, const sRectCSS* resetRect,
                      bool isReset, sLONG unset, eDocProperty property) {
   eCSSSide side;
-  const bool oneSide = SideOf(number, shorthand, side);
+  const bool oneSide = SideAfterShorthand(number, shorthand, side);
   for (sLONG s = 0; s < kCSSSideCount; ++s) {
     const auto each = static_cast<eCSSSide>(s);
     if (oneSide && each != side) continue;
@@ -75,7 +66,7 @@ bool WriteLengthRect(AttributeWriter& writer, sLONG level, uLONG number, const V
     sRectDimensionCSS open = wholeReset ? reset : sRectDimensionCSS::All(length);
     FillOpenResetSides(open, property);
     eCSSSide side;
-    length = SideOf(number, shorthand, side) ? open[side] : open.left;
+    length = SideAfterShorthand(number, shorthand, side) ? open[side] : open.left;
     reset = open;
   }
   PutSides(rect, number, shorthand, length, wholeReset ? &reset : nullptr);
