@@ -1,7 +1,8 @@
 // Reading paragraphs: alignment, direction, spacing, tab stops, lists and style sheets.
 //
 // A style's three tab lists run in parallel, and their last entry is the default tab: the
-// list forms give the entries before it, "tabDefault" the last one.
+// array forms give the entries before it, the text of a paragraph's offsets all of them, and
+// "tabDefault" the last one.
 #include "attributes/AttributeReader.h"
 #include "attributes/ValueFormatters.h"
 #include "objects/VTeskObject.h"
@@ -58,8 +59,11 @@ bool ReadTabOffsets(const AttributeRead& read, const TabLists& tabs, VJSONValue&
       }
       return FormatReadDimension(read, tabs.offsets.back(), outValue);
     case kValueFormatText: {
+      // The text form is the whole list, default tab last, as a text of lengths writes it;
+      // a style sheet's text leaves its default tab to "tabDefault".
+      const size_t textCount = read.target.isPlainStyleSheet ? count : tabs.offsets.size();
       VString joined;
-      for (size_t i = 0; i < count; ++i) {
+      for (size_t i = 0; i < textCount; ++i) {
         VJSONValue item;
         AttributeRead asText = read;
         asText.format = kValueFormatText;

@@ -572,6 +572,22 @@ TEST(AttributeWriter, TabStopsOnTextKeepTheDefaultTab) {
   EXPECT_EQ(stored, expected);
 }
 
+TEST(AttributeWriter, TabStopsWrittenAsTextReadBackWithTheirDefaultTab) {
+  // The last length of the text is the default tab and keeps its place; the others are sorted.
+  const std::pair<const char*, const char*> cases[] = {
+      {"1cm 3cm 2cm", "1cm 3cm 2cm"},
+      {"3cm 1cm 2cm", "1cm 3cm 2cm"},
+      {"2cm", "2cm"},
+  };
+  for (const auto& [written, read] : cases) {
+    SCOPED_TRACE(written);
+    VRefPtr<VTeskObject> document = MakeDocument();
+    VRefPtr<ITeskIntf> paragraph = MakeTarget(*document, eTarget::kParagraphElement);
+    ASSERT_TRUE(Write(*paragraph, "tabStopOffsets", written));
+    EXPECT_EQ(ReadBack(*paragraph, "tabStopOffsets", kValueFormatText), VJSONValue(read));
+  }
+}
+
 TEST(AttributeWriter, StyleSheetDefinitionsAreWrittenWholeOrNotAtAll) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VRefPtr<ITeskIntf> note = MakeTarget(*document, eTarget::kNote);
