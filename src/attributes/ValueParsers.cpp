@@ -88,6 +88,11 @@ sLONG MapAlignment(sLONG level, uLONG attribute, sLONG number) {
   return row->values[column];
 }
 
+// The underline and line-through colours, which without a colour of their own take the text's.
+bool FollowsTextColor(uLONG attribute) {
+  return attribute == kAttrTextUnderlineColor || attribute == kAttrTextLinethroughColor;
+}
+
 // The face of the default paragraph style's font: what resetting bold or italic gives.
 bool DefaultFontFace(VTeskObject& document, uLONG& outFace) {
   VDocProperty reset = GetAttributeDefaultValue(document, kAttrFont, kLevelParagraph);
@@ -349,7 +354,14 @@ bool ParseColor(VTeskObject& document, sLONG level, uLONG attribute, sLONG prope
   }
   if (value.IsString()) {
     RGBAColor color = 0;
-    if (VCSSUtil::ValueCSSToColor(value.GetString(), color) != eCSSColor::kColor) return Refused(attribute);
+    const eCSSColor read = VCSSUtil::ValueCSSToColor(value.GetString(), color);
+    // A line that follows the text's colour holds no colour of its own, and reads as
+    // "currentColor": the same text writes it back.
+    if (read == eCSSColor::kCurrentColor && FollowsTextColor(attribute)) {
+      outColor = kRGBATransparent;
+      return true;
+    }
+    if (read != eCSSColor::kColor) return Refused(attribute);
     outColor = color;
     return true;
   }

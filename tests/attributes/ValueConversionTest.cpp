@@ -131,6 +131,10 @@ TEST(ValueParsers, Colors) {
       {71, "\"#00ff00\"", 0, 0xFF00FF00},
       {71, "\"no colour\"", 204, 0},
       {71, "true", 203, 0},
+      // What a line that follows the text's colour reads as writes it back.
+      {kAttrTextUnderlineColor, "\"currentColor\"", 0, 0},
+      {kAttrTextLinethroughColor, "\"currentcolor\"", 0, 0},
+      {71, "\"currentColor\"", 204, 0},
   };
   for (const Case& c : cases) {
     RGBAColor color = 1;
