@@ -42,7 +42,7 @@ bool ComputeLevels(VTeskObject& document, const AttributeTarget& target, const s
     const uLONG number = AttributeNumber(ids[i]);
     if (!IsAttributeNumber(number)) return PushIDError(document, number);
     const sLONG level = GetAttributeLevel(target, number);
-    if (target.isSection && level > kLevelTable && level != kLevelInfo && level != kLevelCharacters) {
+    if (target.isSection && !SectionHasLevel(level)) {
       PushAttributeError(kErrorAttributeNotApplicable, GetAttributeName(ids[i]));
       return false;
     }

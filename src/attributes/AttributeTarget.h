@@ -69,6 +69,15 @@ void ResolveTargetBounds(AttributeTarget& target, IDocText& text);
 // working level for a plain style sheet.
 sLONG GetAttributeLevel(const AttributeTarget& target, uLONG number);
 
+// True when a section target has the level: rows and cells lie below what a section reaches.
+constexpr bool SectionHasLevel(sLONG level) {
+  return level <= kLevelTable || level == kLevelInfo || level == kLevelCharacters;
+}
+
+// True when the nodes of the level carry a style sheet: sections, paragraphs, pictures, tables,
+// rows and cells, and the kind of character style sheets.
+constexpr bool LevelHasStyleSheet(sLONG level) { return level >= kLevelSection && level <= kKindCharacters; }
+
 // True when the level may take an "Inside" or "Outside" suffix: paragraphs, rows and cells.
 bool LevelTakesSuffix(sLONG level);
 // The suffix flags of an id that count on the target: none on an element.

@@ -175,10 +175,9 @@ void WriteDefinitionRectangles(AttributeWriter& writer) {
 // The class a level's pending style carries: a page section's for the section level.
 VString PendingClass(const AttributeWriter& writer, sLONG level) {
   if (level != kLevelSection) return VString();
-  if (!writer.target.object && writer.target.kind == kLevelSection)
-    return VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0);
   if (writer.target.section) return writer.target.sectionStyle->GetClass();
-  if (!writer.target.object && writer.target.kind == kLevelDocument)
+  // The document's section settings are those of its first section.
+  if (!writer.target.object && (writer.target.kind == kLevelSection || writer.target.kind == kLevelDocument))
     return VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, 0);
   return VString();
 }
@@ -190,8 +189,7 @@ bool RefuseWithSuffix(uLONG id) {
 }
 
 bool LevelAllowed(const AttributeWriter& writer, sLONG level, uLONG suffix) {
-  if (writer.target.section && (level == kLevelRow || level == kLevelCell || level == 7 || level > kLevelCharacters))
-    return false;
+  if (writer.target.section && !SectionHasLevel(level)) return false;
   return !suffix || LevelTakesSuffix(level);
 }
 

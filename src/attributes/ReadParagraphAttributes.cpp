@@ -199,8 +199,7 @@ bool ReadStyleName(const AttributeRead& read, const VString& name, VJSONValue& o
 }
 
 bool ReadStyleSheet(const AttributeRead& read, VJSONValue& outValue) {
-  if (read.level < kLevelSection || read.level > kDOC_NODE_TYPE_CLASS_STYLE || read.target.isSection ||
-      read.target.isPlainStyleSheet)
+  if (!LevelHasStyleSheet(read.level) || read.target.isSection || read.target.isPlainStyleSheet)
     return RefuseNotApplicable(read);
   if (!read.classStyle) return true;
   VString name = read.classStyle->GetClass();

@@ -172,8 +172,7 @@ bool WriteStyleSheet(AttributeWriter& writer, sLONG level, uLONG number, const V
   VDocNode* node = target.elementObject ? target.elementObject->GetNode() : nullptr;
   const bool namedContainer =
       target.element && node && node->GetType() == kDOC_NODE_TYPE_DIV && !node->GetClass().IsEmpty();
-  if (level < kLevelSection || level > kKindCharacters || target.section || namedContainer)
-    return AttributeWriter::Refuse(number);
+  if (!LevelHasStyleSheet(level) || target.section || namedContainer) return AttributeWriter::Refuse(number);
   if (value.IsString()) {
     VString name;
     VRefPtr<VDocClassStyle> style;
