@@ -5,6 +5,7 @@
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
+#include "toolbox/core/VErrorBase.h"
 #include "toolbox/layout/IDocText.h"
 #include "view/VTeskView.h"
 
@@ -180,6 +181,8 @@ bool GetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
     return false;
   }
   StLocker lock(document->GetLock());
+  // A host's JSON property that cannot be read is undefined, and no error is left behind for it.
+  StErrorContextInstaller errors(/*keepingErrors*/ !jsonMode);
   AttributeTarget resolved;
   if (!ResolveAttributeTarget(*document, kind, target, jsonMode, resolved)) return false;
   IDocText* text = nullptr;

@@ -351,6 +351,29 @@ TEST(AttributeReader, StyleSheetPropertiesShowOnlyWhatTheSheetSets) {
   EXPECT_EQ(Read(*sheet, "colorInside"), "error 205 colorInside");
 }
 
+TEST(AttributeReader, APropertyThatCannotBeReadIsUndefinedAndLeavesNoError) {
+  Fixture f;
+  VRefPtr<ITeskIntf> word = f.Range(0, 5);
+  struct Case {
+    ITeskIntf* target;
+    const char* name;
+  } cases[] = {
+      {f.document.Get(), "minWidth"},  // not on the document
+      {f.document.Get(), "owner"},
+      {word.Get(), "sectionName"},  // only on a section
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VErrorTaskContext::ClearErrors();
+    VJSONValue value(1);
+    EXPECT_EQ(c.target->IJSON_GetProperty(nullptr, VString(c.name), value), kJSONStatusFailed);
+    EXPECT_TRUE(value.IsUndefined());
+    EXPECT_TRUE(VErrorTaskContext::GetErrors().empty());
+    // Asked as an attribute, the same read reports why it failed.
+    EXPECT_EQ(Read(*c.target, c.name).substr(0, 9), "error 205");
+  }
+}
+
 TEST(AttributeReader, StringifiedDocumentFollowsEveryChange) {
   Fixture f;
   VJSONWriter writer(0);
