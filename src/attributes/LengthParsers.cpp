@@ -236,15 +236,41 @@ bool ParseTabStopObject(VTeskObject& document, uLONG attribute, const VJSONObjec
   outLeading = 0;
   if (leading.IsUndefined()) return true;
   if (!leading.IsString()) return Refused(attribute);
-  const VString& text = leading.GetString();
-  if (text.IsEmpty()) return true;
-  UniChar first = text[0];
-  if (IsHighSurrogate(first) && text.GetLength() > 1 && IsLowSurrogate(text[1])) {
-    outLeading = static_cast<sLONG>(0x10000 + ((first - 0xD800) << 10) + (text[1] - 0xDC00));
-  } else {
-    outLeading = first;
-  }
+  outLeading = TabLeadingOfText(leading.GetString());
   return true;
+}
+
+namespace {
+
+// A code point from kFirstSupplementary up takes two UTF-16 units of kSurrogateBits each.
+constexpr sLONG kFirstSupplementary = 0x10000;
+constexpr sLONG kFirstHighSurrogate = 0xD800;
+constexpr sLONG kFirstLowSurrogate = 0xDC00;
+constexpr sLONG kSurrogateBits = 10;
+constexpr sLONG kSurrogateMask = (1 << kSurrogateBits) - 1;
+
+}  // namespace
+
+sLONG TabLeadingOfText(const VString& text) {
+  if (text.IsEmpty()) return 0;
+  const UniChar first = text[0];
+  if (IsHighSurrogate(first) && text.GetLength() > 1 && IsLowSurrogate(text[1]))
+    return static_cast<sLONG>(kFirstSupplementary + ((first - kFirstHighSurrogate) << kSurrogateBits) +
+                              (text[1] - kFirstLowSurrogate));
+  return first;
+}
+
+VString TabLeadingText(sLONG leading) {
+  VString text;
+  if (leading <= 0) return text;
+  if (leading >= kFirstSupplementary) {
+    const sLONG value = leading - kFirstSupplementary;
+    text.AppendUniChar(static_cast<UniChar>(kFirstHighSurrogate + (value >> kSurrogateBits)));
+    text.AppendUniChar(static_cast<UniChar>(kFirstLowSurrogate + (value & kSurrogateMask)));
+  } else {
+    text.AppendUniChar(static_cast<UniChar>(leading));
+  }
+  return text;
 }
 
 }  // namespace nubo

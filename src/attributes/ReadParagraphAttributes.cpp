@@ -5,6 +5,7 @@
 // "tabDefault" the last one.
 #include "attributes/AttributeReader.h"
 #include "attributes/ValueFormatters.h"
+#include "attributes/ValueParsers.h"
 #include "objects/VTeskObject.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
@@ -17,19 +18,6 @@ namespace nubo {
 namespace {
 
 bool IsMixedText(const VString& text) { return text == VString(kMixedText); }
-
-VString LeadingText(sLONG leading) {
-  if (leading <= 0) return VString();
-  VString text;
-  if (leading > 0xFFFF) {
-    const sLONG value = leading - 0x10000;
-    text.AppendUniChar(static_cast<UniChar>(0xD800 + (value >> 10)));
-    text.AppendUniChar(static_cast<UniChar>(0xDC00 + (value & 0x3FF)));
-  } else {
-    text.AppendUniChar(static_cast<UniChar>(leading));
-  }
-  return text;
-}
 
 // The tab stops of a style: the listed entries, and the default tab.
 struct TabLists {
@@ -118,7 +106,7 @@ bool ReadTabTypes(const AttributeRead& read, const TabLists& tabs, VJSONValue& o
 bool ReadTabLeadings(const AttributeRead& read, const TabLists& tabs, VJSONValue& outValue) {
   if (read.format == kValueFormatText) {
     sLONG last = tabs.leadings.empty() ? 0 : tabs.leadings.back();
-    outValue = VJSONValue(last == kMixedInteger ? VString() : LeadingText(last));
+    outValue = VJSONValue(last == kMixedInteger ? VString() : TabLeadingText(last));
     return true;
   }
   if (read.format != kValueFormatTextArray) return RefuseFormat(read);
@@ -128,7 +116,7 @@ bool ReadTabLeadings(const AttributeRead& read, const TabLists& tabs, VJSONValue
       array = MakeRef<VJSONArray>();
       break;
     }
-    array->Push(VJSONValue(LeadingText(tabs.leadings[i])));
+    array->Push(VJSONValue(TabLeadingText(tabs.leadings[i])));
   }
   outValue = VJSONValue(array);
   return true;
@@ -147,7 +135,7 @@ bool MakeTabObject(const AttributeRead& read, const TabLists& tabs, size_t index
   outObject = MakeRef<VJSONObject>();
   outObject->SetProperty(VString("offset"), offset);
   outObject->SetProperty(VString("type"), type);
-  outObject->SetProperty(VString("leading"), VJSONValue(LeadingText(tabs.leadings[index])));
+  outObject->SetProperty(VString("leading"), VJSONValue(TabLeadingText(tabs.leadings[index])));
   return true;
 }
 

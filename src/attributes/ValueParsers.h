@@ -100,5 +100,9 @@ bool ParseTabValue(VTeskObject& document, uLONG attribute, const VJSONValue& val
                    sLONG& outType, sLONG& outLeading);
 bool ParseTabStopObject(VTeskObject& document, uLONG attribute, const VJSONObject& object, VDimensionCSS& outOffset,
                         sLONG& outType, sLONG& outLeading);
+// The leading character of a tab stop as the model keeps it: the text's first character as a
+// code point, 0 for the empty text; and back, "" for none.
+sLONG TabLeadingOfText(const VString& text);
+VString TabLeadingText(sLONG leading);
 
 }  // namespace nubo

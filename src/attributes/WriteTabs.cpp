@@ -49,14 +49,6 @@ void SortOffsets(std::vector<VDimensionCSS>::iterator begin, std::vector<VDimens
   });
 }
 
-sLONG LeadingOf(const VString& text) {
-  if (text.IsEmpty()) return 0;
-  const UniChar first = text[0];
-  if (first >= 0xD800 && first <= 0xDBFF && text.GetLength() > 1)
-    return 0x10000 + ((first - 0xD800) << 10) + (text[1] - 0xDC00);
-  return first;
-}
-
 bool WriteTabStopOffsets(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (level != kLevelParagraph) return AttributeWriter::Refuse(number);
   std::vector<VDimensionCSS> offsets;
@@ -116,13 +108,13 @@ bool WriteTabStopLeadings(AttributeWriter& writer, sLONG level, uLONG number, co
     const VJSONArray& items = *value.GetArray();
     for (VIndex i = 0; i < items.GetCount(); ++i) {
       if (!items[i].IsString()) return ValueError(number);
-      leadings.push_back(LeadingOf(items[i].GetString()));
+      leadings.push_back(TabLeadingOfText(items[i].GetString()));
     }
     AppendDefinitionDefault(writer, leadings, DefinitionLists(writer).leadings);
   } else if (value.IsNull()) {
     leadings = ResetLeadings(writer);
   } else if (value.IsString()) {
-    leadings.push_back(LeadingOf(value.GetString()));
+    leadings.push_back(TabLeadingOfText(value.GetString()));
   } else {
     return ValueError(number);
   }

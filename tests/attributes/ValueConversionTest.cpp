@@ -222,6 +222,26 @@ TEST(ValueParsers, PicturesAndTabs) {
   EXPECT_EQ(LastError(), 204);
 }
 
+TEST(ValueParsers, TabLeadingsAreCodePointsAndReadBackAsTheirCharacter) {
+  const struct {
+    std::u16string text;
+    sLONG leading;
+    std::u16string readBack;
+  } cases[] = {
+      {u"", 0, u""},
+      {u".", '.', u"."},
+      {u"-=", '-', u"-"},
+      {u"\U0001D11E", 0x1D11E, u"\U0001D11E"},  // beyond 16 bits: a surrogate pair
+      {std::u16string{char16_t(0xD834), u'a'}, 0xD834,
+       std::u16string(1, char16_t(0xD834))},  // a broken pair keeps its first unit
+  };
+  for (const auto& c : cases) {
+    const sLONG leading = TabLeadingOfText(VString(c.text));
+    EXPECT_EQ(leading, c.leading);
+    EXPECT_EQ(TabLeadingText(leading), VString(c.readBack));
+  }
+}
+
 TEST(ValueFormatters, ModelValuesComeBackAsScriptsWroteThem) {
   struct Case {
     bool (*format)(uLONG, sLONG, eValueFormat, VJSONValue&);
