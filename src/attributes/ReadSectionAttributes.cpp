@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "attributes/AttributeReader.h"
+#include "attributes/AttributeSides.h"
 #include "attributes/ValueFormatters.h"
 #include "toolbox/document/DocTypes.h"
 
@@ -41,9 +42,7 @@ sLONG ComputeColumnWidth(const VDocClassStyle& page) {
 }
 
 bool ReadPageMargin(const AttributeRead& read, const sRectDimensionCSS& margin, VJSONValue& outValue) {
-  const VDimensionCSS* sides[] = {&margin.left, &margin.right, &margin.top, &margin.bottom};
-  if (read.number != kAttrPageMargin)
-    return FormatReadDimension(read, *sides[read.number - kAttrPageMarginLeft], outValue);
+  if (read.number != kAttrPageMargin) return FormatReadDimension(read, AttributeSideOf(margin, read.number), outValue);
   if (margin.left == margin.right && margin.left == margin.top && margin.left == margin.bottom)
     return FormatReadDimension(read, margin.left, outValue);
   if (read.format == kValueFormatNumber) {

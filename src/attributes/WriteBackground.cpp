@@ -1,6 +1,7 @@
 // Writing background and picture attributes. The background position and size are written
 // as pairs: one coordinate given alone travels with the other as it stands in the writer.
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
 
@@ -8,13 +9,10 @@ namespace nubo {
 
 namespace {
 
+using parsing::WrongKind;
+
 // Only the document and a section clip or place their background on the paper.
 constexpr sLONG kBackgroundBoxPaper = 3;
-
-bool TypeError(uLONG number) {
-  PushAttributeError(kErrorAttributeValueType, GetAttributeName(number));
-  return false;
-}
 
 bool WriteBackgroundColor(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   const bool characters = level == kLevelCharacters;
@@ -38,7 +36,7 @@ bool WriteBackgroundColor(AttributeWriter& writer, sLONG level, uLONG number, co
 
 bool WriteBackgroundImage(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (level == kLevelCharacters) return AttributeWriter::Refuse(number);
-  if (number == kAttrBackgroundImageURL && !value.IsString() && !value.IsNull()) return TypeError(number);
+  if (number == kAttrBackgroundImageURL && !value.IsString() && !value.IsNull()) return WrongKind(number);
   VString url;
   if (!ParseImageURL(*writer.document, level, number, value, url)) return false;
   writer.pending->SetBackgroundImage(url);
@@ -115,7 +113,7 @@ bool RefusedForPicture(const AttributeWriter& writer, sLONG level) {
 
 bool WriteImage(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (RefusedForPicture(writer, level)) return AttributeWriter::Refuse(number);
-  if (number == kAttrImageURL && !value.IsString() && !value.IsNull()) return TypeError(number);
+  if (number == kAttrImageURL && !value.IsString() && !value.IsNull()) return WrongKind(number);
   VString url;
   if (!ParseImageURL(*writer.document, kLevelImage, number, value, url)) return false;
   writer.pending->SetImgSource(url);
@@ -126,7 +124,7 @@ bool WriteImageText(AttributeWriter& writer, sLONG level, uLONG number, const VJ
   const bool refused = number == kAttrImageExpression ? !writer.target.anchored || writer.IsDefinition()
                                                       : RefusedForPicture(writer, level);
   if (refused) return AttributeWriter::Refuse(number);
-  if (!value.IsString() && !value.IsNull()) return TypeError(number);
+  if (!value.IsString() && !value.IsNull()) return WrongKind(number);
   const VString text = value.IsString() ? value.GetString() : VString();
   if (number == kAttrImageExpression)
     writer.pending->SetImgOstrelExp(text);

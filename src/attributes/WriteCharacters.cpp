@@ -2,6 +2,7 @@
 // line-through and links. On text they gather in the writer's pending character style; a
 // paragraph or character style sheet's definition takes them as document properties.
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "attributes/ValueFormatters.h"
 #include "attributes/ValueParsers.h"
@@ -15,16 +16,13 @@ namespace nubo {
 
 namespace {
 
+using parsing::Fail;
+
 constexpr sLONG kMinFontSizeTWIPS = 20;     // 1 point
 constexpr sLONG kMaxFontSizeTWIPS = 20000;  // 1000 points
 constexpr sLONG kBoldWeight = 700;
 constexpr double kFontProbeSize = 12.0;
 constexpr double kFontProbeDPI = 72.0;
-
-bool Fail(VError error, uLONG number) {
-  PushAttributeError(error, GetAttributeName(number));
-  return false;
-}
 
 // Characters, and the paragraph style sheets that hold character formatting.
 bool RefusedLevel(sLONG level) { return level != kLevelCharacters && level != kLevelParagraph; }

@@ -2,6 +2,7 @@
 // other information texts, the modification date and the fit of headers and footers. They
 // always concern the whole document, whatever object writes them.
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskObject.h"
@@ -12,10 +13,7 @@ namespace nubo {
 
 namespace {
 
-bool Fail(VError error, uLONG number) {
-  PushAttributeError(error, GetAttributeName(number));
-  return false;
-}
+using parsing::Fail;
 
 bool WriteUserUnit(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (level != kLevelDocument) return AttributeWriter::Refuse(number);

@@ -2,6 +2,7 @@
 // and orphan control, the style sheet of a new line and the style sheet itself.
 // Tab stops are in WriteTabs.cpp.
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
@@ -13,12 +14,8 @@ namespace nubo {
 
 namespace {
 
-bool Fail(VError error, const VString& text) {
-  PushAttributeError(error, text);
-  return false;
-}
-
-bool TypeError(uLONG number) { return Fail(kErrorAttributeValueType, GetAttributeName(number)); }
+using parsing::Fail;
+using parsing::WrongKind;
 
 bool WriteAlignOrDirection(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (level != kLevelParagraph) return AttributeWriter::Refuse(number);
@@ -59,7 +56,7 @@ bool WriteListStyleType(AttributeWriter& writer, sLONG level, uLONG number, cons
 
 bool WriteListStyleImage(AttributeWriter& writer, sLONG level, uLONG number, const VJSONValue& value) {
   if (level != kLevelParagraph) return AttributeWriter::Refuse(number);
-  if (number == kAttrListStyleImageURL && !value.IsString() && !value.IsNull()) return TypeError(number);
+  if (number == kAttrListStyleImageURL && !value.IsString() && !value.IsNull()) return WrongKind(number);
   VString url;
   if (!ParseImageURL(*writer.document, kLevelParagraph, number, value, url)) return false;
   writer.pending->SetListStyleImage(url);
@@ -77,7 +74,7 @@ bool WriteListText(AttributeWriter& writer, sLONG level, uLONG number, const VJS
     text = value.GetString();
     if (number == kAttrListFont) text.TrimSpaces();
   } else {
-    return TypeError(number);
+    return WrongKind(number);
   }
   if (number == kAttrListStringFormatLtr)
     writer.pending->SetListStringFormatLTR(text);
@@ -94,7 +91,7 @@ bool WriteListStartNumber(AttributeWriter& writer, sLONG level, uLONG number, co
   if (value.IsNumber()) {
     if (!NumberToInteger(value.GetNumber(), start)) return Fail(kErrorAttributeValue, GetAttributeName(number));
   } else if (!value.IsNull()) {
-    return TypeError(number);
+    return WrongKind(number);
   }
   writer.pending->SetListStart(start);
   return true;
@@ -109,7 +106,7 @@ bool WriteWidowsAndOrphans(AttributeWriter& writer, sLONG level, uLONG number, c
     const VDocProperty reset = GetAttributeDefaultValue(*writer.document, number, kLevelParagraph);
     if (reset.IsSLONG()) control = reset.GetSLONG();
   } else {
-    return TypeError(number);
+    return WrongKind(number);
   }
   writer.pending->SetWidowsAndOrphans(control != 0 ? 1 : 0);
   return true;
@@ -139,7 +136,7 @@ bool WriteNewLineStyleSheet(AttributeWriter& writer, sLONG level, uLONG number, 
         !FindStyleSheet(writer, value.GetString(), kDOC_NODE_TYPE_PARAGRAPH, name, nullptr))
       return false;
   } else {
-    return TypeError(number);
+    return WrongKind(number);
   }
   writer.pending->SetNewParaClass(name);
   return true;
@@ -189,7 +186,7 @@ bool WriteStyleSheet(AttributeWriter& writer, sLONG level, uLONG number, const V
     }
     return true;
   }
-  if (!value.IsNull()) return TypeError(number);
+  if (!value.IsNull()) return WrongKind(number);
   const sLONG type = target.kind == kLevelCharacters && level == kLevelParagraph ? kKindCharacters : level;
   writer.text->ResetClass(writer.start, writer.end, static_cast<eDocNodeType>(type));
   return true;

@@ -3,7 +3,9 @@
 // which paragraphs and tables take) and reach the sections of the target's range.
 #include <cmath>
 
+#include "attributes/AttributeSides.h"
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
@@ -12,19 +14,10 @@ namespace nubo {
 
 namespace {
 
+using parsing::Refused;
+using parsing::WrongKind;
+
 constexpr sLONG kMaxColumnCount = 20;
-
-constexpr eCSSSide kPageMarginSides[] = {kCSSSideLeft, kCSSSideRight, kCSSSideTop, kCSSSideBottom};
-
-bool ValueError(uLONG number) {
-  PushAttributeError(kErrorAttributeValue, GetAttributeName(number));
-  return false;
-}
-
-bool TypeError(uLONG number) {
-  PushAttributeError(kErrorAttributeValueType, GetAttributeName(number));
-  return false;
-}
 
 // The section level, outside headers and footers.
 bool OnSection(const AttributeWriter& writer, sLONG level) {
@@ -40,9 +33,9 @@ bool WriteColumnCount(AttributeWriter& writer, sLONG level, uLONG number, const 
   if (!OnSection(writer, level)) return AttributeWriter::Refuse(number);
   sLONG count = 1;
   if (value.IsNumber()) {
-    if (!NumberToInteger(value.GetNumber(), count) || count < 1 || count > kMaxColumnCount) return ValueError(number);
+    if (!NumberToInteger(value.GetNumber(), count) || count < 1 || count > kMaxColumnCount) return Refused(number);
   } else if (!value.IsNull()) {
-    return TypeError(number);
+    return WrongKind(number);
   }
   writer.pending->SetColumnCount(count);
   return true;
@@ -85,10 +78,10 @@ bool WritePageBreakInside(AttributeWriter& writer, sLONG level, uLONG number, co
     stored = reset.IsSLONG() ? reset.GetSLONG() : 1;
   } else if (value.IsNumber()) {
     sLONG given = 0;
-    if (!NumberToInteger(value.GetNumber(), given) || (given != 0 && given != 1)) return ValueError(number);
+    if (!NumberToInteger(value.GetNumber(), given) || (given != 0 && given != 1)) return Refused(number);
     stored = given == 0 ? 1 : 0;
   } else {
-    return TypeError(number);
+    return WrongKind(number);
   }
   if (writer.result) writer.pending->SetPageBreakInside(stored);
   return true;
@@ -99,7 +92,7 @@ bool WritePageSize(AttributeWriter& writer, sLONG level, uLONG number, const VJS
   VDimensionCSS length;
   if (!ParseDimension(*writer.document, kLevelSection, number, value, length, true, nullptr, nullptr)) return false;
   // Paper has a size of its own: pixels depend on the screen.
-  if (!length.IsEmpty() && length.GetUnit() == kCSSUnitPixel) return ValueError(number);
+  if (!length.IsEmpty() && length.GetUnit() == kCSSUnitPixel) return Refused(number);
   if (number == kAttrPageWidth)
     writer.pending->SetPageWidth(length);
   else
@@ -113,7 +106,7 @@ bool WritePageOrientation(AttributeWriter& writer, sLONG level, uLONG number, co
   if (value.IsNumber() && (value.GetNumber() == 0 || value.GetNumber() == 1))
     orientation = static_cast<sLONG>(value.GetNumber());
   else if (!value.IsNull())
-    return ValueError(number);
+    return Refused(number);
   writer.pending->SetPageOrientation(orientation);
   return true;
 }
@@ -123,10 +116,11 @@ bool WritePageMargin(AttributeWriter& writer, sLONG level, uLONG number, const V
   VDimensionCSS length;
   if (!ParseDimension(*writer.document, kLevelSection, number, value, length, true, nullptr, nullptr)) return false;
   sRectDimensionCSS& rect = writer.rects.pageMargin;
-  if (number == kAttrPageMargin)
-    rect = sRectDimensionCSS::All(length);
+  eCSSSide side;
+  if (SideAfterShorthand(number, kAttrPageMargin, side))
+    rect[side] = length;
   else
-    rect[kPageMarginSides[number - kAttrPageMargin - 1]] = length;
+    rect = sRectDimensionCSS::All(length);
   return true;
 }
 
@@ -138,7 +132,7 @@ bool WritePageFirstRight(AttributeWriter& writer, sLONG level, uLONG number, con
   else if (value.IsNumber() && (value.GetNumber() == 0 || value.GetNumber() == 1))
     right = static_cast<sLONG>(value.GetNumber());
   else if (!value.IsNull())
-    return ValueError(number);
+    return Refused(number);
   writer.pending->SetPageFirstRight(right);
   return true;
 }
@@ -147,9 +141,9 @@ bool WritePageFirstNumber(AttributeWriter& writer, sLONG level, uLONG number, co
   if (!OnWholeSection(writer, level)) return AttributeWriter::Refuse(number);
   sLONG first = 1;
   if (value.IsNumber()) {
-    if (!NumberToInteger(std::floor(value.GetNumber() + 0.5), first) || first <= 0) return ValueError(number);
+    if (!NumberToInteger(std::floor(value.GetNumber() + 0.5), first) || first <= 0) return Refused(number);
   } else if (!value.IsNull()) {
-    return ValueError(number);
+    return Refused(number);
   }
   writer.pending->SetPageFirstNumber(first);
   return true;
@@ -164,7 +158,7 @@ bool WriteSectionName(AttributeWriter& writer, sLONG level, uLONG number, const 
     name.Exchange(u"\n", u"");
     name.TrimSpaces();
   } else if (!value.IsNull()) {
-    return ValueError(number);
+    return Refused(number);
   }
   writer.pending->SetSectionName(name);
   return true;
@@ -181,10 +175,10 @@ constexpr WriterEntry kSectionWriters[] = {
     {kAttrPageHeight, WritePageSize},
     {kAttrPageOrientation, WritePageOrientation},
     {kAttrPageMargin, WritePageMargin},
-    {96, WritePageMargin},
-    {97, WritePageMargin},
-    {98, WritePageMargin},
-    {99, WritePageMargin},
+    {kAttrPageMarginLeft, WritePageMargin},
+    {kAttrPageMarginRight, WritePageMargin},
+    {kAttrPageMarginTop, WritePageMargin},
+    {kAttrPageMarginBottom, WritePageMargin},
     {kAttrPageFirstRight, WritePageFirstRight},
     {kAttrPageFirstNumber, WritePageFirstNumber},
     {kAttrSectionName, WriteSectionName},

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "attributes/ResetValues.h"
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
@@ -16,6 +17,8 @@ namespace nubo {
 
 namespace {
 
+using parsing::Refused;
+
 // The offset an object without one is read with; that offset is not written.
 constexpr const char* kPlaceholderTabOffset = "1.25cm";
 
@@ -24,11 +27,6 @@ struct TabLists {
   std::vector<sLONG> types;
   std::vector<sLONG> leadings;
 };
-
-bool ValueError(uLONG number) {
-  PushAttributeError(kErrorAttributeValue, GetAttributeName(number));
-  return false;
-}
 
 bool PositiveOffset(const VDimensionCSS& offset) { return offset.GetNumberTWIPS() >= 1; }
 
@@ -58,7 +56,7 @@ bool WriteTabStopOffsets(AttributeWriter& writer, sLONG level, uLONG number, con
       VDimensionCSS offset;
       if (!ParseDimension(*writer.document, kLevelParagraph, number, items[i], offset, true, nullptr, nullptr))
         return false;
-      if (!PositiveOffset(offset)) return ValueError(number);
+      if (!PositiveOffset(offset)) return Refused(number);
       offsets.push_back(offset);
     }
     SortOffsets(offsets.begin(), offsets.end());
@@ -68,7 +66,7 @@ bool WriteTabStopOffsets(AttributeWriter& writer, sLONG level, uLONG number, con
     if (!ParseDimension(*writer.document, kLevelParagraph, number, value, offset, true, &offsets, nullptr))
       return false;
     if (offsets.empty()) offsets.push_back(offset);
-    if (!std::all_of(offsets.begin(), offsets.end(), PositiveOffset)) return ValueError(number);
+    if (!std::all_of(offsets.begin(), offsets.end(), PositiveOffset)) return Refused(number);
     if (offsets.size() > 1) SortOffsets(offsets.begin(), offsets.end() - 1);
   }
   writer.pending->SetTabStopOffsets(offsets);
@@ -107,7 +105,7 @@ bool WriteTabStopLeadings(AttributeWriter& writer, sLONG level, uLONG number, co
   if (value.IsArray()) {
     const VJSONArray& items = *value.GetArray();
     for (VIndex i = 0; i < items.GetCount(); ++i) {
-      if (!items[i].IsString()) return ValueError(number);
+      if (!items[i].IsString()) return Refused(number);
       leadings.push_back(TabLeadingOfText(items[i].GetString()));
     }
     AppendDefinitionDefault(writer, leadings, DefinitionLists(writer).leadings);
@@ -116,7 +114,7 @@ bool WriteTabStopLeadings(AttributeWriter& writer, sLONG level, uLONG number, co
   } else if (value.IsString()) {
     leadings.push_back(TabLeadingOfText(value.GetString()));
   } else {
-    return ValueError(number);
+    return Refused(number);
   }
   writer.pending->SetTabStopLeadings(leadings);
   return true;
@@ -192,7 +190,7 @@ bool WriteTabs(AttributeWriter& writer, sLONG level, uLONG number, const VJSONVa
     SetLists(writer, lists);
     return true;
   }
-  if (!value.IsArray()) return ValueError(number);
+  if (!value.IsArray()) return Refused(number);
   std::vector<VTeskTab> tabs;
   bool parsedAll = true;
   const VJSONArray& items = *value.GetArray();

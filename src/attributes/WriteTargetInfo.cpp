@@ -1,6 +1,7 @@
 // Writing what describes the target: the name of a style sheet and the id of an element. The
 // other facts of a target are read only. Both apply at once, not through the pending styles.
 #include "attributes/AttributeWriter.h"
+#include "attributes/ParserSupport.h"
 #include "objects/TeskErrors.h"
 #include "objects/VTeskElement.h"
 #include "objects/VTeskStyleSheet.h"
@@ -11,10 +12,7 @@ namespace nubo {
 
 namespace {
 
-bool Fail(VError error, const VString& text) {
-  PushAttributeError(error, text);
-  return false;
-}
+using parsing::Fail;
 
 bool WriteStyleSheetName(AttributeWriter& writer, sLONG, uLONG number, const VJSONValue& value) {
   const VString current = writer.pending->GetClass();
