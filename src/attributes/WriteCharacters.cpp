@@ -191,9 +191,7 @@ bool WriteFontFamily(AttributeWriter& writer, sLONG level, uLONG number, const V
   }
   if (!writer.applyCharacters) return true;
   // The family keeps each run's own face: it is applied at once, after what is pending.
-  writer.ApplyCharacterStyle();
-  writer.FlushClassStyle(writer.level);
-  writer.combined = PendingCombined();
+  writer.Flush();
   writer.text->ApplyFontFamily(family, writer.start2, writer.end2);
   return true;
 }

@@ -142,13 +142,6 @@ bool WriteNewLineStyleSheet(AttributeWriter& writer, sLONG level, uLONG number, 
   return true;
 }
 
-// What is pending goes first, so that the class applies over it in list order.
-void FlushBeforeClass(AttributeWriter& writer) {
-  writer.ApplyCharacterStyle();
-  writer.FlushClassStyle(writer.level);
-  writer.combined = PendingCombined();
-}
-
 bool ApplyStyleSheetObject(AttributeWriter& writer, uLONG number, const VJSONValue& value) {
   ITeskIntf* sheet = GetScriptingObject(value.GetObject());
   if (!sheet || !sheet->IsStyleSheet() || sheet->IsSection() || sheet->GetKind() == kKindNone || writer.target.anchored)
@@ -156,7 +149,8 @@ bool ApplyStyleSheetObject(AttributeWriter& writer, uLONG number, const VJSONVal
   VString name;
   sheet->GetName(name);
   if (name.IsEmpty()) return AttributeWriter::Refuse(number);
-  FlushBeforeClass(writer);
+  // What is pending goes first, so that the class applies over it in list order.
+  writer.Flush();
   const sLONG kind = sheet->GetKind();
   writer.text->ApplyClass(name, kind != kKindCharacters, writer.start, writer.end, static_cast<eDocNodeType>(kind));
   return true;
@@ -174,7 +168,8 @@ bool WriteStyleSheet(AttributeWriter& writer, sLONG level, uLONG number, const V
     VString name;
     VRefPtr<VDocClassStyle> style;
     if (!FindStyleSheet(writer, value.GetString(), kDOC_NODE_TYPE_ANY, name, &style)) return false;
-    FlushBeforeClass(writer);
+    // What is pending goes first, so that the class applies over it in list order.
+    writer.Flush();
     const VString pictureID = writer.AnchoredPictureID();
     if (!pictureID.IsEmpty()) {
       // A floating picture is no part of the text: its class goes to it by id.
