@@ -5,6 +5,7 @@
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
 #include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/graphics/VFont.h"
 
@@ -132,41 +133,45 @@ bool FormatAlignment(sLONG level, uLONG attribute, sLONG value, eValueFormat for
     outValue = VJSONValue(kMixedInteger);
     return true;
   }
-  constexpr sLONG kScriptBaseline = 4;
+  // -1 is a justification that was never set. The model holds no justification 4 and 6; they
+  // read as a mixed value and as the baseline.
+  constexpr sLONG kModelUnset = -1;
+  constexpr sLONG kModelNoJustification = 4;
+  constexpr sLONG kModelBaseline = 6;
   sLONG number = 0;
   switch (value) {
-    case -1:
-    case 0:
+    case kModelUnset:
+    case kStyleJustNone:
       if (attribute == kAttrVerticalAlign && (level == kLevelCharacters || level == kLevelImage)) {
-        number = kScriptBaseline;
+        number = kScriptAlignBaseline;
       } else if (attribute == kAttrVerticalAlign || attribute == kAttrTableAlign ||
                  attribute == kAttrBackgroundPositionHorizontal || attribute == kAttrBackgroundPositionVertical) {
-        number = 0;
+        number = kScriptAlignLeft;
       } else {
-        number = -1;
+        number = kScriptAlignDefault;
       }
       break;
-    case 1:
-      number = 0;
+    case kStyleJustLeft:
+      number = kScriptAlignLeft;
       break;
-    case 2:
-      number = 1;
+    case kStyleJustRight:
+      number = kScriptAlignRight;
       break;
-    case 3:
-      number = 2;
+    case kStyleJustCenter:
+      number = kScriptAlignCenter;
       break;
-    case 4:
+    case kModelNoJustification:
       number = kMixedInteger;
       break;
-    case 5:
-    case 7:
-      number = 5;
+    case kStyleJustJustify:
+    case kStyleJustSuperscript:
+      number = kScriptAlignJustify;
       break;
-    case 6:
-      number = 4;
+    case kModelBaseline:
+      number = kScriptAlignBaseline;
       break;
-    case 8:
-      number = 6;
+    case kStyleJustSubscript:
+      number = kScriptAlignSubscript;
       break;
     default:
       return false;

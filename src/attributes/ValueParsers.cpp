@@ -12,6 +12,7 @@
 #include "toolbox/core/VURL.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
+#include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VFont.h"
@@ -59,20 +60,23 @@ sLONG Same(sLONG number) { return number; }
 // The model's justification of a script alignment number; -1 for a refused one.
 sLONG MapAlignment(sLONG level, uLONG attribute, sLONG number) {
   constexpr sLONG kRefused = -1;
-  // Columns: -1 default, 0 left/top, 1 right/bottom, 2 center, 4 baseline, 5 justify/super, 6 sub.
+  constexpr sLONG kNone = kStyleJustNone, kLeft = kStyleJustLeft, kRight = kStyleJustRight;
+  constexpr sLONG kCenter = kStyleJustCenter, kSuper = kStyleJustSuperscript, kSub = kStyleJustSubscript;
+  // The model's justification for each script alignment, in the order of the columns: default,
+  // left or top, right or bottom, center or middle, baseline, justify or superscript, subscript.
   struct Row {
     sLONG values[7];
   };
-  constexpr Row kText = {{0, 1, 2, 3, kRefused, 5, kRefused}};
-  constexpr Row kBox = {{0, 0, 2, 3, kRefused, kRefused, kRefused}};
-  constexpr Row kAnchor = {{1, 1, 2, 3, kRefused, kRefused, kRefused}};
-  constexpr Row kCharacters = {{0, 0, 0, 0, 0, 7, 8}};
-  constexpr Row kImage = {{0, 1, 2, 3, 0, 7, 8}};
-  constexpr Row kBlock = {{0, 0, 2, 3, kRefused, kRefused, kRefused}};
-  sLONG column = number == -1                                  ? 0
-                 : (number >= 0 && number <= 2)                ? number + 1
-                 : (number == 4 || number == 5 || number == 6) ? number
-                                                               : -1;
+  constexpr Row kText = {{kNone, kLeft, kRight, kCenter, kRefused, kStyleJustJustify, kRefused}};
+  constexpr Row kBox = {{kNone, kNone, kRight, kCenter, kRefused, kRefused, kRefused}};
+  constexpr Row kAnchor = {{kLeft, kLeft, kRight, kCenter, kRefused, kRefused, kRefused}};
+  constexpr Row kCharacters = {{kNone, kNone, kNone, kNone, kNone, kSuper, kSub}};
+  constexpr Row kImage = {{kNone, kLeft, kRight, kCenter, kNone, kSuper, kSub}};
+  constexpr Row kBlock = {{kNone, kNone, kRight, kCenter, kRefused, kRefused, kRefused}};
+  sLONG column = number == kScriptAlignDefault                                         ? 0
+                 : (number >= kScriptAlignLeft && number <= kScriptAlignCenter)        ? number + 1
+                 : (number >= kScriptAlignBaseline && number <= kScriptAlignSubscript) ? number
+                                                                                       : -1;
   if (column < 0) return kRefused;
   const Row* row = &kText;
   if (attribute == kAttrTableAlign || attribute == kAttrBackgroundPositionHorizontal ||

@@ -31,6 +31,17 @@ constexpr sLONG kMaxAttributeTWIPS = 200000;
 constexpr Real kMinAttributePercent = 1.0;
 constexpr Real kMaxAttributePercent = 1000.0;
 
+// Alignments as scripts write them; the model's are eStyleJust.
+enum eScriptAlignment : sLONG {
+  kScriptAlignDefault = -1,
+  kScriptAlignLeft = 0,    // also top
+  kScriptAlignRight = 1,   // also bottom
+  kScriptAlignCenter = 2,  // also middle
+  kScriptAlignBaseline = 4,
+  kScriptAlignJustify = 5,  // also superscript
+  kScriptAlignSubscript = 6,
+};
+
 // The document's user unit, in which plain numbers of lengths are read and written.
 enum eUserUnit : sLONG {
   kUserUnitCM = 0,

@@ -96,6 +96,54 @@ TEST(ValueParsers, ConstantsAreCheckedAndMapped) {
   }
 }
 
+TEST(ValueParsers, AlignmentsMapBetweenScriptAndModel) {
+  VRefPtr<VTeskObject> document = EmptyDocument();
+  constexpr sLONG kNo = -99;  // refused with error 204
+  // The model's value for the script numbers -1, 0, 1, 2, 3, 4, 5 and 6.
+  const struct {
+    sLONG level;
+    uLONG attribute;
+    sLONG stored[8];
+  } parsed[] = {
+      {kLevelParagraph, kAttrTextAlign, {0, 1, 2, 3, kNo, kNo, 5, kNo}},
+      {kLevelTable, kAttrTableAlign, {0, 0, 2, 3, kNo, kNo, kNo, kNo}},
+      {kLevelImage, kAttrAnchorHorizontalAlign, {1, 1, 2, 3, kNo, kNo, kNo, kNo}},
+      {kLevelCharacters, kAttrVerticalAlign, {0, 0, 0, 0, kNo, 0, 7, 8}},
+      {kLevelImage, kAttrVerticalAlign, {0, 1, 2, 3, kNo, 0, 7, 8}},
+      {kLevelCell, kAttrVerticalAlign, {0, 0, 2, 3, kNo, kNo, kNo, kNo}},
+  };
+  for (const auto& row : parsed) {
+    for (sLONG script = -1; script <= 6; ++script) {
+      SCOPED_TRACE(std::to_string(row.attribute) + " at " + std::to_string(row.level) + ": " + std::to_string(script));
+      sLONG stored = -12345;
+      const sLONG expected = row.stored[script + 1];
+      EXPECT_EQ(ParseAlignment(*document, row.level, row.attribute, VJSONValue(script), stored), expected != kNo);
+      EXPECT_EQ(LastError(), expected == kNo ? 204 : 0);
+      if (expected != kNo) {
+        EXPECT_EQ(stored, expected);
+      }
+    }
+  }
+  // The script's number for the model values -1 to 8.
+  const struct {
+    sLONG level;
+    uLONG attribute;
+    sLONG read[10];
+  } formatted[] = {
+      {kLevelParagraph, kAttrTextAlign, {-1, -1, 0, 1, 2, kMixedInteger, 5, 4, 5, 6}},
+      {kLevelTable, kAttrTableAlign, {0, 0, 0, 1, 2, kMixedInteger, 5, 4, 5, 6}},
+      {kLevelCharacters, kAttrVerticalAlign, {4, 4, 0, 1, 2, kMixedInteger, 5, 4, 5, 6}},
+  };
+  for (const auto& row : formatted) {
+    for (sLONG model = -1; model <= 8; ++model) {
+      SCOPED_TRACE(std::to_string(row.attribute) + ": " + std::to_string(model));
+      VJSONValue out;
+      ASSERT_TRUE(FormatAlignment(row.level, row.attribute, model, kValueFormatNumber, out));
+      EXPECT_EQ(out.GetNumber(), row.read[model + 1]);
+    }
+  }
+}
+
 TEST(ValueParsers, NonFiniteNumbersAreRefused) {
   VRefPtr<VTeskObject> document = EmptyDocument();
   for (double number : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
