@@ -1,5 +1,6 @@
 #include "attributes/FontFaces.h"
 
+#include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskStyleSheet.h"
@@ -10,13 +11,10 @@ namespace nubo {
 
 namespace {
 
-constexpr GReal kProbeSize = 12;
-constexpr GReal kProbeDpi = 72;
-
 bool FontHasFace(const VString& fullName, uLONG face) {
   if (fullName.IsEmpty()) return false;
-  if (!VFont::FontExists(fullName, kFontFacePlain, kProbeSize, kProbeDpi)) return true;
-  VRefPtr<VFont> font = VFont::RetainFontFromFullName(fullName, kProbeSize, kProbeDpi, kFontFacePlain);
+  if (!VFont::FontExists(fullName, kFontFacePlain, kFontProbeSize, kFontProbeDPI)) return true;
+  VRefPtr<VFont> font = VFont::RetainFontFromFullName(fullName, kFontProbeSize, kFontProbeDPI, kFontFacePlain);
   if (!font) return true;
   VString family = font->GetName();
   return VFont::IsFontFaceSupported(family, face, true) ||

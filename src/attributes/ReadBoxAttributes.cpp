@@ -163,7 +163,8 @@ bool ReadBoxAttribute(const AttributeRead& read, VJSONValue& outValue) {
   for (const SizeRow& row : kSizes)
     if (row.number == read.number) return ReadSize(read, row, outValue);
   for (const BoxRow& row : kBoxGroups)
-    if (read.number >= row.first && read.number <= row.first + 4) return ReadFourSides(read, row, outValue);
+    if (read.number >= row.first && read.number <= row.first + kSideAttributeCount)
+      return ReadFourSides(read, row, outValue);
   return RefuseNotApplicable(read);
 }
 

@@ -101,7 +101,7 @@ bool FollowsTextColor(uLONG attribute) {
 bool DefaultFontFace(VTeskObject& document, uLONG& outFace) {
   VDocProperty reset = GetAttributeDefaultValue(document, kAttrFont, kLevelParagraph);
   if (!reset.IsString() || reset.GetString().IsEmpty() || !VFont::FontExists(reset.GetString())) return false;
-  VRefPtr<VFont> font = VFont::RetainFontFromFullName(reset.GetString(), 12.0, 72.0, kFontFacePlain);
+  VRefPtr<VFont> font = VFont::RetainFontFromFullName(reset.GetString(), kFontProbeSize, kFontProbeDPI, kFontFacePlain);
   if (!font) return false;
   outFace = font->GetFaceActual();
   return true;

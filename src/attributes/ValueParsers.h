@@ -27,6 +27,9 @@ class VTeskObject;
 // Lengths are made at this resolution, and may not exceed kMaxAttributeTWIPS in magnitude.
 constexpr Real kAttributeDPI = 96.0;
 constexpr sLONG kMaxAttributeTWIPS = 200000;
+// A font is made at this size and resolution to learn its family and faces.
+constexpr Real kFontProbeSize = 12.0;
+constexpr Real kFontProbeDPI = 72.0;
 // A plain percentage number lies within these.
 constexpr Real kMinAttributePercent = 1.0;
 constexpr Real kMaxAttributePercent = 1000.0;

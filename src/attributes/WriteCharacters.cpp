@@ -21,9 +21,6 @@ using parsing::Fail;
 constexpr sLONG kMinFontSizeTWIPS = 20;     // 1 point
 constexpr sLONG kMaxFontSizeTWIPS = 20000;  // 1000 points
 constexpr sLONG kBoldWeight = 700;
-constexpr double kFontProbeSize = 12.0;
-constexpr double kFontProbeDPI = 72.0;
-
 // Characters, and the paragraph style sheets that hold character formatting.
 bool RefusedLevel(sLONG level) { return level != kLevelCharacters && level != kLevelParagraph; }
 
