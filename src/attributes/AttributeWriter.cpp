@@ -257,7 +257,7 @@ void FinishDefinition(AttributeWriter& writer, size_t idCount) {
 }
 
 void FinishTarget(AttributeWriter& writer) {
-  writer.FlushClassStyle(writer.level);
+  writer.FlushPendingAttributes(writer.level);
   writer.ApplyCharacterStyle();
 }
 
@@ -311,7 +311,7 @@ void AttributeWriter::WriteRectangles(PendingRectangles& from) {
   from = PendingRectangles();
 }
 
-void AttributeWriter::FlushClassStyle(sLONG flushLevel) {
+void AttributeWriter::FlushPendingAttributes(sLONG flushLevel) {
   WriteRectangles(rects);
   if (pending->HasProps()) {
     const VString pictureID = AnchoredPictureID();
@@ -336,7 +336,7 @@ void AttributeWriter::FlushClassStyle(sLONG flushLevel) {
 
 void AttributeWriter::Flush() {
   ApplyCharacterStyle();
-  FlushClassStyle(level);
+  FlushPendingAttributes(level);
   combined = PendingCombined();
 }
 

@@ -108,8 +108,9 @@ class AttributeWriter {
   // Applies the pending character style and the pending class style for the current level,
   // then clears them; the combined accumulators return to their markers.
   void Flush();
-  // Writes what is pending into the document for the level, without the character style.
-  void FlushClassStyle(sLONG flushLevel);
+  // Writes the pending rectangles into the pending class style and applies it to the document
+  // for the level (by id for an anchored picture); the character style stays pending.
+  void FlushPendingAttributes(sLONG flushLevel);
   void ApplyCharacterStyle();
   // The element id of an anchored picture, which is written by id rather than by range.
   VString AnchoredPictureID() const;

@@ -5,7 +5,6 @@
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocText.h"
-#include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
@@ -35,17 +34,6 @@ void PictureURLText(const AttributeRead& read, const VString& url, VJSONValue& o
     return;
   }
   outValue = VJSONValue(url);
-}
-
-// A picture URL as a picture object: the picture the URL stands for, a relative one read from
-// the document's folder; empty when none (a mixed value, or a file outside that folder).
-VJSONValue PictureObject(const AttributeRead& read, const VString& url) {
-  VRefPtr<VPictureData> data;
-  if (!IsMixedText(url)) {
-    const VDocText* document = read.target.document ? read.target.document->GetDocText() : nullptr;
-    data = VDocImagePictureDataManager::Get()->Retain(url, document ? document->GetPictureFolder() : nullptr);
-  }
-  return VJSONValue(VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data)));
 }
 
 bool ReadCharacterBackground(const AttributeRead& read, VJSONValue& outValue) {
@@ -128,7 +116,8 @@ bool ReadPictureURL(const AttributeRead& read, const VString& url, bool textOnly
     return true;
   }
   if (!textOnly && read.format == kValueFormatObject) {
-    outValue = PictureObject(read, url);
+    // A mixed value is no picture: an empty one.
+    outValue = VJSONValue(CreateJSONPictureFromURL(*read.target.document, IsMixedText(url) ? VString() : url));
     return true;
   }
   return RefuseFormat(read);

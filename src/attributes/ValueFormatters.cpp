@@ -4,10 +4,15 @@
 
 #include "attributes/ValueParsers.h"
 #include "objects/TeskErrors.h"
+#include "objects/VTeskObject.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VFont.h"
+#include "toolbox/graphics/VJSONPicture.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
 
@@ -291,6 +296,14 @@ void GetFontFamilyFromFullName(VString& ioName) {
       return;
     }
   }
+}
+
+VRefPtr<VJSONObject> CreateJSONPictureFromURL(VTeskObject& document, const VString& url) {
+  const VDocText* text = document.GetDocText();
+  VRefPtr<VPictureData> data =
+      url.IsEmpty() ? nullptr
+                    : VDocImagePictureDataManager::Get()->Retain(url, text ? text->GetPictureFolder() : nullptr);
+  return VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data));
 }
 
 }  // namespace nubo

@@ -15,6 +15,7 @@
 
 namespace nubo {
 
+class VJSONObject;
 class VTeskObject;
 
 // Number format only.
@@ -49,6 +50,10 @@ bool FormatDimensionInUnit(sLONG userUnit, uLONG attribute, const VDimensionCSS&
 
 // Text only: "cm", "pt", "px", "%", "mm", "in", or "" for another value.
 bool FormatUserUnit(uLONG attribute, sLONG value, eValueFormat format, VJSONValue& outValue);
+
+// A new picture object of the picture a URL stands for: a relative URL is read from the
+// document's folder; an empty picture when there is none.
+VRefPtr<VJSONObject> CreateJSONPictureFromURL(VTeskObject& document, const VString& url);
 
 // Replaces a font full name ("Arial Bold") by its family name ("Arial").
 void GetFontFamilyFromFullName(VString& ioName);

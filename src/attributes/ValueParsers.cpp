@@ -372,6 +372,10 @@ bool ParseColor(VTeskObject& document, sLONG level, uLONG attribute, sLONG prope
   return WrongKind(attribute);
 }
 
+const VJSONPicture* GetJSONPicture(const VJSONValue& value) {
+  return value.IsObject() ? VJSONPicture::CastJSONObject(value.GetObject()) : nullptr;
+}
+
 bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJSONValue& value, VString& outURL) {
   if (value.IsNull()) {
     VDocProperty reset = GetAttributeDefaultValue(document, attribute, level);
@@ -380,7 +384,7 @@ bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJ
   }
   if (value.IsObject()) {
     // A picture object: the picture data manager keeps the picture and names it by a URL.
-    const VJSONPicture* picture = VJSONPicture::CastJSONObject(value.GetObject());
+    const VJSONPicture* picture = GetJSONPicture(value);
     if (!picture) return Refused(attribute);
     const VRefPtr<VPictureData> data = VPicture::CreatePictData(picture->GetPict(), true);
     outURL = data ? VDocImagePictureDataManager::Get()->CreateUrlIDFromPictureData(data) : VString();

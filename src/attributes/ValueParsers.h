@@ -22,6 +22,7 @@
 namespace nubo {
 
 class VJSONObject;
+class VJSONPicture;
 class VTeskObject;
 
 // Lengths are made at this resolution, and may not exceed kMaxAttributeTWIPS in magnitude.
@@ -107,6 +108,8 @@ bool ParseDimension(VTeskObject& document, sLONG level, uLONG attribute, const V
 
 // A picture URL: a text (trimmed; "www." gains "http://"; empty removes the picture).
 bool ParseImageURL(VTeskObject& document, sLONG level, uLONG attribute, const VJSONValue& value, VString& outURL);
+// The picture a value holds: an object whose implementation is a picture; null for any other.
+const VJSONPicture* GetJSONPicture(const VJSONValue& value);
 
 // One tab stop: a length, or an object {offset, type, leading}; null gives the last stop of
 // the reset lists.
