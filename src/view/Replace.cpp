@@ -289,6 +289,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   start = std::clamp<sLONG>(start, 0, length);
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
+  // A table goes into one cell or in the place of whole rows, never through a table.
+  if (fragment->GetVersion() >= kFragmentVersionTables)
+    text->NormalizeRangeForReplacingWithTableContainer(start, end, *fragment);
   VDocText& document = *GetDocTextLayout()->GetDocument();
 
   BeginUndoGroup(false);

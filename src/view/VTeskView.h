@@ -546,6 +546,11 @@ class VTeskView : public VStyledTextEditView {
   // when the copy put nothing.
   bool DoCut(VScrap& scrap) override;
   bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) override;
+  // The range a paste replaces: off the middle of graphemes and, when the scrap holds the
+  // host's tabular markup, widened so that its table cuts through no table.
+  void NormalizeRangeForPaste(const VScrap& scrap, sLONG& ioStart, sLONG& ioEnd) const override;
+  // A fragment of this version or later is laid into the text as it is, tables and all.
+  static constexpr sLONG kFragmentVersionTables = 2;
 
   // ---- Drag and drop (DragAndDrop.cpp) ----
   // Bookmarks that travel with a range dragged inside one view: by name, their start and end
