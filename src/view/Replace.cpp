@@ -311,6 +311,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   }
   text->ReplaceDocument(fragment, start, end, static_cast<sLONG>(mode));
   const sLONG newEnd = std::max(start, end + text->GetTextLength() - length);
+  // Expressions that came in show their values; a value never changes the text's length.
+  if (GetDBLanguageContext() && newEnd > start && text->HasSpanRefs())
+    text->EvalExpressions(GetDBLanguageContext(), start, newEnd, ExpressionCacheForEvaluation());
   _AfterReplace(start, newEnd);
   if (!wholeDocument) _EndTextChange(true);
   MarkChanged();
