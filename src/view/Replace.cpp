@@ -2,6 +2,7 @@
 // ReplaceSelectedText (text), ReplaceDocumentEx (a fragment) or _SetDocument (a whole new
 // document); the first two are one undo step each, the last clears the history.
 #include <algorithm>
+#include <cmath>
 
 #include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/ILayoutEditDelegate.h"
@@ -176,13 +177,27 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
     if (selectInserted) {
       SelectRange(start, insertedEnd);
     } else if (whole && !IsHandlingKeyEvent()) {
-      SelectRange(0, 0);  // a new text shows its start
+      // A new text shows its start, and its end when that shows too.
+      const sLONG caret = CaretForNewText();
+      SelectRange(caret, caret);
     } else if (!caretAfter) {
       SelectRange(start, start);
     }
   }
   EndUndoGroup(false);
   return done;
+}
+
+sLONG VTeskView::CaretForNewText() {
+  const sLONG length = GetTextLength();
+  if (length == 0 || !IsFinalized()) return 0;
+  // Seen from its start: text left for idle time lies past the frame's bottom.
+  _ResetVirtualAlign();
+  EnsureVisibleLayout();
+  if (!GetDocTextLayout()->IsPositionLaidOut(length)) return 0;
+  VRect end;
+  if (!_GetCaretMetricsFromCharIndex(length, end)) return 0;
+  return std::ceil(end.GetBottom()) <= GetLocalBounds().GetBottom() ? length : 0;
 }
 
 void VTeskView::SetHTMLText(const VString& html, bool inSelection, sLONG /*unused*/,

@@ -817,6 +817,9 @@ class VTeskView : public VStyledTextEditView {
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
+  // Where a new whole text puts the caret: at its end when that shows in the view scrolled to
+  // the start, else at the start. Only what the view shows is laid out to tell.
+  sLONG CaretForNewText();
   // A private copy of inserted runs whose references show as the view shows them, with the
   // values of their expressions; `ioText` gets the characters that stand for them.
   VRefPtr<VTreeTextStyle> ShowInsertedReferences(VString& ioText, const VTreeTextStyle& styles);
