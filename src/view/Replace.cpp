@@ -287,7 +287,8 @@ void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultS
     if (GetDBLanguageContext() && fExpressionCache)
       GetDocTextLayout()->ComputeImageExpressions(GetDBLanguageContext(), ExpressionCacheForEvaluation());
     MarkChanged();
-    SelectRange(0, 0);
+    const sLONG caret = CaretForNewText();
+    SelectRange(caret, caret);
   }
   _UpdateLayout(false);
   _ScrollToSelection();

@@ -162,13 +162,18 @@ TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
   EXPECT_EQ(view->GetTextLength(), 1);
 }
 
-// A whole new text shows its start; its caret goes to its end when that shows as well.
+// A whole new text or document shows its start; its caret goes to its end when that shows as well.
 TEST_F(ReplaceFixture, ANewShortTextPutsTheCaretAtItsShownEnd) {
   view->SetText(VString("short"), nullptr, 0, -1, true, false);
   EXPECT_EQ(view->GetCaretPosition(), 5);
   std::string longText;
   for (int i = 0; i < 200; ++i) longText += "a paragraph of its own/";
   view->SetText(T(longText), nullptr, 0, -1, true, false);
+  EXPECT_EQ(view->GetCaretPosition(), 0);
+  // A new document likewise.
+  Load("<p>short</p>");
+  EXPECT_EQ(view->GetCaretPosition(), 5);
+  Load("<p>" + longText + "</p>");
   EXPECT_EQ(view->GetCaretPosition(), 0);
 }
 
