@@ -857,7 +857,7 @@ class VTeskView : public VStyledTextEditView {
   bool fParagraphResetPending = false;
 
   // ---- Input, drawing and links ----
-  // The key rules of tables; each true when it took the key.
+  // The key rules of tables (TableKeys.cpp); each true when it took the key.
   bool DoTableKey(const VKeyEvent& event);
   bool LeaveTableAtEnd(const VKeyEvent& event);
   bool MoveToCell(bool backwards);
@@ -866,6 +866,8 @@ class VTeskView : public VStyledTextEditView {
   // The cells of one table a selection spans, as the block from its first to its last cell;
   // false when it lies in one cell or outside tables.
   bool GetSelectedCellBlock(std::vector<const VDocNode*>& outCells);
+  // The boxes a cell shows in, in frame coordinates, appended.
+  void AppendCellFrameRects(const VDocNode& cell, std::vector<VRect>& ioRects);
   bool RemoveBreakBesideCaret(const VKeyEvent& event);
   // What a key's edit of the body repaints: only the band of the paragraphs around it,
   // across the view, when they kept their place and size; else what the edit asked for (the
