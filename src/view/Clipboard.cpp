@@ -35,8 +35,7 @@ constexpr sLONG kReadSpanKind = kHTMLInputFragment;
 constexpr Real kReadDpi = 72;
 constexpr const char* kSpanMarkupOpen = "<span style=\"white-space:pre-wrap\">";
 constexpr const char* kSpanMarkupClose = "</span>";
-// A fragment of this version or later is tabular content for a paste over a table.
-constexpr sLONG kFragmentVersionTables = 2;
+constexpr sLONG kFragmentVersionTables = VTeskView::kFragmentVersionTables;
 constexpr sLONG kFragmentVersionTextOnly = 1;
 // Anchors of a floating node: the embedded layout's one page, every page, and pages of a kind.
 constexpr sLONG kAnchorSectionDocument = -2;
@@ -408,6 +407,15 @@ bool VTeskView::DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) {
       !scrap.HasKind(SCRAP_KIND_OQV))
     return false;
   return VStyledTextEditView::DoAcceptScrap(scrap, windowPoint);
+}
+
+void VTeskView::NormalizeRangeForPaste(const VScrap& scrap, sLONG& ioStart, sLONG& ioEnd) const {
+  VStyledTextEditView::NormalizeRangeForPaste(scrap, ioStart, ioEnd);
+  if (!scrap.HasKind(SCRAP_KIND_XHTMLOstrel)) return;
+  VRefPtr<VDocText> document;
+  if (!ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions)) return;
+  if (document->GetVersion() >= kFragmentVersionTables)
+    GetTextLayout()->NormalizeRangeForReplacingWithTableContainer(ioStart, ioEnd, *document);
 }
 
 bool VTeskView::_DoPasteScrap(const VScrap& scrap, bool plainText) {

@@ -2,6 +2,7 @@
 // ReplaceSelectedText (text), ReplaceDocumentEx (a fragment) or _SetDocument (a whole new
 // document); the first two are one undo step each, the last clears the history.
 #include <algorithm>
+#include <cmath>
 
 #include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/gui/ILayoutEditDelegate.h"
@@ -176,13 +177,27 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
     if (selectInserted) {
       SelectRange(start, insertedEnd);
     } else if (whole && !IsHandlingKeyEvent()) {
-      SelectRange(0, 0);  // a new text shows its start
+      // A new text shows its start, and its end when that shows too.
+      const sLONG caret = CaretForNewText();
+      SelectRange(caret, caret);
     } else if (!caretAfter) {
       SelectRange(start, start);
     }
   }
   EndUndoGroup(false);
   return done;
+}
+
+sLONG VTeskView::CaretForNewText() {
+  const sLONG length = GetTextLength();
+  if (length == 0 || !IsFinalized()) return 0;
+  // Seen from its start: text left for idle time lies past the frame's bottom.
+  _ResetVirtualAlign();
+  EnsureVisibleLayout();
+  if (!GetDocTextLayout()->IsPositionLaidOut(length)) return 0;
+  VRect end;
+  if (!_GetCaretMetricsFromCharIndex(length, end)) return 0;
+  return std::ceil(end.GetBottom()) <= GetLocalBounds().GetBottom() ? length : 0;
 }
 
 void VTeskView::SetHTMLText(const VString& html, bool inSelection, sLONG /*unused*/,
@@ -272,7 +287,8 @@ void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultS
     if (GetDBLanguageContext() && fExpressionCache)
       GetDocTextLayout()->ComputeImageExpressions(GetDBLanguageContext(), ExpressionCacheForEvaluation());
     MarkChanged();
-    SelectRange(0, 0);
+    const sLONG caret = CaretForNewText();
+    SelectRange(caret, caret);
   }
   _UpdateLayout(false);
   _ScrollToSelection();
@@ -289,6 +305,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   start = std::clamp<sLONG>(start, 0, length);
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
+  // A table goes into one cell or in the place of whole rows, never through a table.
+  if (fragment->GetVersion() >= kFragmentVersionTables)
+    text->NormalizeRangeForReplacingWithTableContainer(start, end, *fragment);
   VDocText& document = *GetDocTextLayout()->GetDocument();
 
   BeginUndoGroup(false);
@@ -308,6 +327,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   }
   text->ReplaceDocument(fragment, start, end, static_cast<sLONG>(mode));
   const sLONG newEnd = std::max(start, end + text->GetTextLength() - length);
+  // Expressions that came in show their values; a value never changes the text's length.
+  if (GetDBLanguageContext() && newEnd > start && text->HasSpanRefs())
+    text->EvalExpressions(GetDBLanguageContext(), start, newEnd, ExpressionCacheForEvaluation());
   _AfterReplace(start, newEnd);
   if (!wholeDocument) _EndTextChange(true);
   MarkChanged();

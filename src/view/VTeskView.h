@@ -546,6 +546,11 @@ class VTeskView : public VStyledTextEditView {
   // when the copy put nothing.
   bool DoCut(VScrap& scrap) override;
   bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint) override;
+  // The range a paste replaces: off the middle of graphemes and, when the scrap holds the
+  // host's tabular markup, widened so that its table cuts through no table.
+  void NormalizeRangeForPaste(const VScrap& scrap, sLONG& ioStart, sLONG& ioEnd) const override;
+  // A fragment of this version or later is laid into the text as it is, tables and all.
+  static constexpr sLONG kFragmentVersionTables = 2;
 
   // ---- Drag and drop (DragAndDrop.cpp) ----
   // Bookmarks that travel with a range dragged inside one view: by name, their start and end
@@ -812,6 +817,9 @@ class VTeskView : public VStyledTextEditView {
   // Deleting the end mark of a paragraph, row or table that carries a page or column break
   // removes the break, not the boundary; false when [start, end) is no such mark.
   bool RemoveBreakAtEndMark(sLONG start, sLONG end);
+  // Where a new whole text puts the caret: at its end when that shows in the view scrolled to
+  // the start, else at the start. Only what the view shows is laid out to tell.
+  sLONG CaretForNewText();
   // A private copy of inserted runs whose references show as the view shows them, with the
   // values of their expressions; `ioText` gets the characters that stand for them.
   VRefPtr<VTreeTextStyle> ShowInsertedReferences(VString& ioText, const VTreeTextStyle& styles);
@@ -849,7 +857,7 @@ class VTeskView : public VStyledTextEditView {
   bool fParagraphResetPending = false;
 
   // ---- Input, drawing and links ----
-  // The key rules of tables; each true when it took the key.
+  // The key rules of tables (TableKeys.cpp); each true when it took the key.
   bool DoTableKey(const VKeyEvent& event);
   bool LeaveTableAtEnd(const VKeyEvent& event);
   bool MoveToCell(bool backwards);
@@ -858,6 +866,8 @@ class VTeskView : public VStyledTextEditView {
   // The cells of one table a selection spans, as the block from its first to its last cell;
   // false when it lies in one cell or outside tables.
   bool GetSelectedCellBlock(std::vector<const VDocNode*>& outCells);
+  // The boxes a cell shows in, in frame coordinates, appended.
+  void AppendCellFrameRects(const VDocNode& cell, std::vector<VRect>& ioRects);
   bool RemoveBreakBesideCaret(const VKeyEvent& event);
   // What a key's edit of the body repaints: only the band of the paragraphs around it,
   // across the view, when they kept their place and size; else what the edit asked for (the

@@ -66,6 +66,7 @@ TEST_F(DrawingTest, ACompositionReplacesTheSelectionAndUndoesAsOneStep) {
 }
 
 TEST_F(DrawingTest, EndingNoCompositionOnlyResetsTheUndoFloor) {
+  view->SelectRange(0, 0);
   Type("!");
   view->IME_EndComposition();
   EXPECT_EQ(Text(), "!Hello world");

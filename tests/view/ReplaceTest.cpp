@@ -162,6 +162,41 @@ TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
   EXPECT_EQ(view->GetTextLength(), 1);
 }
 
+// A whole new text or document shows its start; its caret goes to its end when that shows as well.
+TEST_F(ReplaceFixture, ANewShortTextPutsTheCaretAtItsShownEnd) {
+  view->SetText(VString("short"), nullptr, 0, -1, true, false);
+  EXPECT_EQ(view->GetCaretPosition(), 5);
+  std::string longText;
+  for (int i = 0; i < 200; ++i) longText += "a paragraph of its own/";
+  view->SetText(T(longText), nullptr, 0, -1, true, false);
+  EXPECT_EQ(view->GetCaretPosition(), 0);
+  // A new document likewise.
+  Load("<p>short</p>");
+  EXPECT_EQ(view->GetCaretPosition(), 5);
+  Load("<p>" + longText + "</p>");
+  EXPECT_EQ(view->GetCaretPosition(), 0);
+}
+
+// A fragment's expressions show their values once it is in, as inserted runs' do.
+TEST_F(ReplaceFixture, ExpressionsOfAFragmentGetTheirValues) {
+  VTeskView source(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  source.SetText(VString("ab"), nullptr, 0, 0, true, false);
+  source.ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 1, 1, 0);
+  VRefPtr<VDocText> fragment = source.CreateDocument(0, -1);
+  int hostContext = 0;
+  view->SetDBLanguageContext(reinterpret_cast<VDBLanguageContext*>(&hostContext));
+  view->GetExpressionCache()->Set(VString("total"), VString("42"), VTime::Now());
+  view->SetText(VString("xy"), nullptr, 0, 0, true, false);
+  {
+    VSTEVUseCachedOstrelExp useKeptValues(view.get());
+    view->ReplaceDocument(fragment.Get(), 1, 1, false, VTeskView::kReplaceModeDefault);
+  }
+  ASSERT_EQ(view->GetTextLength(), 5);
+  const VSpanTextRef* reference = view->GetReferenceAtRange(2, 3);
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetComputedValue().ToUTF8(), "42");
+}
+
 // Styled text from elsewhere ends its lines with CR LF or LF: each becomes a paragraph end and
 // the runs follow, unless the view is told to take line ends as they come.
 TEST_F(ReplaceFixture, LineEndsOfInsertedTextBecomeParagraphEnds) {

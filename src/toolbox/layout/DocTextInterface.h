@@ -27,6 +27,10 @@ class VDocTextInterface final : public IDocText {
   void SetDocument(const VDocText* document, VDocClassStyleManager* styles, bool keepSettings) override;
   void SetParagraph() override {}
   void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) override;
+  void NormalizeRangeForReplacingWithTableContainer(sLONG& ioStart, sLONG& ioEnd,
+                                                    const VDocText& fragment) const override {
+    fEditor.NormalizeRangeForTableFragment(ioStart, ioEnd, fragment);
+  }
   void DeleteContent(sLONG start, sLONG end, bool option) override;
   sLONG GetUserUnit() const override;
   sLONG GetDPI() const override;

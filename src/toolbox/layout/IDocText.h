@@ -59,6 +59,10 @@ class IDocText {
   virtual void SetParagraph() = 0;
   // 5. Replaces [start, end) by a copy of a fragment's content.
   virtual void ReplaceDocument(const VDocText* fragment, sLONG start, sLONG end, sLONG options) = 0;
+  // Widens [start, end) before it is replaced by a fragment that holds a table, so that the
+  // replacement cuts through no table (VDocEditor::NormalizeRangeForTableFragment).
+  virtual void NormalizeRangeForReplacingWithTableContainer(sLONG& ioStart, sLONG& ioEnd,
+                                                            const VDocText& fragment) const = 0;
   // 6. Deletes [start, end). The option is a view's, which hands it to the layout it edits;
   // the deletion is the same either way.
   virtual void DeleteContent(sLONG start, sLONG end, bool option) = 0;

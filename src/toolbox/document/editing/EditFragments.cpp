@@ -111,6 +111,108 @@ void CopyClassStyles(const VDocClassStyleManager& from, VDocClassStyleManager& t
   }
 }
 
+bool IsTable(const VDocNode* node) { return node && node->GetType() == kDOC_NODE_TYPE_TABLE; }
+
+bool HoldsTable(const VDocText& fragment) {
+  for (sLONG i = 0; i < fragment.GetChildCount(); ++i)
+    if (IsTable(fragment.GetChild(i))) return true;
+  return false;
+}
+
+// The start of the row of `table` that holds `position`, and the end of that row (after its
+// end mark), both relative to the table. A table without rows is its one character.
+std::pair<sLONG, sLONG> RowBounds(const VDocNode& table, sLONG position) {
+  const sLONG row = table.FindChildAt(position);
+  if (row < 0) return {0, table.GetTextLength()};
+  const sLONG rowStart = table.GetChildStart(row);
+  return {rowStart, rowStart + table.GetChild(row)->GetTextLength()};
+}
+
+void WidenOverTables(const VDocNode& container, sLONG& ioStart, sLONG& ioEnd);
+
+// WidenOverTables for a range that lies inside one table (relative to it).
+void WidenInTable(const VDocNode& table, sLONG& ioStart, sLONG& ioEnd) {
+  const sLONG last = ioEnd - 1;
+  const sLONG row = table.FindChildAt(ioStart);
+  if (row >= 0 && row == table.FindChildAt(last)) {
+    const VDocNode& rowNode = *table.GetChild(row);
+    const sLONG rowStart = table.GetChildStart(row);
+    const sLONG cell = rowNode.FindChildAt(ioStart - rowStart);
+    if (cell >= 0) {
+      const sLONG cellStart = rowStart + rowNode.GetChildStart(cell);
+      const VDocNode& cellNode = *rowNode.GetChild(cell);
+      // Inside the cell's content (short of its end mark): the cell holds what comes.
+      if (last < cellStart + cellNode.GetTextLength() - 1) {
+        sLONG start = ioStart - cellStart;
+        sLONG end = ioEnd - cellStart;
+        WidenOverTables(cellNode, start, end);
+        ioStart = start + cellStart;
+        ioEnd = end + cellStart;
+        return;
+      }
+    }
+  }
+  ioStart = RowBounds(table, ioStart).first;
+  ioEnd = RowBounds(table, last).second;
+}
+
+// Widens a non-empty [start, end) (relative to a text root or a cell) so that it cuts through
+// no table: see VDocEditor::NormalizeRangeForTableFragment.
+void WidenOverTables(const VDocNode& container, sLONG& ioStart, sLONG& ioEnd) {
+  const sLONG first = container.FindChildAt(ioStart);
+  const sLONG last = container.FindChildAt(ioEnd - 1);
+  if (first < 0 || last < 0) return;
+  const sLONG firstStart = container.GetChildStart(first);
+  if (first == last) {
+    if (!IsTable(container.GetChild(first))) return;
+    sLONG start = ioStart - firstStart;
+    sLONG end = ioEnd - firstStart;
+    WidenInTable(*container.GetChild(first), start, end);
+    ioStart = start + firstStart;
+    ioEnd = end + firstStart;
+    return;
+  }
+  // The range leaves a table at either end: it takes the rows it touches there.
+  if (IsTable(container.GetChild(first)))
+    ioStart = firstStart + RowBounds(*container.GetChild(first), ioStart - firstStart).first;
+  if (IsTable(container.GetChild(last))) {
+    const sLONG lastStart = container.GetChildStart(last);
+    ioEnd = lastStart + RowBounds(*container.GetChild(last), ioEnd - 1 - lastStart).second;
+  }
+}
+
+// Where a run of whole rows of a table begins.
+struct sRowRun {
+  VDocNode* table = nullptr;
+  sLONG first = -1;  // the first row's index
+};
+
+// The rows [start, end) covers exactly, in the innermost table where it does; none when it
+// covers all of a table's rows (the table goes whole) or anything beside rows.
+sRowRun FindRowRun(VDocNode& container, sLONG start, sLONG end) {
+  const sLONG index = container.FindChildAt(start);
+  if (index < 0 || start >= end) return {};
+  VDocNode& child = *container.GetChild(index);
+  const sLONG childStart = container.GetChildStart(index);
+  start -= childStart;
+  end -= childStart;
+  if (!IsTable(&child) || end > child.GetTextLength()) return {};
+  const sLONG row = child.FindChildAt(start);
+  if (row < 0) return {};
+  const sLONG rowStart = child.GetChildStart(row);
+  if (start == rowStart) {
+    const sLONG lastRow = child.FindChildAt(end - 1);
+    if (child.GetChildStart(lastRow) + child.GetChild(lastRow)->GetTextLength() != end) return {};
+    if (row == 0 && lastRow == child.GetChildCount() - 1) return {};
+    return {&child, row};
+  }
+  VDocNode& rowNode = *child.GetChild(row);
+  const sLONG cell = rowNode.FindChildAt(start - rowStart);
+  if (cell < 0) return {};
+  const sLONG cellStart = rowStart + rowNode.GetChildStart(cell);
+  return FindRowRun(*rowNode.GetChild(cell), start - cellStart, end - cellStart);
+}
+
 }  // namespace
 
 VRefPtr<VDocText> VDocEditor::CopyRange(sLONG start, sLONG end) const {
@@ -128,7 +230,54 @@ VRefPtr<VDocText> VDocEditor::CopyRange(sLONG start, sLONG end) const {
   return fragment;
 }
 
+void VDocEditor::NormalizeRangeForTableFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment) const {
+  ClampRange(ioStart, ioEnd);
+  // A caret cuts through nothing.
+  if (ioStart >= ioEnd || !HoldsTable(fragment)) return;
+  WidenOverTables(*fRoot, ioStart, ioEnd);
+}
+
+void VDocEditor::PrepareFragmentNodes(std::vector<VRefPtr<VDocNode>>& ioNodes, const VDocText& fragment) const {
+  VDocText* document = GetDocument();
+  if (!document) return;
+  // Ids stay unique: a node whose id the document has already gets a new one. The document
+  // is walked once for all of them, however many nodes the fragment brings.
+  std::unordered_set<VString> ids;
+  for (auto& node : ioNodes) VisitTree(*node, [&ids](VDocNode& visited) { ids.insert(visited.GetID()); });
+  const std::unordered_set<VString> taken = document->FindNodeIDs(ids);
+  for (auto& node : ioNodes)
+    VisitTree(*node, [&taken](VDocNode& visited) {
+      if (taken.count(visited.GetID())) visited.SetID(VString());
+    });
+  CopyClassStyles(*fragment.GetClassStyleManager(), *document->GetClassStyleManager(), *fRoot, false);
+}
+
+bool VDocEditor::ReplaceRowsWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment) {
+  // Only a fragment of tables brings rows; an empty paragraph beside them brings nothing.
+  std::vector<VRefPtr<VDocNode>> rows;
+  for (sLONG i = 0; i < fragment.GetChildCount(); ++i) {
+    const VDocNode* child = fragment.GetChild(i);
+    if (IsParagraph(child) && child->GetTextLength() == 0) continue;
+    if (!IsTable(child)) return false;
+    for (sLONG r = 0; r < child->GetChildCount(); ++r) rows.push_back(child->GetChild(r)->Clone());
+  }
+  ClampRange(ioStart, ioEnd);
+  const sRowRun run = FindRowRun(*fRoot, ioStart, ioEnd);
+  if (rows.empty() || !run.table) return false;
+  PrepareFragmentNodes(rows, fragment);
+  const sLONG position = ioStart;
+  ReplaceText(ioStart, ioEnd, VString());
+  const sLONG lengthBefore = GetTextLength();
+  for (size_t i = 0; i < rows.size(); ++i) run.table->InsertChild(rows[i].Get(), run.first + static_cast<sLONG>(i));
+  const sLONG inserted = GetTextLength() - lengthBefore;
+  AdjustBookmarks(position, position, inserted);
+  ioStart = position;
+  ioEnd = position + inserted;
+  return true;
+}
+
 void VDocEditor::ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment) {
+  if (ReplaceRowsWithFragment(ioStart, ioEnd, fragment)) return;
   ReplaceText(ioStart, ioEnd, VString());
   sLONG position = ioStart;
   const sLONG lengthBefore = GetTextLength();
@@ -142,19 +291,7 @@ void VDocEditor::ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocTex
     ioStart = ioEnd = position;
     return;
   }
-  VDocText* document = GetDocument();
-  if (document) {
-    // Ids stay unique: a node whose id the document has already gets a new one. The
-    // document is walked once for all of them, however many nodes the fragment brings.
-    std::unordered_set<VString> ids;
-    for (auto& item : items) VisitTree(*item, [&ids](VDocNode& node) { ids.insert(node.GetID()); });
-    const std::unordered_set<VString> taken = document->FindNodeIDs(ids);
-    for (auto& item : items)
-      VisitTree(*item, [&taken](VDocNode& node) {
-        if (taken.count(node.GetID())) node.SetID(VString());
-      });
-    CopyClassStyles(*fragment.GetClassStyleManager(), *document->GetClassStyleManager(), *fRoot, false);
-  }
+  PrepareFragmentNodes(items, fragment);
   VDocParagraph* head = location.paragraph;
   const sLONG offset = location.offset;
   if (items.size() == 1 && IsParagraph(items.front().Get())) {

@@ -76,7 +76,15 @@ class VDocEditor {
   // Replaces [start, end) by a copy of a fragment's content: its paragraphs with their
   // classes and properties, its tables and runs, and the class styles it uses that this
   // document lacks. Answers the range of the new content.
+  // A run of whole rows of one table (not all of them) replaced by a fragment of tables
+  // takes the fragment's rows in its place, so that the table goes on around them.
   void ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment);
+  // Widens [start, end) for a replacement by a fragment that holds a table, so that the
+  // replacement cuts through no table: a caret or a range inside one cell stays (the table
+  // goes in there), and a range that reaches into a table from outside it, or over more than
+  // one of its cells, takes the whole rows it touches there. A fragment without a table
+  // leaves the range as it is.
+  void NormalizeRangeForTableFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment) const;
   // A copy of [start, end) as a fragment, with the class styles it uses. The whole text of a
   // document body is copied whole: headers, footers, floating nodes, bookmarks, settings.
   VRefPtr<VDocText> CopyRange(sLONG start, sLONG end) const;
@@ -122,6 +130,11 @@ class VDocEditor {
   // A paragraph to put text at `position` in, made where the position has none; the
   // position may move back off a row's end mark.
   sDocTextLocation LocateForInsertion(sLONG& ioPosition);
+  // Gives the fragment's nodes ids the document does not have yet, and the document the
+  // fragment's class styles it lacks.
+  void PrepareFragmentNodes(std::vector<VRefPtr<VDocNode>>& ioNodes, const VDocText& fragment) const;
+  // The rows path of ReplaceWithFragment; false, with nothing changed, when it does not apply.
+  bool ReplaceRowsWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocText& fragment);
 
   VRefPtr<VDocNode> fRoot;
 };

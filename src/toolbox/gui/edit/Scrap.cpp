@@ -65,6 +65,15 @@ bool VStyledTextEditView::DoCanAcceptDrag(const VScrap& scrap) const {
 
 bool VStyledTextEditView::_DoPaste(const VScrap& scrap, bool plainText) {
   if (IsReadOnly()) return false;
+  sLONG start = fSelStart;
+  sLONG end = fSelEnd;
+  // Plain text brings no structure: only the range's graphemes matter.
+  if (plainText) {
+    fTextLayout->AdjustRange(start, end);
+  } else {
+    NormalizeRangeForPaste(scrap, start, end);
+  }
+  if (start != fSelStart || end != fSelEnd) SetSelectionInternal(start, end, false);
   return _DoPasteScrap(scrap, plainText);
 }
 

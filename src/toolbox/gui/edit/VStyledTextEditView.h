@@ -242,7 +242,8 @@ class VStyledTextEditView : public VUserFrame,
   // ---- Scrap ----
   bool DoCopy(VScrap& scrap);
   virtual bool DoCut(VScrap& scrap);
-  // Pastes the richest kind the scrap holds that the view reads; `plainText` takes text only.
+  // Pastes the richest kind the scrap holds that the view reads over the selection, once
+  // NormalizeRangeForPaste has adjusted it; `plainText` takes text only.
   bool _DoPaste(const VScrap& scrap, bool plainText);
   virtual bool DoClear();
   virtual bool DoCanAcceptDrag(const VScrap& scrap) const;
@@ -334,8 +335,11 @@ class VStyledTextEditView : public VUserFrame,
   virtual bool _CanRedo() const { return false; }
   // A drop at a window point: the caret goes there and the scrap is pasted.
   virtual bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint);
-  // Moves a paste's range off the middle of graphemes.
-  virtual void NormalizeRangeForPaste(sLONG& ioStart, sLONG& ioEnd) const { fTextLayout->AdjustRange(ioStart, ioEnd); }
+  // The range a paste of the scrap replaces, from the selection: off the middle of graphemes.
+  // A derived view may widen it for what the scrap brings; the paste selects it first.
+  virtual void NormalizeRangeForPaste(const VScrap& /*scrap*/, sLONG& ioStart, sLONG& ioEnd) const {
+    fTextLayout->AdjustRange(ioStart, ioEnd);
+  }
   // The caret position as it shows: off the middle of a grapheme.
   sLONG _NormalizeCaretForDisplay(sLONG position) const;
   void _GetRangeFromSelection(sLONG& outStart, sLONG& outEnd) const { GetSelection(outStart, outEnd); }
