@@ -54,6 +54,15 @@ IJSONObject* CreateDocumentObjectFromJSON(VJSONObject* restored, uLONG, const vo
   return document;
 }
 
+// A new document object (adopted; null when it could not be made) with the host's context, in
+// a new stamped host JSON object that the caller owns.
+VJSONObject* WrapNewDocument(VTeskObject* made, void* hostContext) {
+  if (!made) return nullptr;
+  auto document = VRefPtr<VTeskObject>::Adopt(made);
+  document->SetHostContext(hostContext);
+  return WrapScriptingObject(document.Get(), true).Forget();
+}
+
 }  // namespace
 
 VString BuildRequestExpression(const VString& prompt, const VString& defaultValue) {
@@ -108,8 +117,10 @@ void VTeskImp<Interface>::ReleaseLocalization() {
 }
 
 template <class Interface>
-VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromView(VStyledTextEditView*, void*) {
-  return nullptr;  // no view class exists in this library yet
+VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromView(VStyledTextEditView* view, void* hostContext) {
+  // Only the component's own views hold a document that scripting can share.
+  auto* teskView = dynamic_cast<VTeskView*>(view);
+  return teskView ? WrapNewDocument(new (std::nothrow) VTeskObject(*teskView), hostContext) : nullptr;
 }
 
 template <class Interface>
@@ -124,11 +135,7 @@ VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString& ht
 
 template <class Interface>
 VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromDocText(VDocText* document, void* hostContext) {
-  auto* object = new (std::nothrow) VTeskObject(document);
-  if (!object) return nullptr;
-  auto held = VRefPtr<VTeskObject>::Adopt(object);
-  held->SetHostContext(hostContext);
-  return WrapScriptingObject(held.Get(), true).Forget();
+  return WrapNewDocument(new (std::nothrow) VTeskObject(document), hostContext);
 }
 
 template <class Interface>

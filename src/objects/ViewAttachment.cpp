@@ -21,7 +21,17 @@ VTaskID RegisteredTaskID(const VTeskView& view) {
   return task ? task->GetID() : 0;
 }
 
+// A view registered with no task is the attaching task's: another task's change detaches.
+VTaskID OwningTaskID(const VTeskView& view) {
+  const VTaskID registered = RegisteredTaskID(view);
+  return registered != 0 ? registered : VTask::GetCurrentID();
+}
+
 }  // namespace
+
+VTeskObject::VTeskObject(VTeskView& view) : fView(&view), fViewTaskID(OwningTaskID(view)) {
+  view.AddAttachedDocument(this);
+}
 
 bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   StLocker lock(fLock);
@@ -40,8 +50,7 @@ bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   // The former view keeps showing the document's last state, on its own.
   if (fView) fView->RemoveAttachedDocument(this);
   fView = target;
-  // A view registered with no task is the attaching task's: another task's change detaches.
-  fViewTaskID = taskID != 0 ? taskID : VTask::GetCurrentID();
+  fViewTaskID = OwningTaskID(*target);
   target->AddAttachedDocument(this);
   fLayout = nullptr;
   if (target->GetProperties() & kPropertiesResettingAlign) target->_ResetVirtualAlign();
