@@ -14,6 +14,7 @@
 #include "toolbox/document/VDocProperty.h"
 #include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
@@ -23,6 +24,10 @@ std::atomic<VTesk*> sTeskComponent{nullptr};
 namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
+// The keys of the words layouts show for breaks, headers and footers, in the layout's order.
+constexpr const char* kDisplayTextKeys[kDisplayTextCount] = {"TE_PageBreak", "TE_ColumnBreak", "TE_SectionBreak",
+                                                             "TE_Section",   "TE_Header",      "TE_Footer",
+                                                             "TE_FirstPage", "TE_LeftPage",    "TE_RightPage"};
 // Error signatures whose messages the component's localization file holds: its own and the toolbox's.
 constexpr OsType kLocalizedSignatures[] = {kTeskErrorSignature, kToolboxSignature};
 
@@ -105,6 +110,12 @@ void VTeskImp<Interface>::InitLocalization() {
   // The toolbox's errors come through the component's operations, and read from the same file.
   for (OsType signature : kLocalizedSignatures)
     VErrorBase::RegisterLocalizer(signature, fLocalizationManager->GetLocalizer());
+  VDisplayTexts texts;
+  for (size_t i = 0; i < kDisplayTextCount; ++i) {
+    texts[i] = VString(kDisplayTextKeys[i]);
+    VTeskImp::LocalizeString(texts[i]);
+  }
+  VDocTextLayout::InitDisplayText(texts);
 }
 
 template <class Interface>
