@@ -24,8 +24,9 @@ bool VTeskObject::PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportCompute
   // The document interface's copy is the export's own: it is prepared where it lies.
   const bool deterministic = (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0;
   PrepareDocxCopyInPlace(*outCopy, deterministic, &outData);
-  ioCache = MakeRef<VDocCacheOstrelExp>(context, VDocCacheOstrelExp::kDefaultCapacity);
-  if (context) EvaluateHostExpressions(context, *outCopy);
+  // One cache for the evaluation and the export: what the host computed is not asked again.
+  ioCache = NewExpressionCache(context, *outCopy);
+  if (context) EvaluateHostExpressions(context, *outCopy, *ioCache);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The document's input and output: its package, HTML, the stored form the host keeps, legacy
-// documents, and the format whose writer is not part of this library yet.
+// The document's input and output: its package, HTML, the stored form the host keeps and legacy
+// documents (the .docx export is DocumentDocx.cpp).
 #include <new>
 
 #include "attributes/AttributeTables.h"
@@ -238,12 +238,20 @@ bool VTeskObject::ImportHTML(const VString& html) {
   return true;
 }
 
-void VTeskObject::EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy) {
+VRefPtr<VDocCacheOstrelExp> VTeskObject::NewExpressionCache(VDBLanguageContext* context, VDocText& copy) {
   auto cache = MakeRef<VDocCacheOstrelExp>(context, VDocCacheOstrelExp::kDefaultCapacity);
+  // The host reads the variables of the document it evaluates for.
+  auto variables = MakeRef<VCacheOstrelVariables>();
+  variables->SyncFromDoc(&copy, nullptr);
+  cache->SetAndRetainUserData(variables.Get());
+  return cache;
+}
+
+void VTeskObject::EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy, VDocCacheOstrelExp& cache) {
   // The copy is evaluated in a layout of its own: the document itself is not changed.
   auto layout = MakeRef<VDocTextLayout>(&copy);
-  if (IDocText* text = layout->GetDocumentInterface()) text->EvalExpressions(context, 0, -1, cache.Get());
-  layout->ComputeImageExpressions(context, cache.Get());
+  if (IDocText* text = layout->GetDocumentInterface()) text->EvalExpressions(context, 0, -1, &cache);
+  layout->ComputeImageExpressions(context, &cache);
 }
 
 namespace {
@@ -261,7 +269,8 @@ bool ExportHTMLOf(VTeskObject& document, uLONG version, sLONG flags, VDBLanguage
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
   if (!copy) return Raise(kErrorExport);
   copy->SetVersion(static_cast<sLONG>(version));
-  if ((flags & kEvaluateExpressions) && context) VTeskObject::EvaluateHostExpressions(context, *copy);
+  if ((flags & kEvaluateExpressions) && context)
+    VTeskObject::EvaluateHostExpressions(context, *copy, *VTeskObject::NewExpressionCache(context, *copy));
   if (serialize(*serializer, *copy) != VE_OK) return Raise(kErrorExport);
   return true;
 }

@@ -117,8 +117,10 @@ class VTeskObject : public VObject, public ITeskIntf {
   // expression cache of the export; false when the document gives no copy.
   bool PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportComputedData& outData,
                        VRefPtr<VDocCacheOstrelExp>& ioCache, VDBLanguageContext* context);
-  // Has the host evaluate every expression of a copy.
-  static void EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy);
+  // A new expression cache for the host's context, holding the host variables of `copy`.
+  static VRefPtr<VDocCacheOstrelExp> NewExpressionCache(VDBLanguageContext* context, VDocText& copy);
+  // Has the host evaluate every expression of a copy; the values go into `cache`.
+  static void EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy, VDocCacheOstrelExp& cache);
 
   // The undo group of a change of a document attached to a view; nothing when stand-alone.
   class stGroupUndo {
