@@ -5,6 +5,7 @@
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONCloner.h"
+#include "toolbox/core/json/VJSONWriter.h"
 
 namespace nubo::testing {
 namespace {
@@ -429,6 +430,37 @@ TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   }
   VErrorTaskContext::ClearErrors();
   EXPECT_EQ(parameters, std::vector<std::string>({"\"3px\"", "fontSizeOutside", "999"}));
+}
+
+std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+  VJSONWriter writer(0);
+  VString text;
+  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
+  VJSONValue value;
+  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  std::vector<std::string> names;
+  if (VJSONObject* parsed = value.GetObject())
+    for (VJSONPropertyConstOrderedIterator it(parsed); it.IsValid(); ++it) names.push_back(it.GetName().ToUTF8());
+  return names;
+}
+
+TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPage) {
+  VRefPtr<VTeskObject> document =
+      MakeDocument(VString("<html><head><title>Note</title></head><body><p>x</p></body></html>"));
+  const std::vector<std::string> page = {"pageWidth",      "pageHeight",       "pageMarginLeft", "pageMarginTop",
+                                         "pageMarginRight", "pageMarginBottom", "columnWidth"};
+  std::vector<std::string> expected = {"title", "version"};
+  expected.insert(expected.end(), page.begin(), page.end());
+  EXPECT_EQ(StringifiedNames(*document), expected);
+  // A creation date is information: it stands before the version.
+  IDocText* text = document->BeginDocumentAccess(false, false);
+  ASSERT_NE(text, nullptr);
+  VRefPtr<VDocClassStyle> settings = text->RetainDocTextLayout()->GetDocSettings();
+  settings->SetDateTimeCreation(VTime::Now());
+  text->RetainDocTextLayout()->SetAndRetainDocSettings(settings.Get());
+  document->EndDocumentAccess();
+  expected.insert(expected.begin() + 1, "dateCreation");
+  EXPECT_EQ(StringifiedNames(*document), expected);
 }
 
 }  // namespace
