@@ -14,30 +14,6 @@ namespace nubo {
 
 namespace {
 
-struct ClassNames {
-  const char* name;
-  const char* description;
-};
-constexpr ClassNames kRangeNames{"QVRange", "Tesk range"};
-constexpr ClassNames kElementNames{"QVElement", "Tesk element"};
-constexpr ClassNames kStyleSheetNames{"QVStyleSheet", "Tesk style sheet"};
-constexpr ClassNames kSectionNames{"QVSection", "Tesk section"};
-
-EJSONStatus AnswerClassName(const ClassNames& names, VString& outName) {
-  outName = VString(names.name);
-  return kJSONStatusDone;
-}
-
-EJSONStatus AnswerDescription(const ClassNames& names, VString& outText) {
-  outText = VString(names.description);
-  return kJSONStatusDone;
-}
-
-EJSONStatus AnswerTypeOf(const ClassNames& names, const VString& className, bool& outIs) {
-  if (className == VString(names.name)) outIs = true;
-  return kJSONStatusDone;
-}
-
 // The change stamp of an attribute name is the document's one stamp.
 EJSONStatus AnswerPropertyStamp(VTeskObject& document, const VString& name, uLONG* outStamp) {
   if (!outStamp) return kJSONStatusFailed;
@@ -160,19 +136,6 @@ bool VTeskRange::IJSON_Clear(VJSONObject*) {
 EJSONStatus VTeskRange::IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) {
   return AnswerPropertyStamp(*fOwner, name, outStamp);
 }
-EJSONStatus VTeskRange::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(kRangeNames, outText);
-}
-EJSONStatus VTeskRange::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(kRangeNames, className, outIs);
-}
-EJSONStatus VTeskRange::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(kRangeNames, outName);
-}
-EJSONStatus VTeskRange::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                    VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
-}
 
 EJSONStatus VTeskRange::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fOwner->GetLock());
@@ -255,19 +218,6 @@ EJSONStatus VTeskElement::IJSON_GetPropertyStamp(const VString& name, uLONG* out
   if (!outStamp) return kJSONStatusFailed;
   RefreshElementRange(true);
   return AnswerPropertyStamp(*fOwner, name, outStamp);
-}
-EJSONStatus VTeskElement::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(kElementNames, outText);
-}
-EJSONStatus VTeskElement::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(kElementNames, className, outIs);
-}
-EJSONStatus VTeskElement::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(kElementNames, outName);
-}
-EJSONStatus VTeskElement::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                      VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
 }
 
 EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
@@ -374,19 +324,6 @@ EJSONStatus VTeskStyleSheet::IJSON_GetPropertyStamp(const VString& name, uLONG* 
   ResolveStyleSheetStyle(true);
   return AnswerPropertyStamp(*fOwner, name, outStamp);
 }
-EJSONStatus VTeskStyleSheet::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(fIsSection ? kSectionNames : kStyleSheetNames, outText);
-}
-EJSONStatus VTeskStyleSheet::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(fIsSection ? kSectionNames : kStyleSheetNames, className, outIs);
-}
-EJSONStatus VTeskStyleSheet::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(fIsSection ? kSectionNames : kStyleSheetNames, outName);
-}
-EJSONStatus VTeskStyleSheet::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                         VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
-}
 
 EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fOwner->GetLock());
@@ -410,9 +347,12 @@ EJSONStatus VTeskStyleSheet::IJSON_Stringify(const VJSONObject* wrapper, VJSONWr
       object->SetProperty(VString("start"), VJSONValue(fSectionStart + 1));
       object->SetProperty(VString("end"), VJSONValue(fSectionEnd + 1));
       // The section's page: its size, margins and columns, and its name when it has one.
-      std::vector<uLONG> ids = {92, 93, 94, 96, 98, 97, 99, 100, 101, 85, 86, 87, 88, 89, 90};
+      std::vector<uLONG> ids = {kAttrPageWidth,       kAttrPageHeight,      kAttrPageOrientation,  kAttrPageMarginLeft,
+                                kAttrPageMarginTop,   kAttrPageMarginRight, kAttrPageMarginBottom, kAttrPageFirstRight,
+                                kAttrPageFirstNumber, kAttrColumnCount,     kAttrColumnSpacing,    kAttrColumnRuleStyle,
+                                kAttrColumnRuleWidth, kAttrColumnRuleColor, kAttrColumnWidth};
       if (VRefPtr<VDocClassStyle> own = RetainSectionClassStyle(); own && !own->GetSectionName().IsEmpty())
-        ids.insert(ids.begin(), 102);
+        ids.insert(ids.begin(), kAttrSectionName);
       AppendAttributeValues(*fOwner, fKind, this, ids, *object);
     } else {
       object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));

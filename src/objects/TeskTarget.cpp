@@ -71,8 +71,23 @@ void VTeskTarget::CopyCustomPropertiesTo(VTeskTarget& copy) const {
   fCustomProperties->CloneProperties(cloner, copy.fCustomProperties.Get());
 }
 
-EJSONStatus VTeskTarget::CloneJSONObject(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                         VError* outError) {
+EJSONStatus VTeskTarget::IJSON_GetDescription(const VJSONObject*, VString& outText) {
+  outText = VString(GetClassNames().description);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
+  if (className == VString(GetClassNames().name)) outIs = true;
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_GetClassName(const VJSONObject*, VString& outName) {
+  outName = VString(GetClassNames().name);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                     VError* outError) {
   StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   VRefPtr<VTeskTarget> copy = VRefPtr<VTeskTarget>::Adopt(Clone());
