@@ -230,40 +230,68 @@ EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames)
   return kJSONStatusDone;
 }
 
+namespace {
+
+// A table narrowed to rows, columns or cells: the whole table, and which block of it.
+void AddNarrowedTableProperties(VTeskElement& element, VJSONObject& object) {
+  const VString& tableID = element.GetNode()->GetID();
+  object.SetProperty(VString("tableID"), VJSONValue(tableID));
+  VRefPtr<ITeskIntf> table = VRefPtr<ITeskIntf>::Adopt(element.CreateElement(tableID, kKindTable, 0, 0, 0, 0));
+  if (table) SetObjectProperty(object, "table", table.Get());
+  const eObjectKind kind = element.GetKind();
+  object.SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(kind, false))));
+  sLONG first = 0, count = 0;
+  if (kind != kKindTableColumns) {
+    element.GetRows(first, count);
+    object.SetProperty(VString("firstRow"), VJSONValue(first + 1));
+    object.SetProperty(VString("rowCount"), VJSONValue(count));
+  }
+  if (kind != kKindTableRows) {
+    element.GetColumns(first, count);
+    object.SetProperty(VString("firstColumn"), VJSONValue(first + 1));
+    object.SetProperty(VString("columnCount"), VJSONValue(count));
+  }
+}
+
+// The table a row or cell belongs to; null for other nodes.
+const VDocNode* TableOf(const VDocNode& node) {
+  if (node.GetType() == kDOC_NODE_TYPE_TABLEROW) return node.GetParent();
+  if (node.GetType() == kDOC_NODE_TYPE_TABLECELL && node.GetParent()) return node.GetParent()->GetParent();
+  return nullptr;
+}
+
+// Any other element: what it is, its counts, and what it sets itself beyond its style sheet.
+void AddNodeProperties(VTeskElement& element, VTeskObject& document, VJSONObject& object) {
+  const VDocNode& node = *element.GetNode();
+  const VString& id = node.GetID();
+  if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) object.SetProperty(VString("id"), VJSONValue(id));
+  if (const VDocNode* table = TableOf(node)) object.SetProperty(VString("tableID"), VJSONValue(table->GetID()));
+  const auto kind = static_cast<eObjectKind>(node.GetType());
+  object.SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(kind, false))));
+  if (!node.GetClass().IsEmpty())
+    object.SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(node.GetClass())));
+  std::vector<uLONG> ids;
+  if (kind == kKindTableRows) ids.push_back(kAttrCellCount);
+  if (kind == kKindTable) {
+    ids.push_back(kAttrRowCount);
+    ids.push_back(kAttrTableColumnCount);
+  }
+  CollectSetAttributes(document, node, kind, ids);
+  AppendAttributeValues(document, kind, &element, ids, object);
+}
+
+}  // namespace
+
 EJSONStatus VTeskElement::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText, VError*) {
   StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   RefreshElementRange(false);
   if (!fNode) return WriteStringified(writer, VJSONObject(), outText);
   VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
-  bool narrowed = fNode->GetType() == kDOC_NODE_TYPE_TABLE && fKind != kKindTable;
-  if (narrowed) {
-    object->SetProperty(VString("tableID"), VJSONValue(fNode->GetID()));
-    VRefPtr<ITeskIntf> table = VRefPtr<ITeskIntf>::Adopt(CreateElement(fNode->GetID(), kKindTable, 0, 0, 0, 0));
-    if (table) SetObjectProperty(*object, "table", table.Get());
-  } else {
-    const VString& id = fNode->GetID();
-    if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) object->SetProperty(VString("id"), VJSONValue(id));
-  }
-  object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
-  if (narrowed) {
-    if (fKind != kKindTableColumns) {
-      object->SetProperty(VString("firstRow"), VJSONValue(fFirstRow + 1));
-      object->SetProperty(VString("rowCount"), VJSONValue(fRowCount));
-    }
-    if (fKind != kKindTableRows) {
-      object->SetProperty(VString("firstColumn"), VJSONValue(fFirstColumn + 1));
-      object->SetProperty(VString("columnCount"), VJSONValue(fColumnCount));
-    }
-  } else {
-    if (!fNode->GetClass().IsEmpty())
-      object->SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(fNode->GetClass())));
-    // What the element sets itself, beyond its style sheet.
-    const auto kind = static_cast<eObjectKind>(fNode->GetType());
-    std::vector<uLONG> ids;
-    CollectSetAttributes(*fOwner, *fNode, kind, ids);
-    AppendAttributeValues(*fOwner, kind, this, ids, *object);
-  }
+  if (fNode->GetType() == kDOC_NODE_TYPE_TABLE && fKind != kKindTable)
+    AddNarrowedTableProperties(*this, *object);
+  else
+    AddNodeProperties(*this, *fOwner, *object);
   SetObjectProperty(*object, "owner", fOwner.Get());
   return WriteStringified(writer, *object, outText);
 }

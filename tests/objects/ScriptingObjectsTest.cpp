@@ -447,7 +447,7 @@ std::vector<std::string> StringifiedNames(ITeskIntf& object) {
 TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPage) {
   VRefPtr<VTeskObject> document =
       MakeDocument(VString("<html><head><title>Note</title></head><body><p>x</p></body></html>"));
-  const std::vector<std::string> page = {"pageWidth",      "pageHeight",       "pageMarginLeft", "pageMarginTop",
+  const std::vector<std::string> page = {"pageWidth",       "pageHeight",       "pageMarginLeft", "pageMarginTop",
                                          "pageMarginRight", "pageMarginBottom", "columnWidth"};
   std::vector<std::string> expected = {"title", "version"};
   expected.insert(expected.end(), page.begin(), page.end());
@@ -461,6 +461,31 @@ TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPag
   document->EndDocumentAccess();
   expected.insert(expected.begin() + 1, "dateCreation");
   EXPECT_EQ(StringifiedNames(*document), expected);
+}
+
+VJSONValue Stringified(ITeskIntf& object) {
+  VJSONWriter writer(0);
+  VString text;
+  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
+  VJSONValue value;
+  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  return value;
+}
+
+TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VDocNode* table = document->GetDocText()->GetChild(1);
+  ASSERT_EQ(table->GetType(), kDOC_NODE_TYPE_TABLE);
+  VJSONValue whole = Stringified(*Adopt(document->CreateElement(VString("grid"), kKindTable, 0, 0, 0, 0)));
+  EXPECT_EQ(whole.GetObject()->GetProperty(VString("rowCount")).GetNumber(), 3);
+  EXPECT_EQ(whole.GetObject()->GetProperty(VString("columnCount")).GetNumber(), 2);
+  VJSONValue row = Stringified(*Adopt(document->CreateElement(table->GetChild(1)->GetID(), kKindNone, 0, 0, 0, 0)));
+  EXPECT_EQ(row.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
+  EXPECT_EQ(row.GetObject()->GetProperty(VString("cellCount")).GetNumber(), 2);
+  VDocNode* cell = table->GetChild(2)->GetChild(1);
+  VJSONValue shown = Stringified(*Adopt(document->CreateElement(cell->GetID(), kKindNone, 0, 0, 0, 0)));
+  EXPECT_EQ(shown.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
+  EXPECT_TRUE(shown.GetObject()->GetProperty(VString("cellCount")).IsUndefined());
 }
 
 }  // namespace
