@@ -24,6 +24,9 @@ std::atomic<VTesk*> sTeskComponent{nullptr};
 namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
+// A pixel of the HTML that the host makes a document from is a screen pixel.
+constexpr Real kHostHTMLPixelDPI = 96;
+constexpr uLONG kDefaultSpanRefMode = 0;
 // The keys of the words layouts show for breaks, headers and footers, in the layout's order.
 constexpr const char* kDisplayTextKeys[kDisplayTextCount] = {"TE_PageBreak", "TE_ColumnBreak", "TE_SectionBreak",
                                                              "TE_Section",   "TE_Header",      "TE_Footer",
@@ -138,7 +141,8 @@ template <class Interface>
 VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString& html, void* hostContext) {
   const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
   if (!parser) return nullptr;
-  VRefPtr<VDocText> document = parser->Parse(html, kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  VRefPtr<VDocText> document = parser->Parse(html, kHTMLInputFragment, kHostHTMLPixelDPI, kDefaultSpanRefMode, true,
+                                             nullptr, kHTMLParseDocument);
   if (!document) return nullptr;
   document->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
   return CreateDocumentObjectFromDocText(document.Get(), hostContext);

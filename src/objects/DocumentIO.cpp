@@ -21,6 +21,9 @@ namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
 const char* const kQzNamespaceDeclaration = "xmlns:qz=";
+// A pixel of the HTML that a document imports is a point; references read keep their mode.
+constexpr Real kImportPixelDPI = 72;
+constexpr uLONG kDefaultSpanRefMode = 0;
 // A stored document object: 8 bytes of package size, then the package.
 constexpr sLONG kStoredObjectLevel = -1;
 
@@ -192,9 +195,10 @@ bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
 VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
                                    const std::vector<VPicture*>& pictures, const VFilePath* pictureFolder) {
   const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
-  VRefPtr<VDocText> parsed = parser ? parser->Parse(html, kHTMLInputDocument, 72, 0, true, pictureFolder,
-                                                    kHTMLParseDocument | kHTMLParsePackage, &pictureNames, &pictures)
-                                    : nullptr;
+  VRefPtr<VDocText> parsed =
+      parser ? parser->Parse(html, kHTMLInputDocument, kImportPixelDPI, kDefaultSpanRefMode, true, pictureFolder,
+                             kHTMLParseDocument | kHTMLParsePackage, &pictureNames, &pictures)
+             : nullptr;
   if (!parsed) {
     _ThrowError(kErrorImport);
     return kErrorImport;
@@ -225,7 +229,7 @@ bool VTeskObject::ImportHTML(const VString& html) {
   bool ours = html.Find(VString(kQzNamespaceDeclaration)) >= 0;
   VError parseError = VE_OK;
   VRefPtr<VDocText> parsed =
-      parser->Parse(html, kHTMLInputFragment, 72, 0, false, nullptr,
+      parser->Parse(html, kHTMLInputFragment, kImportPixelDPI, kDefaultSpanRefMode, false, nullptr,
                     ours ? kHTMLParseDocument : kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr, &parseError);
   if (!parsed) {
     if (parseError != VE_OK) _ThrowError(parseError);
@@ -298,7 +302,6 @@ namespace {
 
 const char* const kLogErrorsKey = "Tesk_LogErrors";
 const char* const kLogPlaceholder = "{log}";
-constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
 
 // The localized text shown after an import that logged messages: the line breaks its
 // translation writes as escapes become line feeds, and the log takes the place of "{log}".
@@ -328,7 +331,7 @@ bool VTeskObject::ImportLegacy(VStream* stream, VDBLanguageContext* context, boo
     return false;
   }
   imported->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
-  if (!imported->IsOverriden(kDOC_PROP_BACKGROUND_COLOR, false)) imported->SetBackgroundColor(kOpaqueWhite);
+  GiveOwnBackground(*imported);
   IDocText* text = GetDocumentInterface();
   if (!text) {
     PushLogError(kErrorImportLegacy, log);

@@ -263,4 +263,9 @@ EJSONStatus AnswerClonedScriptingObject(ITeskIntf* copy, const VJSONObject* wrap
 // The binary signature of a stored document object.
 constexpr uLONG kStoredDocumentSignature = FourCC("OQVX");
 
+// A document that sets no background of its own is given an opaque white one.
+void GiveOwnBackground(VDocText& document);
+// A new empty document, as a document object without content starts.
+VRefPtr<VDocText> NewEmptyDocument();
+
 }  // namespace nubo

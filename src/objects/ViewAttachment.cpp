@@ -14,7 +14,6 @@ namespace {
 
 // The view's properties after which a new document shows from the view's top left.
 constexpr uLONG kPropertiesResettingAlign = 0x4 | 0x10;
-constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
 
 VTaskID RegisteredTaskID(const VTeskView& view) {
   const VTask* task = view.GetRegisteredTask();
@@ -83,10 +82,7 @@ void VTeskObject::DetachFromView() {
   SyncDateModified();
   fView->FocusBody();
   VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-  if (!copy) {
-    copy = MakeRef<VDocText>();
-    copy->SetBackgroundColor(kOpaqueWhite);
-  }
+  if (!copy) copy = NewEmptyDocument();
   fLayout = MakeRef<VDocTextLayout>(copy.Get());
   fView->RemoveAttachedDocument(this);
   fView = nullptr;
