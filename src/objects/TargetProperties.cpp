@@ -298,6 +298,37 @@ EJSONStatus VTeskElement::IJSON_Stringify(const VJSONObject* wrapper, VJSONWrite
 
 // ---- Style sheet ----
 
+namespace {
+
+// Names a style sheet lists that its text leaves to others: the parallel tab lists (shown by
+// "tabs" and "tabDefault") and the picture objects (shown by their URLs).
+bool IsListedOnly(uLONG number) {
+  switch (number) {
+    case kAttrTabStopOffsets:
+    case kAttrTabStopTypes:
+    case kAttrTabStopLeadings:
+    case kAttrBackgroundImage:
+    case kAttrListStyleImage:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The default style sheet defines every property: its text shows every attribute it lists,
+// each read on its own, so that one the reader refuses leaves the others.
+void AddDefaultStyleSheetValues(VTeskStyleSheet& sheet, VTeskObject& document, eObjectKind kind, VJSONObject& object) {
+  std::vector<VString> names;
+  AppendStyleSheetNames(sheet, kind, names);
+  for (const VString& name : names) {
+    const uLONG id = GetAttributeNumber(name);
+    if (id == kAttrNone || IsListedOnly(id) || GetAttributeInfo(id).level == kLevelInfo) continue;
+    AppendAttributeValues(document, kind, &sheet, {id}, object);
+  }
+}
+
+}  // namespace
+
 EJSONStatus VTeskStyleSheet::IJSON_GetProperty(const VJSONObject*, const VString& name, VJSONValue& outValue) {
   uLONG id = StyleSheetAttributeNumber(name);
   if (id == kAttrNone) return GetCustomProperty(name, outValue);
@@ -385,10 +416,14 @@ EJSONStatus VTeskStyleSheet::IJSON_Stringify(const VJSONObject* wrapper, VJSONWr
     } else {
       object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
       object->SetProperty(VString("name"), VJSONValue(VDocNode::ClassNameToDisplayName(fName)));
-      // What the style sheet sets.
-      std::vector<uLONG> ids;
-      CollectSetAttributes(*fOwner, *fClassStyle, fKind, ids);
-      AppendAttributeValues(*fOwner, fKind, this, ids, *object);
+      if (fClassStyle->GetClass().IsEmpty()) {
+        AddDefaultStyleSheetValues(*this, *fOwner, fKind, *object);
+      } else {
+        // What the style sheet sets.
+        std::vector<uLONG> ids;
+        CollectSetAttributes(*fOwner, *fClassStyle, fKind, ids);
+        AppendAttributeValues(*fOwner, fKind, this, ids, *object);
+      }
     }
     SetObjectProperty(*object, "owner", fOwner.Get());
     if (fIsSubSection) {

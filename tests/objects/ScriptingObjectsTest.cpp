@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 
 #include "objects/TeskErrors.h"
@@ -486,6 +487,25 @@ TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {
   VJSONValue shown = Stringified(*Adopt(document->CreateElement(cell->GetID(), kKindNone, 0, 0, 0, 0)));
   EXPECT_EQ(shown.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
   EXPECT_TRUE(shown.GetObject()->GetProperty(VString("cellCount")).IsUndefined());
+}
+
+TEST(ScriptingObjects, TheDefaultStyleSheetsTextShowsEverythingItDefines) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  auto contains = [](const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  // "note" sets its colour alone.
+  const std::vector<std::string> note =
+      StringifiedNames(*Adopt(document->CreateStyleSheet(VString("note"), kKindNone)));
+  EXPECT_TRUE(contains(note, "color"));
+  EXPECT_FALSE(contains(note, "fontSize"));
+  const std::vector<std::string> normal =
+      StringifiedNames(*Adopt(document->CreateStyleSheet(VString("Normal"), kKindParagraph)));
+  for (const char* name : {"fontSize", "font", "textAlign", "lineHeight", "marginLeft", "tabs", "tabDefault"})
+    EXPECT_TRUE(contains(normal, name)) << name;
+  // The parallel tab lists and the picture objects are shown by others.
+  for (const char* name : {"tabStopOffsets", "listStyleImage", "backgroundImage"})
+    EXPECT_FALSE(contains(normal, name)) << name;
 }
 
 }  // namespace
