@@ -75,6 +75,10 @@ class VTeskStyleSheet final : public VTeskTarget {
 
  private:
   bool IsResolvedSection() const { return fIsSection && fClassStyle; }
+  // The JSON text of a section: its index, bounds and page; of any other style sheet: its
+  // name and what it sets.
+  void AddSectionProperties(VJSONObject& object);
+  void AddStyleProperties(VJSONObject& object);
   VRefPtr<ITeskIntf> RetainSectionRange();
   bool GetHeaderFooterID(eHeaderFooter which, VString& outID, sLONG section, sLONG pageKind);
 
