@@ -47,17 +47,11 @@ bool Export(stWriteDocx& state, VDocText* copy, VMemoryBuffer* target, const sWo
 
 template <class Target>
 bool ExportDocxOf(VTeskObject& document, Target* target, sLONG level, sLONG flags, VDBLanguageContext* context) {
-  if (!target) {
-    _ThrowError(kErrorExport);
-    return false;
-  }
+  if (!target) return RaiseFailure(kErrorExport);
   sWordExportComputedData data;
   VRefPtr<VDocCacheOstrelExp> cache;
   VRefPtr<VDocText> copy;
-  if (!document.PrepareDocxCopy(copy, data, cache, context)) {
-    _ThrowError(kErrorExport);
-    return false;
-  }
+  if (!document.PrepareDocxCopy(copy, data, cache, context)) return RaiseFailure(kErrorExport);
   stWriteDocx state;
   return Export(state, copy.Get(), target, &data, level, flags, context, cache.Get());
 }
