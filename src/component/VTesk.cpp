@@ -14,6 +14,7 @@
 #include "toolbox/document/VDocProperty.h"
 #include "toolbox/graphics/VJSONPicture.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/VDocTextLayout.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
@@ -23,6 +24,13 @@ std::atomic<VTesk*> sTeskComponent{nullptr};
 namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
+// A pixel of the HTML that the host makes a document from is a screen pixel.
+constexpr Real kHostHTMLPixelDPI = 96;
+constexpr uLONG kDefaultSpanRefMode = 0;
+// The keys of the words layouts show for breaks, headers and footers, in the layout's order.
+constexpr const char* kDisplayTextKeys[kDisplayTextCount] = {"TE_PageBreak", "TE_ColumnBreak", "TE_SectionBreak",
+                                                             "TE_Section",   "TE_Header",      "TE_Footer",
+                                                             "TE_FirstPage", "TE_LeftPage",    "TE_RightPage"};
 // Error signatures whose messages the component's localization file holds: its own and the toolbox's.
 constexpr OsType kLocalizedSignatures[] = {kTeskErrorSignature, kToolboxSignature};
 
@@ -52,6 +60,15 @@ IJSONObject* CreateDocumentObjectFromJSON(VJSONObject* restored, uLONG, const vo
     restored->GetJSONStamp()->SetStamp(static_cast<uLONG>(VSystem::GetCurrentTicks()));
   }
   return document;
+}
+
+// A new document object (adopted; null when it could not be made) with the host's context, in
+// a new stamped host JSON object that the caller owns.
+VJSONObject* WrapNewDocument(VTeskObject* made, void* hostContext) {
+  if (!made) return nullptr;
+  auto document = VRefPtr<VTeskObject>::Adopt(made);
+  document->SetHostContext(hostContext);
+  return WrapScriptingObject(document.Get(), true).Forget();
 }
 
 }  // namespace
@@ -96,6 +113,12 @@ void VTeskImp<Interface>::InitLocalization() {
   // The toolbox's errors come through the component's operations, and read from the same file.
   for (OsType signature : kLocalizedSignatures)
     VErrorBase::RegisterLocalizer(signature, fLocalizationManager->GetLocalizer());
+  VDisplayTexts texts;
+  for (size_t i = 0; i < kDisplayTextCount; ++i) {
+    texts[i] = VString(kDisplayTextKeys[i]);
+    VTeskImp::LocalizeString(texts[i]);
+  }
+  VDocTextLayout::InitDisplayText(texts);
 }
 
 template <class Interface>
@@ -108,15 +131,18 @@ void VTeskImp<Interface>::ReleaseLocalization() {
 }
 
 template <class Interface>
-VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromView(VStyledTextEditView*, void*) {
-  return nullptr;  // no view class exists in this library yet
+VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromView(VStyledTextEditView* view, void* hostContext) {
+  // Only the component's own views hold a document that scripting can share.
+  auto* teskView = dynamic_cast<VTeskView*>(view);
+  return teskView ? WrapNewDocument(new (std::nothrow) VTeskObject(*teskView), hostContext) : nullptr;
 }
 
 template <class Interface>
 VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString& html, void* hostContext) {
   const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
   if (!parser) return nullptr;
-  VRefPtr<VDocText> document = parser->Parse(html, kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  VRefPtr<VDocText> document = parser->Parse(html, kHTMLInputFragment, kHostHTMLPixelDPI, kDefaultSpanRefMode, true,
+                                             nullptr, kHTMLParseDocument);
   if (!document) return nullptr;
   document->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
   return CreateDocumentObjectFromDocText(document.Get(), hostContext);
@@ -124,11 +150,7 @@ VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromHTML(const VString& ht
 
 template <class Interface>
 VJSONObject* VTeskImp<Interface>::CreateDocumentObjectFromDocText(VDocText* document, void* hostContext) {
-  auto* object = new (std::nothrow) VTeskObject(document);
-  if (!object) return nullptr;
-  auto held = VRefPtr<VTeskObject>::Adopt(object);
-  held->SetHostContext(hostContext);
-  return WrapScriptingObject(held.Get(), true).Forget();
+  return WrapNewDocument(new (std::nothrow) VTeskObject(document), hostContext);
 }
 
 template <class Interface>

@@ -24,8 +24,9 @@ bool VTeskObject::PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportCompute
   // The document interface's copy is the export's own: it is prepared where it lies.
   const bool deterministic = (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0;
   PrepareDocxCopyInPlace(*outCopy, deterministic, &outData);
-  ioCache = MakeRef<VDocCacheOstrelExp>(context, VDocCacheOstrelExp::kDefaultCapacity);
-  if (context) EvaluateHostExpressions(context, *outCopy);
+  // One cache for the evaluation and the export: what the host computed is not asked again.
+  ioCache = NewExpressionCache(context, *outCopy);
+  if (context) EvaluateHostExpressions(context, *outCopy, *ioCache);
   return true;
 }
 
@@ -46,17 +47,11 @@ bool Export(stWriteDocx& state, VDocText* copy, VMemoryBuffer* target, const sWo
 
 template <class Target>
 bool ExportDocxOf(VTeskObject& document, Target* target, sLONG level, sLONG flags, VDBLanguageContext* context) {
-  if (!target) {
-    _ThrowError(kErrorExport);
-    return false;
-  }
+  if (!target) return RaiseFailure(kErrorExport);
   sWordExportComputedData data;
   VRefPtr<VDocCacheOstrelExp> cache;
   VRefPtr<VDocText> copy;
-  if (!document.PrepareDocxCopy(copy, data, cache, context)) {
-    _ThrowError(kErrorExport);
-    return false;
-  }
+  if (!document.PrepareDocxCopy(copy, data, cache, context)) return RaiseFailure(kErrorExport);
   stWriteDocx state;
   return Export(state, copy.Get(), target, &data, level, flags, context, cache.Get());
 }

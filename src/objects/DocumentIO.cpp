@@ -1,17 +1,13 @@
-// The document's input and output: its package, HTML, the stored form the host keeps, legacy
-// documents, and the format whose writer is not part of this library yet.
+// The document's package, saved and loaded, and the stored form the host keeps of it (its HTML
+// is DocumentHTML.cpp, its legacy import DocumentLegacy.cpp and its .docx export
+// DocumentDocx.cpp).
 #include <new>
 
 #include "attributes/AttributeTables.h"
-#include "component/VTesk.h"
-#include "legacy/VTeskLegacyImport.h"
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
-#include "toolbox/core/VAlert.h"
-#include "toolbox/core/VBlob.h"
 #include "toolbox/core/VByteSwap.h"
-#include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
 
@@ -20,7 +16,6 @@ namespace nubo {
 namespace {
 
 const char* const kNewDocumentTitleKey = "Tesk_NewDocumentTitle";
-const char* const kQzNamespaceDeclaration = "xmlns:qz=";
 // A stored document object: 8 bytes of package size, then the package.
 constexpr sLONG kStoredObjectLevel = -1;
 
@@ -33,11 +28,6 @@ bool IsKeptStoredProperty(const VString& name) {
   for (const char* retired : kRetiredPropertyNames)
     if (name == VString(retired)) return false;
   return true;
-}
-
-bool Raise(VError error) {
-  _ThrowError(error);
-  return false;
 }
 
 VError WritePackage(VFile* file, const ZipEntryLists& entries, sLONG level) {
@@ -86,7 +76,7 @@ bool SavePackageOf(VTeskObject& document, Target* target, sLONG level, sLONG fla
   document.SyncDateModified();
   IDocText* text = document.GetDocumentInterface();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
-  if (!copy) return Raise(kErrorExport);
+  if (!copy) return RaiseFailure(kErrorExport);
   VString defaultTitle(kNewDocumentTitleKey);
   document.LocalizeString(defaultTitle);
   VString title = copy->GetTitle();
@@ -99,20 +89,20 @@ bool SavePackageOf(VTeskObject& document, Target* target, sLONG level, sLONG fla
   if (result == VE_OK)
     result = WritePackageTo(target, BodyEntryNameFromTitle(title, defaultTitle), html, urls, pictures, level);
   DeletePictures(pictures);
-  if (result != VE_OK) return Raise(kErrorExport);
+  if (result != VE_OK) return RaiseFailure(kErrorExport);
   return true;
 }
 
 bool VTeskObject::SavePackage(VFile* file, sLONG level, sLONG flags) {
-  if (!file) return Raise(kErrorExport);
+  if (!file) return RaiseFailure(kErrorExport);
   return SavePackageOf(*this, file, level, flags);
 }
 bool VTeskObject::SavePackage(VMemoryBuffer* memory, sLONG level, sLONG flags) {
-  if (!memory) return Raise(kErrorExport);
+  if (!memory) return RaiseFailure(kErrorExport);
   return SavePackageOf(*this, memory, level, flags);
 }
 bool VTeskObject::SavePackage(VStream* stream, sLONG level, sLONG flags) {
-  if (!stream) return Raise(kErrorExport);
+  if (!stream) return RaiseFailure(kErrorExport);
   return SavePackageOf(*this, stream, level, flags);
 }
 
@@ -134,14 +124,14 @@ bool LoadPackageContents(VTeskObject& document, VError readError, PackageContent
 }  // namespace
 
 bool VTeskObject::LoadPackage(const void* data, VSize size, VError* outError) {
-  if (!data) return Raise(kErrorImport);
+  if (!data) return RaiseFailure(kErrorImport);
   PackageContents contents;
   VError error = ReadPackageFromMemory(data, size, contents);
   return LoadPackageContents(*this, error, contents, outError);
 }
 
 bool VTeskObject::LoadPackage(VFile* file, VError* outError) {
-  if (!file) return Raise(kErrorImport);
+  if (!file) return RaiseFailure(kErrorImport);
   PackageContents contents;
   VError error = ReadPackageFromFile(file, contents);
   // The pictures a package links rather than holds lie beside it.
@@ -150,7 +140,7 @@ bool VTeskObject::LoadPackage(VFile* file, VError* outError) {
 }
 
 bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
-  if (!stream) return Raise(kErrorImport);
+  if (!stream) return RaiseFailure(kErrorImport);
   bool opened = false;
   VError error = VE_OK;
   if (!stream->IsReading()) {
@@ -185,162 +175,6 @@ bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
   if (error != VE_OK && !loadRan) _ThrowError(kErrorImport);
   if (outError) *outError = error;
   return error == VE_OK;
-}
-
-// ---- HTML ----
-
-VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
-                                   const std::vector<VPicture*>& pictures, const VFilePath* pictureFolder) {
-  const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
-  VRefPtr<VDocText> parsed = parser ? parser->Parse(html, kHTMLInputDocument, 72, 0, true, pictureFolder,
-                                                    kHTMLParseDocument | kHTMLParsePackage, &pictureNames, &pictures)
-                                    : nullptr;
-  if (!parsed) {
-    _ThrowError(kErrorImport);
-    return kErrorImport;
-  }
-  parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
-  StLocker lock(fLock);
-  CheckTask();
-  if (!fView && fOpenAccesses == 0) {
-    // No access holds an interface of the old content: the parsed document becomes the
-    // content as it is, without a copy. Elements find their nodes again by id.
-    fLayout = MakeRef<VDocTextLayout>(parsed.Get());
-    return VE_OK;
-  }
-  IDocText* text = GetDocumentInterface();
-  if (!text) {
-    _ThrowError(kErrorImport);
-    return kErrorImport;
-  }
-  text->SetDocument(parsed.Get(), nullptr, false);
-  return VE_OK;
-}
-
-bool VTeskObject::ImportHTML(const VString& html) {
-  StLocker lock(fLock);
-  CheckTask();
-  const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
-  if (!parser) return false;
-  bool ours = html.Find(VString(kQzNamespaceDeclaration)) >= 0;
-  VError parseError = VE_OK;
-  VRefPtr<VDocText> parsed =
-      parser->Parse(html, kHTMLInputFragment, 72, 0, false, nullptr,
-                    ours ? kHTMLParseDocument : kHTMLParseDocument | kHTMLParseForeign, nullptr, nullptr, &parseError);
-  if (!parsed) {
-    if (parseError != VE_OK) _ThrowError(parseError);
-    return Raise(kErrorImport);
-  }
-  parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
-  IDocText* text = GetDocumentInterface();
-  if (!text) return Raise(kErrorImport);
-  text->SetDocument(parsed.Get(), nullptr, false);
-  return true;
-}
-
-void VTeskObject::EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy) {
-  auto cache = MakeRef<VDocCacheOstrelExp>(context, VDocCacheOstrelExp::kDefaultCapacity);
-  // The copy is evaluated in a layout of its own: the document itself is not changed.
-  auto layout = MakeRef<VDocTextLayout>(&copy);
-  if (IDocText* text = layout->GetDocumentInterface()) text->EvalExpressions(context, 0, -1, cache.Get());
-  layout->ComputeImageExpressions(context, cache.Get());
-}
-
-namespace {
-
-bool ExportHTMLOf(VTeskObject& document, uLONG version, sLONG flags, VDBLanguageContext* context,
-                  const std::function<VError(const IDocHTMLParserSerializer&, const VDocText&)>& serialize) {
-  constexpr sLONG kEvaluateExpressions = 0x2;
-  StLocker lock(document.GetLock());
-  document.CheckTask();
-  stNoFocusTextArea noFocus(document.GetView(), true);
-  const IDocHTMLParserSerializer* serializer = VDocHTMLParserSerializer::Get();
-  if (!serializer) return false;
-  document.SyncDateModified();
-  IDocText* text = document.GetDocumentInterface();
-  VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
-  if (!copy) return Raise(kErrorExport);
-  copy->SetVersion(static_cast<sLONG>(version));
-  if ((flags & kEvaluateExpressions) && context) VTeskObject::EvaluateHostExpressions(context, *copy);
-  if (serialize(*serializer, *copy) != VE_OK) return Raise(kErrorExport);
-  return true;
-}
-
-}  // namespace
-
-bool VTeskObject::ExportHTML(VStream* output, uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
-  if (!output) return Raise(kErrorExport);
-  return ExportHTMLOf(*this, version, flags, context,
-                      [&](const IDocHTMLParserSerializer& serializer, const VDocText& copy) {
-                        return serializer.Serialize(copy, *output, 0, static_cast<uLONG>(flags), 0);
-                      });
-}
-
-bool VTeskObject::ExportHTML(VString& outHTML, uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
-  return ExportHTMLOf(
-      *this, version, flags, context, [&](const IDocHTMLParserSerializer& serializer, const VDocText& copy) {
-        return serializer.Serialize(copy, outHTML, 0, static_cast<uLONG>(flags), 0, nullptr, nullptr, nullptr);
-      });
-}
-
-// ---- Legacy documents ----
-
-namespace {
-
-const char* const kLogErrorsKey = "Tesk_LogErrors";
-const char* const kLogPlaceholder = "{log}";
-constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
-
-// The localized text shown after an import that logged messages: the line breaks its
-// translation writes as escapes become line feeds, and the log takes the place of "{log}".
-VString ImportLogAlertText(VTeskObject& document, const VString& log) {
-  VString text(kLogErrorsKey);
-  document.LocalizeString(text);
-  for (const char* escape : {"\\r\\n", "\\r", "\\n"}) text.Exchange(VString(escape), VString("\n"));
-  VIndex at = text.Find(VString(kLogPlaceholder), 0, true);
-  if (at >= 0) text.Replace(log, at, VString(kLogPlaceholder).GetLength());
-  return text;
-}
-
-}  // namespace
-
-bool VTeskObject::ImportLegacy(VStream* stream, VDBLanguageContext* context, bool option) {
-  if (!stream) {
-    PushLogError(kErrorImportLegacy, VString());
-    return false;
-  }
-  StLocker lock(fLock);
-  CheckTask();
-  VString log;
-  VRefPtr<VDocText> imported;
-  VError error = VTeskLegacyImport::Get()->Import(*stream, &imported, context, nullptr, &log, option);
-  if (error != VE_OK || !imported) {
-    PushLogError(kErrorImportLegacy, log);
-    return false;
-  }
-  imported->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
-  if (!imported->IsOverriden(kDOC_PROP_BACKGROUND_COLOR, false)) imported->SetBackgroundColor(kOpaqueWhite);
-  IDocText* text = GetDocumentInterface();
-  if (!text) {
-    PushLogError(kErrorImportLegacy, log);
-    return false;
-  }
-  text->SetDocument(imported.Get(), nullptr, false);
-  imported = nullptr;
-  // The host sets its options on its own component; one retained here would have none.
-  if ((GetTeskOptionFlags() & TESK_OPTION_SHOW_IMPORT_LOG) && !log.IsEmpty())
-    VAlert::OkAlert(ImportLogAlertText(*this, log));
-  return true;
-}
-
-bool VTeskObject::ImportLegacy(const void* data, VSize size, VDBLanguageContext* context, bool option) {
-  if (!data) {
-    PushLogError(kErrorImportLegacy, VString());
-    return false;
-  }
-  VBlobWithPtr blob(data, size);
-  VBlobStream stream(&blob);
-  return ImportLegacy(&stream, context, option);
 }
 
 // ---- Stored form ----

@@ -231,21 +231,26 @@ EJSONStatus VTeskObject::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter
 }
 
 std::vector<uLONG> VTeskObject::CollectDocumentAttributes() {
-  // Document information and settings: the title and version always, the others when set.
-  constexpr uLONG kTitle = 107;
-  constexpr uLONG kVersion = 104;
-  constexpr uLONG kWhenSet[] = {108, 109, 110, 111, 112, 113, 114, 105, 106, 115};
-  constexpr uLONG kPageAlways[] = {92, 93, 96, 98, 97, 99};
-  constexpr uLONG kPageWhenSet[] = {94, 100, 85, 86, 87, 88, 89};
-  constexpr uLONG kColumnWidth = 90;
-  std::vector<uLONG> ids = {kTitle};
+  // Document information and settings: the title and version always, the others when set;
+  // the version stands between the information and the settings.
+  constexpr uLONG kInformationWhenSet[] = {kAttrSubject, kAttrAuthor,       kAttrCompany,
+                                           kAttrNotes,   kAttrDateCreation, kAttrDateModified};
+  constexpr uLONG kSettingsWhenSet[] = {kAttrDpi, kAttrUserUnit, kAttrFontDefault, kAttrHeaderAndFooterAutoFit};
+  constexpr uLONG kPageAlways[] = {kAttrPageWidth,     kAttrPageHeight,      kAttrPageMarginLeft,
+                                   kAttrPageMarginTop, kAttrPageMarginRight, kAttrPageMarginBottom};
+  constexpr uLONG kPageWhenSet[] = {kAttrPageOrientation, kAttrPageFirstRight,  kAttrColumnCount,    kAttrColumnSpacing,
+                                    kAttrColumnRuleStyle, kAttrColumnRuleWidth, kAttrColumnRuleColor};
+  std::vector<uLONG> ids = {kAttrTitle};
   VDocText* document = GetDocText();
   IDocText* text = GetDocumentInterfaceForRead();
   if (!document || !text) return ids;
-  for (uLONG id : kWhenSet) {
-    if (id == 112) ids.push_back(kVersion);
-    if (document->IsOverriden(static_cast<eDocProperty>(GetAttributeInfo(id).property), false)) ids.push_back(id);
-  }
+  auto addWhenSet = [&](const auto& candidates) {
+    for (uLONG id : candidates)
+      if (document->IsOverriden(static_cast<eDocProperty>(GetAttributeInfo(id).property), false)) ids.push_back(id);
+  };
+  addWhenSet(kInformationWhenSet);
+  ids.push_back(kAttrVersion);
+  addWhenSet(kSettingsWhenSet);
   if (VRefPtr<VDocClassStyle> body = text->CreateClassStyleFromCharPos(0, kDOC_NODE_TYPE_DOCUMENT))
     CollectSetAttributes(*this, *body, kKindDocument, ids);
   ids.insert(ids.end(), std::begin(kPageAlways), std::end(kPageAlways));
@@ -255,7 +260,7 @@ std::vector<uLONG> VTeskObject::CollectDocumentAttributes() {
   for (uLONG id : kPageWhenSet)
     if (section && section->IsOverriden(static_cast<eDocProperty>(GetAttributeInfo(id).property), false))
       ids.push_back(id);
-  ids.push_back(kColumnWidth);
+  ids.push_back(kAttrColumnWidth);
   return ids;
 }
 

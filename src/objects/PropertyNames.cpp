@@ -113,38 +113,38 @@ const std::vector<SheetRow>& SheetRows() {
       {{"tableAlign"}, [](sLONG k) { return k == kKindTable; }, {kDOC_PROP_HORIZONTAL_ALIGN}},
       {{"width"},
        [](sLONG k) {
-         return In(k, {2, 3, 6});
+         return In(k, {kKindParagraph, kKindImage, kKindTableCells});
        },
        {kDOC_PROP_WIDTH}},
       {{"minWidth"},
        [](sLONG k) {
-         return In(k, {2, 3, 6});
+         return In(k, {kKindParagraph, kKindImage, kKindTableCells});
        },
        {kDOC_PROP_MIN_WIDTH}},
       {{"height"},
        [](sLONG k) {
-         return In(k, {3, 5, 6});
+         return In(k, {kKindImage, kKindTableRows, kKindTableCells});
        },
        {kDOC_PROP_HEIGHT}},
       {{"minHeight"},
        [](sLONG k) {
-         return In(k, {2, 3});
+         return In(k, {kKindParagraph, kKindImage});
        },
        {kDOC_PROP_MIN_HEIGHT}},
       {{"verticalAlign"},
        [](sLONG k) {
-         return !In(k, {0, 4, 5});
+         return !In(k, {kKindDocument, kKindTable, kKindTableRows});
        },
        {kDOC_PROP_VERTICAL_ALIGN},
        kDOC_PROP_CHAR_VERTICAL_ALIGN},
       {{"marginLeft", "marginTop", "marginRight", "marginBottom"},
        [](sLONG k) {
-         return !In(k, {5, 6, 7});
+         return !In(k, {kKindTableRows, kKindTableCells, kKindCharacters});
        },
        {kDOC_PROP_MARGIN}},
       {{"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"},
        [](sLONG k) {
-         return !In(k, {4, 5, 7});
+         return !In(k, {kKindTable, kKindTableRows, kKindCharacters});
        },
        {kDOC_PROP_PADDING}},
       {{"backgroundColor"}, [](sLONG) { return true; }, {kDOC_PROP_BACKGROUND_COLOR}, kDOC_PROP_TEXT_BACKGROUND_COLOR},
@@ -224,25 +224,25 @@ void AppendElementNames(const VDocNode& node, eObjectKind kind, bool anchored, s
   }
   const VString& id = node.GetID();
   if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) Append(out, {"id"});
-  if (In(t, {5, 6})) Append(out, {"tableID"});
+  if (In(t, {kKindTableRows, kKindTableCells})) Append(out, {"tableID"});
   Append(out, {"type", "owner"});
   if (!node.GetClass().IsEmpty()) Append(out, {"styleSheet"});
-  if (t == 5) Append(out, {"cellCount"});
-  if (t == 4) Append(out, {"rowCount", "columnCount", "tableAlign"});
-  if (t == 3) Append(out, {"image", "imageURL", "imageAlternateText"});
-  if (t == 3 && anchored) Append(out, {"imageExpression"});
-  if (In(t, {2, 3, 6})) Append(out, {"width", "minWidth"});
-  if (In(t, {3, 5, 6})) Append(out, {"height"});
-  if (In(t, {2, 3})) Append(out, {"minHeight"});
-  if (!In(t, {0, 4, 5}) && !anchored) Append(out, {"verticalAlign"});
-  if (!In(t, {5, 6})) Append(out, kBoxMargins);
-  if (!In(t, {4, 5})) Append(out, kBoxPaddings);
+  if (t == kKindTableRows) Append(out, {"cellCount"});
+  if (t == kKindTable) Append(out, {"rowCount", "columnCount", "tableAlign"});
+  if (t == kKindImage) Append(out, {"image", "imageURL", "imageAlternateText"});
+  if (t == kKindImage && anchored) Append(out, {"imageExpression"});
+  if (In(t, {kKindParagraph, kKindImage, kKindTableCells})) Append(out, {"width", "minWidth"});
+  if (In(t, {kKindImage, kKindTableRows, kKindTableCells})) Append(out, {"height"});
+  if (In(t, {kKindParagraph, kKindImage})) Append(out, {"minHeight"});
+  if (!In(t, {kKindDocument, kKindTable, kKindTableRows}) && !anchored) Append(out, {"verticalAlign"});
+  if (!In(t, {kKindTableRows, kKindTableCells})) Append(out, kBoxMargins);
+  if (!In(t, {kKindTable, kKindTableRows})) Append(out, kBoxPaddings);
   Append(out, kBackgrounds);
   Append(out, kBorders);
-  if (t == 3) Append(out, {"anchorLayout"});
+  if (t == kKindImage) Append(out, {"anchorLayout"});
   if (anchored) Append(out, kAnchors);
-  if (t == 2) Append(out, kParagraphNames);
-  if (In(t, {2, 4, 5})) Append(out, {"pageBreakInside"});
+  if (t == kKindParagraph) Append(out, kParagraphNames);
+  if (In(t, {kKindParagraph, kKindTable, kKindTableRows})) Append(out, {"pageBreakInside"});
 }
 
 void AppendStyleSheetNames(const VTeskStyleSheet& sheet, eObjectKind kind, std::vector<VString>& out) {

@@ -14,11 +14,17 @@ namespace {
 
 std::vector<VJSONValue> NullValues(size_t count) { return std::vector<VJSONValue>(count, VJSONValue::Null()); }
 
-bool KindIn(eObjectKind kind, std::initializer_list<sLONG> kinds) {
-  for (sLONG k : kinds)
+bool KindIn(eObjectKind kind, std::initializer_list<eObjectKind> kinds) {
+  for (eObjectKind k : kinds)
     if (kind == k) return true;
   return false;
 }
+
+bool NumberIn(uLONG number, uLONG first, uLONG last) { return number >= first && number <= last; }
+
+// The paragraph's own attributes: alignment, direction, line height, indent, tabs, lists,
+// widows and orphans, and the style sheet of a new line.
+bool IsParagraphAttribute(uLONG number) { return NumberIn(number, kAttrTextAlign, kAttrNewLineStyleSheet); }
 
 }  // namespace
 
@@ -53,17 +59,21 @@ bool VTeskObject::IsAttributeApplicable(eObjectKind kind, uLONG id) {
   uLONG number = AttributeNumber(id);
   const AttributeInfo& info = GetAttributeInfo(number);
   if (!IsAttributeNumber(number)) return false;
-  if (number == 70) return kind != kKindDocument;  // "styleSheet"
-  if (number >= 51 && number <= 69) return kind == kKindParagraph;
-  if (number == kAttrVerticalAlign) return KindIn(kind, {2, 3, 6, 7, 9});
+  if (number == kAttrStyleSheet) return kind != kKindDocument;
+  if (IsParagraphAttribute(number)) return kind == kKindParagraph;
+  if (number == kAttrVerticalAlign)
+    return KindIn(kind, {kKindParagraph, kKindImage, kKindTableCells, kKindCharacters, kKindNone});
   if (number == kAttrBackgroundColor) return true;
-  if (number >= 18 && number <= 26) return !KindIn(kind, {7, 9});
-  if (info.level == kLevelCharacters) return KindIn(kind, {2, 7, 9});
-  if (number >= 27 && number <= 42) return !KindIn(kind, {7, 9});
-  if (info.property == kDOC_PROP_MARGIN) return KindIn(kind, {0, 1, 2, 3, 4});
-  if (info.property == kDOC_PROP_PADDING) return KindIn(kind, {0, 1, 2, 3, 6});
-  if (number == 2) return kind == kKindTable;                           // "tableAlign"
-  if (number == 91) return KindIn(kind, {kKindParagraph, kKindTable});  // "pageBreakInside"
+  const bool text = KindIn(kind, {kKindCharacters, kKindNone});
+  if (NumberIn(number, kAttrBackgroundImage, kAttrBackgroundHeight)) return !text;
+  if (info.level == kLevelCharacters) return kind == kKindParagraph || text;
+  if (NumberIn(number, kAttrBorderStyle, kAttrBorderRadius)) return !text;
+  if (info.property == kDOC_PROP_MARGIN)
+    return KindIn(kind, {kKindDocument, kKindContainer, kKindParagraph, kKindImage, kKindTable});
+  if (info.property == kDOC_PROP_PADDING)
+    return KindIn(kind, {kKindDocument, kKindContainer, kKindParagraph, kKindImage, kKindTableCells});
+  if (number == kAttrTableAlign) return kind == kKindTable;
+  if (number == kAttrPageBreakInside) return KindIn(kind, {kKindParagraph, kKindTable});
   return false;
 }
 
@@ -149,7 +159,6 @@ namespace {
 
 // Properties that are kept together: resetting one of them resets the others.
 void RemoveResetProperty(VDocClassStyle& style, uLONG number, eDocProperty property) {
-  constexpr uLONG kAttrTabDefault = 58;
   auto removeAll = [&](std::initializer_list<eDocProperty> properties) {
     for (eDocProperty p : properties) style.RemovePropA(p);
   };
@@ -158,7 +167,7 @@ void RemoveResetProperty(VDocClassStyle& style, uLONG number, eDocProperty prope
     removeAll({kDOC_PROP_TEXT_DECORATION, kDOC_PROP_TEXT_UNDERLINE_STYLE, kDOC_PROP_TEXT_LINETHROUGH_STYLE});
   else if (property == kDOC_PROP_TEXT_SHADOW_COLOR || property == kDOC_PROP_TEXT_SHADOW_OFFSET)
     removeAll({kDOC_PROP_TEXT_SHADOW_COLOR, kDOC_PROP_TEXT_SHADOW_OFFSET});
-  else if (number >= kAttrTabStopOffsets && number <= kAttrTabDefault + 1)
+  else if (NumberIn(number, kAttrTabStopOffsets, kAttrTabs))
     removeAll({kDOC_PROP_TAB_STOP_OFFSETS, kDOC_PROP_TAB_STOP_TYPES, kDOC_PROP_TAB_STOP_LEADINGS});
   else if (number == kAttrFontItalic || number == kAttrFontBold)
     // The face is the full name's, and the style or weight that says it.
@@ -180,7 +189,7 @@ eSectionReset SectionResetOf(uLONG number, sLONG level) {
     case kLevelCharacters:
       return number == kAttrBackgroundColor ? eSectionReset::kOwn : eSectionReset::kText;
     case kLevelParagraph:
-      return number >= 51 && number <= 69 ? eSectionReset::kText : eSectionReset::kOwn;
+      return IsParagraphAttribute(number) ? eSectionReset::kText : eSectionReset::kOwn;
     case kLevelInfo:
       return eSectionReset::kSkip;
     default:

@@ -1,42 +1,16 @@
 // Ranges, elements and style sheets as JSON objects: attributes go to the attribute engine,
-// every other name is a custom property kept by the object itself.
+// every other name is a custom property kept by the object itself (their JSON text is
+// TargetStringify.cpp).
 #include "attributes/AttributeValues.h"
-#include "attributes/StringifyAttributes.h"
 #include "objects/PropertyNames.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
-#include "toolbox/core/json/VJSONCloner.h"
-#include "toolbox/core/json/VJSONWriter.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo {
 
 namespace {
-
-struct ClassNames {
-  const char* name;
-  const char* description;
-};
-constexpr ClassNames kRangeNames{"QVRange", "Tesk range"};
-constexpr ClassNames kElementNames{"QVElement", "Tesk element"};
-constexpr ClassNames kStyleSheetNames{"QVStyleSheet", "Tesk style sheet"};
-constexpr ClassNames kSectionNames{"QVSection", "Tesk section"};
-
-EJSONStatus AnswerClassName(const ClassNames& names, VString& outName) {
-  outName = VString(names.name);
-  return kJSONStatusDone;
-}
-
-EJSONStatus AnswerDescription(const ClassNames& names, VString& outText) {
-  outText = VString(names.description);
-  return kJSONStatusDone;
-}
-
-EJSONStatus AnswerTypeOf(const ClassNames& names, const VString& className, bool& outIs) {
-  if (className == VString(names.name)) outIs = true;
-  return kJSONStatusDone;
-}
 
 // The change stamp of an attribute name is the document's one stamp.
 EJSONStatus AnswerPropertyStamp(VTeskObject& document, const VString& name, uLONG* outStamp) {
@@ -74,50 +48,7 @@ void AppendCustomNames(const VJSONObject& custom, std::vector<VString>& outNames
   for (VJSONPropertyConstOrderedIterator it(&custom); it.IsValid(); ++it) outNames.push_back(it.GetName());
 }
 
-// The temporary object that a target writes as its JSON text: the wrapper's own properties
-// and the custom ones first.
-VRefPtr<VJSONObject> StartStringifiedObject(const VJSONObject* wrapper, const VJSONObject& custom) {
-  auto object = MakeRef<VJSONObject>();
-  VJSONCloner cloner(true);
-  if (wrapper) wrapper->CloneProperties(cloner, object.Get());
-  for (VJSONPropertyConstOrderedIterator it(&custom); it.IsValid(); ++it)
-    object->SetProperty(it.GetName(), it.GetValue());
-  return object;
-}
-
-EJSONStatus WriteStringified(VJSONWriter& writer, const VJSONObject& object, VString& outText) {
-  return writer.StringifyObject(&object, outText) == VE_OK ? kJSONStatusDone : kJSONStatusFailed;
-}
-
-void SetObjectProperty(VJSONObject& object, const char* name, ITeskIntf* target) {
-  if (VRefPtr<VJSONObject> wrapper = WrapScriptingObject(target, false))
-    object.SetProperty(VString(name), VJSONValue(wrapper));
-}
-
 }  // namespace
-
-eTypeValue TypeValueOfKind(sLONG kind, bool isRange) {
-  switch (kind) {
-    case kKindDocument:
-      return isRange ? kTypeText : kTypeBody;
-    case kKindContainer:
-      return kTypeContainer;
-    case kKindParagraph:
-      return kTypeParagraph;
-    case kKindImage:
-      return kTypeImage;
-    case kKindTable:
-      return kTypeTable;
-    case kKindTableRows:
-      return kTypeRows;
-    case kKindTableCells:
-      return kTypeCells;
-    case kKindTableColumns:
-      return kTypeColumns;
-    default:
-      return kTypeText;
-  }
-}
 
 // ---- Range ----
 
@@ -160,19 +91,6 @@ bool VTeskRange::IJSON_Clear(VJSONObject*) {
 EJSONStatus VTeskRange::IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) {
   return AnswerPropertyStamp(*fOwner, name, outStamp);
 }
-EJSONStatus VTeskRange::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(kRangeNames, outText);
-}
-EJSONStatus VTeskRange::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(kRangeNames, className, outIs);
-}
-EJSONStatus VTeskRange::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(kRangeNames, outName);
-}
-EJSONStatus VTeskRange::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                    VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
-}
 
 EJSONStatus VTeskRange::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fOwner->GetLock());
@@ -182,20 +100,6 @@ EJSONStatus VTeskRange::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   RefreshRange(false);
   if (fContainer && fContainer->GetNode()) outNames.push_back(VString("container"));
   return kJSONStatusDone;
-}
-
-EJSONStatus VTeskRange::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText, VError*) {
-  StLocker lock(fOwner->GetLock());
-  fOwner->CheckTask();
-  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
-  // The host counts positions from 1.
-  object->SetProperty(VString("start"), VJSONValue(fStart + 1));
-  object->SetProperty(VString("end"), VJSONValue(fEnd + 1));
-  RefreshRange(false);
-  object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, true))));
-  SetObjectProperty(*object, "owner", fOwner.Get());
-  if (fContainer && fContainer->GetNode()) SetObjectProperty(*object, "container", fContainer.Get());
-  return WriteStringified(writer, *object, outText);
 }
 
 // ---- Element ----
@@ -256,19 +160,6 @@ EJSONStatus VTeskElement::IJSON_GetPropertyStamp(const VString& name, uLONG* out
   RefreshElementRange(true);
   return AnswerPropertyStamp(*fOwner, name, outStamp);
 }
-EJSONStatus VTeskElement::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(kElementNames, outText);
-}
-EJSONStatus VTeskElement::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(kElementNames, className, outIs);
-}
-EJSONStatus VTeskElement::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(kElementNames, outName);
-}
-EJSONStatus VTeskElement::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                      VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
-}
 
 EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fOwner->GetLock());
@@ -278,44 +169,6 @@ EJSONStatus VTeskElement::IJSON_GetPropertyNames(std::vector<VString>& outNames)
   AppendCustomNames(*fCustomProperties, outNames);
   AppendElementNames(*fNode, fKind, IsAnchoredPicture(), outNames);
   return kJSONStatusDone;
-}
-
-EJSONStatus VTeskElement::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText, VError*) {
-  StLocker lock(fOwner->GetLock());
-  fOwner->CheckTask();
-  RefreshElementRange(false);
-  if (!fNode) return WriteStringified(writer, VJSONObject(), outText);
-  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
-  bool narrowed = fNode->GetType() == kDOC_NODE_TYPE_TABLE && fKind != kKindTable;
-  if (narrowed) {
-    object->SetProperty(VString("tableID"), VJSONValue(fNode->GetID()));
-    VRefPtr<ITeskIntf> table = VRefPtr<ITeskIntf>::Adopt(CreateElement(fNode->GetID(), kKindTable, 0, 0, 0, 0));
-    if (table) SetObjectProperty(*object, "table", table.Get());
-  } else {
-    const VString& id = fNode->GetID();
-    if (!id.IsEmpty() && !VDocNode::IsGeneratedID(id)) object->SetProperty(VString("id"), VJSONValue(id));
-  }
-  object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
-  if (narrowed) {
-    if (fKind != kKindTableColumns) {
-      object->SetProperty(VString("firstRow"), VJSONValue(fFirstRow + 1));
-      object->SetProperty(VString("rowCount"), VJSONValue(fRowCount));
-    }
-    if (fKind != kKindTableRows) {
-      object->SetProperty(VString("firstColumn"), VJSONValue(fFirstColumn + 1));
-      object->SetProperty(VString("columnCount"), VJSONValue(fColumnCount));
-    }
-  } else {
-    if (!fNode->GetClass().IsEmpty())
-      object->SetProperty(VString("styleSheet"), VJSONValue(VDocNode::ClassNameToDisplayName(fNode->GetClass())));
-    // What the element sets itself, beyond its style sheet.
-    const auto kind = static_cast<eObjectKind>(fNode->GetType());
-    std::vector<uLONG> ids;
-    CollectSetAttributes(*fOwner, *fNode, kind, ids);
-    AppendAttributeValues(*fOwner, kind, this, ids, *object);
-  }
-  SetObjectProperty(*object, "owner", fOwner.Get());
-  return WriteStringified(writer, *object, outText);
 }
 
 // ---- Style sheet ----
@@ -374,19 +227,6 @@ EJSONStatus VTeskStyleSheet::IJSON_GetPropertyStamp(const VString& name, uLONG* 
   ResolveStyleSheetStyle(true);
   return AnswerPropertyStamp(*fOwner, name, outStamp);
 }
-EJSONStatus VTeskStyleSheet::IJSON_GetDescription(const VJSONObject*, VString& outText) {
-  return AnswerDescription(fIsSection ? kSectionNames : kStyleSheetNames, outText);
-}
-EJSONStatus VTeskStyleSheet::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
-  return AnswerTypeOf(fIsSection ? kSectionNames : kStyleSheetNames, className, outIs);
-}
-EJSONStatus VTeskStyleSheet::IJSON_GetClassName(const VJSONObject*, VString& outName) {
-  return AnswerClassName(fIsSection ? kSectionNames : kStyleSheetNames, outName);
-}
-EJSONStatus VTeskStyleSheet::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                         VError* outError) {
-  return CloneJSONObject(wrapper, cloner, outValue, outError);
-}
 
 EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNames) {
   StLocker lock(fOwner->GetLock());
@@ -395,41 +235,6 @@ EJSONStatus VTeskStyleSheet::IJSON_GetPropertyNames(std::vector<VString>& outNam
   ResolveStyleSheetStyle(false);
   if (fClassStyle) AppendStyleSheetNames(*this, fKind, outNames);
   return kJSONStatusDone;
-}
-
-EJSONStatus VTeskStyleSheet::IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
-                                             VError*) {
-  StLocker lock(fOwner->GetLock());
-  fOwner->CheckTask();
-  VRefPtr<VJSONObject> object = StartStringifiedObject(wrapper, *fCustomProperties);
-  ResolveStyleSheetStyle(false);
-  if (fClassStyle) {
-    if (fIsSection) {
-      object->SetProperty(VString("sectionIndex"), VJSONValue(VDocNode::GetPageSectionIndexFromClass(fName)));
-      object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(kTypeContainer)));
-      object->SetProperty(VString("start"), VJSONValue(fSectionStart + 1));
-      object->SetProperty(VString("end"), VJSONValue(fSectionEnd + 1));
-      // The section's page: its size, margins and columns, and its name when it has one.
-      std::vector<uLONG> ids = {92, 93, 94, 96, 98, 97, 99, 100, 101, 85, 86, 87, 88, 89, 90};
-      if (VRefPtr<VDocClassStyle> own = RetainSectionClassStyle(); own && !own->GetSectionName().IsEmpty())
-        ids.insert(ids.begin(), 102);
-      AppendAttributeValues(*fOwner, fKind, this, ids, *object);
-    } else {
-      object->SetProperty(VString("type"), VJSONValue(static_cast<sLONG>(TypeValueOfKind(fKind, false))));
-      object->SetProperty(VString("name"), VJSONValue(VDocNode::ClassNameToDisplayName(fName)));
-      // What the style sheet sets.
-      std::vector<uLONG> ids;
-      CollectSetAttributes(*fOwner, *fClassStyle, fKind, ids);
-      AppendAttributeValues(*fOwner, fKind, this, ids, *object);
-    }
-    SetObjectProperty(*object, "owner", fOwner.Get());
-    if (fIsSubSection) {
-      VString main = VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, VDocNode::GetPageSectionIndexFromClass(fName));
-      auto parent = VRefPtr<VTeskStyleSheet>::Adopt(new VTeskStyleSheet(fOwner.Get(), main, kKindContainer));
-      SetObjectProperty(*object, "parent", parent.Get());
-    }
-  }
-  return WriteStringified(writer, *object, outText);
 }
 
 bool VTeskStyleSheet::IJSON_Clear(VJSONObject*) {

@@ -17,6 +17,11 @@ void PushBagError(VError error, const char* key, const VString& text) {
 
 }  // namespace
 
+bool RaiseFailure(VError error) {
+  _ThrowError(error);
+  return false;
+}
+
 void PushLogError(VError error, const VString& log) { PushBagError(error, "log", log); }
 
 void PushAttributeError(VError error, const VString& text) { PushBagError(error, "v", text); }

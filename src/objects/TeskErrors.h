@@ -23,6 +23,8 @@ constexpr VError kErrorUnitMismatch = MakeError(kTeskErrorSignature, 209);
 constexpr VError kErrorUnitMustBePoints = MakeError(kTeskErrorSignature, 210);
 constexpr VError kErrorPercentNotAllowed = MakeError(kTeskErrorSignature, 211);
 
+// Raises the error with no parameters and answers false, for its caller to return.
+bool RaiseFailure(VError error);
 // An error whose bag holds "log": the log of an import.
 void PushLogError(VError error, const VString& log);
 // An error whose bag holds "v": an attribute's or property's name, or a value as text.

@@ -11,8 +11,7 @@ class VTeskObject;
 
 // Opens a document access on a scripting object for the guard's life: the document's lock is
 // held, the interface given out is valid until the end (and may be null for a target that no
-// longer exists). A table range sees only tables meanwhile. A write access with `touch`
-// advances the document's change stamp at its end.
+// longer exists). A write access with `touch` advances the document's change stamp at its end.
 class stTeskGetDocumentInterface : public VObject {
  public:
   stTeskGetDocumentInterface(ITeskIntf* target, IDocText*& outInterface, bool readOnly, bool keepEditedArea,

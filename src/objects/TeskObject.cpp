@@ -19,14 +19,17 @@ namespace {
 
 constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
 
-// A new empty document as every stand-alone document without content starts.
-VRefPtr<VDocText> NewEmptyDocument() {
-  auto document = MakeRef<VDocText>();
-  if (!document->IsOverriden(kDOC_PROP_BACKGROUND_COLOR)) document->SetBackgroundColor(kOpaqueWhite);
-  return document;
+}  // namespace
+
+void GiveOwnBackground(VDocText& document) {
+  if (!document.IsOverriden(kDOC_PROP_BACKGROUND_COLOR, false)) document.SetBackgroundColor(kOpaqueWhite);
 }
 
-}  // namespace
+VRefPtr<VDocText> NewEmptyDocument() {
+  auto document = MakeRef<VDocText>();
+  GiveOwnBackground(*document);
+  return document;
+}
 
 VTeskObject::VTeskObject(VDocText* document) {
   VRefPtr<VDocText> content = document ? VRefPtr<VDocText>(document) : NewEmptyDocument();

@@ -54,7 +54,4 @@ VError ReadPackageFromMemory(const void* data, VSize size, PackageContents& out)
 VError ReadPackageEntries(VZipReader& reader, PackageContents& out);
 void DeletePictures(std::vector<VPicture*>& pictures);
 
-// The most bytes the body of a package may hold once unpacked, and the most entries read.
-constexpr VSize kMaxPackageBodyBytes = VSize(1) << 30;
-
 }  // namespace nubo

@@ -13,11 +13,6 @@ VTeskTarget::~VTeskTarget() = default;
 
 namespace {
 
-bool Refuse(VError error) {
-  _ThrowError(error);
-  return false;
-}
-
 bool RefuseLegacy() {
   PushLogError(kErrorImportLegacy, VString());
   return false;
@@ -25,18 +20,18 @@ bool RefuseLegacy() {
 
 }  // namespace
 
-bool VTeskTarget::ImportHTML(const VString&) { return Refuse(kErrorImport); }
-bool VTeskTarget::ExportHTML(VStream*, uLONG, sLONG, VDBLanguageContext*, sLONG) { return Refuse(kErrorExport); }
-bool VTeskTarget::ExportHTML(VString&, uLONG, sLONG, VDBLanguageContext*, sLONG) { return Refuse(kErrorExport); }
-bool VTeskTarget::SavePackage(VFile*, sLONG, sLONG) { return Refuse(kErrorExport); }
-bool VTeskTarget::SavePackage(VMemoryBuffer*, sLONG, sLONG) { return Refuse(kErrorExport); }
-bool VTeskTarget::SavePackage(VStream*, sLONG, sLONG) { return Refuse(kErrorExport); }
-bool VTeskTarget::ExportDocx(VFile*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
-bool VTeskTarget::ExportDocx(VMemoryBuffer*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
-bool VTeskTarget::ExportDocx(VStream*, sLONG, sLONG, VDBLanguageContext*) { return Refuse(kErrorExport); }
-bool VTeskTarget::LoadPackage(VStream*, VError*) { return Refuse(kErrorImport); }
-bool VTeskTarget::LoadPackage(VFile*, VError*) { return Refuse(kErrorImport); }
-bool VTeskTarget::LoadPackage(const void*, VSize, VError*) { return Refuse(kErrorImport); }
+bool VTeskTarget::ImportHTML(const VString&) { return RaiseFailure(kErrorImport); }
+bool VTeskTarget::ExportHTML(VStream*, uLONG, sLONG, VDBLanguageContext*, sLONG) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::ExportHTML(VString&, uLONG, sLONG, VDBLanguageContext*, sLONG) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::SavePackage(VFile*, sLONG, sLONG) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::SavePackage(VMemoryBuffer*, sLONG, sLONG) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::SavePackage(VStream*, sLONG, sLONG) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::ExportDocx(VFile*, sLONG, sLONG, VDBLanguageContext*) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::ExportDocx(VMemoryBuffer*, sLONG, sLONG, VDBLanguageContext*) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::ExportDocx(VStream*, sLONG, sLONG, VDBLanguageContext*) { return RaiseFailure(kErrorExport); }
+bool VTeskTarget::LoadPackage(VStream*, VError*) { return RaiseFailure(kErrorImport); }
+bool VTeskTarget::LoadPackage(VFile*, VError*) { return RaiseFailure(kErrorImport); }
+bool VTeskTarget::LoadPackage(const void*, VSize, VError*) { return RaiseFailure(kErrorImport); }
 bool VTeskTarget::ImportLegacy(VStream*, VDBLanguageContext*, bool) { return RefuseLegacy(); }
 bool VTeskTarget::ImportLegacy(const void*, VSize, VDBLanguageContext*, bool) { return RefuseLegacy(); }
 
@@ -71,8 +66,23 @@ void VTeskTarget::CopyCustomPropertiesTo(VTeskTarget& copy) const {
   fCustomProperties->CloneProperties(cloner, copy.fCustomProperties.Get());
 }
 
-EJSONStatus VTeskTarget::CloneJSONObject(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                                         VError* outError) {
+EJSONStatus VTeskTarget::IJSON_GetDescription(const VJSONObject*, VString& outText) {
+  outText = VString(GetClassNames().description);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_TypeOf(const VJSONObject*, const VString& className, bool& outIs) {
+  if (className == VString(GetClassNames().name)) outIs = true;
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_GetClassName(const VJSONObject*, VString& outName) {
+  outName = VString(GetClassNames().name);
+  return kJSONStatusDone;
+}
+
+EJSONStatus VTeskTarget::IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                                     VError* outError) {
   StLocker lock(fOwner->GetLock());
   fOwner->CheckTask();
   VRefPtr<VTeskTarget> copy = VRefPtr<VTeskTarget>::Adopt(Clone());

@@ -43,6 +43,7 @@ class VTeskElement final : public VTeskTarget {
   sLONG GetStart() override { return fStart; }
   sLONG GetEnd() override { return fEnd; }
   VTeskTarget* Clone() override;
+  ClassNames GetClassNames() override { return {"QVElement", "Tesk element"}; }
 
   // IJSONObject
   EJSONStatus IJSON_GetProperty(const VJSONObject* wrapper, const VString& name, VJSONValue& outValue) override;
@@ -53,13 +54,8 @@ class VTeskElement final : public VTeskTarget {
   bool IJSON_IsEmpty(const VJSONObject* wrapper) const override;
   EJSONStatus IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
                               VError* outError) override;
-  EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                          VError* outError) override;
   EJSONStatus IJSON_GetPropertyNames(std::vector<VString>& outNames) override;
   EJSONStatus IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) override;
-  EJSONStatus IJSON_GetDescription(const VJSONObject* wrapper, VString& outText) override;
-  EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className, bool& outIs) override;
-  EJSONStatus IJSON_GetClassName(const VJSONObject* wrapper, VString& outName) override;
 
   // ITeskIntf
   bool IsInBody() override;

@@ -1,10 +1,11 @@
 // VTeskObject: the scripting object of a whole document.
 //
-// A document object owns a stand-alone layout that holds the document (the view that a
-// document can be attached to comes with the editing view). Ranges, elements and style sheets
-// made from it hold a counted reference to it and share its recursive lock: every scripting
-// operation holds that lock while it touches the document, and reaches the content only
-// through the document interface (IDocText) between BeginDocumentAccess and EndDocumentAccess.
+// A document object either owns a stand-alone layout that holds the document, or is attached
+// to an editing view and shares the view's document (ViewAttachment.cpp). Ranges, elements and
+// style sheets made from it hold a counted reference to it and share its recursive lock: every
+// scripting operation holds that lock while it touches the document, and reaches the content
+// only through the document interface (IDocText) between BeginDocumentAccess and
+// EndDocumentAccess.
 //
 // Custom properties of a document are kept in its user attributes, so they travel with its
 // copies, its package and its HTML.
@@ -34,6 +35,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   // A stand-alone document over `document` (retained; the layout holds it), or over a new
   // empty document with an opaque white background when it is null.
   explicit VTeskObject(VDocText* document);
+  // A document attached to `view` from the start: the view's document is the document, with
+  // no copy made. It belongs to the task the view is registered with, or to the calling one.
+  explicit VTeskObject(VTeskView& view);
   ~VTeskObject() override;
   VTeskObject(const VTeskObject&) = delete;
   VTeskObject& operator=(const VTeskObject&) = delete;
@@ -113,8 +117,10 @@ class VTeskObject : public VObject, public ITeskIntf {
   // expression cache of the export; false when the document gives no copy.
   bool PrepareDocxCopy(VRefPtr<VDocText>& outCopy, sWordExportComputedData& outData,
                        VRefPtr<VDocCacheOstrelExp>& ioCache, VDBLanguageContext* context);
-  // Has the host evaluate every expression of a copy.
-  static void EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy);
+  // A new expression cache for the host's context, holding the host variables of `copy`.
+  static VRefPtr<VDocCacheOstrelExp> NewExpressionCache(VDBLanguageContext* context, VDocText& copy);
+  // Has the host evaluate every expression of a copy; the values go into `cache`.
+  static void EvaluateHostExpressions(VDBLanguageContext* context, VDocText& copy, VDocCacheOstrelExp& cache);
 
   // The undo group of a change of a document attached to a view; nothing when stand-alone.
   class stGroupUndo {
@@ -256,5 +262,10 @@ EJSONStatus AnswerClonedScriptingObject(ITeskIntf* copy, const VJSONObject* wrap
 
 // The binary signature of a stored document object.
 constexpr uLONG kStoredDocumentSignature = FourCC("OQVX");
+
+// A document that sets no background of its own is given an opaque white one.
+void GiveOwnBackground(VDocText& document);
+// A new empty document, as a document object without content starts.
+VRefPtr<VDocText> NewEmptyDocument();
 
 }  // namespace nubo

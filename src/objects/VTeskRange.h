@@ -24,6 +24,7 @@ class VTeskRange final : public VTeskTarget {
   sLONG GetStart() override { return fStart; }
   sLONG GetEnd() override { return fEnd; }
   VTeskTarget* Clone() override;
+  ClassNames GetClassNames() override { return {"QVRange", "Tesk range"}; }
 
   // IJSONObject
   EJSONStatus IJSON_GetProperty(const VJSONObject* wrapper, const VString& name, VJSONValue& outValue) override;
@@ -34,13 +35,8 @@ class VTeskRange final : public VTeskTarget {
   bool IJSON_IsEmpty(const VJSONObject* wrapper) const override { return false; }
   EJSONStatus IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
                               VError* outError) override;
-  EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                          VError* outError) override;
   EJSONStatus IJSON_GetPropertyNames(std::vector<VString>& outNames) override;
   EJSONStatus IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) override;
-  EJSONStatus IJSON_GetDescription(const VJSONObject* wrapper, VString& outText) override;
-  EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className, bool& outIs) override;
-  EJSONStatus IJSON_GetClassName(const VJSONObject* wrapper, VString& outName) override;
 
   // ITeskIntf
   bool IsRange() override { return true; }

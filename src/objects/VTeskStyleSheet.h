@@ -32,6 +32,10 @@ class VTeskStyleSheet final : public VTeskTarget {
   sLONG GetStart() override { return fSectionStart; }
   sLONG GetEnd() override { return fSectionEnd; }
   VTeskTarget* Clone() override;
+  // A section is only a section, never a style sheet as well.
+  ClassNames GetClassNames() override {
+    return fIsSection ? ClassNames{"QVSection", "Tesk section"} : ClassNames{"QVStyleSheet", "Tesk style sheet"};
+  }
 
   // IJSONObject
   EJSONStatus IJSON_GetProperty(const VJSONObject* wrapper, const VString& name, VJSONValue& outValue) override;
@@ -42,13 +46,8 @@ class VTeskStyleSheet final : public VTeskTarget {
   bool IJSON_IsEmpty(const VJSONObject* wrapper) const override;
   EJSONStatus IJSON_Stringify(const VJSONObject* wrapper, VJSONWriter& writer, VString& outText,
                               VError* outError) override;
-  EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
-                          VError* outError) override;
   EJSONStatus IJSON_GetPropertyNames(std::vector<VString>& outNames) override;
   EJSONStatus IJSON_GetPropertyStamp(const VString& name, uLONG* outStamp) override;
-  EJSONStatus IJSON_GetDescription(const VJSONObject* wrapper, VString& outText) override;
-  EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className, bool& outIs) override;
-  EJSONStatus IJSON_GetClassName(const VJSONObject* wrapper, VString& outName) override;
 
   // ITeskIntf
   void SetBounds(sLONG start, sLONG end) override {}
@@ -76,6 +75,10 @@ class VTeskStyleSheet final : public VTeskTarget {
 
  private:
   bool IsResolvedSection() const { return fIsSection && fClassStyle; }
+  // The JSON text of a section: its index, bounds and page; of any other style sheet: its
+  // name and what it sets.
+  void AddSectionProperties(VJSONObject& object);
+  void AddStyleProperties(VJSONObject& object);
   VRefPtr<ITeskIntf> RetainSectionRange();
   bool GetHeaderFooterID(eHeaderFooter which, VString& outID, sLONG section, sLONG pageKind);
 

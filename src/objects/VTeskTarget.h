@@ -37,6 +37,12 @@ class VTeskTarget : public ITeskIntf {
   // A new object for the same target with a copy of the custom properties; null when the
   // target is gone.
   virtual VTeskTarget* Clone() = 0;
+  // What host code sees the object as.
+  struct ClassNames {
+    const char* name;
+    const char* description;
+  };
+  virtual ClassNames GetClassNames() = 0;
 
   VTeskObject* GetDocument() const { return fOwner.Get(); }
   VJSONObject* GetCustomProperties() const { return fCustomProperties.Get(); }
@@ -46,6 +52,12 @@ class VTeskTarget : public ITeskIntf {
   ITeskIntf* GetOwner() override { return fOwner.Get(); }
   EJSONStatus IJSON_BeginChangeProperties() override { return fOwner->IJSON_BeginChangeProperties(); }
   EJSONStatus IJSON_TouchPropertyStamp(const VString& name) override { return kJSONStatusDeclined; }
+  EJSONStatus IJSON_GetDescription(const VJSONObject* wrapper, VString& outText) override;
+  EJSONStatus IJSON_TypeOf(const VJSONObject* wrapper, const VString& className, bool& outIs) override;
+  EJSONStatus IJSON_GetClassName(const VJSONObject* wrapper, VString& outName) override;
+  // The copy wrapped in a new host object with a copy of the wrapper's own properties.
+  EJSONStatus IJSON_Clone(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue,
+                          VError* outError) override;
   uLONG GetAttributeNumberFromName(const VString& name) override { return fOwner->GetAttributeNumberFromName(name); }
   const VString& GetAttributeNameFromNumber(uLONG id) override { return fOwner->GetAttributeNameFromNumber(id); }
   bool IsLengthAttribute(uLONG id) override { return fOwner->IsLengthAttribute(id); }
@@ -92,9 +104,6 @@ class VTeskTarget : public ITeskIntf {
   EJSONStatus RemoveCustomProperty(const VString& name);
   void ClearCustomProperties();
   void CopyCustomPropertiesTo(VTeskTarget& copy) const;
-  // The standard body of IJSON_Clone: the copy wrapped in a new host object with a copy of
-  // the wrapper's own properties.
-  EJSONStatus CloneJSONObject(const VJSONObject* wrapper, VJSONCloner& cloner, VJSONValue& outValue, VError* outError);
   // The end of a property batch that was opened on any object of the document: the queued
   // entries are written to this object's target.
   EJSONStatus EndBatchOnTarget();

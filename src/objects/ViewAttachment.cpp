@@ -14,14 +14,23 @@ namespace {
 
 // The view's properties after which a new document shows from the view's top left.
 constexpr uLONG kPropertiesResettingAlign = 0x4 | 0x10;
-constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
 
 VTaskID RegisteredTaskID(const VTeskView& view) {
   const VTask* task = view.GetRegisteredTask();
   return task ? task->GetID() : 0;
 }
 
+// A view registered with no task is the attaching task's: another task's change detaches.
+VTaskID OwningTaskID(const VTeskView& view) {
+  const VTaskID registered = RegisteredTaskID(view);
+  return registered != 0 ? registered : VTask::GetCurrentID();
+}
+
 }  // namespace
+
+VTeskObject::VTeskObject(VTeskView& view) : fView(&view), fViewTaskID(OwningTaskID(view)) {
+  view.AddAttachedDocument(this);
+}
 
 bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   StLocker lock(fLock);
@@ -40,8 +49,7 @@ bool VTeskObject::AttachToView(void*, VStyledTextEditView* view) {
   // The former view keeps showing the document's last state, on its own.
   if (fView) fView->RemoveAttachedDocument(this);
   fView = target;
-  // A view registered with no task is the attaching task's: another task's change detaches.
-  fViewTaskID = taskID != 0 ? taskID : VTask::GetCurrentID();
+  fViewTaskID = OwningTaskID(*target);
   target->AddAttachedDocument(this);
   fLayout = nullptr;
   if (target->GetProperties() & kPropertiesResettingAlign) target->_ResetVirtualAlign();
@@ -74,10 +82,7 @@ void VTeskObject::DetachFromView() {
   SyncDateModified();
   fView->FocusBody();
   VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
-  if (!copy) {
-    copy = MakeRef<VDocText>();
-    copy->SetBackgroundColor(kOpaqueWhite);
-  }
+  if (!copy) copy = NewEmptyDocument();
   fLayout = MakeRef<VDocTextLayout>(copy.Get());
   fView->RemoveAttachedDocument(this);
   fView = nullptr;

@@ -7,6 +7,11 @@
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/core/json/VJSONObjectFactory.h"
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/document/VDocText.h"
+#include "toolbox/gui/VFrame.h"
+#include "toolbox/layout/IDocText.h"
+#include "view/VTeskView.h"
 
 namespace nubo::testing {
 namespace {
@@ -83,6 +88,50 @@ TEST_F(DocumentObjects, AreStoredAndRestoredThroughTheFactory) {
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(error, kToolboxErrorBadFormat);
   failed->Release();
+}
+
+VString TextOf(ITeskIntf& document) {
+  VString text;
+  if (IDocText* access = document.BeginDocumentAccess(true, false)) access->GetText(text, 0, -1);
+  document.EndDocumentAccess();
+  return text;
+}
+
+TEST_F(DocumentObjects, MadeOverAViewShareItsDocument) {
+  VFrame window(nullptr, VRect(0, 0, 400, 300));
+  auto content = MakeRef<VDocText>();
+  auto paragraph = MakeRef<VDocParagraph>();
+  paragraph->SetText(VString("Shown"));
+  content->AddChild(paragraph.Get());
+  auto* view = fTesk->CreateViewWithDocText(&window, content.Get(), window.GetBounds(), 0, false);
+  ASSERT_NE(view, nullptr);
+  VRefPtr<VJSONObject> wrapper = VRefPtr<VJSONObject>::Adopt(fTesk->CreateDocumentObjectFromView(view, &fContext));
+  ASSERT_TRUE(wrapper);
+  ASSERT_NE(wrapper->GetJSONStamp(), nullptr);
+  ITeskIntf* document = fTesk->GetTeskIntf(wrapper.Get());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetHostContext(), &fContext);
+  EXPECT_TRUE(document->IsAttachedToView());
+  EXPECT_EQ(document->GetView(), view);
+  EXPECT_EQ(TextOf(*document), VString("Shown"));
+  // No copy: what scripting writes is what the view shows.
+  if (IDocText* access = document->BeginDocumentAccess(false, false))
+    access->SetText(VString("Edited"), nullptr, 0, -1, true, true, false);
+  document->EndDocumentAccess();
+  VString shown;
+  view->GetText(shown);
+  EXPECT_EQ(shown, VString("Edited"));
+  // The view detaches the document, with its content, before it goes.
+  delete view;
+  EXPECT_FALSE(document->IsAttachedToView());
+  EXPECT_EQ(TextOf(*document), VString("Edited"));
+}
+
+TEST_F(DocumentObjects, AreMadeOnlyOverTheComponentsOwnViews) {
+  VFrame window(nullptr, VRect(0, 0, 400, 300));
+  VStyledTextEditView plain(&window, 0, window.GetBounds(), VPoint());
+  EXPECT_EQ(fTesk->CreateDocumentObjectFromView(&plain, &fContext), nullptr);
+  EXPECT_EQ(fTesk->CreateDocumentObjectFromView(nullptr, &fContext), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/VBlob.h"
 #include "toolbox/core/VFileReplacer.h"
+#include "toolbox/document/ISpanTextRefDelegate.h"
+#include "toolbox/document/VDocCacheOstrelExp.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VPictureData.h"
 
@@ -305,6 +307,55 @@ TEST(DocumentIO, ALoadInsideAnAccessKeepsItsInterface) {
   document->EndDocumentAccess();
   EXPECT_EQ(shown.ToUTF8(), "New content");
   EXPECT_EQ(TextOf(*document).ToUTF8(), "New content");
+}
+
+// A host that counts what it is asked and notes whether it was given the variables of the
+// document it computes for.
+class CountingHost : public ISpanTextRefDelegate {
+ public:
+  int asked = 0;
+  bool givenVariables = true;
+  void NormalizeExpression(VString&, void*, bool, bool) override {}
+  bool EvaluateExpression(VSpanTextRef*, const VString&, VString& outResult, const VString&, void*,
+                          VCacheOstrelVariables* variables, VObject**) override {
+    ++asked;
+    givenVariables = givenVariables && variables && variables->GetDocument();
+    outResult = "Ann";
+    return true;
+  }
+  bool FollowLink(bool, const VString&, void*, VCacheOstrelVariables*) override { return false; }
+  bool TokenizedCodeToText(const void*, VSize, VString&) override { return false; }
+  bool GetWordField(VString&, void*) override { return false; }
+  bool ConvertLegacyText(const char*, VSize, VString&) override { return false; }
+};
+
+TEST(DocumentIO, ExportsHaveTheHostComputeEachExpressionOnceWithTheCopysVariables) {
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>Dear customer</p>"));
+  {
+    VTreeTextStyle styles(9);
+    std::vector<VTextStyle> runs(1);
+    runs[0].SetRange(5, 6);
+    runs[0].SetSpanRef(std::make_unique<VSpanTextRef>(kSpanTextRefExpression, "customer", "?"));
+    styles.BuildCascadingStylesFromSequentialStyles(runs, true);
+    IDocText* text = document->BeginDocumentAccess(false, false);
+    ASSERT_NE(text, nullptr);
+    text->SetText(VString("Dear ?"), &styles, 0, -1, true, false, false);
+    document->EndDocumentAccess();
+  }
+  CountingHost host;
+  ISpanTextRefDelegate* previous = GetSpanTextRefDelegate();
+  SetSpanTextRefDelegate(&host);
+  int languageContext = 0;
+  auto* context = reinterpret_cast<VDBLanguageContext*>(&languageContext);
+  VMemoryBuffer docx;
+  EXPECT_TRUE(document->ExportDocx(&docx, 6, 0, context));
+  EXPECT_EQ(host.asked, 1);  // the export writes what the evaluation of its copy computed
+  VString html;
+  constexpr sLONG kEvaluateExpressions = 0x2;
+  EXPECT_TRUE(document->ExportHTML(html, 0, kEvaluateExpressions, context, 0));
+  EXPECT_EQ(host.asked, 2);
+  SetSpanTextRefDelegate(previous);
+  EXPECT_TRUE(host.givenVariables);
 }
 
 }  // namespace

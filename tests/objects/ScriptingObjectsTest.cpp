@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 
 #include "objects/TeskErrors.h"
@@ -5,6 +6,7 @@
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONCloner.h"
+#include "toolbox/core/json/VJSONWriter.h"
 
 namespace nubo::testing {
 namespace {
@@ -429,6 +431,81 @@ TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   }
   VErrorTaskContext::ClearErrors();
   EXPECT_EQ(parameters, std::vector<std::string>({"\"3px\"", "fontSizeOutside", "999"}));
+}
+
+std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+  VJSONWriter writer(0);
+  VString text;
+  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
+  VJSONValue value;
+  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  std::vector<std::string> names;
+  if (VJSONObject* parsed = value.GetObject())
+    for (VJSONPropertyConstOrderedIterator it(parsed); it.IsValid(); ++it) names.push_back(it.GetName().ToUTF8());
+  return names;
+}
+
+TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPage) {
+  VRefPtr<VTeskObject> document =
+      MakeDocument(VString("<html><head><title>Note</title></head><body><p>x</p></body></html>"));
+  const std::vector<std::string> page = {"pageWidth",       "pageHeight",       "pageMarginLeft", "pageMarginTop",
+                                         "pageMarginRight", "pageMarginBottom", "columnWidth"};
+  std::vector<std::string> expected = {"title", "version"};
+  expected.insert(expected.end(), page.begin(), page.end());
+  EXPECT_EQ(StringifiedNames(*document), expected);
+  // A creation date is information: it stands before the version.
+  IDocText* text = document->BeginDocumentAccess(false, false);
+  ASSERT_NE(text, nullptr);
+  VRefPtr<VDocClassStyle> settings = text->RetainDocTextLayout()->GetDocSettings();
+  settings->SetDateTimeCreation(VTime::Now());
+  text->RetainDocTextLayout()->SetAndRetainDocSettings(settings.Get());
+  document->EndDocumentAccess();
+  expected.insert(expected.begin() + 1, "dateCreation");
+  EXPECT_EQ(StringifiedNames(*document), expected);
+}
+
+VJSONValue Stringified(ITeskIntf& object) {
+  VJSONWriter writer(0);
+  VString text;
+  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
+  VJSONValue value;
+  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  return value;
+}
+
+TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  VDocNode* table = document->GetDocText()->GetChild(1);
+  ASSERT_EQ(table->GetType(), kDOC_NODE_TYPE_TABLE);
+  VJSONValue whole = Stringified(*Adopt(document->CreateElement(VString("grid"), kKindTable, 0, 0, 0, 0)));
+  EXPECT_EQ(whole.GetObject()->GetProperty(VString("rowCount")).GetNumber(), 3);
+  EXPECT_EQ(whole.GetObject()->GetProperty(VString("columnCount")).GetNumber(), 2);
+  VJSONValue row = Stringified(*Adopt(document->CreateElement(table->GetChild(1)->GetID(), kKindNone, 0, 0, 0, 0)));
+  EXPECT_EQ(row.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
+  EXPECT_EQ(row.GetObject()->GetProperty(VString("cellCount")).GetNumber(), 2);
+  VDocNode* cell = table->GetChild(2)->GetChild(1);
+  VJSONValue shown = Stringified(*Adopt(document->CreateElement(cell->GetID(), kKindNone, 0, 0, 0, 0)));
+  EXPECT_EQ(shown.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
+  EXPECT_TRUE(shown.GetObject()->GetProperty(VString("cellCount")).IsUndefined());
+}
+
+TEST(ScriptingObjects, TheDefaultStyleSheetsTextShowsEverythingItDefines) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  auto contains = [](const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  // "note" sets its colour alone.
+  const std::vector<std::string> note =
+      StringifiedNames(*Adopt(document->CreateStyleSheet(VString("note"), kKindNone)));
+  EXPECT_TRUE(contains(note, "color"));
+  EXPECT_FALSE(contains(note, "fontSize"));
+  const std::vector<std::string> normal =
+      StringifiedNames(*Adopt(document->CreateStyleSheet(VString("Normal"), kKindParagraph)));
+  for (const char* name : {"fontSize", "font", "textAlign", "lineHeight", "marginLeft", "tabs", "tabDefault"})
+    EXPECT_TRUE(contains(normal, name)) << name;
+  // The parallel tab lists and the picture objects are shown by others.
+  for (const char* name : {"tabStopOffsets", "listStyleImage", "backgroundImage"})
+    EXPECT_FALSE(contains(normal, name)) << name;
 }
 
 }  // namespace

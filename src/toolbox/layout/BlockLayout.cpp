@@ -3,6 +3,7 @@
 
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/DisplayTexts.h"
 #include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
@@ -14,19 +15,26 @@ namespace {
 constexpr size_t kWidowOrphanLines = 2;
 constexpr sLONG kPageBreakInsideAvoid = 0;
 
-// A break after a paragraph shows, with hidden characters, as a line after its last line:
-// dotted for a page break, dashed for a column break, double for a section break.
+// A break after a paragraph shows, with hidden characters, as its name and a line after its
+// last line: dotted for a page break, dashed for a column break, double for a section break.
 constexpr uLONG kBreakMarkColor = 0xFF5B7FC4;
 constexpr GReal kBreakMarkWidth = 0.75;
 constexpr GReal kBreakMarkDash = 3;
 constexpr GReal kBreakMarkDoubleGap = 1.5;
-constexpr GReal kBreakMarkIndent = 10;  // room for the paragraph mark
+constexpr GReal kBreakMarkIndent = 10;    // room for the paragraph mark
+constexpr GReal kBreakLabelGap = 3;       // between the name and the line
+constexpr GReal kBreakLabelBaseline = 2;  // centres the name's small letters on the line
 
 void DrawBreakMark(VGraphicContext& gc, const VDocNode& node, GReal left, GReal right, GReal y) {
   const bool section = node.GetSectionBreakAfter() != 0;
   const bool page = node.GetPageBreakAfter() != 0;
   const bool column = node.GetColumnBreakAfter() != 0;
   if ((!section && !page && !column) || right <= left) return;
+  const eDisplayText name =
+      section ? eDisplayText::kSectionBreak : (page ? eDisplayText::kPageBreak : eDisplayText::kColumnBreak);
+  left += DrawDisplayLabel(gc, GetDisplayText(name), VPoint(left, y + kBreakLabelBaseline), kBreakMarkColor);
+  left += kBreakLabelGap;
+  if (right <= left) return;
   gc.SetLineColor(VColor(kBreakMarkColor));
   gc.SetLineWidth(kBreakMarkWidth);
   if (section) {

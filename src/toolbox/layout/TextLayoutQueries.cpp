@@ -13,6 +13,47 @@ namespace {
 constexpr uLONG kPaperColor = 0xFFFFFFFF;
 constexpr size_t kDumpTextLength = 20;
 
+// With frames shown, a header is labelled above its box and a footer below it with what it
+// is: "Header - Section 2 - First page" (no section for one that every section shares).
+constexpr uLONG kAreaLabelColor = 0xFF5B7FC4;
+constexpr GReal kAreaLabelAbove = 2;  // from the header's top to the label's baseline
+constexpr GReal kAreaLabelBelow = 9;  // from the footer's bottom to the label's baseline
+constexpr const char* kAreaLabelSeparator = " - ";
+
+eDisplayText PageKindText(ePageSection kind) {
+  switch (kind) {
+    case kPAGE_SECTION_FIRST:
+      return eDisplayText::kFirstPage;
+    case kPAGE_SECTION_LEFT:
+      return eDisplayText::kLeftPage;
+    default:
+      return eDisplayText::kRightPage;
+  }
+}
+
+VString AreaLabel(eDisplayText what, const VDocNode& area) {
+  VString label = GetDisplayText(what);
+  const sLONG section = VDocNode::GetPageSectionIndexFromClass(area.GetClass());
+  if (section > 0)
+    label += VString(kAreaLabelSeparator) + GetDisplayText(eDisplayText::kSection) + VString(" ") +
+             VString::FromLong(section);
+  ePageSection kind = kPAGE_SECTION_ALL;
+  VDocNode::IsClassPageSection(area.GetClass(), &kind, false);
+  if (kind != kPAGE_SECTION_ALL) label += VString(kAreaLabelSeparator) + GetDisplayText(PageKindText(kind));
+  return label;
+}
+
+void DrawAreaLabels(VGraphicContext& gc, const VPageLayout& page) {
+  if (page.header && page.header->GetNode()) {
+    const VPoint at(page.headerAt.GetX(), page.headerAt.GetY() - kAreaLabelAbove);
+    DrawDisplayLabel(gc, AreaLabel(eDisplayText::kHeader, *page.header->GetNode()), at, kAreaLabelColor);
+  }
+  if (page.footer && page.footer->GetNode()) {
+    const VPoint at(page.footerAt.GetX(), page.footerAt.GetY() + page.footer->GetHeight() + kAreaLabelBelow);
+    DrawDisplayLabel(gc, AreaLabel(eDisplayText::kFooter, *page.footer->GetNode()), at, kAreaLabelColor);
+  }
+}
+
 const char* PageKindName(ePageSection kind) {
   switch (kind) {
     case kPAGE_SECTION_FIRST:
@@ -101,6 +142,7 @@ void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& ori
   }
   DrawColumnRules(gc, layout);
   if (layout.footer) layout.footer->Draw(gc, layout.footerAt, fShow);
+  if (fShow.frames) DrawAreaLabels(gc, layout);
   drawFloats(true);
   gc.SetTransform(saved);
 }

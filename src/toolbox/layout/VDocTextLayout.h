@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
+#include "toolbox/layout/DisplayTexts.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/ListNumbering.h"
 #include "toolbox/layout/VDocBlockLayout.h"
@@ -113,6 +114,10 @@ class VDocTextLayout : public IRefCountable {
   ~VDocTextLayout() override;
   VDocTextLayout(const VDocTextLayout&) = delete;
   VDocTextLayout& operator=(const VDocTextLayout&) = delete;
+
+  // The words every layout of the process shows for break marks and header and footer labels,
+  // in the order of eDisplayText.
+  static void InitDisplayText(const VDisplayTexts& texts);
 
   // The document interface of the body, and of a header, footer or text box of the document
   // (null when the container is not one of this document's). The layout owns them; they live

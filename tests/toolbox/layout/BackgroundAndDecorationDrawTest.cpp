@@ -7,6 +7,7 @@
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/layout/DisplayTexts.h"
 #include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
@@ -242,6 +243,32 @@ TEST(HiddenCharacters, SymbolsAndFramesShowOnlyWhenAsked) {
     for (sLONG x = 0; x < 200; ++x) grey |= gc->GetPixel(x, 0).GetRed() < 230;
     EXPECT_EQ(grey, shown);
   }
+}
+
+TEST(HiddenCharacters, ABreakMarkShowsTheNameOfItsBreak) {
+  auto container = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  auto paragraph = MakeParagraph("a");
+  paragraph->SetColumnBreakAfter(1);
+  container->AddChild(paragraph.Get());
+  VDrawOptions options;
+  options.hiddenCharacters = true;
+  auto drawNamed = [&](const VString& name) {
+    VDisplayTexts texts;
+    for (size_t i = 0; i < kDisplayTextCount; ++i) texts[i] = GetDisplayText(static_cast<eDisplayText>(i));
+    const VDisplayTexts saved = texts;
+    texts[static_cast<size_t>(eDisplayText::kColumnBreak)] = name;
+    SetDisplayTexts(texts);
+    auto gc = WhiteBitmap(300, 30);
+    DrawBlock(*container, *gc, 300, options);
+    SetDisplayTexts(saved);
+    return gc;
+  };
+  auto named = drawNamed(VString("Column break"));
+  auto unnamed = drawNamed(VString());
+  bool differs = false;
+  for (sLONG x = 0; x < 300 && !differs; ++x)
+    for (sLONG y = 0; y < 30 && !differs; ++y) differs = named->GetPixel(x, y) != unnamed->GetPixel(x, y);
+  EXPECT_TRUE(differs);
 }
 
 }  // namespace
