@@ -239,8 +239,8 @@ void VLayoutEditDelegate::ResizeTableColumns(VRulerDrag& drag) {
       auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_TABLE);
       margins.left = VDimensionCSS(now);
       style->SetMargin(margins);
-      const sLONG start = table->GetTextStart();
-      fView.ApplyClassStyle(*style, false, false, start, start + table->GetTextLength(), kDOC_NODE_TYPE_TABLE);
+      // By id: a style over the table's range would reach the tables in its cells too.
+      fView.ApplyClassStyleToLayout(*style, table->GetID(), false, false);
     }
   }
   auto setWidth = [&](sLONG index, sLONG newWidth) {
@@ -249,9 +249,7 @@ void VLayoutEditDelegate::ResizeTableColumns(VRulerDrag& drag) {
     for (sLONG r = 0; r < table->GetChildCount(); ++r) {
       const VDocNode* row = table->GetChild(r);
       const VDocNode* cell = row && index < row->GetChildCount() ? row->GetChild(index) : nullptr;
-      if (!cell) continue;
-      const sLONG start = cell->GetTextStart();
-      fView.ApplyClassStyle(*style, false, false, start, start + cell->GetTextLength() - 1, kDOC_NODE_TYPE_TABLECELL);
+      if (cell) fView.ApplyClassStyleToLayout(*style, cell->GetID(), false, false);
     }
   };
   if (change != 0 && !(leftEdge && shiftKey)) {

@@ -218,9 +218,10 @@ class VTeskView : public VStyledTextEditView {
   // `pageMargins`), text indent and tab stops; what stays as it was is removed from the style,
   // so that applying it leaves that alone. Margins never become negative.
   void SetRulerProps(VDocNode& style, sRulerEdit& edit, bool pageMargins, bool rightToLeft);
-  // The body's selection start, also while a header, footer or text box is edited.
-  sLONG _GetRulerPosition() const override;
-  // The body paragraph the rulers follow; null when there is none.
+  // The rulers follow the header, footer or text box being edited, on its page.
+  const VDocNode* _GetRulerArea(sLONG& outPage) const override;
+  // The paragraph the rulers follow, at the selection's start of the text edited; null when
+  // there is none.
   VRefPtr<VDocNode> RetainRulerParagraph() const;
   static bool IsRightToLeftParagraph(const VDocNode& paragraph);
 
@@ -754,7 +755,8 @@ class VTeskView : public VStyledTextEditView {
   void ApplyRulerEditToDocument(sRulerEdit& edit);
   void ApplyRulerEditToSection(const VString& className, sRulerEdit& edit);
   void ApplyRulerEditToParagraphs(sRulerEdit& edit, const VRulerDrag* drag);
-  // The body paragraph at a position: its margin box and its text, page coordinates.
+  // The paragraph at a position of the text edited: its margin box and its text, page
+  // coordinates.
   bool GetParagraphFrame(sLONG position, VRect& outMarginBox, VRect& outContent);
   // Recomputes the delta that is set so that the dragged marker lands at `drop` (points).
   void AlignDeltasToDrop(const VDocNode& paragraph, const VRect& marginBox, GReal drop, bool rightToLeft,

@@ -267,8 +267,9 @@ class VDocTextLayout : public IRefCountable {
   // The bounds less the bands the rulers take.
   void AdjustFrameBoundsWithRulers(VRect& ioBounds) const;
   // What the rulers measure on a page, and of the paragraph at a body position when that
-  // page shows it (laid out already).
-  VRulerGeometry GetRulerGeometry(sLONG page, sLONG position) const;
+  // page shows it (laid out already). With an area (a header, footer or text box) the
+  // position is the area's own, and the paragraph is the one the area shows on that page.
+  VRulerGeometry GetRulerGeometry(sLONG page, sLONG position, const VDocNode* area = nullptr) const;
 
   // ---- Headers, footers and text boxes on pages (AreaGeometry.cpp) ----
   // The area of a header, footer or text box of the document, retained; the same object
@@ -383,6 +384,8 @@ class VDocTextLayout : public IRefCountable {
   size_t FirstPageOfBlock(size_t block) const;
   // A rectangle relative to a body block, on the page that shows its top.
   VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The paragraph and table marks of a position of an area that a page shows.
+  void ReadAreaMarks(sLONG page, sLONG position, const VDocNode& area, VRulerGeometry& ioGeometry) const;
   // The top of each page in the view's arrangement, in points, and the total height.
   GReal PageTop(sLONG page, GReal gap) const;
   void SyncAndPaginate(bool fresh);
