@@ -434,8 +434,11 @@ class VTeskView : public VStyledTextEditView {
     bool deleteOption = false;
   };
   ReplacementOptions& GetReplacementOptions() { return fReplacement; }
-  // The mode of a fragment's replacement that the view's own callers use.
+  // The mode of a fragment's replacement that the view's own callers use, and a paste's, whose
+  // inserted end also follows from the change of the length.
   static constexpr uLONG kReplaceModeDefault = 2;
+  static constexpr uLONG kReplaceModeMeasuredEnd = 0x1;
+  static constexpr uLONG kReplaceModePaste = kReplaceModeDefault | kReplaceModeMeasuredEnd;
 
   // ---- Class styles (ClassStyles.cpp) ----
   // Style sheets belong to the document; a node type other than the document's own applies
@@ -541,6 +544,10 @@ class VTeskView : public VStyledTextEditView {
   // break that holds references or style sheets.
   static const VString sImageFragmentTitle;
   static const VString sTextOnlyFragmentTitle;
+  // Versions of copied fragments: the text and its runs only, or everything the fragment holds
+  // (tables, style sheets ...).
+  static constexpr sLONG kFragmentVersionTextOnly = 1;
+  static constexpr sLONG kFragmentVersionFull = 2;
   // Empties the selection as one undo step; true, and nothing done, when it is empty.
   bool DoClear() override;
   // Copies the selection and then deletes it, as one undo step; false, and nothing deleted,
@@ -944,9 +951,6 @@ class VTeskView : public VStyledTextEditView {
   mutable std::mutex fAttachedLock;
 };
 
-// Moves the view's editing to another area (a header, footer or text box; null: the body) for
-// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
-// again. Nothing happens when the area is already the one edited there.
 // The clipboard's kinds written from a copied fragment, and the document read back from a
 // scrap. Writing is true when any kind was put; reading takes our own kind first (and stops
 // there when it is damaged), then our markup, then span markup with references (with option
@@ -957,6 +961,9 @@ bool PutSpanTextToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle
 bool PutSpanTextExtToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle* styles);
 bool ReadDocumentFromScrap(const VScrap& scrap, VRefPtr<VDocText>& outDocument, uLONG refsMode, uLONG options);
 
+// Moves the view's editing to another area (a header, footer or text box; null: the body) for
+// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
+// again. Nothing happens when the area is already the one edited there.
 class stQVChangeFocus {
  public:
   stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);
