@@ -26,8 +26,11 @@ void VLayoutEditDelegate::Draw(VGraphicContext& gc) {
   VRect rect = fTracking && !fTrackedRect.IsEmpty() ? fTrackedRect : fElementRect;
   if (rect.IsEmpty()) return;
   rect.NormalizeToInt(true);
+  // The rulers stay over the element: it is drawn only where the text shows.
+  VRect visible = fView.GetLocalBounds();
+  fView.GetDocTextLayout()->AdjustFrameBoundsWithRulers(visible);
   gc.SaveClip();
-  gc.ClipRect(fView.GetLocalBounds());
+  gc.ClipRect(visible);
   if (fPreview) {
     SizePreview(rect);
     fPreview->Draw(gc, rect.GetTopLeft(), kPreviewOpacity);

@@ -339,6 +339,30 @@ TEST_F(LayoutEditDelegateTest, ApplyingAStyleToTheSelectedNodeKeepsItSelected) {
 }
 
 // A picture in the text: "ab", the picture (position 2), "cd".
+TEST_F(LayoutEditDelegateTest, TheHandlesOfANodeUnderTheRulersStayBelowThem) {
+  view->SetRulerStatus(kDocRulerBoth);
+  Click(PictureCenter());
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  // The picture's top edge, with its handles, goes half way up the horizontal band.
+  Delegate().UpdateTargetBounds();
+  const GReal top = Delegate().GetElementRect().GetTop();
+  view->SetVirtualOrigin(view->GetVirtualOrigin() + VPoint(0, top - VDocRuler::kThickness / 2));
+  const VPoint origin = view->GetVirtualOrigin();
+  auto drawBand = [&] {
+    auto gc = VGraphicContext::CreateBitmapGraphicContext(800, 600);
+    view->Invalidate();
+    view->DoDraw(*gc);
+    std::vector<uLONG> band;
+    for (sLONG y = 0; y < static_cast<sLONG>(VDocRuler::kThickness); ++y)
+      for (sLONG x = 0; x < 800; ++x) band.push_back(gc->GetPixel(x, y).GetRGBAColor());
+    return band;
+  };
+  const std::vector<uLONG> selected = drawBand();
+  Delegate().SetActive(false);
+  ASSERT_EQ(view->GetVirtualOrigin(), origin);
+  EXPECT_EQ(selected, drawBand());
+}
+
 struct InlinePictureTest : LayoutEditDelegateTest {
   InlinePictureTest() {
     Load("<p>ab<img src=\"" + MakePictureURL().ToUTF8() +
