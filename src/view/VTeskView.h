@@ -109,7 +109,7 @@ class VTeskView : public VStyledTextEditView {
   void _UpdateMaxWidth();
   // Lays the document out again after a change and brings the selection within the text;
   // skipped while the view switches areas or applies settings, and before it is placed. The
-  // flag tells that the links of the text did not change (the view keeps no link runs yet).
+  // flag is not needed: the link runs are built again whenever the text, origin or zoom moved.
   void Relayout(bool linksUnchanged);
   // Expressions are evaluated again in the new context.
   void SetDBLanguageContext(VDBLanguageContext* context) override;
