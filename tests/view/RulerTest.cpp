@@ -363,6 +363,15 @@ TEST_F(RulerTest, TheColumnsOfTheInnermostTableShowAndResize) {
   EXPECT_EQ(cell({0, 0, 0}), outer);
   ExpectOneUndoStep(before);
 
+  // The inner table's left edge moves that table alone.
+  view->SelectRange(0, 0);
+  const VPoint edge = MarkPoint(kRulerTableColumn, true, 0);
+  Drag(edge, VPoint(edge.GetX() + kCm * Scale(), edge.GetY()));
+  const VDocNode* outerTable = view->GetDocTextLayout()->GetDocument()->GetChild(0);
+  EXPECT_NEAR(outerTable->GetChild(0)->GetChild(0)->GetChild(0)->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
+  EXPECT_EQ(outerTable->GetMargin().left.GetNumberTWIPS(), 0);
+  ASSERT_TRUE(view->DoUndo());
+
   // From the outer table's second cell its own columns show; the inner cells keep their widths.
   view->ClearUndoHistory();
   const VDocNode* row = view->GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(0);
