@@ -426,5 +426,23 @@ TEST_F(InlinePictureTest, ASizeBelowEightTwipsIsDropped) {
   EXPECT_EQ(UndoCount(), steps);
 }
 
+TEST_F(LayoutEditDelegateTest, APictureInAHeaderIsFramedByItsOwnBoxNotItsLine) {
+  Load(
+      "<html xmlns:qz=\"http://tesk.example/ns/qz\"><body><div qz:header=\"0 0\"><p><span "
+      "style=\"font-size:40pt\">X</span><img src=\"" +
+      MakePictureURL().ToUTF8() + "\" style=\"width:32px;height:16px\"></p></div><p>Body</p></body></html>");
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  const VSpanTextRef* reference = view->GetReferenceAtRange(1, 2);
+  ASSERT_TRUE(reference && reference->HasImage());
+  Delegate().SetTarget(kDOC_NODE_TYPE_IMAGE, reference->GetImage()->GetID(), 1, 2);
+  Delegate().SetActive(true);
+  Delegate().UpdateTargetBounds();
+  const GReal scale = view->GetPointScale();
+  EXPECT_NEAR(Delegate().GetElementRect().GetHeight(), 12 * scale, 1);  // 16 px are 12 points
+  EXPECT_NEAR(Delegate().GetElementRect().GetWidth(), 24 * scale, 1);
+}
+
 }  // namespace
 }  // namespace nubo::testing

@@ -314,8 +314,10 @@ class VDocTextLayout : public IRefCountable {
   // too; without one it keeps its own. Null when no page shows the node.
   VRefPtr<VDocClassStyle> CreateFixedNodePosStyle(const VString& id, sLONG page, const VRect& bounds) const;
   // Where the picture that the character at a position of the body stands for shows: its
-  // border box, on its page. Page -1 when no picture shows there.
-  VPageRect GetInlinePictureBounds(sLONG position) const;
+  // border box, on its page. Page -1 when no picture shows there. With an area (a header,
+  // footer or text box) the position is the area's own, on the page given (-1: the first
+  // that shows the area).
+  VPageRect GetInlinePictureBounds(sLONG position, const VDocNode* area = nullptr, sLONG page = -1) const;
   // A floating node's anchor, size or look changed: the next Layout places the floating nodes
   // of every page again, and lays out nothing else for it.
   void InvalidateFixedNodes() { fFixedNodesStale = true; }
