@@ -27,10 +27,8 @@ void VLayoutEditDelegate::Draw(VGraphicContext& gc) {
   if (rect.IsEmpty()) return;
   rect.NormalizeToInt(true);
   // The rulers stay over the element: it is drawn only where the text shows.
-  VRect visible = fView.GetLocalBounds();
-  fView.GetDocTextLayout()->AdjustFrameBoundsWithRulers(visible);
   gc.SaveClip();
-  gc.ClipRect(visible);
+  gc.ClipRect(fView.GetTextAreaBounds());
   if (fPreview) {
     SizePreview(rect);
     fPreview->Draw(gc, rect.GetTopLeft(), kPreviewOpacity);

@@ -17,13 +17,6 @@ constexpr GReal kCountedLineFraction = 0.5;
 
 sLONG CellEnd(const VDocNode& cell) { return cell.GetTextStart() + cell.GetTextLength() - 1; }
 
-// What the view shows of the text: its frame less the bands of the rulers.
-VRect VisibleText(const VTeskView& view) {
-  VRect visible = view.GetLocalBounds();
-  view.GetDocTextLayout()->AdjustFrameBoundsWithRulers(visible);
-  return visible;
-}
-
 }  // namespace
 
 void VTeskView::_ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const {
@@ -69,7 +62,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
   }
   if (dx != 0) scrollBy(dx, 0);
   if (dy == 0) return;
-  const VRect visible = VisibleText(*this);
+  const VRect visible = GetTextAreaBounds();
   // The line at a height: its top and height in frame units.
   auto lineAt = [this](GReal y, sLONG& outPosition, VRect& outLine) {
     outPosition = GetCharOffsetFromPosInTableRow(VPoint(0, y));
@@ -138,7 +131,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
 
 bool VTeskView::ScrollToCaret(bool atSelectionEnd, bool horizontally, bool vertically) {
   if (IsUpdateLayoutPending()) return false;
-  const VRect visible = VisibleText(*this);
+  const VRect visible = GetTextAreaBounds();
   horizontally = horizontally && visible.GetWidth() > 0;
   vertically = vertically && visible.GetHeight() > 0;
   sLONG start = 0;

@@ -142,6 +142,8 @@ class VTeskView : public VStyledTextEditView {
   VRefPtr<VDocViewSettings> RetainViewSettings() const;
   void EnableWYSIWYGInHTML(bool on);
   bool IsEnabledWYSIWYGInHTML() const;
+  // Where the text shows: the view's bounds less the bands of the rulers, frame coordinates.
+  VRect GetTextAreaBounds() const;
   // Whether a point of the view lies where the text shows rather than on a ruler.
   bool IsPointInTextArea(const VPoint& framePoint) const;
   // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
