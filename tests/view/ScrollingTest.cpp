@@ -108,6 +108,11 @@ TEST_F(ScrollingTest, UnderTheRulersLinesAlignWithTheBandsAndACaretThereIsBrough
   }
   EXPECT_TRUE(view->ScrollToCaret(false, false, true));
   EXPECT_NEAR(LineTop(hidden), band, 1.0);
+  // A caret moved there, as the up arrow moves it, is brought out as well.
+  const sLONG above = view->MoveCharOffsetUp(hidden);
+  ASSERT_LT(LineTop(above), band);
+  view->SelectRange(above, above, true);
+  EXPECT_GE(LineTop(above), band - 1.0);
 }
 
 struct ScrollingAreasTest : AreasFixture {};
