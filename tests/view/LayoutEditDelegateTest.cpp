@@ -363,6 +363,26 @@ TEST_F(LayoutEditDelegateTest, TheHandlesOfANodeUnderTheRulersStayBelowThem) {
   EXPECT_EQ(selected, drawBand());
 }
 
+TEST_F(LayoutEditDelegateTest, ANodeOnEveryPageSelectedOnOneOfThemGivesThatPage) {
+  std::string html;
+  for (int i = 0; i < 120; ++i) html += "<p>Line " + std::to_string(i) + "</p>";
+  Load(html);
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->_UpdateLayout(false);
+  const VString everyPage = AddPicture(kAnchorLayoutInFrontOfText);
+  ASSERT_GE(view->GetDocTextLayout()->GetPageCount(), 3);
+  sLONG first = 0;
+  sLONG last = 0;
+  ASSERT_TRUE(
+      view->GetDocTextLayout()->GetPageRangeFromCharRange(view->GetTextLength(), view->GetTextLength(), first, last));
+  view->SelectRange(view->GetTextLength(), view->GetTextLength());
+  view->SelectFixedNode(everyPage);
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  sLONG index = -1;
+  EXPECT_EQ(view->GetCurrentPageNumber(&index), first + 1);
+  EXPECT_EQ(index, first);
+}
+
 struct InlinePictureTest : LayoutEditDelegateTest {
   InlinePictureTest() {
     Load("<p>ab<img src=\"" + MakePictureURL().ToUTF8() +
