@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "component/CTesk.h"
+#include "tests/toolbox/layout/LayoutTestSupport.h"
 #include "tests/view/ViewFixture.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VCursor.h"
@@ -409,6 +410,24 @@ TEST_F(RulerTest, TheRulersFollowTheHeaderBeingEdited) {
   EXPECT_NEAR(tabs[0], TWIPS(2 * kCm), 20);
   EXPECT_EQ(TabTWIPS(*layout.GetDocument()->GetChild(0)).size(), 1u);
   ExpectOneUndoStep(before);
+
+  // A text box's paragraph, where the box stands on its page.
+  view->FocusBody();
+  auto box = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  box->AddChild(MakeParagraph("Boxed").Get());
+  box->GetChild(0)->SetMargin(margin);
+  box->SetWidth(VDimensionCSS(8, kCSSUnitCentimeter));
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetAnchorHOffset(VDimensionCSS(5, kCSSUnitCentimeter));
+  box->SetAnchorPage(0);
+  layout.GetDocument()->RegisterFixedNode(box.Get());
+  layout.InvalidateAll();
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->SetFocusedDIVLayout(box.Get(), true, 0));
+  const VDocTextLayout::AreaOnPage shown = layout.FindAreaOnPage(box.Get(), 0);
+  ASSERT_NE(shown.layout, nullptr);
+  const GReal boxLeft = view->GetRulerView().pageOrigin.GetX() + shown.at.GetX() * Scale();
+  EXPECT_NEAR(MarkPoint(kRulerStartIndent).GetX() - boxLeft, 3 * kCm * Scale(), 2);
 }
 
 // The host's side of the tab-stop menu: a component that localizes and asks the user, and a
