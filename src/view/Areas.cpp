@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolbox/gui/ILayoutEditDelegate.h"
+#include "view/VLayoutEditDelegate.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
@@ -24,14 +25,22 @@ sLONG VTeskView::GetPageNumberFromPageIndex(sLONG pageIndex) {
   return GetDocTextLayout()->GetPageNumberFromPageIndex(pageIndex);
 }
 
-// The page of the floating node that the layout-edit delegate holds, -1 for none.
+// The page of the floating node that the layout-edit delegate holds, -1 for none: the page it
+// was selected on, else the first that shows it (a node may show on every page).
 sLONG VTeskView::GetSelectedFixedNodePage() const {
   const ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
   if (!delegate || !delegate->IsFixedNodeSelected() || !delegate->GetTargetID()) return -1;
+  const VString& id = *delegate->GetTargetID();
   const VDocTextLayout& layout = *GetDocTextLayout();
+  auto shows = [&](sLONG page) {
+    const std::vector<VPageFloat>& floats = layout.GetPage(page).floats;
+    return std::any_of(floats.begin(), floats.end(), [&](const VPageFloat& node) { return node.node->GetID() == id; });
+  };
+  const auto* own = dynamic_cast<const VLayoutEditDelegate*>(delegate);
+  const sLONG selectedOn = own ? own->GetPageIndex() : -1;
+  if (selectedOn >= 0 && selectedOn < layout.GetPageCount() && shows(selectedOn)) return selectedOn;
   for (sLONG page = 0; page < layout.GetPageCount(); ++page)
-    for (const VPageFloat& node : layout.GetPage(page).floats)
-      if (node.node->GetID() == *delegate->GetTargetID()) return page;
+    if (shows(page)) return page;
   return -1;
 }
 
@@ -163,12 +172,14 @@ void VTeskView::EnableWYSIWYGInHTML(bool on) {
   EndUndoGroup(false);
 }
 
-bool VTeskView::IsPointInTextArea(const VPoint& framePoint) const {
+VRect VTeskView::GetTextAreaBounds() const {
   // The rulers' bands lie over the frame's edges.
   VRect text = GetLocalBounds();
   GetDocTextLayout()->AdjustFrameBoundsWithRulers(text);
-  return text.HitTest(framePoint);
+  return text;
 }
+
+bool VTeskView::IsPointInTextArea(const VPoint& framePoint) const { return GetTextAreaBounds().HitTest(framePoint); }
 
 bool VTeskView::HandleContextClick(const VPoint& framePoint) {
   ILayoutEditDelegate* delegate = GetLayoutEditDelegate();

@@ -35,8 +35,6 @@ constexpr sLONG kReadSpanKind = kHTMLInputFragment;
 constexpr Real kReadDpi = 72;
 constexpr const char* kSpanMarkupOpen = "<span style=\"white-space:pre-wrap\">";
 constexpr const char* kSpanMarkupClose = "</span>";
-constexpr sLONG kFragmentVersionTables = VTeskView::kFragmentVersionTables;
-constexpr sLONG kFragmentVersionTextOnly = 1;
 // Anchors of a floating node: the embedded layout's one page, every page, and pages of a kind.
 constexpr sLONG kAnchorSectionDocument = -2;
 constexpr sLONG kAnchorPageEvery = -1;
@@ -167,10 +165,10 @@ bool WriteDocumentToScrap(VScrap& scrap, VDocText* fragment, const VTextStyle*, 
   }
   // Serialized as the text it is, not as tabular content.
   const sLONG version = fragment->GetVersion();
-  if (version >= kFragmentVersionTables) fragment->SetVersion(0);
+  if (version >= VTeskView::kFragmentVersionFull) fragment->SetVersion(0);
   VString html;
   const bool written = serializer->Serialize(*fragment, html, 0, 0, 0, nullptr, nullptr, nullptr) == VE_OK;
-  if (version >= kFragmentVersionTables) fragment->SetVersion(version);
+  if (version >= VTeskView::kFragmentVersionFull) fragment->SetVersion(version);
   if (written) {
     if (const VString body = InnerBody(html); !body.IsEmpty()) {
       // For other programs only: a paste of ours reads the span markup, which keeps every
@@ -414,7 +412,7 @@ void VTeskView::NormalizeRangeForPaste(const VScrap& scrap, sLONG& ioStart, sLON
   if (!scrap.HasKind(SCRAP_KIND_XHTMLOstrel)) return;
   VRefPtr<VDocText> document;
   if (!ReadDocumentFromScrap(scrap, document, GetShowRefs(), kReadPasteOptions)) return;
-  if (document->GetVersion() >= kFragmentVersionTables)
+  if (document->GetVersion() >= kFragmentVersionFull)
     GetTextLayout()->NormalizeRangeForReplacingWithTableContainer(ioStart, ioEnd, *document);
 }
 
@@ -481,7 +479,7 @@ bool VTeskView::PasteDocument(VDocText& document) {
   GetSelection(start, end);
   const sLONG lengthBefore = GetTextLength();
   BeginUndoGroup(false);
-  ReplaceDocument(&document, start, end, false, 3);
+  ReplaceDocument(&document, start, end, false, kReplaceModePaste);
   EndUndoGroup(false);
   const sLONG caret = end + (GetTextLength() - lengthBefore);
   SelectRange(caret, caret);

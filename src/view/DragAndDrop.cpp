@@ -61,7 +61,7 @@ struct FragmentPresentation {
 FragmentPresentation PresentFragment(VDocText& fragment, bool plain) {
   fragment.ClearAllProps();
   fragment.ClearFixedNodes();
-  fragment.SetVersion(plain ? 1 : 2);
+  fragment.SetVersion(plain ? VTeskView::kFragmentVersionTextOnly : VTeskView::kFragmentVersionFull);
   FragmentPresentation out;
   const sLONG count = fragment.GetChildCount();
   for (sLONG i = 0; i < count; ++i) {

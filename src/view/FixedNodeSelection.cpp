@@ -71,7 +71,7 @@ void VTeskView::ScrollToFixedNode(const VString& id, sLONG pageIndex) {
   shown = VRect::FromEdges(std::floor(shown.GetLeft()), std::floor(shown.GetTop()), std::ceil(shown.GetRight()),
                            std::ceil(shown.GetBottom()));
   shown.Inset(-kFixedNodeScrollMargin, -kFixedNodeScrollMargin);
-  const VRect visible = GetLocalBounds();
+  const VRect visible = GetTextAreaBounds();
   GReal dx = 0, dy = 0;
   if (shown.GetTop() < visible.GetTop()) {
     dy = shown.GetTop() - visible.GetTop();

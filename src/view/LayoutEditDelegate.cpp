@@ -191,19 +191,11 @@ void VLayoutEditDelegate::UpdateTargetBounds() {
   }
   VDocImage* image = fTargetType == kDOC_NODE_TYPE_IMAGE ? InlinePicture() : nullptr;
   if (!image) return;
-  VRect bounds;
-  const VPageRect shown =
-      fView.GetFocusedDIVLayout(false) ? VPageRect() : fView.GetDocTextLayout()->GetInlinePictureBounds(fTargetStart);
-  if (shown.page >= 0) {
-    bounds = fView.PageRectToFrame(shown);
-  } else {
-    // In a header, footer or text box: the line stretch the picture stands in.
-    std::vector<VRect> runs;
-    fView._GetRunBoundsFromRange(fTargetStart, fTargetEnd, runs);
-    for (const VRect& run : runs) bounds.SetUnion(run);
-  }
+  // In the text being edited: the body, or a header, footer or text box on its page.
+  const VPageRect shown = fView.GetDocTextLayout()->GetInlinePictureBounds(
+      fTargetStart, fView.GetFocusedDIVLayout(false), fView.GetFocusedPageIndex());
   fElementMargins = VDocImageLayout(VRefPtr<VDocImage>(image)).GetAllMarginTWIPS();
-  fElementRect = bounds;
+  fElementRect = shown.page >= 0 ? fView.PageRectToFrame(shown) : VRect();
 }
 
 VRect VLayoutEditDelegate::FrameToWindow(const VRect& frameRect) const {

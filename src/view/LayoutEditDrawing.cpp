@@ -26,8 +26,9 @@ void VLayoutEditDelegate::Draw(VGraphicContext& gc) {
   VRect rect = fTracking && !fTrackedRect.IsEmpty() ? fTrackedRect : fElementRect;
   if (rect.IsEmpty()) return;
   rect.NormalizeToInt(true);
+  // The rulers stay over the element: it is drawn only where the text shows.
   gc.SaveClip();
-  gc.ClipRect(fView.GetLocalBounds());
+  gc.ClipRect(fView.GetTextAreaBounds());
   if (fPreview) {
     SizePreview(rect);
     fPreview->Draw(gc, rect.GetTopLeft(), kPreviewOpacity);

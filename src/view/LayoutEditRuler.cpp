@@ -100,6 +100,22 @@ sLONG ColumnWidthTWIPS(const VDocNode& table, sLONG column) {
   return widest;
 }
 
+// Whether a cell holds a table, and whether any cell of a table does.
+bool HoldsTable(const VDocNode& cell) {
+  for (sLONG i = 0; i < cell.GetChildCount(); ++i)
+    if (const VDocNode* child = cell.GetChild(i); child && child->GetType() == kDOC_NODE_TYPE_TABLE) return true;
+  return false;
+}
+
+bool HoldsNestedTable(const VDocNode& table) {
+  for (sLONG r = 0; r < table.GetChildCount(); ++r) {
+    const VDocNode* row = table.GetChild(r);
+    for (sLONG c = 0; row && c < row->GetChildCount(); ++c)
+      if (const VDocNode* cell = row->GetChild(c); cell && HoldsTable(*cell)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- The ruler and its view ----
@@ -220,6 +236,7 @@ void VLayoutEditDelegate::ResizeTableColumns(VRulerDrag& drag) {
   const bool shiftKey = VEventMgr::IsShiftKeyDown();
   const sLONG border = drag.border;
   const bool leftEdge = border <= 0;
+  const bool nested = table->GetParent() && table->GetParent()->GetType() == kDOC_NODE_TYPE_TABLECELL;
   const sLONG column = leftEdge ? 0 : border - 1;
   const sLONG columns = table->GetChild(0) ? table->GetChild(0)->GetChildCount() : 0;
   const sLONG neighbour = !leftEdge && !shiftKey && border < columns ? border : -1;
@@ -239,8 +256,14 @@ void VLayoutEditDelegate::ResizeTableColumns(VRulerDrag& drag) {
       auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_TABLE);
       margins.left = VDimensionCSS(now);
       style->SetMargin(margins);
-      const sLONG start = table->GetTextStart();
-      fView.ApplyClassStyle(*style, false, false, start, start + table->GetTextLength(), kDOC_NODE_TYPE_TABLE);
+      // A style over the table's range would reach the tables in its cells, and the table
+      // around a nested one, too.
+      if (nested || HoldsNestedTable(*table)) {
+        fView.ApplyClassStyleToLayout(*style, table->GetID(), false, false);
+      } else {
+        const sLONG start = table->GetTextStart();
+        fView.ApplyClassStyle(*style, false, false, start, start + table->GetTextLength(), kDOC_NODE_TYPE_TABLE);
+      }
     }
   }
   auto setWidth = [&](sLONG index, sLONG newWidth) {
@@ -250,8 +273,15 @@ void VLayoutEditDelegate::ResizeTableColumns(VRulerDrag& drag) {
       const VDocNode* row = table->GetChild(r);
       const VDocNode* cell = row && index < row->GetChildCount() ? row->GetChild(index) : nullptr;
       if (!cell) continue;
-      const sLONG start = cell->GetTextStart();
-      fView.ApplyClassStyle(*style, false, false, start, start + cell->GetTextLength() - 1, kDOC_NODE_TYPE_TABLECELL);
+      // A style over a cell's range reaches every cell the range meets: those of a table in
+      // it, and the cell around a nested table. Such a cell takes it by id (slower: a search
+      // for the id).
+      if (nested || HoldsTable(*cell)) {
+        fView.ApplyClassStyleToLayout(*style, cell->GetID(), false, false);
+      } else {
+        const sLONG start = cell->GetTextStart();
+        fView.ApplyClassStyle(*style, false, false, start, start + cell->GetTextLength() - 1, kDOC_NODE_TYPE_TABLECELL);
+      }
     }
   };
   if (change != 0 && !(leftEdge && shiftKey)) {

@@ -306,7 +306,7 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
   // A table goes into one cell or in the place of whole rows, never through a table.
-  if (fragment->GetVersion() >= kFragmentVersionTables)
+  if (fragment->GetVersion() >= kFragmentVersionFull)
     text->NormalizeRangeForReplacingWithTableContainer(start, end, *fragment);
   VDocText& document = *GetDocTextLayout()->GetDocument();
 

@@ -249,12 +249,12 @@ void VTeskView::ApplyRulerEditToSection(const VString& className, sRulerEdit& ed
 }
 
 bool VTeskView::GetParagraphFrame(sLONG position, VRect& outMarginBox, VRect& outContent) {
-  if (!IsBodyFocused()) return false;
   VDocTextLayout& layout = *GetDocTextLayout();
   EnsureLayout();
-  const VPageCaret caret = layout.GetCaret(position);
-  if (caret.page < 0) return false;
-  const VRulerGeometry geometry = layout.GetRulerGeometry(caret.page, position);
+  const VDocNode* area = fFocusedDIVLayout.Get();
+  const sLONG page = area ? layout.FindAreaOnPage(area, fFocusedPageIndex).page : layout.GetCaret(position).page;
+  if (page < 0) return false;
+  const VRulerGeometry geometry = layout.GetRulerGeometry(page, position, area);
   if (!geometry.hasParagraph) return false;
   outMarginBox = geometry.paragraph;
   outContent = geometry.content;
@@ -351,17 +351,14 @@ void VTeskView::AlignDeltasToDrop(const VDocNode& paragraph, const VRect& margin
 // ---- What the rulers follow ----
 
 VRefPtr<VDocNode> VTeskView::RetainRulerParagraph() const {
-  return VRefPtr<VDocNode>(ParagraphAt(GetDocTextLayout()->GetDocument(), _GetRulerPosition()));
+  return VRefPtr<VDocNode>(ParagraphAt(GetEditedRoot(), _GetRulerPosition()));
 }
 
 bool VTeskView::IsRightToLeftParagraph(const VDocNode& paragraph) { return IsRightToLeft(paragraph); }
 
-sLONG VTeskView::_GetRulerPosition() const {
-  if (!IsBodyFocused()) return fBodySelStart;
-  sLONG start = 0;
-  sLONG end = 0;
-  GetSelection(start, end);
-  return start;
+const VDocNode* VTeskView::_GetRulerArea(sLONG& outPage) const {
+  outPage = fFocusedPageIndex;
+  return fFocusedDIVLayout.Get();
 }
 
 }  // namespace nubo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "objects/TeskGuards.h"
 #include "view/VTeskView.h"
 
 namespace nubo {
@@ -52,6 +53,8 @@ sLONG VTeskView::GetCharOffsetFromPosInTableRow(const VPoint& framePoint) {
 
 void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
   if (dx == 0 && dy == 0) return;
+  // Lines are the body's, whatever area is edited.
+  stNoFocusTextArea outside(this, true);
   auto scrollBy = [this](GReal x, GReal y) { SetVirtualOrigin(GetVirtualOrigin() + VPoint(x, y)); };
   if (mode == kScrollModePixels || mode == kScrollModeDragPixels) {
     scrollBy(dx, dy);
@@ -59,7 +62,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
   }
   if (dx != 0) scrollBy(dx, 0);
   if (dy == 0) return;
-  const VRect visible = GetLocalBounds();
+  const VRect visible = GetTextAreaBounds();
   // The line at a height: its top and height in frame units.
   auto lineAt = [this](GReal y, sLONG& outPosition, VRect& outLine) {
     outPosition = GetCharOffsetFromPosInTableRow(VPoint(0, y));
@@ -128,7 +131,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
 
 bool VTeskView::ScrollToCaret(bool atSelectionEnd, bool horizontally, bool vertically) {
   if (IsUpdateLayoutPending()) return false;
-  const VRect visible = GetLocalBounds();
+  const VRect visible = GetTextAreaBounds();
   horizontally = horizontally && visible.GetWidth() > 0;
   vertically = vertically && visible.GetHeight() > 0;
   sLONG start = 0;

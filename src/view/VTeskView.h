@@ -109,7 +109,7 @@ class VTeskView : public VStyledTextEditView {
   void _UpdateMaxWidth();
   // Lays the document out again after a change and brings the selection within the text;
   // skipped while the view switches areas or applies settings, and before it is placed. The
-  // flag tells that the links of the text did not change (the view keeps no link runs yet).
+  // flag is not needed: the link runs are built again whenever the text, origin or zoom moved.
   void Relayout(bool linksUnchanged);
   // Expressions are evaluated again in the new context.
   void SetDBLanguageContext(VDBLanguageContext* context) override;
@@ -142,6 +142,8 @@ class VTeskView : public VStyledTextEditView {
   VRefPtr<VDocViewSettings> RetainViewSettings() const;
   void EnableWYSIWYGInHTML(bool on);
   bool IsEnabledWYSIWYGInHTML() const;
+  // Where the text shows: the view's bounds less the bands of the rulers, frame coordinates.
+  VRect GetTextAreaBounds() const;
   // Whether a point of the view lies where the text shows rather than on a ruler.
   bool IsPointInTextArea(const VPoint& framePoint) const;
   // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
@@ -218,9 +220,10 @@ class VTeskView : public VStyledTextEditView {
   // `pageMargins`), text indent and tab stops; what stays as it was is removed from the style,
   // so that applying it leaves that alone. Margins never become negative.
   void SetRulerProps(VDocNode& style, sRulerEdit& edit, bool pageMargins, bool rightToLeft);
-  // The body's selection start, also while a header, footer or text box is edited.
-  sLONG _GetRulerPosition() const override;
-  // The body paragraph the rulers follow; null when there is none.
+  // The rulers follow the header, footer or text box being edited, on its page.
+  const VDocNode* _GetRulerArea(sLONG& outPage) const override;
+  // The paragraph the rulers follow, at the selection's start of the text edited; null when
+  // there is none.
   VRefPtr<VDocNode> RetainRulerParagraph() const;
   static bool IsRightToLeftParagraph(const VDocNode& paragraph);
 
@@ -433,8 +436,11 @@ class VTeskView : public VStyledTextEditView {
     bool deleteOption = false;
   };
   ReplacementOptions& GetReplacementOptions() { return fReplacement; }
-  // The mode of a fragment's replacement that the view's own callers use.
+  // The mode of a fragment's replacement that the view's own callers use, and a paste's, whose
+  // inserted end also follows from the change of the length.
   static constexpr uLONG kReplaceModeDefault = 2;
+  static constexpr uLONG kReplaceModeMeasuredEnd = 0x1;
+  static constexpr uLONG kReplaceModePaste = kReplaceModeDefault | kReplaceModeMeasuredEnd;
 
   // ---- Class styles (ClassStyles.cpp) ----
   // Style sheets belong to the document; a node type other than the document's own applies
@@ -540,6 +546,11 @@ class VTeskView : public VStyledTextEditView {
   // break that holds references or style sheets.
   static const VString sImageFragmentTitle;
   static const VString sTextOnlyFragmentTitle;
+  // Versions of copied fragments: the text and its runs only, or everything the fragment holds
+  // (tables, style sheets ...); a fragment of the full version is laid into the text as it is,
+  // tables and all.
+  static constexpr sLONG kFragmentVersionTextOnly = 1;
+  static constexpr sLONG kFragmentVersionFull = 2;
   // Empties the selection as one undo step; true, and nothing done, when it is empty.
   bool DoClear() override;
   // Copies the selection and then deletes it, as one undo step; false, and nothing deleted,
@@ -549,8 +560,6 @@ class VTeskView : public VStyledTextEditView {
   // The range a paste replaces: off the middle of graphemes and, when the scrap holds the
   // host's tabular markup, widened so that its table cuts through no table.
   void NormalizeRangeForPaste(const VScrap& scrap, sLONG& ioStart, sLONG& ioEnd) const override;
-  // A fragment of this version or later is laid into the text as it is, tables and all.
-  static constexpr sLONG kFragmentVersionTables = 2;
 
   // ---- Drag and drop (DragAndDrop.cpp) ----
   // Bookmarks that travel with a range dragged inside one view: by name, their start and end
@@ -759,7 +768,8 @@ class VTeskView : public VStyledTextEditView {
   void ApplyRulerEditToDocument(sRulerEdit& edit);
   void ApplyRulerEditToSection(const VString& className, sRulerEdit& edit);
   void ApplyRulerEditToParagraphs(sRulerEdit& edit, const VRulerDrag* drag);
-  // The body paragraph at a position: its margin box and its text, page coordinates.
+  // The paragraph at a position of the text edited: its margin box and its text, page
+  // coordinates.
   bool GetParagraphFrame(sLONG position, VRect& outMarginBox, VRect& outContent);
   // Recomputes the delta that is set so that the dragged marker lands at `drop` (points).
   void AlignDeltasToDrop(const VDocNode& paragraph, const VRect& marginBox, GReal drop, bool rightToLeft,
@@ -952,9 +962,6 @@ class VTeskView : public VStyledTextEditView {
   mutable std::mutex fAttachedLock;
 };
 
-// Moves the view's editing to another area (a header, footer or text box; null: the body) for
-// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
-// again. Nothing happens when the area is already the one edited there.
 // The clipboard's kinds written from a copied fragment, and the document read back from a
 // scrap. Writing is true when any kind was put; reading takes our own kind first (and stops
 // there when it is damaged), then our markup, then span markup with references (with option
@@ -965,6 +972,9 @@ bool PutSpanTextToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle
 bool PutSpanTextExtToScrap(VScrap& scrap, const VString& text, const VTreeTextStyle* styles);
 bool ReadDocumentFromScrap(const VScrap& scrap, VRefPtr<VDocText>& outDocument, uLONG refsMode, uLONG options);
 
+// Moves the view's editing to another area (a header, footer or text box; null: the body) for
+// its lifetime, without recording, and back afterwards; the view is then laid out and drawn
+// again. Nothing happens when the area is already the one edited there.
 class stQVChangeFocus {
  public:
   stQVChangeFocus(VTeskView* view, VDocNode* area, sLONG pageIndex);

@@ -309,6 +309,12 @@ TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHig
   for (sLONG x = table->GetWidth() / 2 + 2; x < table->GetWidth(); ++x)
     for (sLONG y = 0; y < table->GetHeight(); ++y) inkRight = inkRight || gc->GetPixel(x, y).GetRed() < 128;
   EXPECT_TRUE(inkRight);
+
+  // A selection inside one cell is drawn on its own, without its table.
+  view->SelectRange(0, 4);
+  VRefPtr<VPictureData> inCell = view->BuildDragImage();
+  ASSERT_NE(inCell, nullptr);
+  EXPECT_LT(inCell->GetWidth(), table->GetWidth() / 2);
 }
 
 using DragOverAreas = AreasFixture;

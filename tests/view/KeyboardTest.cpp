@@ -219,6 +219,19 @@ TEST_F(KeyboardTest, PageBreakShortcutBreaksBeforeTheCaretsParagraph) {
   view->SelectRange(4, 4);
   Key(kKeyReturn, kModifierControl | kModifierAlternate);
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 2);
+  ASSERT_TRUE(view->DoUndo());
+  view->EnsureLayout();
+  EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 1);
+
+  // While a header is edited the shortcut breaks nothing.
+  ASSERT_TRUE(view->GetDocTextLayout()->NewHeader(0, kPAGE_SECTION_ALL));
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  view->ClearUndoHistory();
+  const std::string before = Saved();
+  Key(kKeyReturn, kModifierControl | kModifierAlternate);
+  EXPECT_EQ(Saved(), before);
+  EXPECT_FALSE(view->_CanUndo());
 }
 
 }  // namespace

@@ -339,6 +339,50 @@ TEST_F(LayoutEditDelegateTest, ApplyingAStyleToTheSelectedNodeKeepsItSelected) {
 }
 
 // A picture in the text: "ab", the picture (position 2), "cd".
+TEST_F(LayoutEditDelegateTest, TheHandlesOfANodeUnderTheRulersStayBelowThem) {
+  view->SetRulerStatus(kDocRulerBoth);
+  Click(PictureCenter());
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  // The picture's top edge, with its handles, goes half way up the horizontal band.
+  Delegate().UpdateTargetBounds();
+  const GReal top = Delegate().GetElementRect().GetTop();
+  view->SetVirtualOrigin(view->GetVirtualOrigin() + VPoint(0, top - VDocRuler::kThickness / 2));
+  const VPoint origin = view->GetVirtualOrigin();
+  auto drawBand = [&] {
+    auto gc = VGraphicContext::CreateBitmapGraphicContext(800, 600);
+    view->Invalidate();
+    view->DoDraw(*gc);
+    std::vector<uLONG> band;
+    for (sLONG y = 0; y < static_cast<sLONG>(VDocRuler::kThickness); ++y)
+      for (sLONG x = 0; x < 800; ++x) band.push_back(gc->GetPixel(x, y).GetRGBAColor());
+    return band;
+  };
+  const std::vector<uLONG> selected = drawBand();
+  Delegate().SetActive(false);
+  ASSERT_EQ(view->GetVirtualOrigin(), origin);
+  EXPECT_EQ(selected, drawBand());
+}
+
+TEST_F(LayoutEditDelegateTest, ANodeOnEveryPageSelectedOnOneOfThemGivesThatPage) {
+  std::string html;
+  for (int i = 0; i < 120; ++i) html += "<p>Line " + std::to_string(i) + "</p>";
+  Load(html);
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->_UpdateLayout(false);
+  const VString everyPage = AddPicture(kAnchorLayoutInFrontOfText);
+  ASSERT_GE(view->GetDocTextLayout()->GetPageCount(), 3);
+  sLONG first = 0;
+  sLONG last = 0;
+  ASSERT_TRUE(
+      view->GetDocTextLayout()->GetPageRangeFromCharRange(view->GetTextLength(), view->GetTextLength(), first, last));
+  view->SelectRange(view->GetTextLength(), view->GetTextLength());
+  view->SelectFixedNode(everyPage);
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  sLONG index = -1;
+  EXPECT_EQ(view->GetCurrentPageNumber(&index), first + 1);
+  EXPECT_EQ(index, first);
+}
+
 struct InlinePictureTest : LayoutEditDelegateTest {
   InlinePictureTest() {
     Load("<p>ab<img src=\"" + MakePictureURL().ToUTF8() +
@@ -400,6 +444,24 @@ TEST_F(InlinePictureTest, ASizeBelowEightTwipsIsDropped) {
   Drag(from, VPoint(from.GetX() - 500, from.GetY()));
   EXPECT_EQ(Saved(), before);
   EXPECT_EQ(UndoCount(), steps);
+}
+
+TEST_F(LayoutEditDelegateTest, APictureInAHeaderIsFramedByItsOwnBoxNotItsLine) {
+  Load(
+      "<html xmlns:qz=\"http://tesk.example/ns/qz\"><body><div qz:header=\"0 0\"><p><span "
+      "style=\"font-size:40pt\">X</span><img src=\"" +
+      MakePictureURL().ToUTF8() + "\" style=\"width:32px;height:16px\"></p></div><p>Body</p></body></html>");
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  const VSpanTextRef* reference = view->GetReferenceAtRange(1, 2);
+  ASSERT_TRUE(reference && reference->HasImage());
+  Delegate().SetTarget(kDOC_NODE_TYPE_IMAGE, reference->GetImage()->GetID(), 1, 2);
+  Delegate().SetActive(true);
+  Delegate().UpdateTargetBounds();
+  const GReal scale = view->GetPointScale();
+  EXPECT_NEAR(Delegate().GetElementRect().GetHeight(), 12 * scale, 1);  // 16 px are 12 points
+  EXPECT_NEAR(Delegate().GetElementRect().GetWidth(), 24 * scale, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "component/CTesk.h"
+#include "tests/toolbox/layout/LayoutTestSupport.h"
 #include "tests/view/ViewFixture.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VCursor.h"
@@ -337,6 +338,96 @@ TEST_F(RulerTest, ATableColumnBorderResizesWhileDraggingAsOneUndoStep) {
   Drag(MarkPoint(kRulerTableColumn, true, 0), VPoint(MarkPoint(kRulerTableColumn, true, 0).GetX() + kCm * Scale(), 10));
   EXPECT_NEAR(table()->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
   EXPECT_NEAR(width(0, 0), TWIPS(3 * kCm), 20);  // the first column gives the room
+}
+
+TEST_F(RulerTest, TheColumnsOfTheInnermostTableShowAndResize) {
+  Show(
+      "<table><tr><td style='width:8cm'><table><tr><td style='width:2cm'>a</td><td style='width:3cm'>b</td></tr>"
+      "</table></td><td style='width:4cm'>c</td></tr></table><p>x</p>");
+  view->SelectRange(0, 0);
+  auto border = [&](sLONG index) { return MarkPoint(kRulerTableColumn, true, index).GetX(); };
+  // A column is as wide as its cells and their padding.
+  EXPECT_NEAR(border(1) - border(0), 2 * kCm * Scale(), 4);
+  EXPECT_NEAR(border(2) - border(1), 3 * kCm * Scale(), 4);
+  auto cell = [&](std::initializer_list<sLONG> path) {
+    const VDocNode* node = view->GetDocTextLayout()->GetDocument();
+    for (sLONG index : path) node = node->GetChild(index);
+    return node->GetWidth().GetNumberTWIPS();
+  };
+  const sLONG outer = cell({0, 0, 0});
+  const std::string before = Saved();
+  const VPoint inner = MarkPoint(kRulerTableColumn, true, 1);
+  Drag(inner, VPoint(inner.GetX() + kCm * Scale(), inner.GetY()));
+  // table, row, cell, then the inner table's row and cell
+  EXPECT_NEAR(cell({0, 0, 0, 0, 0, 0}), TWIPS(3 * kCm), 20);
+  EXPECT_NEAR(cell({0, 0, 0, 0, 0, 1}), TWIPS(2 * kCm), 20);
+  EXPECT_EQ(cell({0, 0, 0}), outer);
+  ExpectOneUndoStep(before);
+
+  // The inner table's left edge moves that table alone.
+  view->SelectRange(0, 0);
+  const VPoint edge = MarkPoint(kRulerTableColumn, true, 0);
+  Drag(edge, VPoint(edge.GetX() + kCm * Scale(), edge.GetY()));
+  const VDocNode* outerTable = view->GetDocTextLayout()->GetDocument()->GetChild(0);
+  EXPECT_NEAR(outerTable->GetChild(0)->GetChild(0)->GetChild(0)->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
+  EXPECT_EQ(outerTable->GetMargin().left.GetNumberTWIPS(), 0);
+  ASSERT_TRUE(view->DoUndo());
+
+  // From the outer table's second cell its own columns show; the inner cells keep their widths.
+  view->ClearUndoHistory();
+  const VDocNode* row = view->GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(0);
+  view->SelectRange(row->GetChild(1)->GetTextStart(), row->GetChild(1)->GetTextStart());
+  const sLONG innerFirst = cell({0, 0, 0, 0, 0, 0});
+  const VPoint between = MarkPoint(kRulerTableColumn, true, 1);
+  Drag(between, VPoint(between.GetX() + kCm * Scale(), between.GetY()));
+  EXPECT_NEAR(cell({0, 0, 0}), outer + TWIPS(kCm), 20);
+  EXPECT_EQ(cell({0, 0, 0, 0, 0, 0}), innerFirst);
+}
+
+TEST_F(RulerTest, TheRulersFollowTheHeaderBeingEdited) {
+  Show("<p>Body text</p>");
+  VDocTextLayout& layout = *view->GetDocTextLayout();
+  ASSERT_TRUE(layout.NewHeader(0, kPAGE_SECTION_ALL));
+  ePageSection kind = kPAGE_SECTION_ALL;
+  const VRefPtr<VDocNode> header = layout.RetainHeaderLayout(1, kind);
+  ASSERT_TRUE(header && header->GetChild(0));
+  sRectDimensionCSS margin = header->GetChild(0)->GetMargin();
+  margin.left = VDimensionCSS(3, kCSSUnitCentimeter);
+  header->GetChild(0)->SetMargin(margin);
+  layout.InvalidateAll();
+  view->_UpdateLayout(false);
+  const GReal bodyIndent = MarkPoint(kRulerStartIndent).GetX();
+
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  ASSERT_TRUE(view->IsHeaderFocused());
+  view->ClearUndoHistory();
+  EXPECT_NEAR(MarkPoint(kRulerStartIndent).GetX() - bodyIndent, 3 * kCm * Scale(), 2);
+  // A click on the ruler adds the stop to the header's paragraph, not to the body's.
+  const std::string before = Saved();
+  Click(VPoint(MarkPoint(kRulerStartIndent).GetX() + 2 * kCm * Scale(), 4));
+  const std::vector<sLONG> tabs = TabTWIPS(*header->GetChild(0));
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_NEAR(tabs[0], TWIPS(2 * kCm), 20);
+  EXPECT_EQ(TabTWIPS(*layout.GetDocument()->GetChild(0)).size(), 1u);
+  ExpectOneUndoStep(before);
+
+  // A text box's paragraph, where the box stands on its page.
+  view->FocusBody();
+  auto box = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  box->AddChild(MakeParagraph("Boxed").Get());
+  box->GetChild(0)->SetMargin(margin);
+  box->SetWidth(VDimensionCSS(8, kCSSUnitCentimeter));
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetAnchorHOffset(VDimensionCSS(5, kCSSUnitCentimeter));
+  box->SetAnchorPage(0);
+  layout.GetDocument()->RegisterFixedNode(box.Get());
+  layout.InvalidateAll();
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->SetFocusedDIVLayout(box.Get(), true, 0));
+  const VDocTextLayout::AreaOnPage shown = layout.FindAreaOnPage(box.Get(), 0);
+  ASSERT_NE(shown.layout, nullptr);
+  const GReal boxLeft = view->GetRulerView().pageOrigin.GetX() + shown.at.GetX() * Scale();
+  EXPECT_NEAR(MarkPoint(kRulerStartIndent).GetX() - boxLeft, 3 * kCm * Scale(), 2);
 }
 
 // The host's side of the tab-stop menu: a component that localizes and asks the user, and a

@@ -1,4 +1,5 @@
 // Scrolling the editing view by lines, by pages and to the caret.
+#include "tests/view/AreasFixture.h"
 #include "tests/view/ViewFixture.h"
 
 namespace nubo::testing {
@@ -89,6 +90,45 @@ TEST_F(ScrollingTest, ScrollToCaretWaitsForADeferredLayout) {
   EXPECT_FALSE(view->ScrollToCaret(true, true, true));
   view->_UpdateLayoutDeferred();
   EXPECT_TRUE(view->ScrollToCaret(true, true, true));
+}
+
+TEST_F(ScrollingTest, UnderTheRulersLinesAlignWithTheBandsAndACaretThereIsBroughtOut) {
+  view->SetRulerStatus(kDocRulerBoth);
+  const GReal band = VDocRuler::kThickness;
+  auto atBand = [&] { return view->GetCharOffsetFromPos(VPoint(0, band)); };
+  view->SetVirtualOrigin(VPoint(0, 205));
+  view->ScrollByLines(0, -1, VTeskView::kScrollModeLines, false);
+  EXPECT_NEAR(LineTop(atBand()), band, 1.0);
+  // The line above lies under the band: a caret there does not show.
+  const sLONG hidden = view->MoveCharOffsetUp(atBand());
+  ASSERT_LT(LineTop(hidden), band);
+  {
+    VNoAutoScrollStyledTextEdit still(view.get());
+    view->SelectRange(hidden, hidden);
+  }
+  EXPECT_TRUE(view->ScrollToCaret(false, false, true));
+  EXPECT_NEAR(LineTop(hidden), band, 1.0);
+  // A caret moved there, as the up arrow moves it, is brought out as well.
+  const sLONG above = view->MoveCharOffsetUp(hidden);
+  ASSERT_LT(LineTop(above), band);
+  view->SelectRange(above, above, true);
+  EXPECT_GE(LineTop(above), band - 1.0);
+}
+
+struct ScrollingAreasTest : AreasFixture {};
+
+TEST_F(ScrollingAreasTest, ALineScrollWhileAHeaderIsEditedScrollsTheBodysLines) {
+  view->SetVirtualOrigin(VPoint(0, 0));
+  view->ScrollByLines(0, 3, VTeskView::kScrollModeLines, false);
+  const GReal inBody = view->GetVirtualOrigin().GetY();
+  ASSERT_GT(inBody, 0);
+
+  view->SetVirtualOrigin(VPoint(0, 0));
+  ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  view->SetVirtualOrigin(VPoint(0, 0));
+  view->ScrollByLines(0, 3, VTeskView::kScrollModeLines, false);
+  EXPECT_NEAR(view->GetVirtualOrigin().GetY(), inBody, 0.5);
+  EXPECT_TRUE(view->IsHeaderFocused());
 }
 
 }  // namespace

@@ -303,6 +303,23 @@ const VDocParagraphBlock* VDocContainerLayout::FindParagraphBlock(sLONG position
   return FindParagraphInContent(position, ioOffset);
 }
 
+const VDocTableLayout* VDocContainerLayout::FindTableInContent(sLONG position, VPoint& ioOffset) const {
+  if (fChildren.empty()) return nullptr;
+  const sLONG child = std::max<sLONG>(0, fNode->FindChildAt(position - fNode->GetTextStart()));
+  const size_t index = std::min(static_cast<size_t>(child), fChildren.size() - 1);
+  VPoint offset = ioOffset + VPoint(0, fChildTops[index]);
+  const VDocTableLayout* table = fChildren[index]->FindTableBlock(position, offset);
+  if (table) ioOffset = offset;
+  return table;
+}
+
+const VDocTableLayout* VDocContainerLayout::FindTableBlock(sLONG position, VPoint& ioOffset) const {
+  VPoint offset = ioOffset + VPoint(fBox.ContentLeft(), fBox.ContentTop());
+  const VDocTableLayout* table = FindTableInContent(position, offset);
+  if (table) ioOffset = offset;
+  return table;
+}
+
 sLONG VDocContainerLayout::GetCharIndexFromPos(const VPoint& point) const {
   return GetContentCharIndexFromPos(VPoint(point.GetX() - fBox.ContentLeft(), point.GetY() - fBox.ContentTop()));
 }

@@ -52,12 +52,21 @@ void VDocTextLayout::ReplaceFixedNodes() {
   }
 }
 
-VPageRect VDocTextLayout::GetInlinePictureBounds(sLONG position) const {
-  const sLONG block = FindBlock(position);
-  if (block < 0) return {};
+VPageRect VDocTextLayout::GetInlinePictureBounds(sLONG position, const VDocNode* area, sLONG page) const {
   VPoint offset;
-  const VDocParagraphBlock* paragraph =
-      fBlocks[static_cast<size_t>(block)].layout->FindParagraphBlock(position, offset);
+  const VDocParagraphBlock* paragraph = nullptr;
+  sLONG block = -1;
+  AreaOnPage found;
+  if (area) {
+    found = FindAreaOnPage(area, page);
+    if (!found.layout) return {};
+    offset = found.at;
+    paragraph = found.layout->FindParagraphBlock(position, offset);
+  } else {
+    block = FindBlock(position);
+    if (block < 0) return {};
+    paragraph = fBlocks[static_cast<size_t>(block)].layout->FindParagraphBlock(position, offset);
+  }
   if (!paragraph) return {};
   const sLONG local = position - paragraph->GetNode()->GetTextStart();
   const VPoint text = paragraph->GetTextOrigin();
@@ -67,7 +76,8 @@ VPageRect VDocTextLayout::GetInlinePictureBounds(sLONG position) const {
       if (box.textPosition != local) continue;
       VRect rect = box.bounds;
       rect.SetPosBy(offset.GetX() + text.GetX(), offset.GetY() + text.GetY());
-      return BlockToPage(static_cast<size_t>(block), rect);
+      // An area's offset is a page's already; a body block's is its own.
+      return area ? VPageRect{found.page, rect} : BlockToPage(static_cast<size_t>(block), rect);
     }
   }
   return {};

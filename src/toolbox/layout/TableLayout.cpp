@@ -324,6 +324,19 @@ const VDocParagraphBlock* VDocTableLayout::FindParagraphBlock(sLONG position, VP
   return cell->content->FindParagraphInContent(position, ioOffset);
 }
 
+const VDocTableLayout* VDocTableLayout::FindTableBlock(sLONG position, VPoint& ioOffset) const {
+  // A table in one of this table's cells is nearer to the position than this one.
+  if (const Cell* cell = FindCell(position)) {
+    VPoint offset = ioOffset + VPoint(cell->box.GetLeft() + cell->border.left / 2 + cell->padding.left,
+                                      cell->box.GetTop() + cell->contentTop);
+    if (const VDocTableLayout* inner = cell->content->FindTableInContent(position, offset)) {
+      ioOffset = offset;
+      return inner;
+    }
+  }
+  return this;
+}
+
 void VDocTableLayout::Dump(std::string& out, int depth) const {
   DumpHeader(out, depth, "table");
   out += " columns";

@@ -31,6 +31,7 @@ class VDocImage;
 class VDocText;
 class VGraphicContext;
 class VDocParagraphBlock;
+class VDocTableLayout;
 
 // Four lengths in points.
 struct VBoxEdges {
@@ -152,6 +153,9 @@ class VDocBlockLayout {
   // The paragraph that holds a text position (in a cell, in a container), with its top left
   // added to `ioOffset` relative to this block's; null when none does.
   virtual const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const = 0;
+  // The innermost table that holds a text position, with its top left added to `ioOffset`
+  // as FindParagraphBlock does; null (and `ioOffset` unchanged) when no table does.
+  virtual const VDocTableLayout* FindTableBlock(sLONG position, VPoint& ioOffset) const = 0;
 
   // A readable account of the block and what it holds, indented by `depth` levels.
   virtual void Dump(std::string& out, int depth) const = 0;
@@ -190,6 +194,7 @@ class VDocParagraphBlock final : public VDocBlockLayout {
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
+  const VDocTableLayout* FindTableBlock(sLONG, VPoint&) const override { return nullptr; }
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -212,6 +217,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
   sLONG GetContentCharIndexFromPos(const VPoint& point) const;
   VRect GetContentCaretRect(sLONG position) const;
   const VDocParagraphBlock* FindParagraphInContent(sLONG position, VPoint& ioOffset) const;
+  const VDocTableLayout* FindTableInContent(sLONG position, VPoint& ioOffset) const;
   // Whether [start, end) of the container's text (end below 0: its end) shows the page number
   // or count: a header or footer that does is laid out for each page.
   bool HasPagingExpressions(sLONG start = 0, sLONG end = -1) const {
@@ -224,6 +230,7 @@ class VDocContainerLayout final : public VDocBlockLayout {
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
+  const VDocTableLayout* FindTableBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:
@@ -255,6 +262,7 @@ class VDocTableLayout final : public VDocBlockLayout {
   sLONG GetCharIndexFromPos(const VPoint& point) const override;
   VRect GetCaretRect(sLONG position) const override;
   const VDocParagraphBlock* FindParagraphBlock(sLONG position, VPoint& ioOffset) const override;
+  const VDocTableLayout* FindTableBlock(sLONG position, VPoint& ioOffset) const override;
   void Dump(std::string& out, int depth) const override;
 
  private:

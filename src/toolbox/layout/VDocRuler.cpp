@@ -108,7 +108,7 @@ void VDocRuler::SetView(const VRulerView& view) {
   fView = view;
   // A drag holds on to the marks it started with.
   if (fDragging) return;
-  fGeometry = fLayout.GetRulerGeometry(fView.page, fView.position);
+  fGeometry = fLayout.GetRulerGeometry(fView.page, fView.position, fView.area);
   BuildMarks();
 }
 
@@ -230,6 +230,7 @@ void VDocRuler::MouseDown(const VPoint& origin, bool left, bool right, const VPo
   fDrag = VRulerDrag();
   fDrag.active = true;
   fDrag.page = fGeometry.page;
+  fDrag.area = fView.area;
   fDrag.horizontal = horizontal;
   fDrag.point = VPoint(ToPage(true, frame.GetX()), ToPage(false, frame.GetY()));
   fPressPoint = frame;

@@ -1,9 +1,10 @@
 // The rulers of a document's layout: a horizontal band along the top of the view and a
 // vertical band down its left side, graduated in the document's unit. They show the page
 // margins and columns of the page that holds the caret, and the indents, tab stops and table
-// column borders of the paragraph at the caret, and turn clicks and drags on those marks into
-// a drag record. The ruler only tracks: what a finished drag changes in the document is the
-// view's to decide (through its layout-edit delegate).
+// column borders of the paragraph at the caret (in the header, footer or text box edited
+// there, when one is), and turn clicks and drags on those marks into a drag record. The ruler
+// only tracks: what a finished drag changes in the document is the view's to decide (through
+// its layout-edit delegate).
 //
 // Points handed to the ruler are in the host window's coordinates together with the view's
 // origin there; marks are drawn in the view's frame coordinates. Lengths of the record are in
@@ -30,7 +31,7 @@ enum eRulerElement : sLONG {
   kRulerTabLast = 10,
   kRulerStartMargin = 11,  // the left margin on the horizontal ruler, the top one on the vertical
   kRulerEndMargin = 12,    // the right margin, or the bottom one
-  kRulerTableColumn = 13,  // a column border of the table at the caret
+  kRulerTableColumn = 13,  // a column border of the innermost table at the caret
   // The edges of the gaps between a section's columns: kRulerColumnGapStart + i is the left
   // edge of gap i (a negative shift widens it), kRulerColumnGapEnd + i its right edge.
   kRulerColumnGapStart = 14,
@@ -80,8 +81,10 @@ struct VRulerView {
   GReal scale = 1;     // frame units per point
   sLONG page = -1;     // the page the rulers measure; -1: none
   VPoint pageOrigin;   // its top left, frame coordinates
-  sLONG position = 0;  // the body position whose paragraph the marks follow
-  sLONG unit = 0;      // eCSSUnit of the graduation
+  sLONG position = 0;  // the position whose paragraph the marks follow
+  // The header, footer or text box edited on the page (position is then its own); null: the body.
+  const VDocNode* area = nullptr;
+  sLONG unit = 0;  // eCSSUnit of the graduation
 };
 
 // A tab stop of the paragraph at the caret: points from its text edge, and its eTabType.
@@ -105,7 +108,7 @@ struct VRulerGeometry {
   GReal textIndent = 0;
   bool rightToLeft = false;
   std::vector<VRulerTab> tabs;     // the paragraph's own stops; the default interval is not one
-  VRefPtr<const VDocNode> table;   // the outermost table that holds the position
+  VRefPtr<const VDocNode> table;   // the innermost table that holds the position
   std::vector<GReal> columnEdges;  // its left edge, then the right edge of each column
 };
 

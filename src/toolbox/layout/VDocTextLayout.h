@@ -272,8 +272,9 @@ class VDocTextLayout : public IRefCountable {
   // The bounds less the bands the rulers take.
   void AdjustFrameBoundsWithRulers(VRect& ioBounds) const;
   // What the rulers measure on a page, and of the paragraph at a body position when that
-  // page shows it (laid out already).
-  VRulerGeometry GetRulerGeometry(sLONG page, sLONG position) const;
+  // page shows it (laid out already). With an area (a header, footer or text box) the
+  // position is the area's own, and the paragraph is the one the area shows on that page.
+  VRulerGeometry GetRulerGeometry(sLONG page, sLONG position, const VDocNode* area = nullptr) const;
 
   // ---- Headers, footers and text boxes on pages (AreaGeometry.cpp) ----
   // The area of a header, footer or text box of the document, retained; the same object
@@ -318,8 +319,10 @@ class VDocTextLayout : public IRefCountable {
   // too; without one it keeps its own. Null when no page shows the node.
   VRefPtr<VDocClassStyle> CreateFixedNodePosStyle(const VString& id, sLONG page, const VRect& bounds) const;
   // Where the picture that the character at a position of the body stands for shows: its
-  // border box, on its page. Page -1 when no picture shows there.
-  VPageRect GetInlinePictureBounds(sLONG position) const;
+  // border box, on its page. Page -1 when no picture shows there. With an area (a header,
+  // footer or text box) the position is the area's own, on the page given (-1: the first
+  // that shows the area).
+  VPageRect GetInlinePictureBounds(sLONG position, const VDocNode* area = nullptr, sLONG page = -1) const;
   // A floating node's anchor, size or look changed: the next Layout places the floating nodes
   // of every page again, and lays out nothing else for it.
   void InvalidateFixedNodes() { fFixedNodesStale = true; }
@@ -388,6 +391,8 @@ class VDocTextLayout : public IRefCountable {
   size_t FirstPageOfBlock(size_t block) const;
   // A rectangle relative to a body block, on the page that shows its top.
   VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The paragraph and table marks of a position of an area that a page shows.
+  void ReadAreaMarks(sLONG page, sLONG position, const VDocNode& area, VRulerGeometry& ioGeometry) const;
   // The top of each page in the view's arrangement, in points, and the total height.
   GReal PageTop(sLONG page, GReal gap) const;
   void SyncAndPaginate(bool fresh);

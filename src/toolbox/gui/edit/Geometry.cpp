@@ -121,11 +121,15 @@ VRulerView VStyledTextEditView::GetRulerView() const {
   view.unit = fDocLayout->GetDocument()->GetUserUnit();
   if (fDocLayout->GetPageCount() == 0) return view;
   view.position = _GetRulerPosition();
-  // The caret's page while it shows, else the page at the top of the view.
+  sLONG areaPage = -1;
+  view.area = _GetRulerArea(areaPage);
+  // The caret's page while it shows, else the page at the top of the view; an area's caret is
+  // on the page the area is edited on.
   const VRect visible = GetVisibleVirtualRect();
   const sLONG first = PageAtVirtualY(visible.GetTop());
   const sLONG last = PageAtVirtualY(visible.GetBottom());
-  const sLONG caret = fDocLayout->GetCaret(view.position).page;
+  const sLONG caret =
+      view.area ? fDocLayout->FindAreaOnPage(view.area, areaPage).page : fDocLayout->GetCaret(view.position).page;
   view.page = caret >= first && caret <= last ? caret : first;
   view.pageOrigin = VirtualToFrame(GetPageOrigin(view.page));
   return view;
@@ -147,7 +151,9 @@ void VStyledTextEditView::_ScrollToSelection() {
   if (!IsAutoScrollEnabled() || fDeferUpdate || !IsFinalized()) return;
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return;
-  const VRect frame = GetLocalBounds();
+  // The rulers' bands lie over the frame's edges: a caret under them does not show.
+  VRect frame = GetLocalBounds();
+  fDocLayout->AdjustFrameBoundsWithRulers(frame);
   GReal dx = 0;
   GReal dy = 0;
   if (caret.GetLeft() < frame.GetLeft()) dx = caret.GetLeft() - frame.GetLeft();

@@ -453,9 +453,14 @@ class VStyledTextEditView : public VUserFrame,
   virtual void _DrawCaret(VGraphicContext& gc);
   // The wide caret at the drop position while a drag is over the view.
   virtual void _DrawDropCaret(VGraphicContext& gc);
-  // The body position whose paragraph the rulers follow: the selection's start while the body
-  // is edited.
+  // The position whose paragraph the rulers follow: the selection's start in the text edited.
   virtual sLONG _GetRulerPosition() const { return fSelStart; }
+  // The header, footer or text box the rulers follow, and the page it is edited on (-1: the
+  // first that shows it); null while the body is edited.
+  virtual const VDocNode* _GetRulerArea(sLONG& outPage) const {
+    outPage = -1;
+    return nullptr;
+  }
   virtual VColor ComputeCaretColor(const VRect& caret) const;
   // Whether the selection shows: with the focus while enabled, or always with kPropertySelectionWithoutFocus.
   bool ShouldShowSelection() const;
