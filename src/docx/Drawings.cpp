@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "docx/PackageParts.h"
+#include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
@@ -52,15 +53,9 @@ void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, s
   writer.CloseEmptyElement();
 }
 
-// How Word names the alignment of a picture centred on the page or set against its far side
-// (right or bottom); null for one placed from the page's left or top, and for pictures placed
-// against a header or footer, which Word cannot align to.
-const char* PageAlignment(const VDocNode& image, sLONG align, bool horizontal) {
+bool IsPlacedAgainstHeaderOrFooter(const VDocNode& image) {
   const sLONG origin = image.GetAnchorOrigin();
-  if (origin == kAnchorOriginHeader || origin == kAnchorOriginFooter) return nullptr;
-  if (align == kStyleJustCenter) return "center";
-  if (align == kStyleJustRight) return horizontal ? "right" : "bottom";
-  return nullptr;
+  return origin == kAnchorOriginHeader || origin == kAnchorOriginFooter;
 }
 
 void WriteXY(stXMLWriter& writer, const char* name, const char* x, const char* y, sLONG8 xValue, sLONG8 yValue) {
@@ -185,6 +180,42 @@ void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
   writer.CloseElement("a:ln");
 }
 
+void stWriteDocx::WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image, const DrawingExtent& extent) {
+  // A picture set against the page's far side, or centred, lies as our pages place it: Word
+  // aligns only without an offset, so with one its distance from the page's left or top is
+  // written. Pictures placed against a header or a footer keep their offsets.
+  const bool fromOrigin = IsPlacedAgainstHeaderOrFooter(image);
+  const PrintedPage page = GetPrintedPage(*RetainSectionClassStyle(fDrawingSection, kPAGE_SECTION_ALL));
+  const struct {
+    const char* name;
+    sLONG align;
+    sLONG offset;
+    sLONG room;  // the page's extent less the picture's
+    const char* farSide;
+  } axes[] = {
+      {"wp:positionH", image.GetAnchorHAlign(), TWIPS(image.GetAnchorHOffset()),
+       page.width - static_cast<sLONG>(extent.cx / kEMUPerTwip), "right"},
+      {"wp:positionV", image.GetAnchorVAlign(), TWIPS(image.GetAnchorVOffset()),
+       page.height - static_cast<sLONG>(extent.cy / kEMUPerTwip), "bottom"},
+  };
+  for (const auto& axis : axes) {
+    writer.OpenElement(axis.name);
+    writer.AddAttribute("relativeFrom", "page");
+    writer.CloseStartTag();
+    const bool centred = !fromOrigin && axis.align == kStyleJustCenter;
+    const bool farSide = !fromOrigin && axis.align == kStyleJustRight;
+    if ((centred || farSide) && axis.offset == 0) {
+      writer.WriteTextElement("wp:align", centred ? "center" : axis.farSide);
+    } else {
+      sLONG8 position = axis.offset;
+      if (centred) position = sLONG8{axis.room} / 2 + axis.offset;
+      if (farSide) position = sLONG8{axis.room} - axis.offset;
+      writer.WriteTextElement("wp:posOffset", VString::FromLong(position * kEMUPerTwip));
+    }
+    writer.CloseElement(axis.name);
+  }
+}
+
 bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                                const VString* link, sLONG relativeHeight, bool pictureBullet) {
   VString linkID;
@@ -193,6 +224,17 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     if (known.IsEmpty()) AddRelationship(partRels, relCounter, kRelTypeHyperlink, *link, "External", &known);
     linkID = known;
   }
+  VImageInfo info;
+  CollectImage(image, image->GetSource(), partRels, relCounter, info, pictureBullet, true);
+  bool placeholder = false;
+  if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
+    auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
+    CollectImage(transparent.Get(), transparent->GetSource(), partRels, relCounter, info, false, true);
+    placeholder = true;
+  }
+  const DrawingExtent extent = ComputeDrawingExtent(*image, placeholder ? nullptr : info.fPicture,
+                                                    placeholder ? nullptr : info.fVectorData.Get(), pictureBullet);
+
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
   const bool inlined = image->GetAnchorLayout() == kAnchorLayoutInline;
@@ -209,35 +251,8 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.CloseStartTag();
   if (!inlined) {
     WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
-    const struct {
-      const char* name;
-      VDimensionCSS offset;
-      const char* aligned;  // the word for a picture aligned on the page without an offset
-    } positions[] = {
-        {"wp:positionH", image->GetAnchorHOffset(), PageAlignment(*image, image->GetAnchorHAlign(), true)},
-        {"wp:positionV", image->GetAnchorVOffset(), PageAlignment(*image, image->GetAnchorVAlign(), false)},
-    };
-    for (const auto& position : positions) {
-      writer.OpenElement(position.name);
-      writer.AddAttribute("relativeFrom", "page");
-      writer.CloseStartTag();
-      if (position.aligned && TWIPS(position.offset) == 0)
-        writer.WriteTextElement("wp:align", position.aligned);
-      else
-        writer.WriteTextElement("wp:posOffset", VString::FromLong(TWIPS(position.offset) * kEMUPerTwip));
-      writer.CloseElement(position.name);
-    }
+    WriteAnchorPosition(writer, *image, extent);
   }
-  VImageInfo info;
-  CollectImage(image, image->GetSource(), partRels, relCounter, info, pictureBullet, true);
-  bool placeholder = false;
-  if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
-    auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
-    CollectImage(transparent.Get(), transparent->GetSource(), partRels, relCounter, info, false, true);
-    placeholder = true;
-  }
-  const DrawingExtent extent = ComputeDrawingExtent(*image, placeholder ? nullptr : info.fPicture,
-                                                    placeholder ? nullptr : info.fVectorData.Get(), pictureBullet);
   WriteXY(writer, "wp:extent", "cx", "cy", extent.cx, extent.cy);
   const Outline outline = OutlineOf(*image);
   if (image->IsOverriden(kDOC_PROP_MARGIN) || outline.width > 0) {

@@ -6,6 +6,8 @@
 #include "docx/PackageParts.h"
 #include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
+#include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
 
@@ -21,7 +23,6 @@ bool HasBorderSide(const VDocNode& node, eCSSSide side) {
 
 constexpr sLONG kAutoFitBoxHeightTWIPS = 240;
 constexpr sLONG8 kTextBoxRelativeHeight = 1000000;
-constexpr sLONG kLandscape = 1;
 constexpr const char* kVMLBoxStyleTail =
     ";width:400pt;height:12pt;z-index:0;visibility:visible;mso-wrap-style:square;mso-width-percent:1000;"
     "mso-height-percent:0;mso-wrap-distance-left:0;mso-wrap-distance-top:0;mso-wrap-distance-right:0;"
@@ -39,6 +40,20 @@ Outline OutlineOf(const VDocNode& node) {
   for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
     if (HasBorderSide(node, side)) return {node.GetBorderStyle()[side], TWIPS(node.GetBorderWidth()[side])};
   return {};
+}
+
+// The room our pages leave between the paper's edge and a header's (or footer's) box: the box
+// lies against the body, inside the page's top (or bottom) margin, and reaches the paper's
+// edge at most. Word measures from the paper's edge instead, so that room is written.
+sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header) {
+  const PrintedPage page = GetPrintedPage(sectionStyle);
+  const sRectDimensionCSS pageMargin = sectionStyle.GetPageMargin();
+  VBlockLayoutOptions options;
+  options.width = ICSSUtil::TWIPSToPoint(page.width - TWIPS(pageMargin.left) - TWIPS(pageMargin.right));
+  VDocContainerLayout layout(container);
+  layout.Layout(options);
+  const sLONG height = ICSSUtil::PointToTWIPS(layout.GetHeight());
+  return std::max<sLONG>(0, TWIPS(header ? pageMargin.top : pageMargin.bottom) - height);
 }
 
 }  // namespace
@@ -123,12 +138,9 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
   VDocNode* container = FindHeaderFooter(which, sectionIndex, pageKind, true);
   bool textBox = false;
   if (container) {
-    *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
-    if (!header && fComputedData) {
-      auto found = fComputedData->fFooterDistances.find(sWordExportComputedData::Key(sectionIndex, pageKind));
-      if (found != fComputedData->fFooterDistances.end()) *outDistance += found->second;
-    }
     textBox = NeedsTextBoxForm(*sectionStyle, *container);
+    *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
+    if (!textBox) *outDistance += GapToPaperEdge(*container, *sectionStyle, header);
   }
   const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
   auto referenceType = [&](bool evenRound) -> const char* {
@@ -234,8 +246,8 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
                                sLONG* relCounter, void* hostContext, bool header) {
   if (!container) return;
   const Outline outline = OutlineOf(*container);
-  sLONG pageWidth = TWIPS(sectionStyle->GetPageWidth()), pageHeight = TWIPS(sectionStyle->GetPageHeight());
-  if (sectionStyle->GetPageOrientation() == kLandscape) std::swap(pageWidth, pageHeight);
+  const PrintedPage page = GetPrintedPage(*sectionStyle);
+  const sLONG pageWidth = page.width, pageHeight = page.height;
   const sRectDimensionCSS margin = container->GetMargin();
   const sRectDimensionCSS padding = container->GetPadding();
   const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
@@ -243,7 +255,9 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   const sLONG right = std::max<sLONG>(0, TWIPS(margin.right));
   // Lengths reach the largest twips there are: their sums are taken in 64 bits.
   sLONG8 base = 0;
-  if (!header) {
+  if (header) {
+    base = GapToPaperEdge(*container, *sectionStyle, true);
+  } else {
     base = sLONG8{pageHeight} - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
     if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
       base += TWIPS(sectionStyle->GetBorderWidth().bottom);
@@ -367,7 +381,7 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   writer.CloseStartTag();
   writer.OpenElement("v:rect");
   writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  const VString vmlTop = VDimensionCSS((header ? 0 : base) + TWIPS(margin.top)).ToStringCSS();
+  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(base) + TWIPS(margin.top)).ToStringCSS();
   writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
   writer.AddAttribute("stroked", "f");
   writer.CloseStartTag();

@@ -186,6 +186,7 @@ void stWriteDocx::Reset() {
   fMediaExtensions.clear();
   fNextImageKey = 1;
   fNextDrawingID = 1;
+  fDrawingSection = 1;
   fNextHeaderNumber = 1;
   fNextFooterNumber = 1;
   fHeaderFooterPartIDs.clear();
@@ -330,6 +331,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   fSectionStyle = RetainSectionClassStyle(0, kPAGE_SECTION_ALL);
   fExpressionCache = cache ? VRefPtr<VDocCacheOstrelExp>(cache) : MakeRef<VDocCacheOstrelExp>(hostContext);
   fNextDrawingID = 1;
+  fDrawingSection = 1;
   fNextImageKey = 1;
   fAfterSectionBreak = false;
   fHeaderFooterPartIDs.clear();

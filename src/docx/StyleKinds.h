@@ -1,6 +1,8 @@
 // The kinds of node whose styles the export writes, and helpers the style files share.
 #pragma once
 
+#include <utility>
+
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocNode.h"
@@ -57,6 +59,22 @@ inline bool HasVisibleBorder(const VDocNode& node) {
   for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
     if (IsVisibleBorder(styles[side], widths[side])) return true;
   return false;
+}
+
+inline constexpr sLONG kOrientationLandscape = 1;  // a section's page orientation
+
+// The page of a section as it is printed, in twips: a landscape section turns a portrait
+// page, and a page whose sizes are set for landscape stands as it is.
+struct PrintedPage {
+  sLONG width = 0;
+  sLONG height = 0;
+  bool landscape = false;
+};
+inline PrintedPage GetPrintedPage(const VDocNode& sectionStyle) {
+  PrintedPage page{sectionStyle.GetPageWidth().GetNumberTWIPS(), sectionStyle.GetPageHeight().GetNumberTWIPS(),
+                   sectionStyle.GetPageOrientation() == kOrientationLandscape};
+  if (page.landscape && page.width < page.height) std::swap(page.width, page.height);
+  return page;
 }
 
 // Whether the node's own value of the property is to be written over the base's (or the

@@ -268,6 +268,8 @@ class stWriteDocx {
   bool WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                     const VString* link, sLONG relativeHeight, bool pictureBullet);
   static void WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken);
+  struct DrawingExtent;
+  void WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image, const DrawingExtent& extent);
   void WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, sLONG8 cy, stXMLWriter& partRels,
                     sLONG* relCounter);
   void WriteOutline(stXMLWriter& writer, const VDocNode& node);
@@ -405,6 +407,7 @@ class stWriteDocx {
   std::unordered_map<VString, sLONG> fImageKeys;
   sLONG fNextDrawingID = 1;
   bool fAfterSectionBreak = false;
+  sLONG fDrawingSection = 1;  // the section whose pages the pictures being written lie on
 
   // Headers and footers
   // Pictures anchored to the pages of the section being written, which the next header part

@@ -158,6 +158,8 @@ TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
   moved->SetAnchorLayout(kAnchorLayoutBehindText);
   moved->SetAnchorHAlign(kStyleJustRight);
   moved->SetAnchorHOffset(VDimensionCSS(1440));
+  moved->SetWidth(VDimensionCSS(1440));
+  moved->SetHeight(VDimensionCSS(1440));
   document->RegisterFixedNode(moved.Get());
   testing::Package package = testing::Export(*document);
   std::string headers;
@@ -168,7 +170,55 @@ TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
       << headers;
   EXPECT_NE(headers.find("<wp:positionV relativeFrom=\"page\"><wp:align>bottom</wp:align></wp:positionV>"),
             std::string::npos);
-  EXPECT_NE(headers.find("<wp:posOffset>914400</wp:posOffset>"), std::string::npos);
+  // An inch from the right edge of an A4 page (11906 twips): Word aligns only without an
+  // offset, so the distance from the left is written.
+  constexpr sLONG8 kFromLeft = (11906 - 1440 - 1440) * 635;
+  EXPECT_NE(headers.find("<wp:posOffset>" + std::to_string(kFromLeft) + "</wp:posOffset>"), std::string::npos)
+      << headers;
+}
+
+// Our pages set a header's box against the body, inside the top margin, and a footer's below
+// it: Word measures both from the paper's edge, so that room is what each section writes.
+TEST(DocxSections, HeadersAndFootersLieWhereOurPagesShowThem) {
+  auto distances = [](const std::string& body) {
+    std::vector<std::pair<int, int>> found;
+    for (size_t at = body.find("<w:pgMar "); at != std::string::npos; at = body.find("<w:pgMar ", at + 1)) {
+      const std::string margins = body.substr(at, body.find("/>", at) - at);
+      auto value = [&margins](const std::string& name) {
+        return std::stoi(margins.substr(margins.find(name + "=\"") + name.size() + 2));
+      };
+      found.emplace_back(value("w:header"), value("w:footer"));
+    }
+    return found;
+  };
+  VRefPtr<VDocText> document = DocumentOf({"first section", "second section"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, Container("Every header").Get());
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, Container("Every footer").Get());
+  const auto oneLine = distances(Export(*document)["word/document.xml"]);
+  ASSERT_EQ(oneLine.size(), 2u);
+  // One line under a 2.5 cm margin (1417 twips): the box's height less than the margin away.
+  EXPECT_GT(oneLine[0].first, 1000);
+  EXPECT_LT(oneLine[0].first, 1417);
+  EXPECT_EQ(oneLine[0].first, oneLine[0].second);
+  EXPECT_EQ(oneLine[1], oneLine[0]) << "every section shows the same header and footer";
+
+  auto tall = MakeRef<VDocDIV>();
+  for (int line = 0; line < 12; ++line) tall->AddChild(MakeRef<VDocParagraph>(VString("a line\r")).Get());
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, tall.Get());
+  EXPECT_EQ(distances(Export(*document)["word/document.xml"])[0].first, 0) << "a header taller than its margin";
+}
+
+// A landscape section whose page sizes are already set for landscape keeps them.
+TEST(DocxSections, ALandscapePageIsNotTurnedTwice) {
+  VRefPtr<VDocText> document = DocumentOf({"wide"});
+  VRefPtr<VDocClassStyle> section =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section0", true);
+  section->SetPageOrientation(1);
+  section->SetPageWidth(VDimensionCSS(16838));
+  section->SetPageHeight(VDimensionCSS(11906));
+  EXPECT_NE(Export(*document)["word/document.xml"].find("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"),
+            std::string::npos);
 }
 
 }  // namespace
