@@ -83,6 +83,21 @@ bool stWriteDocx::HasPageBackground() const {
   return color != 0 && color != kNoPageBackground && (color >> kAlphaShift) != 0;
 }
 
+bool stWriteDocx::LeftPagesMirrorMargins() const {
+  sLONG sections = 1;
+  for (sLONG i = 0; i + 1 < fDocument->GetChildCount(); ++i)
+    if (fDocument->GetChild(i)->GetSectionBreakAfter()) ++sections;
+  VDocClassStyleManager* manager = fDocument->GetClassStyleManager();
+  for (sLONG section = 1; section <= sections; ++section) {
+    if (!manager->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_LEFT, section)))
+      continue;
+    const sRectDimensionCSS left = RetainSectionClassStyle(section, kPAGE_SECTION_LEFT)->GetPageMargin();
+    const sRectDimensionCSS right = RetainSectionClassStyle(section, kPAGE_SECTION_RIGHT)->GetPageMargin();
+    if (left.left == right.right && left.right == right.left && !(left.left == left.right)) return true;
+  }
+  return false;
+}
+
 const VDocImageList* stWriteDocx::FindAnchoredImages(sLONG position) const {
   if (!fComputedData) return nullptr;
   auto found = fComputedData->fAnchoredImagesByParagraph.find(position);
@@ -342,7 +357,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
     for (const auto& [key, container] : document->GetHeadersFooters(which))
       if (key.second == kPAGE_SECTION_LEFT || key.second == kPAGE_SECTION_RIGHT) fEvenAndOddHeaders = true;
-  fMirrorMargins = computedData && computedData->fMirrorMargins;
+  fMirrorMargins = computedData ? computedData->fMirrorMargins : LeftPagesMirrorMargins();
   if (computedData) fEvenAndOddHeaders = fEvenAndOddHeaders || computedData->fEvenAndOddHeaders;
   ReadBookmarks();
 

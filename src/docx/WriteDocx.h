@@ -340,6 +340,9 @@ class stWriteDocx {
   std::vector<sLONG> fSectionStartPositions;
   const VDocImageList* FindAnchoredImages(sLONG position) const;
   bool HasPageBackground() const;
+  // Whether the left pages of a section mirror the margins of its right pages, as the
+  // document's page sections set them.
+  bool LeftPagesMirrorMargins() const;
   // The first section's page colour: the layout's when it laid the document out, else what
   // the document and its sections set.
   uLONG PageBackgroundColor() const;

@@ -221,5 +221,22 @@ TEST(DocxSections, ALandscapePageIsNotTurnedTwice) {
             std::string::npos);
 }
 
+// Left pages whose margins mirror the right pages' are mirrored in Word, whether the document
+// was laid out for the export or not.
+TEST(DocxSections, MirroredLeftPagesAreMirroredMargins) {
+  VRefPtr<VDocText> document = DocumentOf({"a page"});
+  VDocClassStyleManager* styles = document->GetClassStyleManager();
+  styles->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section0", true)
+      ->SetPageMargin({VDimensionCSS(2000), VDimensionCSS(1000), VDimensionCSS(1000), VDimensionCSS(1000)});
+  styles->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section1-left", true)
+      ->SetPageMargin({VDimensionCSS(1000), VDimensionCSS(1000), VDimensionCSS(2000), VDimensionCSS(1000)});
+  stWriteDocx record;
+  VMemoryBuffer memory;
+  const sWordExportComputedData notLaidOut;
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, &notLaidOut, 6, 0, nullptr, nullptr));
+  for (const testing::Package& package : {testing::ReadPackage(memory), Export(*document)})
+    EXPECT_NE(package["word/settings.xml"].find("<w:mirrorMargins/>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nubo
