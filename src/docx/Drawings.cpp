@@ -16,7 +16,6 @@ namespace {
 
 constexpr sLONG kRoundedCornerTWIPS = 20;
 constexpr sLONG8 kMiterLimit = 800000;
-constexpr sLONG8 kPercentScale = 100000;
 constexpr sLONG8 kVerticalGradientAngle = 5400000 / 2;
 // The anchor origins of pictures placed against a header or a footer.
 constexpr sLONG kAnchorOriginHeader = 0;
@@ -41,7 +40,7 @@ Outline OutlineOf(const VDocNode& node) {
 }
 
 sLONG8 Percent(sLONG8 part, sLONG8 whole) {
-  return whole > 0 ? static_cast<sLONG8>(std::floor(double(part) * kPercentScale / double(whole) + 0.5)) : 0;
+  return whole > 0 ? static_cast<sLONG8>(std::floor(double(part) * kDrawingWhole / double(whole) + 0.5)) : 0;
 }
 
 void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, sLONG8 bottom, sLONG8 cx, sLONG8 cy) {
@@ -67,14 +66,47 @@ void WriteXY(stXMLWriter& writer, const char* name, const char* x, const char* y
 
 }  // namespace
 
+void stWriteDocx::OpenGraphic(stXMLWriter& writer, const char* uri) {
+  writer.OpenElement("a:graphic");
+  writer.AddAttribute("xmlns:a", kNamespaceA);
+  writer.CloseStartTag();
+  writer.OpenElement("a:graphicData");
+  writer.AddAttribute("uri", uri);
+  writer.CloseStartTag();
+}
+
+void stWriteDocx::CloseGraphic(stXMLWriter& writer) {
+  writer.CloseElement("a:graphicData");
+  writer.CloseElement("a:graphic");
+}
+
+void stWriteDocx::WriteShapeTransform(stXMLWriter& writer, sLONG8 cx, sLONG8 cy) {
+  writer.OpenElement("a:xfrm");
+  writer.CloseStartTag();
+  WriteXY(writer, "a:off", "x", "y", 0, 0);
+  WriteXY(writer, "a:ext", "cx", "cy", cx, cy);
+  writer.CloseElement("a:xfrm");
+}
+
+void stWriteDocx::OpenBlipFill(stXMLWriter& writer, const char* element, const VString& relationshipID) {
+  constexpr const char* kPictureDPI = "96";
+  writer.OpenElement(element);
+  writer.AddAttribute("dpi", kPictureDPI);
+  writer.CloseStartTag();
+  writer.OpenElement("a:blip");
+  writer.AddAttribute("r:embed", relationshipID);
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("a:srcRect");
+}
+
 void stWriteDocx::WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken) {
   writer.OpenElement("a:srgbClr");
   writer.AddAttribute("val", ColorToHex(color, darken));
-  const uLONG alpha = color >> 24;
-  if (alpha < 0xFF) {
+  const uLONG alpha = color >> kAlphaShift;
+  if (alpha < kOpaqueAlpha) {
     writer.CloseStartTag();
     writer.OpenElement("a:alpha");
-    writer.AddIntAttribute("val", static_cast<sLONG8>(std::floor(alpha * double(kPercentScale) / 255 + 0.5)));
+    writer.AddIntAttribute("val", static_cast<sLONG8>(std::floor(alpha * double(kDrawingWhole) / kOpaqueAlpha + 0.5)));
     writer.CloseEmptyElement();
     writer.CloseElement("a:srgbClr");
   } else {
@@ -91,13 +123,7 @@ void stWriteDocx::WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, s
     if (info.fPicture && !info.fRelationshipID.IsEmpty()) {
       const BlipFill fill = ComputeBlipFill(node, info.fPicture, info.fVectorData.Get(),
                                             static_cast<sLONG>(cx / kEMUPerTwip), static_cast<sLONG>(cy / kEMUPerTwip));
-      writer.OpenElement("a:blipFill");
-      writer.AddAttribute("dpi", "96");
-      writer.CloseStartTag();
-      writer.OpenElement("a:blip");
-      writer.AddAttribute("r:embed", info.fRelationshipID);
-      writer.CloseEmptyElement();
-      writer.WriteEmptyElement("a:srcRect");
+      OpenBlipFill(writer, "a:blipFill", info.fRelationshipID);
       if (fill.tile) {
         writer.OpenElement("a:tile");
         writer.AddIntAttribute("tx", fill.offsetX);
@@ -149,7 +175,7 @@ void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
     writer.CloseStartTag();
     writer.OpenElement("a:gsLst");
     writer.CloseStartTag();
-    const sLONG8 stops[] = {0, kPercentScale / 2, kPercentScale / 2, kPercentScale};
+    const sLONG8 stops[] = {0, kDrawingWhole / 2, kDrawingWhole / 2, kDrawingWhole};
     for (int i = 0; i < 4; ++i) {
       writer.OpenElement("a:gs");
       writer.AddIntAttribute("pos", stops[i]);
@@ -283,12 +309,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     writer.CloseElement(name);
   };
   properties("wp:docPr", true);
-  writer.OpenElement("a:graphic");
-  writer.AddAttribute("xmlns:a", kNamespaceA);
-  writer.CloseStartTag();
-  writer.OpenElement("a:graphicData");
-  writer.AddAttribute("uri", kNamespacePic);
-  writer.CloseStartTag();
+  OpenGraphic(writer, kNamespacePic);
   writer.OpenElement("pic:pic");
   writer.AddAttribute("xmlns:pic", kNamespacePic);
   writer.CloseStartTag();
@@ -297,13 +318,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   properties("pic:cNvPr", false);
   writer.WriteEmptyElement("pic:cNvPicPr");
   writer.CloseElement("pic:nvPicPr");
-  writer.OpenElement("pic:blipFill");
-  writer.AddAttribute("dpi", "96");
-  writer.CloseStartTag();
-  writer.OpenElement("a:blip");
-  writer.AddAttribute("r:embed", info.fRelationshipID);
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("a:srcRect");
+  OpenBlipFill(writer, "pic:blipFill", info.fRelationshipID);
   writer.OpenElement("a:stretch");
   writer.CloseStartTag();
   WriteFillRect(writer, extent.left, extent.top, extent.right, extent.bottom, extent.cx, extent.cy);
@@ -311,11 +326,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.CloseElement("pic:blipFill");
   writer.OpenElement("pic:spPr");
   writer.CloseStartTag();
-  writer.OpenElement("a:xfrm");
-  writer.CloseStartTag();
-  WriteXY(writer, "a:off", "x", "y", 0, 0);
-  WriteXY(writer, "a:ext", "cx", "cy", extent.cx, extent.cy);
-  writer.CloseElement("a:xfrm");
+  WriteShapeTransform(writer, extent.cx, extent.cy);
   const sLONG radius = TWIPS(image->GetBorderRadius());
   const bool rounded = outline.style > kBorderStyleHidden && radius >= kRoundedCornerTWIPS;
   writer.OpenElement("a:prstGeom");
@@ -329,7 +340,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     writer.OpenElement("a:gd");
     writer.AddAttribute("name", "adj");
     writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
-                                                      double(radius) * kPercentScale / double(side) + 0.5))));
+                                                      double(radius) * kDrawingWhole / double(side) + 0.5))));
     writer.CloseEmptyElement();
     writer.CloseElement("a:avLst");
   } else {
@@ -340,8 +351,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   WriteOutline(writer, *image);
   writer.CloseElement("pic:spPr");
   writer.CloseElement("pic:pic");
-  writer.CloseElement("a:graphicData");
-  writer.CloseElement("a:graphic");
+  CloseGraphic(writer);
   writer.CloseElement(frame);
   writer.CloseElement("w:drawing");
   return true;

@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
 // A page colour of white, or none at all, writes no page background.
 constexpr uLONG kNoPageBackground = 0xFFFFFFFF;
-constexpr uLONG kAlphaShift = 24;
 // The version written as the application's: that of deterministic exports, and ours.
 constexpr sLONG kDeterministicVersionMajor = 0x17;
 constexpr sLONG kDeterministicVersionMinor = 6;

@@ -55,6 +55,12 @@ constexpr sLONG kPageKindKeyFactor = 0x10000;
 
 // Lengths of DrawingML: English metric units.
 constexpr sLONG8 kEMUPerTwip = 635;
+// Fractions of DrawingML (scales, insets, alpha): thousandths of a percent of the whole.
+constexpr sLONG8 kDrawingWhole = 100000;
+
+// Colours are 0xAARRGGBB: the alpha byte above the three channels.
+constexpr uLONG kAlphaShift = 24;
+constexpr uLONG kOpaqueAlpha = 0xFF;
 
 // A bookmark start or end due in the paragraph being written: its position, relative to the
 // paragraph's start, and the bookmark's id.
@@ -268,6 +274,13 @@ class stWriteDocx {
   bool WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                     const VString* link, sLONG relativeHeight, bool pictureBullet);
   static void WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken);
+  // a:graphic holding the a:graphicData of the kind `uri`, and their end tags.
+  static void OpenGraphic(stXMLWriter& writer, const char* uri);
+  static void CloseGraphic(stXMLWriter& writer);
+  // The a:xfrm of a shape at its drawing's origin, cx by cy EMU.
+  static void WriteShapeTransform(stXMLWriter& writer, sLONG8 cx, sLONG8 cy);
+  // Opens `element` (pic:blipFill or a:blipFill) with the embedded picture and no cropping.
+  static void OpenBlipFill(stXMLWriter& writer, const char* element, const VString& relationshipID);
   struct DrawingExtent;
   void WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image, const DrawingExtent& extent);
   void WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, sLONG8 cy, stXMLWriter& partRels,
