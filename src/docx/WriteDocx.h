@@ -6,7 +6,7 @@
 //
 // The operations are spread over the files of this folder by topic: Package (entry points,
 // package parts), Content (the body), RunText, Bookmarks, Tables, Sections, HeaderFooter,
-// StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders, FontNames, Numbering,
+// Runs, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders, FontNames, Numbering,
 // Media, Drawings and DrawingGeometry.
 #pragma once
 
