@@ -5,9 +5,9 @@
 // such packages.
 //
 // The operations are spread over the files of this folder by topic: Package (entry points,
-// package parts), Content (the body), RunText, Bookmarks, Tables, Sections, HeaderFooter,
-// Runs, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders, FontNames, Numbering,
-// Media, Drawings and DrawingGeometry.
+// package parts), Content (the body's blocks), Runs (their runs), RunText, Bookmarks, Tables,
+// Sections, HeaderFooter, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders,
+// FontNames, Numbering, Media, Drawings and DrawingGeometry.
 #pragma once
 
 #include <map>
@@ -135,7 +135,7 @@ class stWriteDocx {
   // Line breaks of a property text become spaces.
   static void NormalizePropertyText(VString& ioText);
 
-  // ---- Body (Content.cpp, RunText.cpp, Sections.cpp) ----
+  // ---- Body (Content.cpp, Runs.cpp, RunText.cpp, Sections.cpp) ----
   void WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWriter& partRels, sLONG* relCounter,
                     void* hostContext);
   void WriteRunText(stXMLWriter& writer, const VString& text, const VString& runProperties, BookmarkMarks& starts,
