@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "DocxTestSupport.h"
 #include "toolbox/document/DocEnums.h"
@@ -44,7 +47,10 @@ print('sections', len(d.sections), d.sections[0].page_width.twips, d.sections[0]
 bool HasReader() { return std::system((std::string(kPython) + " -c 'import docx' > /dev/null 2>&1").c_str()) == 0; }
 
 std::string RunReader(const std::string& bytes, const char* script = kReaderScript) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "docx-reader-test";
+  // A folder of each test's own: tests run side by side.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("docx-reader-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "read.py") << script;
   std::ofstream(folder / "out.docx", std::ios::binary) << bytes;
