@@ -260,6 +260,16 @@ void stWriteDocx::WriteParagraph(stXMLWriter& writer, VDocParagraph& paragraph, 
                                    table->GetTextStart() == start;
       if (!tableWritesThem) WriteAnchoredPictureRun(writer, *images, *context.partRels, context.relCounter);
     }
+    if (fComputedData) {
+      auto boxes = fComputedData->fAnchoredBoxesByParagraph.find(start);
+      if (boxes != fComputedData->fAnchoredBoxesByParagraph.end() && !boxes->second.empty()) {
+        writer.OpenElement("w:r");
+        writer.CloseStartTag();
+        for (const sWordExportBox& box : boxes->second)
+          WriteFloatingBox(writer, box, *context.partRels, context.relCounter);
+        writer.CloseElement("w:r");
+      }
+    }
   }
 
   // Bookmarks at the start

@@ -154,6 +154,113 @@ void stWriteDocx::WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, s
   }
 }
 
+void stWriteDocx::WritePresetGeometry(stXMLWriter& writer, const VDocNode& node, sLONG8 cx, sLONG8 cy) {
+  const sLONG radius = TWIPS(node.GetBorderRadius());
+  const bool rounded = OutlineOf(node).style > kBorderStyleHidden && radius >= kRoundedCornerTWIPS;
+  writer.OpenElement("a:prstGeom");
+  writer.AddAttribute("prst", rounded ? "roundRect" : "rect");
+  writer.CloseStartTag();
+  if (rounded) {
+    writer.OpenElement("a:avLst");
+    writer.CloseStartTag();
+    sLONG8 side = std::min(cx / kEMUPerTwip, cy / kEMUPerTwip);
+    if (side <= 0) side = 1;
+    writer.OpenElement("a:gd");
+    writer.AddAttribute("name", "adj");
+    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
+                                                      double(radius) * kDrawingWhole / double(side) + 0.5))));
+    writer.CloseEmptyElement();
+    writer.CloseElement("a:avLst");
+  } else {
+    writer.WriteEmptyElement("a:avLst");
+  }
+  writer.CloseElement("a:prstGeom");
+}
+
+void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& box, stXMLWriter& partRels,
+                                   sLONG* relCounter) {
+  // The shape's edge runs through the middle of the box's border, as Word draws an outline;
+  // the text keeps its place inside the border and the padding.
+  VDocNode& node = const_cast<VDocNode&>(*box.node);
+  const sLONG border = OutlineOf(node).width;
+  const sRectDimensionCSS margin = node.GetMargin();
+  const sRectDimensionCSS padding = node.GetPadding();
+  const sLONG8 left = sLONG8{box.left} + TWIPS(margin.left) + border / 2;
+  const sLONG8 top = sLONG8{box.top} + TWIPS(margin.top) + border / 2;
+  const sLONG8 cx =
+      std::max<sLONG8>(1, sLONG8{box.width} - TWIPS(margin.left) - TWIPS(margin.right) - border) * kEMUPerTwip;
+  const sLONG8 cy =
+      std::max<sLONG8>(1, sLONG8{box.height} - TWIPS(margin.top) - TWIPS(margin.bottom) - border) * kEMUPerTwip;
+  constexpr sLONG8 kBoxRelativeHeight = 1000;
+
+  writer.OpenElement("mc:AlternateContent");
+  writer.AddAttribute("xmlns:mc", kNamespaceMC);
+  writer.CloseStartTag();
+  writer.OpenElement("mc:Choice");
+  writer.AddAttribute("xmlns:wps", kNamespaceWPS);
+  writer.AddAttribute("Requires", "wps");
+  writer.CloseStartTag();
+  writer.OpenElement("w:drawing");
+  writer.CloseStartTag();
+  writer.OpenElement("wp:anchor");
+  writer.AddAttribute("simplePos", "0");
+  writer.AddIntAttribute("relativeHeight", kBoxRelativeHeight);
+  writer.AddAttribute("behindDoc", node.GetAnchorLayout() == kAnchorLayoutBehindText ? "1" : "0");
+  writer.AddAttribute("locked", "0");
+  writer.AddAttribute("layoutInCell", "0");
+  writer.AddAttribute("allowOverlap", "1");
+  writer.CloseStartTag();
+  WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
+  for (const auto& [name, offset] : {std::pair{"wp:positionH", left}, std::pair{"wp:positionV", top}}) {
+    writer.OpenElement(name);
+    writer.AddAttribute("relativeFrom", "page");
+    writer.CloseStartTag();
+    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset * kEMUPerTwip));
+    writer.CloseElement(name);
+  }
+  WriteXY(writer, "wp:extent", "cx", "cy", cx, cy);
+  writer.WriteEmptyElement("wp:wrapNone");
+  writer.OpenElement("wp:docPr");
+  const sLONG id = fNextDrawingID++;
+  writer.AddIntAttribute("id", id);
+  writer.AddAttribute("name", VString("Text Box ") + VString::FromLong(id));
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
+  OpenGraphic(writer, kNamespaceWPS);
+  writer.OpenElement("wps:wsp");
+  writer.CloseStartTag();
+  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
+  writer.OpenElement("wps:spPr");
+  writer.CloseStartTag();
+  WriteShapeTransform(writer, cx, cy);
+  WritePresetGeometry(writer, node, cx, cy);
+  WriteBoxFill(writer, node, cx, cy, partRels, relCounter);
+  WriteOutline(writer, node);
+  writer.CloseElement("wps:spPr");
+  writer.OpenElement("wps:txbx");
+  writer.CloseStartTag();
+  writer.OpenElement("w:txbxContent");
+  writer.CloseStartTag();
+  WriteContent(writer, &node, partRels, relCounter, fHostContext);
+  writer.CloseElement("w:txbxContent");
+  writer.CloseElement("wps:txbx");
+  writer.OpenElement("wps:bodyPr");
+  writer.AddAttribute("wrap", "square");
+  writer.AddIntAttribute("lIns", (TWIPS(padding.left) + border / 2) * kEMUPerTwip);
+  writer.AddIntAttribute("tIns", (TWIPS(padding.top) + border / 2) * kEMUPerTwip);
+  writer.AddIntAttribute("rIns", (TWIPS(padding.right) + border / 2) * kEMUPerTwip);
+  writer.AddIntAttribute("bIns", (TWIPS(padding.bottom) + border / 2) * kEMUPerTwip);
+  writer.CloseStartTag();
+  writer.WriteEmptyElement("a:noAutofit");
+  writer.CloseElement("wps:bodyPr");
+  writer.CloseElement("wps:wsp");
+  CloseGraphic(writer);
+  writer.CloseElement("wp:anchor");
+  writer.CloseElement("w:drawing");
+  writer.CloseElement("mc:Choice");
+  writer.CloseElement("mc:AlternateContent");
+}
+
 void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
   const Outline outline = OutlineOf(node);
   if (outline.style <= kBorderStyleHidden) return;
@@ -327,26 +434,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.OpenElement("pic:spPr");
   writer.CloseStartTag();
   WriteShapeTransform(writer, extent.cx, extent.cy);
-  const sLONG radius = TWIPS(image->GetBorderRadius());
-  const bool rounded = outline.style > kBorderStyleHidden && radius >= kRoundedCornerTWIPS;
-  writer.OpenElement("a:prstGeom");
-  writer.AddAttribute("prst", rounded ? "roundRect" : "rect");
-  writer.CloseStartTag();
-  if (rounded) {
-    writer.OpenElement("a:avLst");
-    writer.CloseStartTag();
-    sLONG8 side = std::min(extent.cx / kEMUPerTwip, extent.cy / kEMUPerTwip);
-    if (side <= 0) side = 1;
-    writer.OpenElement("a:gd");
-    writer.AddAttribute("name", "adj");
-    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
-                                                      double(radius) * kDrawingWhole / double(side) + 0.5))));
-    writer.CloseEmptyElement();
-    writer.CloseElement("a:avLst");
-  } else {
-    writer.WriteEmptyElement("a:avLst");
-  }
-  writer.CloseElement("a:prstGeom");
+  WritePresetGeometry(writer, *image, extent.cx, extent.cy);
   WriteBoxFill(writer, *image, extent.cx, extent.cy, partRels, relCounter);
   WriteOutline(writer, *image);
   writer.CloseElement("pic:spPr");

@@ -14,8 +14,8 @@ constexpr const char* kExportedImageIDPrefix = "_id";
 
 bool HasPicturesOnLaidOutPages(const VDocText& document) {
   for (const VRefPtr<VDocNode>& node : document.GetFixedNodes())
-    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorLayout() != kAnchorLayoutInline &&
-        node->GetAnchorPage() >= 0)
+    if ((node->GetType() == kDOC_NODE_TYPE_IMAGE || node->GetType() == kDOC_NODE_TYPE_DIV) &&
+        node->GetAnchorLayout() != kAnchorLayoutInline && node->GetAnchorPage() >= 0)
       return true;
   return false;
 }
@@ -47,7 +47,7 @@ void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportCompu
     node->SetID(id);
   }
   // Laying a long document out costs far more than exporting it: it is done only for what
-  // the nodes alone cannot place, pictures anchored to one page of the layout.
+  // the nodes alone cannot place, pictures and text boxes anchored to one page of the layout.
   if (outData && HasPicturesOnLaidOutPages(copy)) {
     VDocTextLayout layout(&copy);
     layout.ComputeDataForWordExport(*outData);

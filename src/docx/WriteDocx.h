@@ -274,6 +274,10 @@ class stWriteDocx {
   bool WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                     const VString* link, sLONG relativeHeight, bool pictureBullet);
   static void WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken);
+  // a:prstGeom of a box: rounded corners where its border is drawn round.
+  static void WritePresetGeometry(stXMLWriter& writer, const VDocNode& node, sLONG8 cx, sLONG8 cy);
+  // A text box that floats on the page, as a shape anchored where the page shows it.
+  void WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& box, stXMLWriter& partRels, sLONG* relCounter);
   // a:graphic holding the a:graphicData of the kind `uri`, and their end tags.
   static void OpenGraphic(stXMLWriter& writer, const char* uri);
   static void CloseGraphic(stXMLWriter& writer);
@@ -467,8 +471,8 @@ class stWriteDocx {
 // deterministic output), pictures whose ids are generated renamed "_id" and a number that no
 // node uses. The caller owns the copy.
 // With `outData`, the layout's data for the export goes there when the export needs it (see
-// HasPicturesOnLaidOutPages); it stays empty otherwise, and the export then places sections,
-// headers and pictures from the nodes alone.
+// HasPicturesOnLaidOutPages: pictures or text boxes on one page); it stays empty otherwise, and the export then places
+// sections, headers and pictures from the nodes alone.
 bool HasPicturesOnLaidOutPages(const VDocText& document);
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic,
                                   sWordExportComputedData* outData = nullptr);

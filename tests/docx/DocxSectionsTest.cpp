@@ -238,5 +238,28 @@ TEST(DocxSections, MirroredLeftPagesAreMirroredMargins) {
     EXPECT_NE(package["word/settings.xml"].find("<w:mirrorMargins/>"), std::string::npos);
 }
 
+// A text box that floats on one page is a shape anchored in the paragraph that page begins
+// with, where the page shows it, holding its text.
+TEST(DocxSections, TextBoxesOnAPageAreShapesWhereThePageShowsThem) {
+  VRefPtr<VDocText> document = DocumentOf({"the page's text"});
+  VRefPtr<VDocNode> box = Container("in the box");
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetAnchorPage(0);
+  box->SetAnchorHOffset(VDimensionCSS(1440));
+  box->SetAnchorVOffset(VDimensionCSS(2880));
+  box->SetWidth(VDimensionCSS(2880));
+  document->RegisterFixedNode(box.Get());
+  const std::string body = Export(*document)["word/document.xml"];
+  const std::string shape = testing::ElementStarting(body, "<mc:AlternateContent", "mc:AlternateContent");
+  ASSERT_FALSE(shape.empty()) << body;
+  EXPECT_LT(body.find("<w:p>"), body.find("<mc:AlternateContent"));
+  EXPECT_NE(shape.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset>"), std::string::npos)
+      << shape;
+  EXPECT_NE(shape.find("<wp:positionV relativeFrom=\"page\"><wp:posOffset>1828800</wp:posOffset>"), std::string::npos);
+  EXPECT_NE(shape.find("<wp:extent cx=\"1828800\""), std::string::npos);
+  EXPECT_NE(shape.find("<w:txbxContent><w:p><w:r><w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
+  EXPECT_EQ(shape.find("w:sectPr"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nubo
