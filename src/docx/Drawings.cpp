@@ -203,6 +203,7 @@ void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& bo
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
   writer.OpenElement("wp:anchor");
+  for (const char* distance : {"distT", "distB", "distL", "distR"}) writer.AddAttribute(distance, "0");
   writer.AddAttribute("simplePos", "0");
   writer.AddIntAttribute("relativeHeight", kBoxRelativeHeight);
   writer.AddAttribute("behindDoc", node.GetAnchorLayout() == kAnchorLayoutBehindText ? "1" : "0");
@@ -245,12 +246,18 @@ void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& bo
   writer.CloseElement("w:txbxContent");
   writer.CloseElement("wps:txbx");
   writer.OpenElement("wps:bodyPr");
+  writer.AddAttribute("spcFirstLastPara", "1");
   writer.AddAttribute("wrap", "square");
   writer.AddIntAttribute("lIns", (TWIPS(padding.left) + border / 2) * kEMUPerTwip);
   writer.AddIntAttribute("tIns", (TWIPS(padding.top) + border / 2) * kEMUPerTwip);
   writer.AddIntAttribute("rIns", (TWIPS(padding.right) + border / 2) * kEMUPerTwip);
   writer.AddIntAttribute("bIns", (TWIPS(padding.bottom) + border / 2) * kEMUPerTwip);
   writer.CloseStartTag();
+  writer.OpenElement("a:prstTxWarp");
+  writer.AddAttribute("prst", "textNoShape");
+  writer.CloseStartTag();
+  writer.WriteEmptyElement("a:avLst");
+  writer.CloseElement("a:prstTxWarp");
   writer.WriteEmptyElement("a:noAutofit");
   writer.CloseElement("wps:bodyPr");
   writer.CloseElement("wps:wsp");
@@ -258,6 +265,32 @@ void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& bo
   writer.CloseElement("wp:anchor");
   writer.CloseElement("w:drawing");
   writer.CloseElement("mc:Choice");
+
+  // For readers without shapes: the same box in VML, placed on the page the same way.
+  auto points = [](sLONG8 twips) { return VDimensionCSS(static_cast<sLONG>(twips)).ToStringCSS(); };
+  writer.OpenElement("mc:Fallback");
+  writer.CloseStartTag();
+  writer.OpenElement("w:pict");
+  writer.CloseStartTag();
+  writer.OpenElement("v:rect");
+  writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
+  writer.AddAttribute(
+      "style", VString("position:absolute;margin-left:") + points(left) + VString(";margin-top:") + points(top) +
+                   VString(";width:") + points(cx / kEMUPerTwip) + VString(";height:") + points(cy / kEMUPerTwip) +
+                   VString(";mso-position-horizontal-relative:page;mso-position-vertical-relative:page"));
+  writer.AddAttribute("filled", "f");
+  writer.AddAttribute("stroked", "f");
+  writer.CloseStartTag();
+  writer.OpenElement("v:textbox");
+  writer.CloseStartTag();
+  writer.OpenElement("w:txbxContent");
+  writer.CloseStartTag();
+  WriteContent(writer, &node, partRels, relCounter, fHostContext);
+  writer.CloseElement("w:txbxContent");
+  writer.CloseElement("v:textbox");
+  writer.CloseElement("v:rect");
+  writer.CloseElement("w:pict");
+  writer.CloseElement("mc:Fallback");
   writer.CloseElement("mc:AlternateContent");
 }
 

@@ -13,10 +13,12 @@ constexpr const char* kExportedImageIDPrefix = "_id";
 }  // namespace
 
 bool HasPicturesOnLaidOutPages(const VDocText& document) {
-  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes())
-    if ((node->GetType() == kDOC_NODE_TYPE_IMAGE || node->GetType() == kDOC_NODE_TYPE_DIV) &&
-        node->GetAnchorLayout() != kAnchorLayoutInline && node->GetAnchorPage() >= 0)
-      return true;
+  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes()) {
+    if (node->GetAnchorLayout() == kAnchorLayoutInline) continue;
+    // Text boxes take their height and place from the pages wherever they lie.
+    if (node->GetType() == kDOC_NODE_TYPE_DIV) return true;
+    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorPage() >= 0) return true;
+  }
   return false;
 }
 
@@ -47,7 +49,7 @@ void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportCompu
     node->SetID(id);
   }
   // Laying a long document out costs far more than exporting it: it is done only for what
-  // the nodes alone cannot place, pictures and text boxes anchored to one page of the layout.
+  // the nodes alone cannot place: pictures anchored to one page, and text boxes.
   if (outData && HasPicturesOnLaidOutPages(copy)) {
     VDocTextLayout layout(&copy);
     layout.ComputeDataForWordExport(*outData);

@@ -114,6 +114,19 @@ std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSect
   return images;
 }
 
+std::vector<const sWordExportBox*> stWriteDocx::PageBoxesFor(sLONG sectionIndex, ePageSection pageKind) const {
+  std::vector<const sWordExportBox*> boxes;
+  if (!fComputedData) return boxes;
+  // Those of the section's pages of the kind, and those of all its pages, which these show too.
+  for (ePageSection kind : {pageKind, kPAGE_SECTION_ALL}) {
+    auto found = fComputedData->fPageBoxes.find(sWordExportComputedData::Key(sectionIndex, kind));
+    if (found != fComputedData->fPageBoxes.end())
+      for (const sWordExportBox& box : found->second) boxes.push_back(&box);
+    if (pageKind == kPAGE_SECTION_ALL) break;
+  }
+  return boxes;
+}
+
 bool stWriteDocx::NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const {
   if (!fHeaderFooterAutoFit) return true;
   if (container.GetBackgroundColor() != 0 || !container.GetBackgroundImage().IsEmpty()) return true;
@@ -157,7 +170,9 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
     }
   };
   fPendingHeaderImages = header ? PageImagesFor(sectionIndex, pageKind) : std::vector<VDocImage*>();
-  const bool sectionImages = !fPendingHeaderImages.empty();
+  const std::vector<const sWordExportBox*> boxes =
+      header ? PageBoxesFor(sectionIndex, pageKind) : std::vector<const sWordExportBox*>();
+  const bool sectionImages = !fPendingHeaderImages.empty() || !boxes.empty();
   const sLONG rounds = 1;
   for (sLONG round = 0; round < rounds; ++round) {
     VString relationshipID;
@@ -185,6 +200,15 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
       AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr,
                       &relationshipID);
       OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
+      // Text boxes of the pages, in a paragraph of their own that takes no room.
+      if (!boxes.empty()) {
+        WriteSpacerParagraphStart(part, 0);
+        part.OpenElement("w:r");
+        part.CloseStartTag();
+        for (const sWordExportBox* box : boxes) WriteFloatingBox(part, *box, rels, &partCounter);
+        part.CloseElement("w:r");
+        part.CloseElement("w:p");
+      }
       if (container && textBox) {
         part.OpenElement("w:p");
         part.CloseStartTag();

@@ -69,7 +69,8 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
            FindHeaderFooter(eHeaderFooter::kFooter, sectionIndex, kind, false);
   };
   const bool firstPage =
-      startsSection && (has(kPAGE_SECTION_FIRST) || !PageImagesFor(sectionIndex, kPAGE_SECTION_FIRST).empty());
+      startsSection && (has(kPAGE_SECTION_FIRST) || !PageImagesFor(sectionIndex, kPAGE_SECTION_FIRST).empty() ||
+                        !PageBoxesFor(sectionIndex, kPAGE_SECTION_FIRST).empty());
   const bool leftRight = has(kPAGE_SECTION_LEFT) || has(kPAGE_SECTION_RIGHT);
   auto hasAny = [&](eHeaderFooter which) {
     for (ePageSection kind : {kPAGE_SECTION_ALL, kPAGE_SECTION_FIRST, kPAGE_SECTION_LEFT, kPAGE_SECTION_RIGHT})

@@ -433,6 +433,8 @@ class stWriteDocx {
   // Pictures anchored to the pages of the section being written, which the next header part
   // written for their page kind carries; none are shared with another section.
   std::vector<VDocImage*> PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const;
+  // The text boxes on the section's pages of the kind, which its header carries.
+  std::vector<const sWordExportBox*> PageBoxesFor(sLONG sectionIndex, ePageSection pageKind) const;
   std::vector<VDocImage*> fPendingHeaderImages;
   // The part already written for a header or footer container (null: an empty one).
   std::map<std::pair<eHeaderFooter, const VDocNode*>, VString> fHeaderFooterPartIDs;

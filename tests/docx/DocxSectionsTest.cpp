@@ -259,6 +259,17 @@ TEST(DocxSections, TextBoxesOnAPageAreShapesWhereThePageShowsThem) {
   EXPECT_NE(shape.find("<wp:extent cx=\"1828800\""), std::string::npos);
   EXPECT_NE(shape.find("<w:txbxContent><w:p><w:r><w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
   EXPECT_EQ(shape.find("w:sectPr"), std::string::npos);
+
+  // One on every page goes with the header, in a paragraph of its own.
+  box->SetAnchorPage(-1);
+  testing::Package package = Export(*document);
+  EXPECT_EQ(package["word/document.xml"].find("<wps:txbx>"), std::string::npos);
+  const std::string header = package["word/header1.xml"];
+  EXPECT_NE(header.find("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" w:lineRule=\"exact\"/>"
+                        "</w:pPr><w:r><mc:AlternateContent"),
+            std::string::npos)
+      << header;
+  EXPECT_NE(header.find("<w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
 }
 
 }  // namespace

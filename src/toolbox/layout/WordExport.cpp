@@ -152,12 +152,22 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
       if (placed.node->GetType() == kDOC_NODE_TYPE_IMAGE)
         outData.fImageSizes.try_emplace(placed.node->GetID(), ToTwips(placed.bounds.GetWidth()),
                                         ToTwips(placed.bounds.GetHeight()));
-      // Text boxes of one page, where that page shows them.
-      if (placed.textBox && placed.node->GetAnchorPage() >= 0)
-        outData.fAnchoredBoxesByParagraph[firstBlockOnPage(static_cast<sLONG>(p))].push_back(
-            {placed.node, static_cast<sLONG>(ToTwips(placed.bounds.GetLeft())),
-             static_cast<sLONG>(ToTwips(placed.bounds.GetTop())), static_cast<sLONG>(ToTwips(placed.bounds.GetWidth())),
-             static_cast<sLONG>(ToTwips(placed.bounds.GetHeight()))});
+      // Text boxes of one page go with the block it begins with, those of every page (of a
+      // kind) with the section's pages, where the first such page shows them.
+      if (!placed.textBox) continue;
+      const sWordExportBox box{placed.node, static_cast<sLONG>(ToTwips(placed.bounds.GetLeft())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetTop())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetWidth())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetHeight()))};
+      const sLONG anchorPage = placed.node->GetAnchorPage();
+      if (anchorPage >= 0) {
+        outData.fAnchoredBoxesByParagraph[firstBlockOnPage(static_cast<sLONG>(p))].push_back(box);
+        continue;
+      }
+      auto& boxes = outData.fPageBoxes[sWordExportComputedData::Key(page.section, PageKindOfAnchor(anchorPage))];
+      if (std::none_of(boxes.begin(), boxes.end(),
+                       [&box](const sWordExportBox& known) { return known.node == box.node; }))
+        boxes.push_back(box);
     }
     // Footer distances: from the bottom of the page to the bottom of the footer's box.
     if (page.footer) {

@@ -32,6 +32,9 @@ struct sWordExportComputedData {
   std::map<sLONG, VDocImageList> fAnchoredImagesByParagraph;
   // The same for the text boxes anchored to one page, with where that page shows them.
   std::map<sLONG, std::vector<sWordExportBox>> fAnchoredBoxesByParagraph;
+  // Key(section, page kind) to the text boxes on every page of that kind of the section, with
+  // where those pages show them.
+  std::map<sLONG, std::vector<sWordExportBox>> fPageBoxes;
   // A picture's id to its laid-out width and height, in twips.
   std::unordered_map<VString, std::pair<uLONG, uLONG>> fImageSizes;
   // Where each section of the export begins (0 for the first) to where it ends and the page
