@@ -275,8 +275,10 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   const sRectDimensionCSS margin = container->GetMargin();
   const sRectDimensionCSS padding = container->GetPadding();
   const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
-  const sLONG left = std::max<sLONG>(0, TWIPS(margin.left));
-  const sLONG right = std::max<sLONG>(0, TWIPS(margin.right));
+  // Our pages set headers and footers between the page's side margins, their own margins
+  // inside those.
+  const sLONG left = TWIPS(pageMargin.left) + std::max<sLONG>(0, TWIPS(margin.left));
+  const sLONG right = TWIPS(pageMargin.right) + std::max<sLONG>(0, TWIPS(margin.right));
   // Lengths reach the largest twips there are: their sums are taken in 64 bits.
   sLONG8 base = 0;
   if (header) {

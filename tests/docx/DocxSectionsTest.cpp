@@ -101,6 +101,11 @@ TEST(DocxSections, AHeaderWithABoxOfItsOwnIsATextBox) {
   EXPECT_NE(part.find("<mc:Choice Requires=\"wps\">"), std::string::npos);
   EXPECT_EQ(Count(part, "Boxed"), 2u);  // in the shape and in its fallback
   EXPECT_NE(part.find("<a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr>"), std::string::npos);
+  // Between the page's side margins (2.5 cm, 1417 twips, of 11906), as our pages show it.
+  EXPECT_NE(part.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + std::to_string(1417 * 635)),
+            std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<wp:extent cx=\"" + std::to_string((11906 - 2 * 1417) * 635) + "\""), std::string::npos);
 }
 
 TEST(DocxSections, PicturesAreStoredOnceAndDrawnAtTheirSize) {
