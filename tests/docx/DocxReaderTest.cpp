@@ -123,10 +123,10 @@ print('border spaces', [int(attribute(b, 'space')) for b in find(d.element.body,
 
 TEST(DocxReader, ReadersResolveStylesListsCellsAndBookmarks) {
   if (!HasReader()) GTEST_SKIP() << "python3-docx is not installed";
+  // A control character that XML forbids, between letters.
+  const std::string withControl = std::string("ctl") + '\x01' + "chars";
   VRefPtr<VDocText> document = testing::DocumentOf({"own alignment", "user style p1", "quoted", "1", "2", "between",
-                                                    "1 again", "item", "not an item", "bulleted",
-                                                    "ctl\x01"
-                                                    "chars"});
+                                                    "1 again", "item", "not an item", "bulleted", withControl.c_str()});
   VDocClassStyleManager* styles = document->GetClassStyleManager();
   styles->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, "p1", true)->SetTextAlign(kStyleJustRight);
   styles->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, "Quote", true)->SetTextAlign(kStyleJustCenter);

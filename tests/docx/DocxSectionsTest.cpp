@@ -177,7 +177,7 @@ TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
             std::string::npos);
   // An inch from the right edge of an A4 page (11906 twips): Word aligns only without an
   // offset, so the distance from the left is written.
-  constexpr sLONG8 kFromLeft = (11906 - 1440 - 1440) * 635;
+  constexpr sLONG8 kFromLeft = sLONG8{11906 - 1440 - 1440} * kEMUPerTwip;
   EXPECT_NE(headers.find("<wp:posOffset>" + std::to_string(kFromLeft) + "</wp:posOffset>"), std::string::npos)
       << headers;
 }
