@@ -155,115 +155,114 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
     *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
     if (!textBox) *outDistance += GapToPaperEdge(*container, *sectionStyle, header);
   }
-  const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
-  auto referenceType = [&](bool evenRound) -> const char* {
-    if (evenRound) return "even";
-    switch (pageKind) {
-      case kPAGE_SECTION_FIRST:
-        return "first";
-      case kPAGE_SECTION_LEFT:
-        return firstRight ? "even" : "default";
-      case kPAGE_SECTION_RIGHT:
-        return firstRight ? "default" : "even";
-      default:
-        return "default";
-    }
-  };
   fPendingHeaderImages = header ? PageImagesFor(sectionIndex, pageKind) : std::vector<VDocImage*>();
   const std::vector<const sWordExportBox*> boxes =
       header ? PageBoxesFor(sectionIndex, pageKind) : std::vector<const sWordExportBox*>();
+  // A part with pictures of the section's pages, or with drawings, is the section's own.
   const bool sectionImages = !fPendingHeaderImages.empty() || !boxes.empty();
-  const sLONG rounds = 1;
-  for (sLONG round = 0; round < rounds; ++round) {
-    VString relationshipID;
-    const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
-    auto known = fHeaderFooterPartIDs.find(key);
-    if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
-      relationshipID = known->second;
-    } else {
-      const sLONG drawingsBefore = fNextDrawingID;
-      VString relsText, partText;
-      stXMLWriter rels(&relsText, fPrettyPrint);
-      OpenPart(rels, ePart::kRelationships);
-      sLONG partCounter = 1;
-      LinksByTarget links;
-      ImagesBySource bySource, resized;
-      ImagesByData byData;
-      LinksByTarget* savedLinks = std::exchange(fPartLinks, &links);
-      ImagesBySource* savedBySource = std::exchange(fPartImagesBySource, &bySource);
-      ImagesByData* savedByData = std::exchange(fPartImagesByData, &byData);
-      ImagesBySource* savedResized = std::exchange(fPartResizedImages, &resized);
-      stXMLWriter part(&partText, fPrettyPrint);
-      VString name(header ? "header" : "footer");
-      name.AppendLong(header ? fNextHeaderNumber++ : fNextFooterNumber++);
-      name.AppendCString(".xml");
-      AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr,
-                      &relationshipID);
-      OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
-      // Text boxes of the pages, in a paragraph of their own that takes no room.
-      if (!boxes.empty()) {
-        WriteSpacerParagraphStart(part, 0);
-        part.OpenElement("w:r");
-        part.CloseStartTag();
-        for (const sWordExportBox* box : boxes) WriteFloatingBox(part, *box, rels, &partCounter);
-        part.CloseElement("w:r");
-        part.CloseElement("w:p");
-      }
-      if (container && textBox) {
-        part.OpenElement("w:p");
-        part.CloseStartTag();
-        part.OpenElement("w:r");
-        part.CloseStartTag();
-        part.OpenElement("w:rPr");
-        part.CloseStartTag();
-        part.WriteEmptyElement("w:noProof");
-        part.CloseElement("w:rPr");
-        WritePendingHeaderImages(part, rels, &partCounter);
-        WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
-        part.CloseElement("w:r");
-        part.CloseElement("w:p");
-      } else if (container) {
-        WriteContent(part, container, rels, &partCounter, hostContext);
-      } else {
-        part.OpenElement("w:p");
-        part.CloseStartTag();
-        part.OpenElement("w:r");
-        part.CloseStartTag();
-        {
-          stXMLWriterPrettyPrintDisabled sameLine(&part);
-          part.OpenElement("w:t");
-          part.CloseStartTag();
-          part.CloseElement("w:t");
-        }
-        part.CloseElement("w:r");
-        if (!fPendingHeaderImages.empty())
-          WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
-        part.CloseElement("w:p");
-      }
-      ClosePart(rels, ePart::kRelationships);
-      if (partCounter > 1) AppendPart(VString("word/_rels/") + name + VString(".rels"), relsText);
-      ClosePart(part, header ? ePart::kHeader : ePart::kFooter);
-      AppendPart(VString("word/") + name, partText);
-      AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
-      // A part with drawings is not shared, so that drawing ids stay unique.
-      if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
-      fPartLinks = savedLinks;
-      fPartImagesBySource = savedBySource;
-      fPartImagesByData = savedByData;
-      fPartResizedImages = savedResized;
-    }
-    fPendingHeaderImages.clear();
-    writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
-    writer.AddAttribute("w:type", referenceType(false));
+  const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
+  auto known = fHeaderFooterPartIDs.find(key);
+  VString relationshipID;
+  if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
+    relationshipID = known->second;
+  } else {
+    const sLONG drawingsBefore = fNextDrawingID;
+    relationshipID =
+        WriteHeaderFooterPart(which, sectionStyle, container, textBox, boxes, documentRels, relCounter, hostContext);
+    // A part with drawings is not shared, so that drawing ids stay unique.
+    if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
+  }
+  fPendingHeaderImages.clear();
+
+  const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
+  const char* type = "default";
+  if (pageKind == kPAGE_SECTION_FIRST) type = "first";
+  if (pageKind == kPAGE_SECTION_LEFT && firstRight) type = "even";
+  if (pageKind == kPAGE_SECTION_RIGHT && !firstRight) type = "even";
+  const char* reference = header ? "w:headerReference" : "w:footerReference";
+  for (const char* written : {type, evenPages ? "even" : nullptr}) {
+    if (!written) continue;
+    writer.OpenElement(reference);
+    writer.AddAttribute("w:type", written);
     writer.AddAttribute("r:id", relationshipID);
     writer.CloseEmptyElement();
-    if (evenPages) {
-      writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
-      writer.AddAttribute("w:type", "even");
-      writer.AddAttribute("r:id", relationshipID);
-      writer.CloseEmptyElement();
-    }
   }
+}
+
+VString stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, VDocNode* sectionStyle, VDocNode* container,
+                                           bool textBox, const std::vector<const sWordExportBox*>& boxes,
+                                           stXMLWriter& documentRels, sLONG* relCounter, void* hostContext) {
+  const bool header = which == eHeaderFooter::kHeader;
+  VString relsText, partText;
+  stXMLWriter rels(&relsText, fPrettyPrint);
+  OpenPart(rels, ePart::kRelationships);
+  sLONG partCounter = 1;
+  // The part's own maps of links and pictures, for the time it is written.
+  LinksByTarget links;
+  ImagesBySource bySource, resized;
+  ImagesByData byData;
+  LinksByTarget* savedLinks = std::exchange(fPartLinks, &links);
+  ImagesBySource* savedBySource = std::exchange(fPartImagesBySource, &bySource);
+  ImagesByData* savedByData = std::exchange(fPartImagesByData, &byData);
+  ImagesBySource* savedResized = std::exchange(fPartResizedImages, &resized);
+  stXMLWriter part(&partText, fPrettyPrint);
+  VString name(header ? "header" : "footer");
+  name.AppendLong(header ? fNextHeaderNumber++ : fNextFooterNumber++);
+  name.AppendCString(".xml");
+  VString relationshipID;
+  AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr, &relationshipID);
+  OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
+  // Text boxes of the pages, in a paragraph of their own that takes no room.
+  if (!boxes.empty()) {
+    WriteSpacerParagraphStart(part, 0);
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    for (const sWordExportBox* box : boxes) WriteFloatingBox(part, *box, rels, &partCounter);
+    part.CloseElement("w:r");
+    part.CloseElement("w:p");
+  }
+  if (container && textBox) {
+    part.OpenElement("w:p");
+    part.CloseStartTag();
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    part.OpenElement("w:rPr");
+    part.CloseStartTag();
+    part.WriteEmptyElement("w:noProof");
+    part.CloseElement("w:rPr");
+    WritePendingHeaderImages(part, rels, &partCounter);
+    WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
+    part.CloseElement("w:r");
+    part.CloseElement("w:p");
+  } else if (container) {
+    WriteContent(part, container, rels, &partCounter, hostContext);
+  } else {
+    // An empty part: one paragraph whose run holds an empty text, on one line.
+    part.OpenElement("w:p");
+    part.CloseStartTag();
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    {
+      stXMLWriterPrettyPrintDisabled sameLine(&part);
+      part.OpenElement("w:t");
+      part.CloseStartTag();
+      part.CloseElement("w:t");
+    }
+    part.CloseElement("w:r");
+    if (!fPendingHeaderImages.empty())
+      WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
+    part.CloseElement("w:p");
+  }
+  ClosePart(rels, ePart::kRelationships);
+  if (partCounter > 1) AppendPart(VString("word/_rels/") + name + VString(".rels"), relsText);
+  ClosePart(part, header ? ePart::kHeader : ePart::kFooter);
+  AppendPart(VString("word/") + name, partText);
+  AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
+  fPartLinks = savedLinks;
+  fPartImagesBySource = savedBySource;
+  fPartImagesByData = savedByData;
+  fPartResizedImages = savedResized;
+  return relationshipID;
 }
 
 void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,

@@ -178,6 +178,11 @@ class stWriteDocx {
   void WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer, VDocNode* sectionStyle, sLONG sectionIndex,
                              ePageSection pageKind, stXMLWriter& documentRels, sLONG* relCounter, sLONG* outDistance,
                              void* hostContext, bool evenPages);
+  // Writes a new header or footer part (and its relationships part) and gives the id of its
+  // relationship from the document.
+  VString WriteHeaderFooterPart(eHeaderFooter which, VDocNode* sectionStyle, VDocNode* container, bool textBox,
+                                const std::vector<const sWordExportBox*>& boxes, stXMLWriter& documentRels,
+                                sLONG* relCounter, void* hostContext);
   // The header or footer that pages of the kind show, as our layout picks it: the section's
   // for the kind, for all its pages, then those every section shares. With `exactKind`, only
   // one for that page kind itself.
