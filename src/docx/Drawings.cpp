@@ -23,22 +23,6 @@ constexpr sLONG kAnchorOriginFooter = 1;
 
 sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
 
-struct Outline {
-  sLONG style = kBorderStyleNone;
-  sLONG width = 0;
-  uLONG color = 0;
-};
-
-Outline OutlineOf(const VDocNode& node) {
-  const sRectCSS styles = node.GetBorderStyle();
-  const sRectDimensionCSS widths = node.GetBorderWidth();
-  const sRectCSS colors = node.GetBorderColor();
-  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
-    if (styles[side] > kBorderStyleHidden && TWIPS(widths[side]) > 0)
-      return {styles[side], TWIPS(widths[side]), static_cast<uLONG>(colors[side])};
-  return {};
-}
-
 sLONG8 Percent(sLONG8 part, sLONG8 whole) {
   return whole > 0 ? static_cast<sLONG8>(std::floor(double(part) * kDrawingWhole / double(whole) + 0.5)) : 0;
 }
@@ -55,13 +39,6 @@ void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, s
 bool IsPlacedAgainstHeaderOrFooter(const VDocNode& image) {
   const sLONG origin = image.GetAnchorOrigin();
   return origin == kAnchorOriginHeader || origin == kAnchorOriginFooter;
-}
-
-void WriteXY(stXMLWriter& writer, const char* name, const char* x, const char* y, sLONG8 xValue, sLONG8 yValue) {
-  writer.OpenElement(name);
-  writer.AddIntAttribute(x, xValue);
-  writer.AddIntAttribute(y, yValue);
-  writer.CloseEmptyElement();
 }
 
 }  // namespace
@@ -83,8 +60,8 @@ void stWriteDocx::CloseGraphic(stXMLWriter& writer) {
 void stWriteDocx::WriteShapeTransform(stXMLWriter& writer, sLONG8 cx, sLONG8 cy) {
   writer.OpenElement("a:xfrm");
   writer.CloseStartTag();
-  WriteXY(writer, "a:off", "x", "y", 0, 0);
-  WriteXY(writer, "a:ext", "cx", "cy", cx, cy);
+  writer.WriteIntPairElement("a:off", "x", 0, "y", 0);
+  writer.WriteIntPairElement("a:ext", "cx", cx, "cy", cy);
   writer.CloseElement("a:xfrm");
 }
 
@@ -175,123 +152,6 @@ void stWriteDocx::WritePresetGeometry(stXMLWriter& writer, const VDocNode& node,
     writer.WriteEmptyElement("a:avLst");
   }
   writer.CloseElement("a:prstGeom");
-}
-
-void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& box, stXMLWriter& partRels,
-                                   sLONG* relCounter) {
-  // The shape's edge runs through the middle of the box's border, as Word draws an outline;
-  // the text keeps its place inside the border and the padding.
-  VDocNode& node = const_cast<VDocNode&>(*box.node);
-  const sLONG border = OutlineOf(node).width;
-  const sRectDimensionCSS margin = node.GetMargin();
-  const sRectDimensionCSS padding = node.GetPadding();
-  const sLONG8 left = sLONG8{box.left} + TWIPS(margin.left) + border / 2;
-  const sLONG8 top = sLONG8{box.top} + TWIPS(margin.top) + border / 2;
-  const sLONG8 cx =
-      std::max<sLONG8>(1, sLONG8{box.width} - TWIPS(margin.left) - TWIPS(margin.right) - border) * kEMUPerTwip;
-  const sLONG8 cy =
-      std::max<sLONG8>(1, sLONG8{box.height} - TWIPS(margin.top) - TWIPS(margin.bottom) - border) * kEMUPerTwip;
-  constexpr sLONG8 kBoxRelativeHeight = 1000;
-
-  writer.OpenElement("mc:AlternateContent");
-  writer.AddAttribute("xmlns:mc", kNamespaceMC);
-  writer.CloseStartTag();
-  writer.OpenElement("mc:Choice");
-  writer.AddAttribute("xmlns:wps", kNamespaceWPS);
-  writer.AddAttribute("Requires", "wps");
-  writer.CloseStartTag();
-  writer.OpenElement("w:drawing");
-  writer.CloseStartTag();
-  writer.OpenElement("wp:anchor");
-  for (const char* distance : {"distT", "distB", "distL", "distR"}) writer.AddAttribute(distance, "0");
-  writer.AddAttribute("simplePos", "0");
-  writer.AddIntAttribute("relativeHeight", kBoxRelativeHeight);
-  writer.AddAttribute("behindDoc", node.GetAnchorLayout() == kAnchorLayoutBehindText ? "1" : "0");
-  writer.AddAttribute("locked", "0");
-  writer.AddAttribute("layoutInCell", "0");
-  writer.AddAttribute("allowOverlap", "1");
-  writer.CloseStartTag();
-  WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
-  for (const auto& [name, offset] : {std::pair{"wp:positionH", left}, std::pair{"wp:positionV", top}}) {
-    writer.OpenElement(name);
-    writer.AddAttribute("relativeFrom", "page");
-    writer.CloseStartTag();
-    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset * kEMUPerTwip));
-    writer.CloseElement(name);
-  }
-  WriteXY(writer, "wp:extent", "cx", "cy", cx, cy);
-  writer.WriteEmptyElement("wp:wrapNone");
-  writer.OpenElement("wp:docPr");
-  const sLONG id = fNextDrawingID++;
-  writer.AddIntAttribute("id", id);
-  writer.AddAttribute("name", VString("Text Box ") + VString::FromLong(id));
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
-  OpenGraphic(writer, kNamespaceWPS);
-  writer.OpenElement("wps:wsp");
-  writer.CloseStartTag();
-  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
-  writer.OpenElement("wps:spPr");
-  writer.CloseStartTag();
-  WriteShapeTransform(writer, cx, cy);
-  WritePresetGeometry(writer, node, cx, cy);
-  WriteBoxFill(writer, node, cx, cy, partRels, relCounter);
-  WriteOutline(writer, node);
-  writer.CloseElement("wps:spPr");
-  writer.OpenElement("wps:txbx");
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, &node, partRels, relCounter, fHostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("wps:txbx");
-  writer.OpenElement("wps:bodyPr");
-  writer.AddAttribute("spcFirstLastPara", "1");
-  writer.AddAttribute("wrap", "square");
-  writer.AddIntAttribute("lIns", (TWIPS(padding.left) + border / 2) * kEMUPerTwip);
-  writer.AddIntAttribute("tIns", (TWIPS(padding.top) + border / 2) * kEMUPerTwip);
-  writer.AddIntAttribute("rIns", (TWIPS(padding.right) + border / 2) * kEMUPerTwip);
-  writer.AddIntAttribute("bIns", (TWIPS(padding.bottom) + border / 2) * kEMUPerTwip);
-  writer.CloseStartTag();
-  writer.OpenElement("a:prstTxWarp");
-  writer.AddAttribute("prst", "textNoShape");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("a:avLst");
-  writer.CloseElement("a:prstTxWarp");
-  writer.WriteEmptyElement("a:noAutofit");
-  writer.CloseElement("wps:bodyPr");
-  writer.CloseElement("wps:wsp");
-  CloseGraphic(writer);
-  writer.CloseElement("wp:anchor");
-  writer.CloseElement("w:drawing");
-  writer.CloseElement("mc:Choice");
-
-  // For readers without shapes: the same box in VML, placed on the page the same way.
-  auto points = [](sLONG8 twips) { return VDimensionCSS(static_cast<sLONG>(twips)).ToStringCSS(); };
-  writer.OpenElement("mc:Fallback");
-  writer.CloseStartTag();
-  writer.OpenElement("w:pict");
-  writer.CloseStartTag();
-  writer.OpenElement("v:rect");
-  writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  writer.AddAttribute(
-      "style", VString("position:absolute;margin-left:") + points(left) + VString(";margin-top:") + points(top) +
-                   VString(";width:") + points(cx / kEMUPerTwip) + VString(";height:") + points(cy / kEMUPerTwip) +
-                   VString(";mso-position-horizontal-relative:page;mso-position-vertical-relative:page"));
-  writer.AddAttribute("filled", "f");
-  writer.AddAttribute("stroked", "f");
-  writer.CloseStartTag();
-  writer.OpenElement("v:textbox");
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, &node, partRels, relCounter, fHostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("v:textbox");
-  writer.CloseElement("v:rect");
-  writer.CloseElement("w:pict");
-  writer.CloseElement("mc:Fallback");
-  writer.CloseElement("mc:AlternateContent");
 }
 
 void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
@@ -416,10 +276,10 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   }
   writer.CloseStartTag();
   if (!inlined) {
-    WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
+    writer.WriteIntPairElement("wp:simplePos", "x", 0, "y", 0);
     WriteAnchorPosition(writer, *image, extent);
   }
-  WriteXY(writer, "wp:extent", "cx", "cy", extent.cx, extent.cy);
+  writer.WriteIntPairElement("wp:extent", "cx", extent.cx, "cy", extent.cy);
   const Outline outline = OutlineOf(*image);
   if (image->IsOverriden(kDOC_PROP_MARGIN) || outline.width > 0) {
     const sRectDimensionCSS margin = image->GetMargin();

@@ -21,31 +21,11 @@ bool HasBorderSide(const VDocNode& node, eCSSSide side) {
   return node.GetBorderStyle()[side] > kBorderStyleHidden && TWIPS(node.GetBorderWidth()[side]) > 0;
 }
 
-constexpr sLONG kAutoFitBoxHeightTWIPS = 240;
-constexpr sLONG8 kTextBoxRelativeHeight = 1000000;
-constexpr const char* kVMLBoxStyleTail =
-    ";width:400pt;height:12pt;z-index:0;visibility:visible;mso-wrap-style:square;mso-width-percent:1000;"
-    "mso-height-percent:0;mso-wrap-distance-left:0;mso-wrap-distance-top:0;mso-wrap-distance-right:0;"
-    "mso-wrap-distance-bottom:0;mso-position-horizontal:left;mso-position-vertical:absolute;"
-    "mso-position-horizontal-relative:margin;mso-position-vertical-relative:page;mso-width-percent:1000;"
-    "mso-height-percent:0;mso-width-relative:margin;mso-height-relative:page;v-text-anchor:top";
+}  // namespace
 
-// The outline of a box: its first drawn side of top, right, bottom and left.
-struct Outline {
-  sLONG style = kBorderStyleNone;
-  sLONG width = 0;
-};
-
-Outline OutlineOf(const VDocNode& node) {
-  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
-    if (HasBorderSide(node, side)) return {node.GetBorderStyle()[side], TWIPS(node.GetBorderWidth()[side])};
-  return {};
-}
-
-// The room our pages leave between the paper's edge and a header's (or footer's) box: the box
-// lies against the body, inside the page's top (or bottom) margin, and reaches the paper's
-// edge at most. Word measures from the paper's edge instead, so that room is written.
-sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header) {
+// The box lies against the body, inside the page's top (or bottom) margin, and reaches the
+// paper's edge at most. Word measures from the paper's edge instead, so that room is written.
+sLONG stWriteDocx::GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header) {
   const PrintedPage page = GetPrintedPage(sectionStyle);
   const sRectDimensionCSS pageMargin = sectionStyle.GetPageMargin();
   VBlockLayoutOptions options;
@@ -55,8 +35,6 @@ sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bo
   const sLONG height = ICSSUtil::PointToTWIPS(layout.GetHeight());
   return std::max<sLONG>(0, TWIPS(header ? pageMargin.top : pageMargin.bottom) - height);
 }
-
-}  // namespace
 
 VDocNode* stWriteDocx::FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind,
                                         bool allKinds) const {
@@ -263,150 +241,6 @@ VString stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, VDocNode* sectio
   fPartImagesByData = savedByData;
   fPartResizedImages = savedResized;
   return relationshipID;
-}
-
-void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
-                               sLONG* relCounter, void* hostContext, bool header) {
-  if (!container) return;
-  const Outline outline = OutlineOf(*container);
-  const PrintedPage page = GetPrintedPage(*sectionStyle);
-  const sLONG pageWidth = page.width, pageHeight = page.height;
-  const sRectDimensionCSS margin = container->GetMargin();
-  const sRectDimensionCSS padding = container->GetPadding();
-  const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
-  // Our pages set headers and footers between the page's side margins, their own margins
-  // inside those.
-  const sLONG left = TWIPS(pageMargin.left) + std::max<sLONG>(0, TWIPS(margin.left));
-  const sLONG right = TWIPS(pageMargin.right) + std::max<sLONG>(0, TWIPS(margin.right));
-  // Lengths reach the largest twips there are: their sums are taken in 64 bits.
-  sLONG8 base = 0;
-  if (header) {
-    base = GapToPaperEdge(*container, *sectionStyle, true);
-  } else {
-    base = sLONG8{pageHeight} - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
-    if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
-      base += TWIPS(sectionStyle->GetBorderWidth().bottom);
-  }
-  const sLONG8 top = std::max<sLONG8>(0, base + TWIPS(margin.top));
-  const sLONG8 width = std::max<sLONG8>(
-      1, sLONG8{pageWidth} - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
-  sLONG8 height = kAutoFitBoxHeightTWIPS;
-  if (!fHeaderFooterAutoFit)
-    height =
-        std::max<sLONG8>(1, sLONG8{TWIPS(header ? pageMargin.top : pageMargin.bottom)} - outline.width -
-                                TWIPS(margin.top) - TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
-  const sLONG8 cx = (TWIPS(padding.left) + width + TWIPS(padding.right)) * kEMUPerTwip;
-  const sLONG8 cy = (TWIPS(padding.top) + height + TWIPS(padding.bottom)) * kEMUPerTwip;
-  const sLONG half = outline.width / 2;
-
-  writer.OpenElement("mc:AlternateContent");
-  writer.CloseStartTag();
-  writer.OpenElement("mc:Choice");
-  writer.AddAttribute("Requires", "wps");
-  writer.CloseStartTag();
-  writer.OpenElement("w:drawing");
-  writer.CloseStartTag();
-  writer.OpenElement("wp:anchor");
-  writer.AddAttribute("distT", "0");
-  writer.AddAttribute("distB", "0");
-  writer.AddAttribute("distL", "0");
-  writer.AddAttribute("distR", "0");
-  writer.AddAttribute("simplePos", "0");
-  writer.AddIntAttribute("relativeHeight", kTextBoxRelativeHeight);
-  writer.AddAttribute("behindDoc", "1");
-  writer.AddAttribute("locked", "0");
-  writer.AddAttribute("layoutInCell", "0");
-  writer.AddAttribute("allowOverlap", "1");
-  writer.CloseStartTag();
-  writer.OpenElement("wp:simplePos");
-  writer.AddAttribute("x", "0");
-  writer.AddAttribute("y", "0");
-  writer.CloseEmptyElement();
-  auto position = [&](const char* name, sLONG8 offset) {
-    writer.OpenElement(name);
-    writer.AddAttribute("relativeFrom", "page");
-    writer.CloseStartTag();
-    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset));
-    writer.CloseElement(name);
-  };
-  position("wp:positionH", (sLONG8{left} + half) * kEMUPerTwip);
-  position("wp:positionV", (top + half) * kEMUPerTwip);
-  writer.OpenElement("wp:extent");
-  writer.AddIntAttribute("cx", cx);
-  writer.AddIntAttribute("cy", cy);
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:wrapNone");
-  writer.OpenElement("wp:docPr");
-  writer.AddIntAttribute("id", fNextDrawingID++);
-  writer.AddAttribute("name", VString(header ? "header" : "footer") + VString::FromLong(fNextDrawingID));
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
-  OpenGraphic(writer, kNamespaceWPS);
-  writer.OpenElement("wps:wsp");
-  writer.CloseStartTag();
-  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
-  writer.OpenElement("wps:spPr");
-  writer.CloseStartTag();
-  WriteShapeTransform(writer, cx, cy);
-  writer.OpenElement("a:prstGeom");
-  writer.AddAttribute("prst", "rect");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("a:avLst");
-  writer.CloseElement("a:prstGeom");
-  WriteBoxFill(writer, *container, cx, cy, partRels, relCounter);
-  WriteOutline(writer, *container);
-  writer.CloseElement("wps:spPr");
-  writer.OpenElement("wps:txbx");
-  writer.AddIntAttribute("id", fNextDrawingID++);
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, container, partRels, relCounter, hostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("wps:txbx");
-  writer.OpenElement("wps:bodyPr");
-  writer.AddAttribute("spcFirstLastPara", "1");
-  writer.AddIntAttribute("lIns", TWIPS(padding.left) * kEMUPerTwip);
-  writer.AddIntAttribute("tIns", TWIPS(padding.top) * kEMUPerTwip);
-  writer.AddIntAttribute("rIns", TWIPS(padding.right) * kEMUPerTwip);
-  writer.AddIntAttribute("bIns", TWIPS(padding.bottom) * kEMUPerTwip);
-  writer.CloseStartTag();
-  writer.OpenElement("a:prstTxWarp");
-  writer.AddAttribute("prst", "textNoShape");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("a:avLst");
-  writer.CloseElement("a:prstTxWarp");
-  if (fHeaderFooterAutoFit) writer.WriteEmptyElement("a:spAutoFit");
-  writer.CloseElement("wps:bodyPr");
-  writer.CloseElement("wps:wsp");
-  CloseGraphic(writer);
-  writer.CloseElement("wp:anchor");
-  writer.CloseElement("w:drawing");
-  writer.CloseElement("mc:Choice");
-
-  writer.OpenElement("mc:Fallback");
-  writer.CloseStartTag();
-  writer.OpenElement("w:pict");
-  writer.CloseStartTag();
-  writer.OpenElement("v:rect");
-  writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(base) + TWIPS(margin.top)).ToStringCSS();
-  writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
-  writer.AddAttribute("stroked", "f");
-  writer.CloseStartTag();
-  writer.OpenElement("v:textbox");
-  writer.AddAttribute("style", "mso-fit-shape-to-text:t");
-  writer.AddAttribute("inset", "0,0,0,0");
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, container, partRels, relCounter, hostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("v:textbox");
-  writer.CloseElement("v:rect");
-  writer.CloseElement("w:pict");
-  writer.CloseElement("mc:Fallback");
-  writer.CloseElement("mc:AlternateContent");
 }
 
 }  // namespace nubo

@@ -63,6 +63,23 @@ inline bool HasVisibleBorder(const VDocNode& node) {
 
 inline constexpr sLONG kOrientationLandscape = 1;  // a section's page orientation
 
+// The outline DrawingML draws around a box: the first drawn side of its top, right, bottom
+// and left borders; none, of width 0, when no side is drawn.
+struct Outline {
+  sLONG style = kBorderStyleNone;
+  sLONG width = 0;  // twips
+  uLONG color = 0;
+};
+inline Outline OutlineOf(const VDocNode& node) {
+  const sRectCSS styles = node.GetBorderStyle();
+  const sRectDimensionCSS widths = node.GetBorderWidth();
+  const sRectCSS colors = node.GetBorderColor();
+  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
+    if (styles[side] > kBorderStyleHidden && widths[side].GetNumberTWIPS() > 0)
+      return {styles[side], widths[side].GetNumberTWIPS(), static_cast<uLONG>(colors[side])};
+  return {};
+}
+
 // The page of a section as it is printed, in twips: a landscape section turns a portrait
 // page, and a page whose sizes are set for landscape stands as it is.
 struct PrintedPage {

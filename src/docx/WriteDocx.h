@@ -6,7 +6,7 @@
 //
 // The operations are spread over the files of this folder by topic: Package (entry points,
 // package parts), Content (the body's blocks), Runs (their runs), RunText, Bookmarks, Tables,
-// Sections, HeaderFooter, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders,
+// Sections, HeaderFooter, TextBoxes, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders,
 // FontNames, Numbering, Media, Drawings and DrawingGeometry.
 #pragma once
 
@@ -172,7 +172,7 @@ class stWriteDocx {
   static bool HasEqualLeftRightBorders(const VDocNode& style);
   static sLONG GetBorderSymmetry(const VDocNode& style);
 
-  // ---- Headers and footers (HeaderFooter.cpp) ----
+  // ---- Headers and footers (HeaderFooter.cpp, TextBoxes.cpp) ----
   // Makes sure the part of the section and page kind exists and writes its references into
   // the w:sectPr being written; the part's distance from the page edge goes to outDistance.
   void WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer, VDocNode* sectionStyle, sLONG sectionIndex,
@@ -188,6 +188,8 @@ class stWriteDocx {
   // one for that page kind itself.
   VDocNode* FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind, bool allKinds) const;
   bool NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const;
+  // The room our pages leave between the paper's edge and a header's (or footer's) box.
+  static sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header);
   void WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
                     sLONG* relCounter, void* hostContext, bool header);
 
