@@ -1,4 +1,5 @@
 // The private copy an export writes from.
+#include "docx/PackageParts.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -7,7 +8,6 @@ namespace nubo {
 
 namespace {
 
-constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
 constexpr const char* kExportedImageIDPrefix = "_id";
 
 }  // namespace
@@ -31,7 +31,7 @@ VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, 
 
 void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportComputedData* outData) {
   VTime now = VTime::Now();
-  if (deterministic) now.FromXMLString(kDeterministicDate);
+  if (deterministic) now.FromXMLString(docx::kDeterministicDate);
   copy.SetDateTimeCreation(now);
   copy.SetDateTimeModified(now);
   // Generated ids are not kept in files: pictures get short ones that no node uses.

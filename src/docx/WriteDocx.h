@@ -5,9 +5,10 @@
 // such packages.
 //
 // The operations are spread over the files of this folder by topic: Package (entry points,
-// package parts), Content (the body's blocks), Runs (their runs), RunText, Bookmarks, Tables,
-// Sections, HeaderFooter, TextBoxes, StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders,
-// FontNames, Numbering, Media, Drawings and DrawingGeometry.
+// package parts), DocumentSettings (settings and properties), Content (the body's blocks),
+// Runs (their runs), RunText, Bookmarks, Tables, Sections, HeaderFooter, TextBoxes,
+// StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders, FontNames, Numbering,
+// Media, Drawings and DrawingGeometry.
 #pragma once
 
 #include <map>
