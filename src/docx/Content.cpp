@@ -89,7 +89,7 @@ void stWriteDocx::WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWr
     const sLONG end = start + child->GetTextLength();
     fParagraphStart = start;
     const bool last = child->IsLastChild();
-    if (topLevelBody) fDrawingSection = sections.sectionNumber;
+    if (topLevelBody) fCurrentSection = sections.sectionNumber;
     if (auto* paragraph = dynamic_cast<VDocParagraph*>(child)) {
       ParagraphContext context;
       context.partRels = &partRels;

@@ -211,7 +211,7 @@ void stWriteDocx::WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image
   // aligns only without an offset, so with one its distance from the page's left or top is
   // written. Pictures placed against a header or a footer keep their offsets.
   const bool fromOrigin = IsPlacedAgainstHeaderOrFooter(image);
-  const PrintedPage page = GetPrintedPage(*RetainSectionClassStyle(fDrawingSection, kPAGE_SECTION_ALL));
+  const PrintedPage page = GetPrintedPage(*RetainSectionClassStyle(fCurrentSection, kPAGE_SECTION_ALL));
   const struct {
     const char* name;
     sLONG align;

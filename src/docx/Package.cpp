@@ -185,7 +185,7 @@ void stWriteDocx::Reset() {
   fMediaExtensions.clear();
   fNextImageKey = 1;
   fNextDrawingID = 1;
-  fDrawingSection = 1;
+  fCurrentSection = 1;
   fNextHeaderNumber = 1;
   fNextFooterNumber = 1;
   fHeaderFooterPartIDs.clear();
@@ -330,7 +330,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   fSectionStyle = RetainSectionClassStyle(0, kPAGE_SECTION_ALL);
   fExpressionCache = cache ? VRefPtr<VDocCacheOstrelExp>(cache) : MakeRef<VDocCacheOstrelExp>(hostContext);
   fNextDrawingID = 1;
-  fDrawingSection = 1;
+  fCurrentSection = 1;
   fNextImageKey = 1;
   fAfterSectionBreak = false;
   fHeaderFooterPartIDs.clear();

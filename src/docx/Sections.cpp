@@ -57,7 +57,7 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
                                          bool startsSection) {
   VRefPtr<VDocClassStyle> style =
       sectionStyle ? VRefPtr<VDocClassStyle>(sectionStyle) : RetainSectionClassStyle(sectionIndex, kPAGE_SECTION_RIGHT);
-  fDrawingSection = sectionIndex;
+  fCurrentSection = sectionIndex;
   writer.OpenElement("w:sectPr");
   writer.CloseStartTag();
   const sLONG defaultDistance = VDimensionCSS(kDefaultHeaderDistanceCM, kCSSUnitCentimeter).GetNumberTWIPS();

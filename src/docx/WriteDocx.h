@@ -435,7 +435,7 @@ class stWriteDocx {
   std::unordered_map<VString, sLONG> fImageKeys;
   sLONG fNextDrawingID = 1;
   bool fAfterSectionBreak = false;
-  sLONG fDrawingSection = 1;  // the section whose pages the pictures being written lie on
+  sLONG fCurrentSection = 1;  // the section whose pages the blocks and pictures being written lie on
 
   // Headers and footers
   // Pictures anchored to the pages of the section being written, which the next header part

@@ -277,5 +277,25 @@ TEST(DocxSections, TextBoxesOnAPageAreShapesWhereThePageShowsThem) {
   EXPECT_NE(header.find("<w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
 }
 
+// A table as wide as its page takes the width of its own section's page, landscape or not.
+TEST(DocxSections, TablesTakeTheWidthOfTheirSectionsPage) {
+  VRefPtr<VDocText> document = DocumentOf({"portrait"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section2", true)->SetPageOrientation(1);
+  auto table = MakeRef<VDocTable>();
+  table->SetWidth(VDimensionCSS(100, kCSSUnitPercent));
+  auto row = MakeRef<VDocTableRow>();
+  for (const char* text : {"a", "b"}) {
+    auto cell = MakeRef<VDocTableCell>();
+    cell->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+    row->AddChild(cell.Get());
+  }
+  table->AddChild(row.Get());
+  document->AddChild(table.Get());
+  // A4 turned, less two margins of 2.5 cm.
+  EXPECT_NE(Export(*document)["word/document.xml"].find("<w:tblW w:w=\"" + std::to_string(16838 - 2 * 1417) + "\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace nubo
