@@ -268,6 +268,7 @@ void stWriteDocx::WriteParagraph(stXMLWriter& writer, VDocParagraph& paragraph, 
         for (const sWordExportBox& box : boxes->second)
           WriteFloatingBox(writer, box, *context.partRels, context.relCounter);
         writer.CloseElement("w:r");
+        fParagraphStart = start;  // the boxes' own paragraphs moved it; the bookmarks are ours
       }
     }
   }
