@@ -174,8 +174,8 @@ stWriteDocx::BlipFill stWriteDocx::ComputeBlipFill(const VDocNode& node, const V
     return 0.0;
   };
   if (fill.tile) {
-    fill.scaleX = static_cast<sLONG8>(std::floor(w * 100000 / own.width + 0.5));
-    fill.scaleY = static_cast<sLONG8>(std::floor(h * 100000 / own.height + 0.5));
+    fill.scaleX = static_cast<sLONG8>(std::floor(w * kDrawingWhole / own.width + 0.5));
+    fill.scaleY = static_cast<sLONG8>(std::floor(h * kDrawingWhole / own.height + 0.5));
     static constexpr const char* kAlignments[3][3] = {{"tl", "t", "tr"}, {"l", "ctr", "r"}, {"bl", "b", "br"}};
     auto column = [](sLONG align) { return align == kStyleJustCenter ? 1 : align == kStyleJustRight ? 2 : 0; };
     fill.alignment = kAlignments[column(vAlign)][column(hAlign)];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "docx/PackageParts.h"
+#include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr sLONG kRoundedCornerTWIPS = 20;
 constexpr sLONG8 kMiterLimit = 800000;
-constexpr sLONG8 kPercentScale = 100000;
 constexpr sLONG8 kVerticalGradientAngle = 5400000 / 2;
 // The anchor origins of pictures placed against a header or a footer.
 constexpr sLONG kAnchorOriginHeader = 0;
@@ -23,24 +23,8 @@ constexpr sLONG kAnchorOriginFooter = 1;
 
 sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
 
-struct Outline {
-  sLONG style = kBorderStyleNone;
-  sLONG width = 0;
-  uLONG color = 0;
-};
-
-Outline OutlineOf(const VDocNode& node) {
-  const sRectCSS styles = node.GetBorderStyle();
-  const sRectDimensionCSS widths = node.GetBorderWidth();
-  const sRectCSS colors = node.GetBorderColor();
-  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
-    if (styles[side] > kBorderStyleHidden && TWIPS(widths[side]) > 0)
-      return {styles[side], TWIPS(widths[side]), static_cast<uLONG>(colors[side])};
-  return {};
-}
-
 sLONG8 Percent(sLONG8 part, sLONG8 whole) {
-  return whole > 0 ? static_cast<sLONG8>(std::floor(double(part) * kPercentScale / double(whole) + 0.5)) : 0;
+  return whole > 0 ? static_cast<sLONG8>(std::floor(double(part) * kDrawingWhole / double(whole) + 0.5)) : 0;
 }
 
 void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, sLONG8 bottom, sLONG8 cx, sLONG8 cy) {
@@ -52,34 +36,54 @@ void WriteFillRect(stXMLWriter& writer, sLONG8 left, sLONG8 top, sLONG8 right, s
   writer.CloseEmptyElement();
 }
 
-// How Word names the alignment of a picture centred on the page or set against its far side
-// (right or bottom); null for one placed from the page's left or top, and for pictures placed
-// against a header or footer, which Word cannot align to.
-const char* PageAlignment(const VDocNode& image, sLONG align, bool horizontal) {
+bool IsPlacedAgainstHeaderOrFooter(const VDocNode& image) {
   const sLONG origin = image.GetAnchorOrigin();
-  if (origin == kAnchorOriginHeader || origin == kAnchorOriginFooter) return nullptr;
-  if (align == kStyleJustCenter) return "center";
-  if (align == kStyleJustRight) return horizontal ? "right" : "bottom";
-  return nullptr;
-}
-
-void WriteXY(stXMLWriter& writer, const char* name, const char* x, const char* y, sLONG8 xValue, sLONG8 yValue) {
-  writer.OpenElement(name);
-  writer.AddIntAttribute(x, xValue);
-  writer.AddIntAttribute(y, yValue);
-  writer.CloseEmptyElement();
+  return origin == kAnchorOriginHeader || origin == kAnchorOriginFooter;
 }
 
 }  // namespace
 
+void stWriteDocx::OpenGraphic(stXMLWriter& writer, const char* uri) {
+  writer.OpenElement("a:graphic");
+  writer.AddAttribute("xmlns:a", kNamespaceA);
+  writer.CloseStartTag();
+  writer.OpenElement("a:graphicData");
+  writer.AddAttribute("uri", uri);
+  writer.CloseStartTag();
+}
+
+void stWriteDocx::CloseGraphic(stXMLWriter& writer) {
+  writer.CloseElement("a:graphicData");
+  writer.CloseElement("a:graphic");
+}
+
+void stWriteDocx::WriteShapeTransform(stXMLWriter& writer, sLONG8 cx, sLONG8 cy) {
+  writer.OpenElement("a:xfrm");
+  writer.CloseStartTag();
+  writer.WriteIntPairElement("a:off", "x", 0, "y", 0);
+  writer.WriteIntPairElement("a:ext", "cx", cx, "cy", cy);
+  writer.CloseElement("a:xfrm");
+}
+
+void stWriteDocx::OpenBlipFill(stXMLWriter& writer, const char* element, const VString& relationshipID) {
+  constexpr const char* kPictureDPI = "96";
+  writer.OpenElement(element);
+  writer.AddAttribute("dpi", kPictureDPI);
+  writer.CloseStartTag();
+  writer.OpenElement("a:blip");
+  writer.AddAttribute("r:embed", relationshipID);
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("a:srcRect");
+}
+
 void stWriteDocx::WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken) {
   writer.OpenElement("a:srgbClr");
   writer.AddAttribute("val", ColorToHex(color, darken));
-  const uLONG alpha = color >> 24;
-  if (alpha < 0xFF) {
+  const uLONG alpha = color >> kAlphaShift;
+  if (alpha < kOpaqueAlpha) {
     writer.CloseStartTag();
     writer.OpenElement("a:alpha");
-    writer.AddIntAttribute("val", static_cast<sLONG8>(std::floor(alpha * double(kPercentScale) / 255 + 0.5)));
+    writer.AddIntAttribute("val", static_cast<sLONG8>(std::floor(alpha * double(kDrawingWhole) / kOpaqueAlpha + 0.5)));
     writer.CloseEmptyElement();
     writer.CloseElement("a:srgbClr");
   } else {
@@ -96,13 +100,7 @@ void stWriteDocx::WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, s
     if (info.fPicture && !info.fRelationshipID.IsEmpty()) {
       const BlipFill fill = ComputeBlipFill(node, info.fPicture, info.fVectorData.Get(),
                                             static_cast<sLONG>(cx / kEMUPerTwip), static_cast<sLONG>(cy / kEMUPerTwip));
-      writer.OpenElement("a:blipFill");
-      writer.AddAttribute("dpi", "96");
-      writer.CloseStartTag();
-      writer.OpenElement("a:blip");
-      writer.AddAttribute("r:embed", info.fRelationshipID);
-      writer.CloseEmptyElement();
-      writer.WriteEmptyElement("a:srcRect");
+      OpenBlipFill(writer, "a:blipFill", info.fRelationshipID);
       if (fill.tile) {
         writer.OpenElement("a:tile");
         writer.AddIntAttribute("tx", fill.offsetX);
@@ -133,6 +131,29 @@ void stWriteDocx::WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, s
   }
 }
 
+void stWriteDocx::WritePresetGeometry(stXMLWriter& writer, const VDocNode& node, sLONG8 cx, sLONG8 cy) {
+  const sLONG radius = TWIPS(node.GetBorderRadius());
+  const bool rounded = OutlineOf(node).style > kBorderStyleHidden && radius >= kRoundedCornerTWIPS;
+  writer.OpenElement("a:prstGeom");
+  writer.AddAttribute("prst", rounded ? "roundRect" : "rect");
+  writer.CloseStartTag();
+  if (rounded) {
+    writer.OpenElement("a:avLst");
+    writer.CloseStartTag();
+    sLONG8 side = std::min(cx / kEMUPerTwip, cy / kEMUPerTwip);
+    if (side <= 0) side = 1;
+    writer.OpenElement("a:gd");
+    writer.AddAttribute("name", "adj");
+    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
+                                                      double(radius) * kDrawingWhole / double(side) + 0.5))));
+    writer.CloseEmptyElement();
+    writer.CloseElement("a:avLst");
+  } else {
+    writer.WriteEmptyElement("a:avLst");
+  }
+  writer.CloseElement("a:prstGeom");
+}
+
 void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
   const Outline outline = OutlineOf(node);
   if (outline.style <= kBorderStyleHidden) return;
@@ -154,7 +175,7 @@ void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
     writer.CloseStartTag();
     writer.OpenElement("a:gsLst");
     writer.CloseStartTag();
-    const sLONG8 stops[] = {0, kPercentScale / 2, kPercentScale / 2, kPercentScale};
+    const sLONG8 stops[] = {0, kDrawingWhole / 2, kDrawingWhole / 2, kDrawingWhole};
     for (int i = 0; i < 4; ++i) {
       writer.OpenElement("a:gs");
       writer.AddIntAttribute("pos", stops[i]);
@@ -185,6 +206,42 @@ void stWriteDocx::WriteOutline(stXMLWriter& writer, const VDocNode& node) {
   writer.CloseElement("a:ln");
 }
 
+void stWriteDocx::WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image, const DrawingExtent& extent) {
+  // A picture set against the page's far side, or centred, lies as our pages place it: Word
+  // aligns only without an offset, so with one its distance from the page's left or top is
+  // written. Pictures placed against a header or a footer keep their offsets.
+  const bool fromOrigin = IsPlacedAgainstHeaderOrFooter(image);
+  const PrintedPage page = GetPrintedPage(*RetainSectionClassStyle(fCurrentSection, kPAGE_SECTION_ALL));
+  const struct {
+    const char* name;
+    sLONG align;
+    sLONG offset;
+    sLONG room;  // the page's extent less the picture's
+    const char* farSide;
+  } axes[] = {
+      {"wp:positionH", image.GetAnchorHAlign(), TWIPS(image.GetAnchorHOffset()),
+       page.width - static_cast<sLONG>(extent.cx / kEMUPerTwip), "right"},
+      {"wp:positionV", image.GetAnchorVAlign(), TWIPS(image.GetAnchorVOffset()),
+       page.height - static_cast<sLONG>(extent.cy / kEMUPerTwip), "bottom"},
+  };
+  for (const auto& axis : axes) {
+    writer.OpenElement(axis.name);
+    writer.AddAttribute("relativeFrom", "page");
+    writer.CloseStartTag();
+    const bool centred = !fromOrigin && axis.align == kStyleJustCenter;
+    const bool farSide = !fromOrigin && axis.align == kStyleJustRight;
+    if ((centred || farSide) && axis.offset == 0) {
+      writer.WriteTextElement("wp:align", centred ? "center" : axis.farSide);
+    } else {
+      sLONG8 position = axis.offset;
+      if (centred) position = sLONG8{axis.room} / 2 + axis.offset;
+      if (farSide) position = sLONG8{axis.room} - axis.offset;
+      writer.WriteTextElement("wp:posOffset", VString::FromLong(position * kEMUPerTwip));
+    }
+    writer.CloseElement(axis.name);
+  }
+}
+
 bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                                const VString* link, sLONG relativeHeight, bool pictureBullet) {
   VString linkID;
@@ -193,6 +250,17 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     if (known.IsEmpty()) AddRelationship(partRels, relCounter, kRelTypeHyperlink, *link, "External", &known);
     linkID = known;
   }
+  VImageInfo info;
+  CollectImage(image, image->GetSource(), partRels, relCounter, info, pictureBullet, true);
+  bool placeholder = false;
+  if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
+    auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
+    CollectImage(transparent.Get(), transparent->GetSource(), partRels, relCounter, info, false, true);
+    placeholder = true;
+  }
+  const DrawingExtent extent = ComputeDrawingExtent(*image, placeholder ? nullptr : info.fPicture,
+                                                    placeholder ? nullptr : info.fVectorData.Get(), pictureBullet);
+
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
   const bool inlined = image->GetAnchorLayout() == kAnchorLayoutInline;
@@ -208,37 +276,10 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   }
   writer.CloseStartTag();
   if (!inlined) {
-    WriteXY(writer, "wp:simplePos", "x", "y", 0, 0);
-    const struct {
-      const char* name;
-      VDimensionCSS offset;
-      const char* aligned;  // the word for a picture aligned on the page without an offset
-    } positions[] = {
-        {"wp:positionH", image->GetAnchorHOffset(), PageAlignment(*image, image->GetAnchorHAlign(), true)},
-        {"wp:positionV", image->GetAnchorVOffset(), PageAlignment(*image, image->GetAnchorVAlign(), false)},
-    };
-    for (const auto& position : positions) {
-      writer.OpenElement(position.name);
-      writer.AddAttribute("relativeFrom", "page");
-      writer.CloseStartTag();
-      if (position.aligned && TWIPS(position.offset) == 0)
-        writer.WriteTextElement("wp:align", position.aligned);
-      else
-        writer.WriteTextElement("wp:posOffset", VString::FromLong(TWIPS(position.offset) * kEMUPerTwip));
-      writer.CloseElement(position.name);
-    }
+    writer.WriteIntPairElement("wp:simplePos", "x", 0, "y", 0);
+    WriteAnchorPosition(writer, *image, extent);
   }
-  VImageInfo info;
-  CollectImage(image, image->GetSource(), partRels, relCounter, info, pictureBullet, true);
-  bool placeholder = false;
-  if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
-    auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
-    CollectImage(transparent.Get(), transparent->GetSource(), partRels, relCounter, info, false, true);
-    placeholder = true;
-  }
-  const DrawingExtent extent = ComputeDrawingExtent(*image, placeholder ? nullptr : info.fPicture,
-                                                    placeholder ? nullptr : info.fVectorData.Get(), pictureBullet);
-  WriteXY(writer, "wp:extent", "cx", "cy", extent.cx, extent.cy);
+  writer.WriteIntPairElement("wp:extent", "cx", extent.cx, "cy", extent.cy);
   const Outline outline = OutlineOf(*image);
   if (image->IsOverriden(kDOC_PROP_MARGIN) || outline.width > 0) {
     const sRectDimensionCSS margin = image->GetMargin();
@@ -268,12 +309,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
     writer.CloseElement(name);
   };
   properties("wp:docPr", true);
-  writer.OpenElement("a:graphic");
-  writer.AddAttribute("xmlns:a", kNamespaceA);
-  writer.CloseStartTag();
-  writer.OpenElement("a:graphicData");
-  writer.AddAttribute("uri", kNamespacePic);
-  writer.CloseStartTag();
+  OpenGraphic(writer, kNamespacePic);
   writer.OpenElement("pic:pic");
   writer.AddAttribute("xmlns:pic", kNamespacePic);
   writer.CloseStartTag();
@@ -282,13 +318,7 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   properties("pic:cNvPr", false);
   writer.WriteEmptyElement("pic:cNvPicPr");
   writer.CloseElement("pic:nvPicPr");
-  writer.OpenElement("pic:blipFill");
-  writer.AddAttribute("dpi", "96");
-  writer.CloseStartTag();
-  writer.OpenElement("a:blip");
-  writer.AddAttribute("r:embed", info.fRelationshipID);
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("a:srcRect");
+  OpenBlipFill(writer, "pic:blipFill", info.fRelationshipID);
   writer.OpenElement("a:stretch");
   writer.CloseStartTag();
   WriteFillRect(writer, extent.left, extent.top, extent.right, extent.bottom, extent.cx, extent.cy);
@@ -296,37 +326,13 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   writer.CloseElement("pic:blipFill");
   writer.OpenElement("pic:spPr");
   writer.CloseStartTag();
-  writer.OpenElement("a:xfrm");
-  writer.CloseStartTag();
-  WriteXY(writer, "a:off", "x", "y", 0, 0);
-  WriteXY(writer, "a:ext", "cx", "cy", extent.cx, extent.cy);
-  writer.CloseElement("a:xfrm");
-  const sLONG radius = TWIPS(image->GetBorderRadius());
-  const bool rounded = outline.style > kBorderStyleHidden && radius >= kRoundedCornerTWIPS;
-  writer.OpenElement("a:prstGeom");
-  writer.AddAttribute("prst", rounded ? "roundRect" : "rect");
-  writer.CloseStartTag();
-  if (rounded) {
-    writer.OpenElement("a:avLst");
-    writer.CloseStartTag();
-    sLONG8 side = std::min(extent.cx / kEMUPerTwip, extent.cy / kEMUPerTwip);
-    if (side <= 0) side = 1;
-    writer.OpenElement("a:gd");
-    writer.AddAttribute("name", "adj");
-    writer.AddAttribute("fmla", VString("val ") + VString::FromLong(static_cast<sLONG8>(std::floor(
-                                                      double(radius) * kPercentScale / double(side) + 0.5))));
-    writer.CloseEmptyElement();
-    writer.CloseElement("a:avLst");
-  } else {
-    writer.WriteEmptyElement("a:avLst");
-  }
-  writer.CloseElement("a:prstGeom");
+  WriteShapeTransform(writer, extent.cx, extent.cy);
+  WritePresetGeometry(writer, *image, extent.cx, extent.cy);
   WriteBoxFill(writer, *image, extent.cx, extent.cy, partRels, relCounter);
   WriteOutline(writer, *image);
   writer.CloseElement("pic:spPr");
   writer.CloseElement("pic:pic");
-  writer.CloseElement("a:graphicData");
-  writer.CloseElement("a:graphic");
+  CloseGraphic(writer);
   writer.CloseElement(frame);
   writer.CloseElement("w:drawing");
   return true;

@@ -1,4 +1,5 @@
 // The private copy an export writes from.
+#include "docx/PackageParts.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -7,16 +8,17 @@ namespace nubo {
 
 namespace {
 
-constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
 constexpr const char* kExportedImageIDPrefix = "_id";
 
 }  // namespace
 
 bool HasPicturesOnLaidOutPages(const VDocText& document) {
-  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes())
-    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorLayout() != kAnchorLayoutInline &&
-        node->GetAnchorPage() >= 0)
-      return true;
+  for (const VRefPtr<VDocNode>& node : document.GetFixedNodes()) {
+    if (node->GetAnchorLayout() == kAnchorLayoutInline) continue;
+    // Text boxes take their height and place from the pages wherever they lie.
+    if (node->GetType() == kDOC_NODE_TYPE_DIV) return true;
+    if (node->GetType() == kDOC_NODE_TYPE_IMAGE && node->GetAnchorPage() >= 0) return true;
+  }
   return false;
 }
 
@@ -29,7 +31,7 @@ VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic, 
 
 void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportComputedData* outData) {
   VTime now = VTime::Now();
-  if (deterministic) now.FromXMLString(kDeterministicDate);
+  if (deterministic) now.FromXMLString(docx::kDeterministicDate);
   copy.SetDateTimeCreation(now);
   copy.SetDateTimeModified(now);
   // Generated ids are not kept in files: pictures get short ones that no node uses.
@@ -47,7 +49,7 @@ void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportCompu
     node->SetID(id);
   }
   // Laying a long document out costs far more than exporting it: it is done only for what
-  // the nodes alone cannot place, pictures anchored to one page of the layout.
+  // the nodes alone cannot place: pictures anchored to one page, and text boxes.
   if (outData && HasPicturesOnLaidOutPages(copy)) {
     VDocTextLayout layout(&copy);
     layout.ComputeDataForWordExport(*outData);

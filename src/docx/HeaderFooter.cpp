@@ -6,6 +6,8 @@
 #include "docx/PackageParts.h"
 #include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
+#include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/layout/VDocBlockLayout.h"
 
 namespace nubo {
 
@@ -19,29 +21,20 @@ bool HasBorderSide(const VDocNode& node, eCSSSide side) {
   return node.GetBorderStyle()[side] > kBorderStyleHidden && TWIPS(node.GetBorderWidth()[side]) > 0;
 }
 
-constexpr sLONG kAutoFitBoxHeightTWIPS = 240;
-constexpr sLONG8 kTextBoxRelativeHeight = 1000000;
-constexpr sLONG kLandscape = 1;
-constexpr const char* kVMLBoxStyleTail =
-    ";width:400pt;height:12pt;z-index:0;visibility:visible;mso-wrap-style:square;mso-width-percent:1000;"
-    "mso-height-percent:0;mso-wrap-distance-left:0;mso-wrap-distance-top:0;mso-wrap-distance-right:0;"
-    "mso-wrap-distance-bottom:0;mso-position-horizontal:left;mso-position-vertical:absolute;"
-    "mso-position-horizontal-relative:margin;mso-position-vertical-relative:page;mso-width-percent:1000;"
-    "mso-height-percent:0;mso-width-relative:margin;mso-height-relative:page;v-text-anchor:top";
-
-// The outline of a box: its first drawn side of top, right, bottom and left.
-struct Outline {
-  sLONG style = kBorderStyleNone;
-  sLONG width = 0;
-};
-
-Outline OutlineOf(const VDocNode& node) {
-  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
-    if (HasBorderSide(node, side)) return {node.GetBorderStyle()[side], TWIPS(node.GetBorderWidth()[side])};
-  return {};
-}
-
 }  // namespace
+
+// The box lies against the body, inside the page's top (or bottom) margin, and reaches the
+// paper's edge at most. Word measures from the paper's edge instead, so that room is written.
+sLONG stWriteDocx::GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header) {
+  const PrintedPage page = GetPrintedPage(sectionStyle);
+  const sRectDimensionCSS pageMargin = sectionStyle.GetPageMargin();
+  VBlockLayoutOptions options;
+  options.width = ICSSUtil::TWIPSToPoint(page.width - TWIPS(pageMargin.left) - TWIPS(pageMargin.right));
+  VDocContainerLayout layout(container);
+  layout.Layout(options);
+  const sLONG height = ICSSUtil::PointToTWIPS(layout.GetHeight());
+  return std::max<sLONG>(0, TWIPS(header ? pageMargin.top : pageMargin.bottom) - height);
+}
 
 VDocNode* stWriteDocx::FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind,
                                         bool allKinds) const {
@@ -99,6 +92,19 @@ std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSect
   return images;
 }
 
+std::vector<const sWordExportBox*> stWriteDocx::PageBoxesFor(sLONG sectionIndex, ePageSection pageKind) const {
+  std::vector<const sWordExportBox*> boxes;
+  if (!fComputedData) return boxes;
+  // Those of the section's pages of the kind, and those of all its pages, which these show too.
+  for (ePageSection kind : {pageKind, kPAGE_SECTION_ALL}) {
+    auto found = fComputedData->fPageBoxes.find(sWordExportComputedData::Key(sectionIndex, kind));
+    if (found != fComputedData->fPageBoxes.end())
+      for (const sWordExportBox& box : found->second) boxes.push_back(&box);
+    if (pageKind == kPAGE_SECTION_ALL) break;
+  }
+  return boxes;
+}
+
 bool stWriteDocx::NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const {
   if (!fHeaderFooterAutoFit) return true;
   if (container.GetBackgroundColor() != 0 || !container.GetBackgroundImage().IsEmpty()) return true;
@@ -123,267 +129,118 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
   VDocNode* container = FindHeaderFooter(which, sectionIndex, pageKind, true);
   bool textBox = false;
   if (container) {
-    *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
-    if (!header && fComputedData) {
-      auto found = fComputedData->fFooterDistances.find(sWordExportComputedData::Key(sectionIndex, pageKind));
-      if (found != fComputedData->fFooterDistances.end()) *outDistance += found->second;
-    }
     textBox = NeedsTextBoxForm(*sectionStyle, *container);
+    *outDistance = header ? TWIPS(container->GetMargin().top) : TWIPS(container->GetMargin().bottom);
+    if (!textBox) *outDistance += GapToPaperEdge(*container, *sectionStyle, header);
   }
-  const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
-  auto referenceType = [&](bool evenRound) -> const char* {
-    if (evenRound) return "even";
-    switch (pageKind) {
-      case kPAGE_SECTION_FIRST:
-        return "first";
-      case kPAGE_SECTION_LEFT:
-        return firstRight ? "even" : "default";
-      case kPAGE_SECTION_RIGHT:
-        return firstRight ? "default" : "even";
-      default:
-        return "default";
-    }
-  };
   fPendingHeaderImages = header ? PageImagesFor(sectionIndex, pageKind) : std::vector<VDocImage*>();
-  const bool sectionImages = !fPendingHeaderImages.empty();
-  const sLONG rounds = 1;
-  for (sLONG round = 0; round < rounds; ++round) {
-    VString relationshipID;
-    const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
-    auto known = fHeaderFooterPartIDs.find(key);
-    if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
-      relationshipID = known->second;
-    } else {
-      const sLONG drawingsBefore = fNextDrawingID;
-      VString relsText, partText;
-      stXMLWriter rels(&relsText, fPrettyPrint);
-      OpenPart(rels, ePart::kRelationships);
-      sLONG partCounter = 1;
-      LinksByTarget links;
-      ImagesBySource bySource, resized;
-      ImagesByData byData;
-      LinksByTarget* savedLinks = std::exchange(fPartLinks, &links);
-      ImagesBySource* savedBySource = std::exchange(fPartImagesBySource, &bySource);
-      ImagesByData* savedByData = std::exchange(fPartImagesByData, &byData);
-      ImagesBySource* savedResized = std::exchange(fPartResizedImages, &resized);
-      stXMLWriter part(&partText, fPrettyPrint);
-      VString name(header ? "header" : "footer");
-      name.AppendLong(header ? fNextHeaderNumber++ : fNextFooterNumber++);
-      name.AppendCString(".xml");
-      AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr,
-                      &relationshipID);
-      OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
-      if (container && textBox) {
-        part.OpenElement("w:p");
-        part.CloseStartTag();
-        part.OpenElement("w:r");
-        part.CloseStartTag();
-        part.OpenElement("w:rPr");
-        part.CloseStartTag();
-        part.WriteEmptyElement("w:noProof");
-        part.CloseElement("w:rPr");
-        WritePendingHeaderImages(part, rels, &partCounter);
-        WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
-        part.CloseElement("w:r");
-        part.CloseElement("w:p");
-      } else if (container) {
-        WriteContent(part, container, rels, &partCounter, hostContext);
-      } else {
-        part.OpenElement("w:p");
-        part.CloseStartTag();
-        part.OpenElement("w:r");
-        part.CloseStartTag();
-        {
-          stXMLWriterPrettyPrintDisabled sameLine(&part);
-          part.OpenElement("w:t");
-          part.CloseStartTag();
-          part.CloseElement("w:t");
-        }
-        part.CloseElement("w:r");
-        if (!fPendingHeaderImages.empty())
-          WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
-        part.CloseElement("w:p");
-      }
-      ClosePart(rels, ePart::kRelationships);
-      if (partCounter > 1) AppendPart(VString("word/_rels/") + name + VString(".rels"), relsText);
-      ClosePart(part, header ? ePart::kHeader : ePart::kFooter);
-      AppendPart(VString("word/") + name, partText);
-      AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
-      // A part with drawings is not shared, so that drawing ids stay unique.
-      if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
-      fPartLinks = savedLinks;
-      fPartImagesBySource = savedBySource;
-      fPartImagesByData = savedByData;
-      fPartResizedImages = savedResized;
-    }
-    fPendingHeaderImages.clear();
-    writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
-    writer.AddAttribute("w:type", referenceType(false));
+  const std::vector<const sWordExportBox*> boxes =
+      header ? PageBoxesFor(sectionIndex, pageKind) : std::vector<const sWordExportBox*>();
+  // A part with pictures of the section's pages, or with drawings, is the section's own.
+  const bool sectionImages = !fPendingHeaderImages.empty() || !boxes.empty();
+  const auto key = std::make_pair(which, static_cast<const VDocNode*>(container));
+  auto known = fHeaderFooterPartIDs.find(key);
+  VString relationshipID;
+  if (!textBox && !sectionImages && known != fHeaderFooterPartIDs.end()) {
+    relationshipID = known->second;
+  } else {
+    const sLONG drawingsBefore = fNextDrawingID;
+    relationshipID =
+        WriteHeaderFooterPart(which, sectionStyle, container, textBox, boxes, documentRels, relCounter, hostContext);
+    // A part with drawings is not shared, so that drawing ids stay unique.
+    if (fNextDrawingID == drawingsBefore && !sectionImages) fHeaderFooterPartIDs[key] = relationshipID;
+  }
+  fPendingHeaderImages.clear();
+
+  const bool firstRight = fSectionStyle->GetPageFirstRight() != 0;
+  const char* type = "default";
+  if (pageKind == kPAGE_SECTION_FIRST) type = "first";
+  if (pageKind == kPAGE_SECTION_LEFT && firstRight) type = "even";
+  if (pageKind == kPAGE_SECTION_RIGHT && !firstRight) type = "even";
+  const char* reference = header ? "w:headerReference" : "w:footerReference";
+  for (const char* written : {type, evenPages ? "even" : nullptr}) {
+    if (!written) continue;
+    writer.OpenElement(reference);
+    writer.AddAttribute("w:type", written);
     writer.AddAttribute("r:id", relationshipID);
     writer.CloseEmptyElement();
-    if (evenPages) {
-      writer.OpenElement(header ? "w:headerReference" : "w:footerReference");
-      writer.AddAttribute("w:type", "even");
-      writer.AddAttribute("r:id", relationshipID);
-      writer.CloseEmptyElement();
-    }
   }
 }
 
-void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
-                               sLONG* relCounter, void* hostContext, bool header) {
-  if (!container) return;
-  const Outline outline = OutlineOf(*container);
-  sLONG pageWidth = TWIPS(sectionStyle->GetPageWidth()), pageHeight = TWIPS(sectionStyle->GetPageHeight());
-  if (sectionStyle->GetPageOrientation() == kLandscape) std::swap(pageWidth, pageHeight);
-  const sRectDimensionCSS margin = container->GetMargin();
-  const sRectDimensionCSS padding = container->GetPadding();
-  const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
-  const sLONG left = std::max<sLONG>(0, TWIPS(margin.left));
-  const sLONG right = std::max<sLONG>(0, TWIPS(margin.right));
-  // Lengths reach the largest twips there are: their sums are taken in 64 bits.
-  sLONG8 base = 0;
-  if (!header) {
-    base = sLONG8{pageHeight} - TWIPS(pageMargin.bottom) + TWIPS(sectionStyle->GetPadding().bottom);
-    if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
-      base += TWIPS(sectionStyle->GetBorderWidth().bottom);
+VString stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, VDocNode* sectionStyle, VDocNode* container,
+                                           bool textBox, const std::vector<const sWordExportBox*>& boxes,
+                                           stXMLWriter& documentRels, sLONG* relCounter, void* hostContext) {
+  const bool header = which == eHeaderFooter::kHeader;
+  VString relsText, partText;
+  stXMLWriter rels(&relsText, fPrettyPrint);
+  OpenPart(rels, ePart::kRelationships);
+  sLONG partCounter = 1;
+  // The part's own maps of links and pictures, for the time it is written.
+  LinksByTarget links;
+  ImagesBySource bySource, resized;
+  ImagesByData byData;
+  LinksByTarget* savedLinks = std::exchange(fPartLinks, &links);
+  ImagesBySource* savedBySource = std::exchange(fPartImagesBySource, &bySource);
+  ImagesByData* savedByData = std::exchange(fPartImagesByData, &byData);
+  ImagesBySource* savedResized = std::exchange(fPartResizedImages, &resized);
+  stXMLWriter part(&partText, fPrettyPrint);
+  VString name(header ? "header" : "footer");
+  name.AppendLong(header ? fNextHeaderNumber++ : fNextFooterNumber++);
+  name.AppendCString(".xml");
+  VString relationshipID;
+  AddRelationship(documentRels, relCounter, header ? kRelTypeHeader : kRelTypeFooter, name, nullptr, &relationshipID);
+  OpenPart(part, header ? ePart::kHeader : ePart::kFooter);
+  // Text boxes of the pages, in a paragraph of their own that takes no room.
+  if (!boxes.empty()) {
+    WriteSpacerParagraphStart(part, 0);
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    for (const sWordExportBox* box : boxes) WriteFloatingBox(part, *box, rels, &partCounter);
+    part.CloseElement("w:r");
+    part.CloseElement("w:p");
   }
-  const sLONG8 top = std::max<sLONG8>(0, base + TWIPS(margin.top));
-  const sLONG8 width = std::max<sLONG8>(
-      1, sLONG8{pageWidth} - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
-  sLONG8 height = kAutoFitBoxHeightTWIPS;
-  if (!fHeaderFooterAutoFit)
-    height =
-        std::max<sLONG8>(1, sLONG8{TWIPS(header ? pageMargin.top : pageMargin.bottom)} - outline.width -
-                                TWIPS(margin.top) - TWIPS(margin.bottom) - TWIPS(padding.top) - TWIPS(padding.bottom));
-  const sLONG8 cx = (TWIPS(padding.left) + width + TWIPS(padding.right)) * kEMUPerTwip;
-  const sLONG8 cy = (TWIPS(padding.top) + height + TWIPS(padding.bottom)) * kEMUPerTwip;
-  const sLONG half = outline.width / 2;
-
-  writer.OpenElement("mc:AlternateContent");
-  writer.CloseStartTag();
-  writer.OpenElement("mc:Choice");
-  writer.AddAttribute("Requires", "wps");
-  writer.CloseStartTag();
-  writer.OpenElement("w:drawing");
-  writer.CloseStartTag();
-  writer.OpenElement("wp:anchor");
-  writer.AddAttribute("distT", "0");
-  writer.AddAttribute("distB", "0");
-  writer.AddAttribute("distL", "0");
-  writer.AddAttribute("distR", "0");
-  writer.AddAttribute("simplePos", "0");
-  writer.AddIntAttribute("relativeHeight", kTextBoxRelativeHeight);
-  writer.AddAttribute("behindDoc", "1");
-  writer.AddAttribute("locked", "0");
-  writer.AddAttribute("layoutInCell", "0");
-  writer.AddAttribute("allowOverlap", "1");
-  writer.CloseStartTag();
-  writer.OpenElement("wp:simplePos");
-  writer.AddAttribute("x", "0");
-  writer.AddAttribute("y", "0");
-  writer.CloseEmptyElement();
-  auto position = [&](const char* name, sLONG8 offset) {
-    writer.OpenElement(name);
-    writer.AddAttribute("relativeFrom", "page");
-    writer.CloseStartTag();
-    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset));
-    writer.CloseElement(name);
-  };
-  position("wp:positionH", (sLONG8{left} + half) * kEMUPerTwip);
-  position("wp:positionV", (top + half) * kEMUPerTwip);
-  writer.OpenElement("wp:extent");
-  writer.AddIntAttribute("cx", cx);
-  writer.AddIntAttribute("cy", cy);
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:wrapNone");
-  writer.OpenElement("wp:docPr");
-  writer.AddIntAttribute("id", fNextDrawingID++);
-  writer.AddAttribute("name", VString(header ? "header" : "footer") + VString::FromLong(fNextDrawingID));
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
-  writer.OpenElement("a:graphic");
-  writer.AddAttribute("xmlns:a", kNamespaceA);
-  writer.CloseStartTag();
-  writer.OpenElement("a:graphicData");
-  writer.AddAttribute("uri", kNamespaceWPS);
-  writer.CloseStartTag();
-  writer.OpenElement("wps:wsp");
-  writer.CloseStartTag();
-  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
-  writer.OpenElement("wps:spPr");
-  writer.CloseStartTag();
-  writer.OpenElement("a:xfrm");
-  writer.CloseStartTag();
-  writer.OpenElement("a:off");
-  writer.AddAttribute("x", "0");
-  writer.AddAttribute("y", "0");
-  writer.CloseEmptyElement();
-  writer.OpenElement("a:ext");
-  writer.AddIntAttribute("cx", cx);
-  writer.AddIntAttribute("cy", cy);
-  writer.CloseEmptyElement();
-  writer.CloseElement("a:xfrm");
-  writer.OpenElement("a:prstGeom");
-  writer.AddAttribute("prst", "rect");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("a:avLst");
-  writer.CloseElement("a:prstGeom");
-  WriteBoxFill(writer, *container, cx, cy, partRels, relCounter);
-  WriteOutline(writer, *container);
-  writer.CloseElement("wps:spPr");
-  writer.OpenElement("wps:txbx");
-  writer.AddIntAttribute("id", fNextDrawingID++);
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, container, partRels, relCounter, hostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("wps:txbx");
-  writer.OpenElement("wps:bodyPr");
-  writer.AddAttribute("spcFirstLastPara", "1");
-  writer.AddIntAttribute("lIns", TWIPS(padding.left) * kEMUPerTwip);
-  writer.AddIntAttribute("tIns", TWIPS(padding.top) * kEMUPerTwip);
-  writer.AddIntAttribute("rIns", TWIPS(padding.right) * kEMUPerTwip);
-  writer.AddIntAttribute("bIns", TWIPS(padding.bottom) * kEMUPerTwip);
-  writer.CloseStartTag();
-  writer.OpenElement("a:prstTxWarp");
-  writer.AddAttribute("prst", "textNoShape");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("a:avLst");
-  writer.CloseElement("a:prstTxWarp");
-  if (fHeaderFooterAutoFit) writer.WriteEmptyElement("a:spAutoFit");
-  writer.CloseElement("wps:bodyPr");
-  writer.CloseElement("wps:wsp");
-  writer.CloseElement("a:graphicData");
-  writer.CloseElement("a:graphic");
-  writer.CloseElement("wp:anchor");
-  writer.CloseElement("w:drawing");
-  writer.CloseElement("mc:Choice");
-
-  writer.OpenElement("mc:Fallback");
-  writer.CloseStartTag();
-  writer.OpenElement("w:pict");
-  writer.CloseStartTag();
-  writer.OpenElement("v:rect");
-  writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  const VString vmlTop = VDimensionCSS((header ? 0 : base) + TWIPS(margin.top)).ToStringCSS();
-  writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
-  writer.AddAttribute("stroked", "f");
-  writer.CloseStartTag();
-  writer.OpenElement("v:textbox");
-  writer.AddAttribute("style", "mso-fit-shape-to-text:t");
-  writer.AddAttribute("inset", "0,0,0,0");
-  writer.CloseStartTag();
-  writer.OpenElement("w:txbxContent");
-  writer.CloseStartTag();
-  WriteContent(writer, container, partRels, relCounter, hostContext);
-  writer.CloseElement("w:txbxContent");
-  writer.CloseElement("v:textbox");
-  writer.CloseElement("v:rect");
-  writer.CloseElement("w:pict");
-  writer.CloseElement("mc:Fallback");
-  writer.CloseElement("mc:AlternateContent");
+  if (container && textBox) {
+    part.OpenElement("w:p");
+    part.CloseStartTag();
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    part.OpenElement("w:rPr");
+    part.CloseStartTag();
+    part.WriteEmptyElement("w:noProof");
+    part.CloseElement("w:rPr");
+    WritePendingHeaderImages(part, rels, &partCounter);
+    WriteTextBox(part, sectionStyle, container, rels, &partCounter, hostContext, header);
+    part.CloseElement("w:r");
+    part.CloseElement("w:p");
+  } else if (container) {
+    WriteContent(part, container, rels, &partCounter, hostContext);
+  } else {
+    // An empty part: one paragraph whose run holds an empty text, on one line.
+    part.OpenElement("w:p");
+    part.CloseStartTag();
+    part.OpenElement("w:r");
+    part.CloseStartTag();
+    {
+      stXMLWriterPrettyPrintDisabled sameLine(&part);
+      part.OpenElement("w:t");
+      part.CloseStartTag();
+      part.CloseElement("w:t");
+    }
+    part.CloseElement("w:r");
+    if (!fPendingHeaderImages.empty())
+      WriteAnchoredPictureRun(part, std::exchange(fPendingHeaderImages, {}), rels, &partCounter);
+    part.CloseElement("w:p");
+  }
+  ClosePart(rels, ePart::kRelationships);
+  if (partCounter > 1) AppendPart(VString("word/_rels/") + name + VString(".rels"), relsText);
+  ClosePart(part, header ? ePart::kHeader : ePart::kFooter);
+  AppendPart(VString("word/") + name, partText);
+  AddOverride(*fContentTypes, VString("/word/") + name, header ? kContentTypeHeader : kContentTypeFooter);
+  fPartLinks = savedLinks;
+  fPartImagesBySource = savedBySource;
+  fPartImagesByData = savedByData;
+  fPartResizedImages = savedResized;
+  return relationshipID;
 }
 
 }  // namespace nubo

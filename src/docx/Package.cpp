@@ -14,19 +14,8 @@ using namespace docx;
 
 namespace {
 
-// The date of every deterministic export.
-constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
 // A page colour of white, or none at all, writes no page background.
 constexpr uLONG kNoPageBackground = 0xFFFFFFFF;
-constexpr uLONG kAlphaShift = 24;
-// The version written as the application's: that of deterministic exports, and ours.
-constexpr sLONG kDeterministicVersionMajor = 0x17;
-constexpr sLONG kDeterministicVersionMinor = 6;
-constexpr sLONG kVersionMajor = 0;
-constexpr sLONG kVersionMinor = 1;
-constexpr const char* kApplicationName = "Ostrel";
-// Word's compatibility mode of the current layout rules.
-constexpr const char* kCompatibilityMode = "15";
 
 bool ReadDeterministicOption() { return (GetTeskOptionFlags() & TESK_OPTION_DETERMINISTIC_OUTPUT) != 0; }
 
@@ -65,11 +54,6 @@ const char* RootName(stWriteDocx::ePart part) {
   return "Properties";
 }
 
-VString FormatVersion(sLONG major, sLONG minor) {
-  return VString::FromHexLong(static_cast<uLONG8>(major), 2).Lowered() + VString(".") +
-         VString::FromHexLong(static_cast<uLONG8>(minor), 4).Lowered();
-}
-
 }  // namespace
 
 uLONG stWriteDocx::PageBackgroundColor() const {
@@ -81,6 +65,21 @@ uLONG stWriteDocx::PageBackgroundColor() const {
 bool stWriteDocx::HasPageBackground() const {
   const uLONG color = PageBackgroundColor();
   return color != 0 && color != kNoPageBackground && (color >> kAlphaShift) != 0;
+}
+
+bool stWriteDocx::LeftPagesMirrorMargins() const {
+  sLONG sections = 1;
+  for (sLONG i = 0; i + 1 < fDocument->GetChildCount(); ++i)
+    if (fDocument->GetChild(i)->GetSectionBreakAfter()) ++sections;
+  VDocClassStyleManager* manager = fDocument->GetClassStyleManager();
+  for (sLONG section = 1; section <= sections; ++section) {
+    if (!manager->RetainClassStyle(kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_LEFT, section)))
+      continue;
+    const sRectDimensionCSS left = RetainSectionClassStyle(section, kPAGE_SECTION_LEFT)->GetPageMargin();
+    const sRectDimensionCSS right = RetainSectionClassStyle(section, kPAGE_SECTION_RIGHT)->GetPageMargin();
+    if (left.left == right.right && left.right == right.left && !(left.left == left.right)) return true;
+  }
+  return false;
 }
 
 const VDocImageList* stWriteDocx::FindAnchoredImages(sLONG position) const {
@@ -186,6 +185,7 @@ void stWriteDocx::Reset() {
   fMediaExtensions.clear();
   fNextImageKey = 1;
   fNextDrawingID = 1;
+  fCurrentSection = 1;
   fNextHeaderNumber = 1;
   fNextFooterNumber = 1;
   fHeaderFooterPartIDs.clear();
@@ -330,6 +330,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   fSectionStyle = RetainSectionClassStyle(0, kPAGE_SECTION_ALL);
   fExpressionCache = cache ? VRefPtr<VDocCacheOstrelExp>(cache) : MakeRef<VDocCacheOstrelExp>(hostContext);
   fNextDrawingID = 1;
+  fCurrentSection = 1;
   fNextImageKey = 1;
   fAfterSectionBreak = false;
   fHeaderFooterPartIDs.clear();
@@ -340,7 +341,7 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
     for (const auto& [key, container] : document->GetHeadersFooters(which))
       if (key.second == kPAGE_SECTION_LEFT || key.second == kPAGE_SECTION_RIGHT) fEvenAndOddHeaders = true;
-  fMirrorMargins = computedData && computedData->fMirrorMargins;
+  fMirrorMargins = computedData ? computedData->fMirrorMargins : LeftPagesMirrorMargins();
   if (computedData) fEvenAndOddHeaders = fEvenAndOddHeaders || computedData->fEvenAndOddHeaders;
   ReadBookmarks();
 
@@ -423,63 +424,6 @@ void stWriteDocx::BuildPackage(VDocText* document, const sWordExportComputedData
   fPartImagesBySource = nullptr;
   fPartImagesByData = nullptr;
   fPartResizedImages = nullptr;
-}
-
-void stWriteDocx::WriteSettingsPart(stXMLWriter& writer) {
-  writer.WriteValueElement("w:view", "w:val", "print");
-  if (HasPageBackground()) writer.WriteEmptyElement("w:displayBackgroundShape");
-  if (fMirrorMargins) writer.WriteEmptyElement("w:mirrorMargins");
-  writer.WriteValueElement("w:bordersDoNotSurroundHeader", "w:val", "1");
-  writer.WriteValueElement("w:bordersDoNotSurroundFooter", "w:val", "1");
-  const std::vector<VDimensionCSS> tabs = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
-  writer.WriteIntValueElement("w:defaultTabStop", "w:val", tabs.empty() ? 0 : tabs.front().GetNumberTWIPS());
-  if (fEvenAndOddHeaders) writer.WriteEmptyElement("w:evenAndOddHeaders");
-  writer.OpenElement("w:compat");
-  writer.CloseStartTag();
-  writer.WriteEmptyElement("w:noExtraLineSpacing");
-  writer.WriteEmptyElement("w:applyBreakingRules");
-  writer.WriteEmptyElement("w:useFELayout");
-  writer.OpenElement("w:compatSetting");
-  writer.AddAttribute("w:name", "compatibilityMode");
-  writer.AddAttribute("w:uri", kCompatibilitySettingsURI);
-  writer.AddAttribute("w:val", kCompatibilityMode);
-  writer.CloseEmptyElement();
-  writer.CloseElement("w:compat");
-}
-
-void stWriteDocx::WriteCoreProperties(stXMLWriter& writer) {
-  auto normalized = [](VString text) {
-    NormalizePropertyText(text);
-    return text;
-  };
-  writer.WriteTextElement("dc:title", normalized(fDocument->GetTitle()));
-  writer.WriteTextElement("dc:subject", normalized(fDocument->GetSubject()));
-  writer.WriteTextElement("dc:creator", normalized(fDocument->GetAuthor()));
-  writer.WriteTextElement("dc:description", fDocument->GetNotes());
-  VString date;
-  if (fDeterministic) {
-    date = kDeterministicDate;
-  } else {
-    VTime created = fDocument->GetDateTimeCreation();
-    if (created.GetStamp() == 0) created = VTime::Now();
-    created.GetXMLString(date, kXMLTimeNoMilliseconds);
-  }
-  const std::vector<VString> names{"xsi:type"};
-  const std::vector<VString> values{"dcterms:W3CDTF"};
-  writer.WriteTextElement("dcterms:created", date, &names, &values);
-  writer.WriteTextElement("dcterms:modified", date, &names, &values);
-}
-
-void stWriteDocx::WriteAppProperties(stXMLWriter& writer) {
-  writer.WriteTextElement("Application", kApplicationName);
-  writer.WriteTextElement("Company", [this] {
-    VString company = fDocument->GetCompany();
-    NormalizePropertyText(company);
-    return company;
-  }());
-  writer.WriteTextElement("AppVersion", fDeterministic
-                                            ? FormatVersion(kDeterministicVersionMajor, kDeterministicVersionMinor)
-                                            : FormatVersion(kVersionMajor, kVersionMinor));
 }
 
 }  // namespace nubo

@@ -3,6 +3,9 @@
 
 namespace nubo::docx {
 
+// The date of every deterministic export: of the copy and of the document's properties.
+inline constexpr const char* kDeterministicDate = "2018-01-01T00:00:00Z";
+
 inline constexpr const char* kXMLDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 
 inline constexpr const char* kContentTypeDocument =

@@ -13,6 +13,7 @@ namespace {
 
 constexpr sLONG kUnsetColorValue = kRectCSSUnsetColor;
 constexpr sLONG kLinesPerHundredPercent = 240;  // w:line of single spacing
+constexpr double kHundredPercent = 100;
 constexpr sLONG kHalfPointsPerPoint = 2;
 constexpr double kDarkenFactor = 0.75;
 constexpr sLONG kVisibleBorderStyle = kBorderStyleDotted;
@@ -117,7 +118,8 @@ void stWriteDocx::WriteSpacing(stXMLWriter& writer, const VDocNode& node, bool m
   writer.AddIntAttribute("w:after", std::max<sLONG>(0, margin.bottom.GetNumberTWIPS()));
   if (height.IsPercent()) {
     writer.AddIntAttribute(
-        "w:line", std::max(kLinesPerHundredPercent, RoundHalfUp(height.GetNumber() * kLinesPerHundredPercent / 100.0)));
+        "w:line",
+        std::max(kLinesPerHundredPercent, RoundHalfUp(height.GetNumber() * kLinesPerHundredPercent / kHundredPercent)));
     writer.AddAttribute("w:lineRule", "auto");
   } else if (height.IsEmpty()) {
     writer.AddIntAttribute("w:line", kLinesPerHundredPercent);

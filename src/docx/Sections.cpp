@@ -11,7 +11,6 @@ using namespace docx;
 namespace {
 
 constexpr double kDefaultHeaderDistanceCM = 1.0;
-constexpr sLONG kLandscape = 1;
 
 sLONG TWIPS(const VDimensionCSS& length) { return length.GetNumberTWIPS(); }
 
@@ -58,6 +57,7 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
                                          bool startsSection) {
   VRefPtr<VDocClassStyle> style =
       sectionStyle ? VRefPtr<VDocClassStyle>(sectionStyle) : RetainSectionClassStyle(sectionIndex, kPAGE_SECTION_RIGHT);
+  fCurrentSection = sectionIndex;
   writer.OpenElement("w:sectPr");
   writer.CloseStartTag();
   const sLONG defaultDistance = VDimensionCSS(kDefaultHeaderDistanceCM, kCSSUnitCentimeter).GetNumberTWIPS();
@@ -69,7 +69,8 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
            FindHeaderFooter(eHeaderFooter::kFooter, sectionIndex, kind, false);
   };
   const bool firstPage =
-      startsSection && (has(kPAGE_SECTION_FIRST) || !PageImagesFor(sectionIndex, kPAGE_SECTION_FIRST).empty());
+      startsSection && (has(kPAGE_SECTION_FIRST) || !PageImagesFor(sectionIndex, kPAGE_SECTION_FIRST).empty() ||
+                        !PageBoxesFor(sectionIndex, kPAGE_SECTION_FIRST).empty());
   const bool leftRight = has(kPAGE_SECTION_LEFT) || has(kPAGE_SECTION_RIGHT);
   auto hasAny = [&](eHeaderFooter which) {
     for (ePageSection kind : {kPAGE_SECTION_ALL, kPAGE_SECTION_FIRST, kPAGE_SECTION_LEFT, kPAGE_SECTION_RIGHT})
@@ -100,17 +101,11 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
   }
 
   // Page size and orientation
-  const sLONG width = TWIPS(fSectionStyle->GetPageWidth());
-  const sLONG height = TWIPS(fSectionStyle->GetPageHeight());
+  const PrintedPage page = GetPrintedPage(*style);
   writer.OpenElement("w:pgSz");
-  if (style->GetPageOrientation() == kLandscape) {
-    writer.AddIntAttribute("w:w", height);
-    writer.AddIntAttribute("w:h", width);
-    writer.AddAttribute("w:orient", "landscape");
-  } else {
-    writer.AddIntAttribute("w:w", width);
-    writer.AddIntAttribute("w:h", height);
-  }
+  writer.AddIntAttribute("w:w", page.width);
+  writer.AddIntAttribute("w:h", page.height);
+  if (page.landscape) writer.AddAttribute("w:orient", "landscape");
   writer.CloseEmptyElement();
 
   // Margins

@@ -141,10 +141,13 @@ void ComputeCollapsedBorders(const VDocNode& cell, VDocNode& out) {
 // One less in each colour channel (a 0 becomes 1), alpha kept: a neighbour's identical border
 // would make Word draw the two paragraphs as one box.
 sLONG NudgedColor(sLONG color) {
-  uLONG value = color == 0 ? 0xFFFFFFFFu : static_cast<uLONG>(color);
-  uLONG result = value & 0xFF000000u;
-  for (int shift : {16, 8, 0}) {
-    uLONG channel = (value >> shift) & 0xFFu;
+  constexpr uLONG kOpaqueWhite = 0xFFFFFFFFu;
+  constexpr uLONG kChannelShifts[] = {16, 8, 0};  // red, green, blue
+  constexpr uLONG kChannelMask = 0xFF;
+  uLONG value = color == 0 ? kOpaqueWhite : static_cast<uLONG>(color);
+  uLONG result = value & (kOpaqueAlpha << kAlphaShift);
+  for (uLONG shift : kChannelShifts) {
+    uLONG channel = (value >> shift) & kChannelMask;
     channel = channel == 0 ? 1 : channel - 1;
     result |= channel << shift;
   }

@@ -1,6 +1,8 @@
 // The kinds of node whose styles the export writes, and helpers the style files share.
 #pragma once
 
+#include <utility>
+
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VDocNode.h"
@@ -57,6 +59,39 @@ inline bool HasVisibleBorder(const VDocNode& node) {
   for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
     if (IsVisibleBorder(styles[side], widths[side])) return true;
   return false;
+}
+
+inline constexpr sLONG kOrientationLandscape = 1;  // a section's page orientation
+
+// The outline DrawingML draws around a box: the first drawn side of its top, right, bottom
+// and left borders; none, of width 0, when no side is drawn.
+struct Outline {
+  sLONG style = kBorderStyleNone;
+  sLONG width = 0;  // twips
+  uLONG color = 0;
+};
+inline Outline OutlineOf(const VDocNode& node) {
+  const sRectCSS styles = node.GetBorderStyle();
+  const sRectDimensionCSS widths = node.GetBorderWidth();
+  const sRectCSS colors = node.GetBorderColor();
+  for (eCSSSide side : {kCSSSideTop, kCSSSideRight, kCSSSideBottom, kCSSSideLeft})
+    if (styles[side] > kBorderStyleHidden && widths[side].GetNumberTWIPS() > 0)
+      return {styles[side], widths[side].GetNumberTWIPS(), static_cast<uLONG>(colors[side])};
+  return {};
+}
+
+// The page of a section as it is printed, in twips: a landscape section turns a portrait
+// page, and a page whose sizes are set for landscape stands as it is.
+struct PrintedPage {
+  sLONG width = 0;
+  sLONG height = 0;
+  bool landscape = false;
+};
+inline PrintedPage GetPrintedPage(const VDocNode& sectionStyle) {
+  PrintedPage page{sectionStyle.GetPageWidth().GetNumberTWIPS(), sectionStyle.GetPageHeight().GetNumberTWIPS(),
+                   sectionStyle.GetPageOrientation() == kOrientationLandscape};
+  if (page.landscape && page.width < page.height) std::swap(page.width, page.height);
+  return page;
 }
 
 // Whether the node's own value of the property is to be written over the base's (or the

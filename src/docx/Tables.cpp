@@ -118,9 +118,10 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
                              void* hostContext, bool topLevelBody, SectionState& sections) {
   // Pre-pass: row heights, column widths, the cells' styles and the most common one.
   TableAnalysis analysis;
-  // Percentages are of the width the table lies in, as our layout takes them.
-  const sRectDimensionCSS pageMargin = fSectionStyle->GetPageMargin();
-  const sLONG available = TWIPS(fSectionStyle->GetPageWidth()) - TWIPS(pageMargin.left) - TWIPS(pageMargin.right);
+  // Percentages are of the width the table lies in, as our layout takes them: its section's.
+  const VRefPtr<VDocClassStyle> section = RetainSectionClassStyle(fCurrentSection, kPAGE_SECTION_ALL);
+  const sRectDimensionCSS pageMargin = section->GetPageMargin();
+  const sLONG available = GetPrintedPage(*section).width - TWIPS(pageMargin.left) - TWIPS(pageMargin.right);
   bool allTop = true, allRight = true, allBottom = true, allLeft = true;
   std::map<VString, sLONG> counts;
   std::vector<VString> firstSeen;

@@ -5,7 +5,8 @@
 // such packages.
 //
 // The operations are spread over the files of this folder by topic: Package (entry points,
-// package parts), Content (the body), RunText, Bookmarks, Tables, Sections, HeaderFooter,
+// package parts), DocumentSettings (settings and properties), Content (the body's blocks),
+// Runs (their runs), RunText, Bookmarks, Tables, Sections, HeaderFooter, TextBoxes,
 // StyleRegistry, StyleConversion, StylesPart, Properties, TabsBorders, FontNames, Numbering,
 // Media, Drawings and DrawingGeometry.
 #pragma once
@@ -55,6 +56,12 @@ constexpr sLONG kPageKindKeyFactor = 0x10000;
 
 // Lengths of DrawingML: English metric units.
 constexpr sLONG8 kEMUPerTwip = 635;
+// Fractions of DrawingML (scales, insets, alpha): thousandths of a percent of the whole.
+constexpr sLONG8 kDrawingWhole = 100000;
+
+// Colours are 0xAARRGGBB: the alpha byte above the three channels.
+constexpr uLONG kAlphaShift = 24;
+constexpr uLONG kOpaqueAlpha = 0xFF;
 
 // A bookmark start or end due in the paragraph being written: its position, relative to the
 // paragraph's start, and the bookmark's id.
@@ -129,7 +136,7 @@ class stWriteDocx {
   // Line breaks of a property text become spaces.
   static void NormalizePropertyText(VString& ioText);
 
-  // ---- Body (Content.cpp, RunText.cpp, Sections.cpp) ----
+  // ---- Body (Content.cpp, Runs.cpp, RunText.cpp, Sections.cpp) ----
   void WriteContent(stXMLWriter& writer, VDocNode* container, stXMLWriter& partRels, sLONG* relCounter,
                     void* hostContext);
   void WriteRunText(stXMLWriter& writer, const VString& text, const VString& runProperties, BookmarkMarks& starts,
@@ -166,17 +173,24 @@ class stWriteDocx {
   static bool HasEqualLeftRightBorders(const VDocNode& style);
   static sLONG GetBorderSymmetry(const VDocNode& style);
 
-  // ---- Headers and footers (HeaderFooter.cpp) ----
+  // ---- Headers and footers (HeaderFooter.cpp, TextBoxes.cpp) ----
   // Makes sure the part of the section and page kind exists and writes its references into
   // the w:sectPr being written; the part's distance from the page edge goes to outDistance.
   void WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer, VDocNode* sectionStyle, sLONG sectionIndex,
                              ePageSection pageKind, stXMLWriter& documentRels, sLONG* relCounter, sLONG* outDistance,
                              void* hostContext, bool evenPages);
+  // Writes a new header or footer part (and its relationships part) and gives the id of its
+  // relationship from the document.
+  VString WriteHeaderFooterPart(eHeaderFooter which, VDocNode* sectionStyle, VDocNode* container, bool textBox,
+                                const std::vector<const sWordExportBox*>& boxes, stXMLWriter& documentRels,
+                                sLONG* relCounter, void* hostContext);
   // The header or footer that pages of the kind show, as our layout picks it: the section's
   // for the kind, for all its pages, then those every section shares. With `exactKind`, only
   // one for that page kind itself.
   VDocNode* FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind, bool allKinds) const;
   bool NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const;
+  // The room our pages leave between the paper's edge and a header's (or footer's) box.
+  static sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header);
   void WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
                     sLONG* relCounter, void* hostContext, bool header);
 
@@ -268,6 +282,19 @@ class stWriteDocx {
   bool WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                     const VString* link, sLONG relativeHeight, bool pictureBullet);
   static void WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken);
+  // a:prstGeom of a box: rounded corners where its border is drawn round.
+  static void WritePresetGeometry(stXMLWriter& writer, const VDocNode& node, sLONG8 cx, sLONG8 cy);
+  // A text box that floats on the page, as a shape anchored where the page shows it.
+  void WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& box, stXMLWriter& partRels, sLONG* relCounter);
+  // a:graphic holding the a:graphicData of the kind `uri`, and their end tags.
+  static void OpenGraphic(stXMLWriter& writer, const char* uri);
+  static void CloseGraphic(stXMLWriter& writer);
+  // The a:xfrm of a shape at its drawing's origin, cx by cy EMU.
+  static void WriteShapeTransform(stXMLWriter& writer, sLONG8 cx, sLONG8 cy);
+  // Opens `element` (pic:blipFill or a:blipFill) with the embedded picture and no cropping.
+  static void OpenBlipFill(stXMLWriter& writer, const char* element, const VString& relationshipID);
+  struct DrawingExtent;
+  void WriteAnchorPosition(stXMLWriter& writer, const VDocNode& image, const DrawingExtent& extent);
   void WriteBoxFill(stXMLWriter& writer, VDocNode& node, sLONG8 cx, sLONG8 cy, stXMLWriter& partRels,
                     sLONG* relCounter);
   void WriteOutline(stXMLWriter& writer, const VDocNode& node);
@@ -338,6 +365,9 @@ class stWriteDocx {
   std::vector<sLONG> fSectionStartPositions;
   const VDocImageList* FindAnchoredImages(sLONG position) const;
   bool HasPageBackground() const;
+  // Whether the left pages of a section mirror the margins of its right pages, as the
+  // document's page sections set them.
+  bool LeftPagesMirrorMargins() const;
   // The first section's page colour: the layout's when it laid the document out, else what
   // the document and its sections set.
   uLONG PageBackgroundColor() const;
@@ -405,11 +435,14 @@ class stWriteDocx {
   std::unordered_map<VString, sLONG> fImageKeys;
   sLONG fNextDrawingID = 1;
   bool fAfterSectionBreak = false;
+  sLONG fCurrentSection = 1;  // the section whose pages the blocks and pictures being written lie on
 
   // Headers and footers
   // Pictures anchored to the pages of the section being written, which the next header part
   // written for their page kind carries; none are shared with another section.
   std::vector<VDocImage*> PageImagesFor(sLONG sectionIndex, ePageSection pageKind) const;
+  // The text boxes on the section's pages of the kind, which its header carries.
+  std::vector<const sWordExportBox*> PageBoxesFor(sLONG sectionIndex, ePageSection pageKind) const;
   std::vector<VDocImage*> fPendingHeaderImages;
   // The part already written for a header or footer container (null: an empty one).
   std::map<std::pair<eHeaderFooter, const VDocNode*>, VString> fHeaderFooterPartIDs;
@@ -448,8 +481,8 @@ class stWriteDocx {
 // deterministic output), pictures whose ids are generated renamed "_id" and a number that no
 // node uses. The caller owns the copy.
 // With `outData`, the layout's data for the export goes there when the export needs it (see
-// HasPicturesOnLaidOutPages); it stays empty otherwise, and the export then places sections,
-// headers and pictures from the nodes alone.
+// HasPicturesOnLaidOutPages: pictures or text boxes on one page); it stays empty otherwise, and the export then places
+// sections, headers and pictures from the nodes alone.
 bool HasPicturesOnLaidOutPages(const VDocText& document);
 VRefPtr<VDocText> PrepareDocxCopy(const VDocText& document, bool deterministic,
                                   sWordExportComputedData* outData = nullptr);

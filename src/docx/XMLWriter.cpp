@@ -171,6 +171,14 @@ void stXMLWriter::WriteIntValueElement(std::string_view name, std::string_view a
   CloseEmptyElement();
 }
 
+void stXMLWriter::WriteIntPairElement(std::string_view name, std::string_view first, sLONG8 firstValue,
+                                      std::string_view second, sLONG8 secondValue) {
+  OpenElement(name);
+  AddIntAttribute(first, firstValue);
+  AddIntAttribute(second, secondValue);
+  CloseEmptyElement();
+}
+
 void stXMLWriter::WriteEmptyElement(std::string_view name) {
   OpenElement(name);
   CloseEmptyElement();

@@ -51,6 +51,9 @@ class stXMLWriter {
   void WriteValueElement(std::string_view name, std::string_view attribute, const VString& value);
   void WriteValueElement(std::string_view name, std::string_view attribute, const char* value);
   void WriteIntValueElement(std::string_view name, std::string_view attribute, sLONG8 value);
+  // The empty element <name first="firstValue" second="secondValue"/>: a point or a size.
+  void WriteIntPairElement(std::string_view name, std::string_view first, sLONG8 firstValue, std::string_view second,
+                           sLONG8 secondValue);
   void WriteEmptyElement(std::string_view name);
 
   // Appends text escaped for element content or an attribute value. Characters that XML 1.0

@@ -101,6 +101,11 @@ TEST(DocxSections, AHeaderWithABoxOfItsOwnIsATextBox) {
   EXPECT_NE(part.find("<mc:Choice Requires=\"wps\">"), std::string::npos);
   EXPECT_EQ(Count(part, "Boxed"), 2u);  // in the shape and in its fallback
   EXPECT_NE(part.find("<a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr>"), std::string::npos);
+  // Between the page's side margins (2.5 cm, 1417 twips, of 11906), as our pages show it.
+  EXPECT_NE(part.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>" + std::to_string(1417 * 635)),
+            std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<wp:extent cx=\"" + std::to_string((11906 - 2 * 1417) * 635) + "\""), std::string::npos);
 }
 
 TEST(DocxSections, PicturesAreStoredOnceAndDrawnAtTheirSize) {
@@ -158,6 +163,8 @@ TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
   moved->SetAnchorLayout(kAnchorLayoutBehindText);
   moved->SetAnchorHAlign(kStyleJustRight);
   moved->SetAnchorHOffset(VDimensionCSS(1440));
+  moved->SetWidth(VDimensionCSS(1440));
+  moved->SetHeight(VDimensionCSS(1440));
   document->RegisterFixedNode(moved.Get());
   testing::Package package = testing::Export(*document);
   std::string headers;
@@ -168,7 +175,126 @@ TEST(DocxSections, PicturesAlignedOnThePageStayAligned) {
       << headers;
   EXPECT_NE(headers.find("<wp:positionV relativeFrom=\"page\"><wp:align>bottom</wp:align></wp:positionV>"),
             std::string::npos);
-  EXPECT_NE(headers.find("<wp:posOffset>914400</wp:posOffset>"), std::string::npos);
+  // An inch from the right edge of an A4 page (11906 twips): Word aligns only without an
+  // offset, so the distance from the left is written.
+  constexpr sLONG8 kFromLeft = sLONG8{11906 - 1440 - 1440} * kEMUPerTwip;
+  EXPECT_NE(headers.find("<wp:posOffset>" + std::to_string(kFromLeft) + "</wp:posOffset>"), std::string::npos)
+      << headers;
+}
+
+// Our pages set a header's box against the body, inside the top margin, and a footer's below
+// it: Word measures both from the paper's edge, so that room is what each section writes.
+TEST(DocxSections, HeadersAndFootersLieWhereOurPagesShowThem) {
+  auto distances = [](const std::string& body) {
+    std::vector<std::pair<int, int>> found;
+    for (size_t at = body.find("<w:pgMar "); at != std::string::npos; at = body.find("<w:pgMar ", at + 1)) {
+      const std::string margins = body.substr(at, body.find("/>", at) - at);
+      auto value = [&margins](const std::string& name) {
+        return std::stoi(margins.substr(margins.find(name + "=\"") + name.size() + 2));
+      };
+      found.emplace_back(value("w:header"), value("w:footer"));
+    }
+    return found;
+  };
+  VRefPtr<VDocText> document = DocumentOf({"first section", "second section"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, Container("Every header").Get());
+  document->SetHeaderFooter(eHeaderFooter::kFooter, 0, kPAGE_SECTION_ALL, Container("Every footer").Get());
+  const auto oneLine = distances(Export(*document)["word/document.xml"]);
+  ASSERT_EQ(oneLine.size(), 2u);
+  // One line under a 2.5 cm margin (1417 twips): the box's height less than the margin away.
+  EXPECT_GT(oneLine[0].first, 1000);
+  EXPECT_LT(oneLine[0].first, 1417);
+  EXPECT_EQ(oneLine[0].first, oneLine[0].second);
+  EXPECT_EQ(oneLine[1], oneLine[0]) << "every section shows the same header and footer";
+
+  auto tall = MakeRef<VDocDIV>();
+  for (int line = 0; line < 12; ++line) tall->AddChild(MakeRef<VDocParagraph>(VString("a line\r")).Get());
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 0, kPAGE_SECTION_ALL, tall.Get());
+  EXPECT_EQ(distances(Export(*document)["word/document.xml"])[0].first, 0) << "a header taller than its margin";
+}
+
+// A landscape section whose page sizes are already set for landscape keeps them.
+TEST(DocxSections, ALandscapePageIsNotTurnedTwice) {
+  VRefPtr<VDocText> document = DocumentOf({"wide"});
+  VRefPtr<VDocClassStyle> section =
+      document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section0", true);
+  section->SetPageOrientation(1);
+  section->SetPageWidth(VDimensionCSS(16838));
+  section->SetPageHeight(VDimensionCSS(11906));
+  EXPECT_NE(Export(*document)["word/document.xml"].find("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"),
+            std::string::npos);
+}
+
+// Left pages whose margins mirror the right pages' are mirrored in Word, whether the document
+// was laid out for the export or not.
+TEST(DocxSections, MirroredLeftPagesAreMirroredMargins) {
+  VRefPtr<VDocText> document = DocumentOf({"a page"});
+  VDocClassStyleManager* styles = document->GetClassStyleManager();
+  styles->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section0", true)
+      ->SetPageMargin({VDimensionCSS(2000), VDimensionCSS(1000), VDimensionCSS(1000), VDimensionCSS(1000)});
+  styles->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section1-left", true)
+      ->SetPageMargin({VDimensionCSS(1000), VDimensionCSS(1000), VDimensionCSS(2000), VDimensionCSS(1000)});
+  stWriteDocx record;
+  VMemoryBuffer memory;
+  const sWordExportComputedData notLaidOut;
+  ASSERT_TRUE(record.ExportToMemory(document.Get(), &memory, &notLaidOut, 6, 0, nullptr, nullptr));
+  for (const testing::Package& package : {testing::ReadPackage(memory), Export(*document)})
+    EXPECT_NE(package["word/settings.xml"].find("<w:mirrorMargins/>"), std::string::npos);
+}
+
+// A text box that floats on one page is a shape anchored in the paragraph that page begins
+// with, where the page shows it, holding its text.
+TEST(DocxSections, TextBoxesOnAPageAreShapesWhereThePageShowsThem) {
+  VRefPtr<VDocText> document = DocumentOf({"the page's text"});
+  VRefPtr<VDocNode> box = Container("in the box");
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetAnchorPage(0);
+  box->SetAnchorHOffset(VDimensionCSS(1440));
+  box->SetAnchorVOffset(VDimensionCSS(2880));
+  box->SetWidth(VDimensionCSS(2880));
+  document->RegisterFixedNode(box.Get());
+  const std::string body = Export(*document)["word/document.xml"];
+  const std::string shape = testing::ElementStarting(body, "<mc:AlternateContent", "mc:AlternateContent");
+  ASSERT_FALSE(shape.empty()) << body;
+  EXPECT_LT(body.find("<w:p>"), body.find("<mc:AlternateContent"));
+  EXPECT_NE(shape.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset>"), std::string::npos)
+      << shape;
+  EXPECT_NE(shape.find("<wp:positionV relativeFrom=\"page\"><wp:posOffset>1828800</wp:posOffset>"), std::string::npos);
+  EXPECT_NE(shape.find("<wp:extent cx=\"1828800\""), std::string::npos);
+  EXPECT_NE(shape.find("<w:txbxContent><w:p><w:r><w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
+  EXPECT_EQ(shape.find("w:sectPr"), std::string::npos);
+
+  // One on every page goes with the header, in a paragraph of its own.
+  box->SetAnchorPage(-1);
+  testing::Package package = Export(*document);
+  EXPECT_EQ(package["word/document.xml"].find("<wps:txbx>"), std::string::npos);
+  const std::string header = package["word/header1.xml"];
+  EXPECT_NE(header.find("<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" w:lineRule=\"exact\"/>"
+                        "</w:pPr><w:r><mc:AlternateContent"),
+            std::string::npos)
+      << header;
+  EXPECT_NE(header.find("<w:t xml:space=\"preserve\">in the box</w:t>"), std::string::npos);
+}
+
+// A table as wide as its page takes the width of its own section's page, landscape or not.
+TEST(DocxSections, TablesTakeTheWidthOfTheirSectionsPage) {
+  VRefPtr<VDocText> document = DocumentOf({"portrait"});
+  ParagraphAt(*document, 0)->SetSectionBreakAfter(1);
+  document->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, "section2", true)->SetPageOrientation(1);
+  auto table = MakeRef<VDocTable>();
+  table->SetWidth(VDimensionCSS(100, kCSSUnitPercent));
+  auto row = MakeRef<VDocTableRow>();
+  for (const char* text : {"a", "b"}) {
+    auto cell = MakeRef<VDocTableCell>();
+    cell->AddChild(MakeRef<VDocParagraph>(VString(text)).Get());
+    row->AddChild(cell.Get());
+  }
+  table->AddChild(row.Get());
+  document->AddChild(table.Get());
+  // A4 turned, less two margins of 2.5 cm.
+  EXPECT_NE(Export(*document)["word/document.xml"].find("<w:tblW w:w=\"" + std::to_string(16838 - 2 * 1417) + "\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -146,11 +146,29 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
   }
 
   // Picture sizes: floating ones as placed, the others as the text shows them.
-  for (const VPageLayout& page : fPages) {
-    for (const VPageFloat& placed : page.floats)
+  for (size_t p = 0; p < fPages.size(); ++p) {
+    const VPageLayout& page = fPages[p];
+    for (const VPageFloat& placed : page.floats) {
       if (placed.node->GetType() == kDOC_NODE_TYPE_IMAGE)
         outData.fImageSizes.try_emplace(placed.node->GetID(), ToTwips(placed.bounds.GetWidth()),
                                         ToTwips(placed.bounds.GetHeight()));
+      // Text boxes of one page go with the block it begins with, those of every page (of a
+      // kind) with the section's pages, where the first such page shows them.
+      if (!placed.textBox) continue;
+      const sWordExportBox box{placed.node, static_cast<sLONG>(ToTwips(placed.bounds.GetLeft())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetTop())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetWidth())),
+                               static_cast<sLONG>(ToTwips(placed.bounds.GetHeight()))};
+      const sLONG anchorPage = placed.node->GetAnchorPage();
+      if (anchorPage >= 0) {
+        outData.fAnchoredBoxesByParagraph[firstBlockOnPage(static_cast<sLONG>(p))].push_back(box);
+        continue;
+      }
+      auto& boxes = outData.fPageBoxes[sWordExportComputedData::Key(page.section, PageKindOfAnchor(anchorPage))];
+      if (std::none_of(boxes.begin(), boxes.end(),
+                       [&box](const sWordExportBox& known) { return known.node == box.node; }))
+        boxes.push_back(box);
+    }
     // Footer distances: from the bottom of the page to the bottom of the footer's box.
     if (page.footer) {
       const GReal below = page.paper.GetHeight() - (page.footerAt.GetY() + page.footer->GetHeight());

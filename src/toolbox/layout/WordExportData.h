@@ -1,6 +1,6 @@
 // What a word-processing export needs from a laid-out document that the nodes alone do not
 // say: where the export's sections begin and end and which page settings each uses, the
-// pictures anchored to pages, the laid-out picture sizes, the footers' distances and the
+// pictures and text boxes anchored to pages, the laid-out picture sizes, the footers' distances and the
 // settings that hold for the whole document.
 #pragma once
 
@@ -16,6 +16,13 @@ namespace nubo {
 
 using VDocImageList = std::vector<VRefPtr<VDocImage>>;
 
+// A floating text box as a page shows it: its box, margins included, from the page's top left
+// corner, in twips.
+struct sWordExportBox {
+  VRefPtr<const VDocNode> node;
+  sLONG left = 0, top = 0, width = 0, height = 0;
+};
+
 struct sWordExportComputedData {
   // The key of a section (from 1) and a page kind in the maps below.
   static constexpr sLONG Key(sLONG section, ePageSection pageKind) { return section + pageKind * 0x10000; }
@@ -23,6 +30,11 @@ struct sWordExportComputedData {
   // The start of a body paragraph or table to the floating pictures anchored to the page it
   // begins, written as drawings anchored at its start.
   std::map<sLONG, VDocImageList> fAnchoredImagesByParagraph;
+  // The same for the text boxes anchored to one page, with where that page shows them.
+  std::map<sLONG, std::vector<sWordExportBox>> fAnchoredBoxesByParagraph;
+  // Key(section, page kind) to the text boxes on every page of that kind of the section, with
+  // where those pages show them.
+  std::map<sLONG, std::vector<sWordExportBox>> fPageBoxes;
   // A picture's id to its laid-out width and height, in twips.
   std::unordered_map<VString, std::pair<uLONG, uLONG>> fImageSizes;
   // Where each section of the export begins (0 for the first) to where it ends and the page
