@@ -85,8 +85,6 @@ class VDocNode : public IRefCountable {
   sLONG GetTextLength() const;
   // The start in the node's text space.
   sLONG GetTextStart() const;
-  // A position inside this node made absolute in its text space.
-  sLONG LocalToAbsoluteCharIndex(sLONG local) const { return GetTextStart() + local; }
   // The child that holds the position (relative to this node): the last child whose start is
   // at or before it; -1 without children. A search, not a walk.
   sLONG FindChildAt(sLONG localPosition) const;

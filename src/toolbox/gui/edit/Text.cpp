@@ -3,7 +3,6 @@
 // text, the selection and the counter as they were.
 #include <algorithm>
 
-#include "toolbox/core/VSystem.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 
 namespace nubo {
@@ -27,7 +26,6 @@ VString VStyledTextEditView::FitToTextLimit(const VString& text, sLONG start, sL
 
 void VStyledTextEditView::MarkChanged() {
   ++fChangeCounter;
-  fChangeTick = VSystem::GetCurrentTicks();
   fLayoutStale = true;
 }
 

@@ -129,13 +129,11 @@ class VStyledTextEditView : public VUserFrame,
   bool ReplaceSelectedText(const VString& text, bool splitReturns = true);
   bool DeleteRange(sLONG start, sLONG end);
   // The most characters the text may hold; 0 for no limit.
-  sLONG GetTextLimit() const { return fTextLimit; }
   void SetTextLimit(sLONG limit) { fTextLimit = limit > 0 ? limit : 0; }
   // Raised by every change the view makes; the tick of the last one.
   sLONG GetChangeCounter() const { return fChangeCounter; }
   // True while the view handles a key event (typing, deleting, a shortcut).
   bool IsHandlingKeyEvent() const { return fKeyEventDepth > 0; }
-  uLONG8 GetChangeTick() const { return fChangeTick; }
   // Applies a character style over the range it carries (the selection when it is empty and
   // `useSelection`); at a collapsed caret with kPropertyTypingStyle it becomes the typing style.
   virtual bool ApplyStyle(const VTextStyle& style, bool useSelection = true);
@@ -270,7 +268,6 @@ class VStyledTextEditView : public VUserFrame,
   virtual void DoDragDropDone() {}
   // While a drag is over the view: the wide caret shows at the drop position.
   bool IsDropCaretShown() const { return fDropCaret; }
-  sLONG GetDropPosition() const { return fDropPosition; }
   // The drag the view started and that has not ended; null for none.
   VDragAndDrop* GetOwnDrag() const { return fOwnDrag.Get(); }
 
@@ -321,10 +318,9 @@ class VStyledTextEditView : public VUserFrame,
   // ---- Paragraphs and fonts ----
   // Splits the paragraphs over the range at their line breaks.
   virtual bool UnMergeParagraphs(sLONG start, sLONG end);
-  // Sets the font (by full name), and with a font its size, over the selection (or as the
-  // typing style at a collapsed caret).
+  // Sets the font (by full name) over the selection (or as the typing style at a collapsed
+  // caret).
   virtual bool SetFontName(const VString& fullName);
-  virtual bool SetFont(const VFont& font);
   // The selection's justification (kStyleJustNone when mixed or unset).
   sLONG GetJustification() const;
 
@@ -336,16 +332,8 @@ class VStyledTextEditView : public VUserFrame,
   virtual bool DoAcceptScrap(const VScrap& scrap, const VPoint& windowPoint);
   // Moves a paste's range off the middle of graphemes.
   virtual void NormalizeRangeForPaste(sLONG& ioStart, sLONG& ioEnd) const { fTextLayout->AdjustRange(ioStart, ioEnd); }
-  // The caret position as it shows: off the middle of a grapheme.
-  sLONG _NormalizeCaretForDisplay(sLONG position) const;
-  void _GetRangeFromSelection(sLONG& outStart, sLONG& outEnd) const { GetSelection(outStart, outEnd); }
   // Which scroll bars the content needs, as far as the property word allows them.
   virtual void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const;
-
-  // ---- Graphic contexts for measuring outside drawing ----
-  // A measuring context at the view's resolution, retained for the caller; paired with the end call.
-  VRefPtr<VGraphicContext> _RetainAndBeginUsingGraphicContext();
-  void _EndUsingAndReleaseGraphicContext(VRefPtr<VGraphicContext>& gc) { gc = nullptr; }
 
   // ---- Delegates ----
   ILayoutEditDelegate* GetLayoutEditDelegate() const { return fLayoutEditDelegate; }
@@ -496,7 +484,6 @@ class VStyledTextEditView : public VUserFrame,
   std::unique_ptr<VTextStyle> fTypingStyle;
   sLONG fTextLimit = 0;
   sLONG fChangeCounter = 0;
-  uLONG8 fChangeTick = 0;
   sLONG fSelStart = 0;
   sLONG fSelEnd = 0;
   sLONG fAnchor = 0;
