@@ -57,13 +57,17 @@ bool VStyledTextEditView::ReplaceText(const VString& text, const VTreeTextStyle*
   const sLONG newEnd = end + (GetTextLength() - lengthBefore);
   _EndTextChange(done);
   if (!done) return false;
+  FinishReplace(start, newEnd);
+  return true;
+}
+
+void VStyledTextEditView::FinishReplace(sLONG start, sLONG newEnd) {
   _AfterReplace(start, newEnd);
   _NotifyReplaceText();
   MarkChanged();
   SetSelectionInternal(newEnd, newEnd, false);
   _UpdateLayout(false);
   _ScrollToSelection();
-  return true;
 }
 
 bool VStyledTextEditView::SetText(const VString& text, const VTreeTextStyle* styles) {

@@ -456,6 +456,9 @@ class VStyledTextEditView : public VUserFrame,
   // The room the text limit leaves for replacing [start, end): how much of `text` may go in.
   VString FitToTextLimit(const VString& text, sLONG start, sLONG end) const;
   void SetSelectionInternal(sLONG anchor, sLONG caret, bool keepColumn);
+  // After text took the place of [start, ...): the hooks and the counter; the caret goes to
+  // `newEnd`, the end of the new text, and shows.
+  void FinishReplace(sLONG start, sLONG newEnd);
   void MoveCaret(sLONG position, bool extend, bool keepColumn = false);
   sLONG ClampPosition(sLONG position) const;
   // The page holding a content point's height, else the nearest.
