@@ -80,7 +80,8 @@ VError CheckLevel(sLONG level) {
 
 time_t DeterministicTime() {
   std::tm date{};
-  date.tm_year = CZip::kDeterministicYear - 1900;
+  constexpr int kTmFirstYear = 1900;  // std::tm counts years from it
+  date.tm_year = CZip::kDeterministicYear - kTmFirstYear;
   date.tm_mday = 1;
   date.tm_isdst = -1;
   return std::mktime(&date);  // local time, as zip dates are

@@ -70,8 +70,6 @@ VLibrary* VLibrary::Load(const VString& path, VString* outMessage) {
   return new VLibrary(handle, path);
 }
 
-void* VLibrary::GetProc(const char* name) const { return dlsym(fHandle, name); }
-
 VFolder* VLibrary::RetainFolder(int kind) const {
   VFilePath folder = VFilePath(fPath).GetParent();
   if (kind == kBundleResourcesFolder) folder = folder.ToSubFolder("resources");

@@ -53,7 +53,6 @@ class VLibrary : public IRefCountable {
   ~VLibrary() override;
 
   const VString& GetPath() const { return fPath; }
-  void* GetProc(const char* name) const;
   const VComponentLibraryEntryPoints& GetEntryPoints() const { return fEntryPoints; }
 
   // kBundleFolder: the folder holding the library; kBundleResourcesFolder: "resources" in it.

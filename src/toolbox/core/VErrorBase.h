@@ -76,7 +76,6 @@ class VErrorContext : public VObject {
   VIndex GetErrorCount() const { return static_cast<VIndex>(fErrors.size()); }
   // Null when the context is empty.
   VErrorBase* GetFirst() const { return fErrors.empty() ? nullptr : fErrors.front().Get(); }
-  VErrorBase* GetLast() const { return fErrors.empty() ? nullptr : fErrors.back().Get(); }
   const std::vector<VRefPtr<VErrorBase>>& GetErrors() const { return fErrors; }
   // The code of the newest error; VE_OK when the context is empty.
   VError GetLastError() const { return fErrors.empty() ? VE_OK : fErrors.back()->GetError(); }

@@ -15,7 +15,6 @@ class VObject {
   VObject(const VObject&) = default;
   VObject& operator=(const VObject&) = default;
   virtual ~VObject() = default;
-  virtual void DebugDump() const {}
 };
 
 // A counted object. It starts with one reference, owned by whoever created it.
@@ -82,11 +81,6 @@ class VRefPtr {
   }
   // Hands the held reference to the caller.
   [[nodiscard]] T* Forget() { return std::exchange(fObject, nullptr); }
-  // A new reference for the caller, as an operation named Retain... returns.
-  [[nodiscard]] T* RetainForCaller() const {
-    if (fObject) fObject->Retain();
-    return fObject;
-  }
 
   T* Get() const { return fObject; }
   T* operator->() const { return fObject; }

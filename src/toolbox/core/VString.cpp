@@ -1,6 +1,6 @@
 #include "toolbox/core/VString.h"
 
-#include <unicode/coll.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -204,7 +204,6 @@ VString& VString::AppendUniChars(const UniChar* chars, VIndex count) {
 }
 VString& VString::AppendCString(const char* utf8) { return AppendString(VString(utf8)); }
 VString& VString::AppendLong(sLONG8 value) { return AppendString(FromLong(value)); }
-VString& VString::AppendReal(double value) { return AppendString(FromReal(value)); }
 
 namespace {
 // Reads the whole trimmed text as one number; a leading '+' is allowed.
@@ -264,18 +263,6 @@ int VString::CompareToString(const VString& other, bool caseSensitive) const {
   int result =
       u_strCaseCompare(fText.data(), GetLength(), other.fText.data(), other.GetLength(), U_FOLD_CASE_DEFAULT, &status);
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
-}
-
-int VString::CompareCollated(const VString& other) const {
-  // One collator per thread: ICU collators are not safe to share while comparing.
-  thread_local std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    return std::unique_ptr<icu::Collator>(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-  }();
-  if (!collator) return CompareToString(other, true);
-  UErrorCode status = U_ZERO_ERROR;
-  UCollationResult result = collator->compare(fText.data(), GetLength(), other.fText.data(), other.GetLength(), status);
-  return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
 bool VString::BeginsWith(const VString& prefix, bool caseSensitive) const {
@@ -364,8 +351,6 @@ void VString::ExchangeUniChar(UniChar from, UniChar to) {
 
 void VString::TrimSpaces() { fText = std::u16string(Trimmed(fText)); }
 
-void VString::RemoveWhiteSpaces() { std::erase_if(fText, IsSpace); }
-
 void VString::ConvertCarriageReturns(const VString& lineEnd) {
   std::u16string out;
   out.reserve(fText.size());
@@ -382,7 +367,6 @@ void VString::ConvertCarriageReturns(const VString& lineEnd) {
 }
 
 void VString::ToLowerCase() { *this = Lowered(); }
-void VString::ToUpperCase() { *this = Uppered(); }
 
 VString VString::Lowered() const {
   icu::UnicodeString s(fText.data(), GetLength());

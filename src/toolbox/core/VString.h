@@ -53,7 +53,6 @@ class VString {
   VString& AppendUniChars(const UniChar* chars, VIndex count);
   VString& AppendCString(const char* utf8);
   VString& AppendLong(sLONG8 value);
-  VString& AppendReal(double value);
   VString& operator+=(const VString& other) { return AppendString(other); }
   VString& operator+=(UniChar c) { return AppendUniChar(c); }
   friend VString operator+(VString left, const VString& right) { return left.AppendString(right); }
@@ -70,8 +69,6 @@ class VString {
   bool EqualToString(const VString& other, bool caseSensitive = false) const;
   bool EqualToUSASCIICString(const char* ascii, bool caseSensitive = false) const;
   int CompareToString(const VString& other, bool caseSensitive = false) const;
-  // Compares as people sort: ICU's root collation.
-  int CompareCollated(const VString& other) const;
   bool BeginsWith(const VString& prefix, bool caseSensitive = false) const;
   bool EndsWith(const VString& suffix, bool caseSensitive = false) const;
 
@@ -90,21 +87,17 @@ class VString {
   void ExchangeUniChar(UniChar from, UniChar to);
   // Removes white space at both ends.
   void TrimSpaces();
-  // Removes every white-space character.
-  void RemoveWhiteSpaces();
   // Line ends (CR LF, LF, CR) become `lineEnd`.
   void ConvertCarriageReturns(const VString& lineEnd);
 
   void ToLowerCase();
-  void ToUpperCase();
   VString Lowered() const;
   VString Uppered() const;
 
   std::vector<VString> Split(UniChar separator, bool keepEmpty = true) const;
   size_t GetHashValue() const { return std::hash<std::u16string>{}(fText); }
 
-  // The text encoded as UTF-8 or as UTF-16 bytes.
-  std::string ToBlock() const { return ToUTF8(); }
+  // The text encoded as UTF-16 bytes.
   std::string ToUTF16Bytes(bool bigEndian) const;
 
  private:

@@ -181,14 +181,6 @@ void VTime::GetUTCTime(sLONG& year, sLONG& month, sLONG& day, sLONG& hour, sLONG
   millisecond = parts.millisecond;
 }
 
-sLONG VTime::GetYear() const { return fIsNull ? 0 : SplitStamp(fStamp).year; }
-sLONG VTime::GetMonth() const { return fIsNull ? 0 : SplitStamp(fStamp).month; }
-sLONG VTime::GetDay() const { return fIsNull ? 0 : SplitStamp(fStamp).day; }
-sLONG VTime::GetHour() const { return fIsNull ? 0 : SplitStamp(fStamp).hour; }
-sLONG VTime::GetMinute() const { return fIsNull ? 0 : SplitStamp(fStamp).minute; }
-sLONG VTime::GetSecond() const { return fIsNull ? 0 : SplitStamp(fStamp).second; }
-sLONG VTime::GetMillisecond() const { return fIsNull ? 0 : SplitStamp(fStamp).millisecond; }
-
 bool VTime::FromStamp(sLONG8 milliseconds) {
   if (!IsInRange(milliseconds)) return false;
   fStamp = milliseconds;

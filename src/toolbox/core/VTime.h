@@ -34,13 +34,6 @@ class VTime {
   // The parts; all 0 for a null time.
   void GetUTCTime(sLONG& year, sLONG& month, sLONG& day, sLONG& hour, sLONG& minute, sLONG& second,
                   sLONG& millisecond) const;
-  sLONG GetYear() const;
-  sLONG GetMonth() const;
-  sLONG GetDay() const;
-  sLONG GetHour() const;
-  sLONG GetMinute() const;
-  sLONG GetSecond() const;
-  sLONG GetMillisecond() const;
 
   // Milliseconds since 1970-01-01T00:00:00Z; 0 for a null time. FromStamp is false, with the
   // time unchanged, outside the years above.

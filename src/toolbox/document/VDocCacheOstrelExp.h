@@ -22,7 +22,6 @@ class VDocCacheOstrelExp : public IRefCountable {
   ~VDocCacheOstrelExp() override;
 
   void* GetHostContext() const { return fHostContext; }
-  sLONG GetCapacity() const { return fCapacity; }
   sLONG GetCount() const { return static_cast<sLONG>(fEntries.size()); }
 
   // With "evaluate always", look-ups miss and every reference asks the host again.

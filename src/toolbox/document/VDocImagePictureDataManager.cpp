@@ -90,9 +90,7 @@ VRefPtr<VPictureData> ReadFileInside(const VString& url, const VFilePath& folder
   VFile file{VFilePath(VString(resolved.string()))};
   std::string bytes;
   if (file.ReadAll(bytes, kPictureMaxEncodedBytes) != VE_OK) return nullptr;
-  VRefPtr<VPictureData> data = VPictureData::CreateFromBytes(std::move(bytes));
-  if (data) data->SetDataProviderFileName(VString(resolved.string()));
-  return data;
+  return VPictureData::CreateFromBytes(std::move(bytes));
 }
 
 }  // namespace
@@ -151,7 +149,7 @@ VRefPtr<VPictureData> VDocImagePictureDataManager::Retain(const VString& url, co
   }
   if (!data) return nullptr;
   std::lock_guard lock(fMutex);
-  if (fAutoWash && fCache.size() >= kMaxCachedPictures) WashLocked();
+  if (fCache.size() >= kMaxCachedPictures) WashLocked();
   fCache.emplace(key, data);
   return data;
 }
@@ -201,16 +199,6 @@ void VDocImagePictureDataManager::ShouldNotClearUnreferenced(const std::vector<V
   std::lock_guard lock(fMutex);
   for (const VString& url : urlIDs)
     if (sLONG8 id = GetIDFromUrlID(url)) fKept.insert(id);
-}
-
-void VDocImagePictureDataManager::ShouldAutoWash(bool autoWash) {
-  std::lock_guard lock(fMutex);
-  fAutoWash = autoWash;
-}
-
-VIndex VDocImagePictureDataManager::CountRegisteredPictures() const {
-  std::lock_guard lock(fMutex);
-  return static_cast<VIndex>(fByID.size());
 }
 
 void VDocImagePictureDataManager::WashLocked() {

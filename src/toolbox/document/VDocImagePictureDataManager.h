@@ -53,10 +53,6 @@ class VDocImagePictureDataManager {
   void ForgetReadPictures();
   // URL ids that Clear keeps: a document names those it still refers to.
   void ShouldNotClearUnreferenced(const std::vector<VString>& urlIDs);
-  // Turns the cache's automatic clean-up on or off (on by default).
-  void ShouldAutoWash(bool autoWash);
-
-  VIndex CountRegisteredPictures() const;
 
  private:
   VDocImagePictureDataManager() = default;
@@ -68,7 +64,6 @@ class VDocImagePictureDataManager {
   std::map<const VPictureData*, sLONG8> fIDOf;
   std::map<VString, VRefPtr<VPictureData>> fCache;  // by URL
   std::set<sLONG8> fKept;
-  bool fAutoWash = true;
 };
 
 }  // namespace nubo

@@ -159,25 +159,46 @@ void VDocNode::RemoveAllChildren() {
 }
 
 VRefPtr<VDocNode> VDocNode::Clone() const {
-  auto copy = VRefPtr<VDocNode>::Adopt(new VDocNode(*this));
-  copy->CloneChildrenFrom(*this);
-  return copy;
+  if (fChildren.empty()) return VRefPtr<VDocNode>::Adopt(CopyNode(nullptr));
+  VDocNodeArena arena;
+  return CopyTree(arena);
 }
 
-void VDocNode::CloneChildrenFrom(const VDocNode& source) {
+VDocNode* VDocNode::CopyNode(VDocNodeArena* arena) const {
+  if (!arena) return new VDocNode(*this);
+  return HeldByArena(new (arena->Allocate(sizeof(VDocNode))) VDocNode(*this), *arena);
+}
+
+VDocNode* VDocNode::HeldByArena(VDocNode* node, VDocNodeArena& arena) {
+  node->fChunk = arena.HoldCurrentChunk();
+  return node;
+}
+
+VRefPtr<VDocNode> VDocNode::CopyTree(VDocNodeArena& arena) const {
+  auto copy = VRefPtr<VDocNode>::Adopt(CopyNode(&arena));
   // The children lie all over the heap: each is asked for a few copies ahead, so that copying
   // one does not wait for its memory.
   constexpr size_t kAhead = 4;
-  const auto& children = source.fChildren;
-  fChildren.reserve(children.size());
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead].Get());
-    VRefPtr<VDocNode> copy = children[i]->Clone();
-    copy->fParent = this;
-    copy->fIndexInParent = static_cast<sLONG>(fChildren.size());
-    fChildren.push_back(std::move(copy));
+  if (!fChildren.empty()) arena.Reserve(copy->fChildren, fChildren.size());
+  for (size_t i = 0; i < fChildren.size(); ++i) {
+    if (i + kAhead < fChildren.size()) __builtin_prefetch(fChildren[i + kAhead].Get());
+    VRefPtr<VDocNode> child = fChildren[i]->CopyTree(arena);
+    child->fParent = copy.Get();
+    child->fIndexInParent = static_cast<sLONG>(copy->fChildren.size());
+    copy->fChildren.push_back(std::move(child));
   }
-  ChildrenChanged();
+  // A new node's lengths are not known yet, and it is not in a tree: nothing to invalidate.
+  return copy;
+}
+
+void VDocNode::DoOnRefCountZero() {
+  VDocNodeArena::Chunk* chunk = fChunk;
+  if (!chunk) {
+    delete this;
+    return;
+  }
+  this->~VDocNode();  // the whole node, whatever its class
+  chunk->Release();
 }
 
 void VDocNode::RenumberChildrenFrom(sLONG index) {

@@ -16,6 +16,7 @@
 #include "toolbox/document/DocPropertyAccessors.h"
 #include "toolbox/document/DocTypes.h"
 #include "toolbox/document/VChildLengthIndex.h"
+#include "toolbox/document/VDocNodeArena.h"
 #include "toolbox/document/VDocProperty.h"
 
 namespace nubo {
@@ -23,13 +24,12 @@ namespace nubo {
 class VDocText;
 class VDocPropertyReader;
 
-// Defines Clone for a node class: a copy of the node (its copy constructor) with copies of
-// its children.
-#define NUBO_DOC_NODE_CLONE(Class)                       \
-  VRefPtr<VDocNode> Clone() const override {             \
-    auto copy = VRefPtr<Class>::Adopt(new Class(*this)); \
-    copy->CloneChildrenFrom(*this);                      \
-    return VRefPtr<VDocNode>(std::move(copy));           \
+// Defines how a node class copies one node: its copy constructor, in the arena of the copy
+// when there is one (see Clone).
+#define NUBO_DOC_NODE_CLONE(Class)                                                 \
+  VDocNode* CopyNode(VDocNodeArena* arena) const override {                        \
+    if (!arena) return new Class(*this);                                           \
+    return HeldByArena(new (arena->Allocate(sizeof(Class))) Class(*this), *arena); \
   }
 
 class VDocNode : public IRefCountable {
@@ -77,15 +77,14 @@ class VDocNode : public IRefCountable {
   void RemoveAllChildren();
 
   // A deep copy: properties, children and ids. Shared data (paragraph text and runs, pictures)
-  // stays shared until one side writes.
-  virtual VRefPtr<VDocNode> Clone() const;
+  // stays shared until one side writes. The nodes of a copy with children are made together,
+  // in an arena of their own.
+  VRefPtr<VDocNode> Clone() const;
 
   // Text. Lengths are cached and refreshed after changes, from the changed node on.
   sLONG GetTextLength() const;
   // The start in the node's text space.
   sLONG GetTextStart() const;
-  // A position inside this node made absolute in its text space.
-  sLONG LocalToAbsoluteCharIndex(sLONG local) const { return GetTextStart() + local; }
   // The child that holds the position (relative to this node): the last child whose start is
   // at or before it; -1 without children. A search, not a walk.
   sLONG FindChildAt(sLONG localPosition) const;
@@ -157,10 +156,16 @@ class VDocNode : public IRefCountable {
   virtual sLONG ComputeOwnTextLength() const;
   // Call after the node's own text changed.
   void TextLengthChanged();
-  // Copies the children of `source` into this node.
-  void CloneChildrenFrom(const VDocNode& source);
+  // Marks a node made in the arena's current chunk as held by that chunk.
+  static VDocNode* HeldByArena(VDocNode* node, VDocNodeArena& arena);
 
  private:
+  // A copy of the node alone (kind, id, properties and its own data, no children), made in
+  // the arena when one is given and on the heap otherwise; NUBO_DOC_NODE_CLONE defines it.
+  virtual VDocNode* CopyNode(VDocNodeArena* arena) const;
+  VRefPtr<VDocNode> CopyTree(VDocNodeArena& arena) const;
+  // A node made in an arena gives its memory back to its chunk.
+  void DoOnRefCountZero() override;
   void AttachChild(VDocNode* child, sLONG index);
   void RenumberChildrenFrom(sLONG index);
   void ChildLengthChanged(VDocNode& child);
@@ -195,7 +200,7 @@ class VDocNode : public IRefCountable {
   VDocText* fOwnerDocument = nullptr;
   friend class VDocText;
   sLONG fIndexInParent = 0;
-  std::vector<VRefPtr<VDocNode>> fChildren;
+  std::vector<VRefPtr<VDocNode>, VDocArenaAllocator<VRefPtr<VDocNode>>> fChildren;
 
   // Cached lengths: fTextLength < 0 when stale. The children's lengths are indexed (in
   // fChildLengths, made for a node whose children's lengths are asked for); after a change of
@@ -204,6 +209,8 @@ class VDocNode : public IRefCountable {
   mutable sLONG fTextLength = -1;
   mutable bool fStaleInParent = false;
   mutable std::unique_ptr<ChildLengthCache> fChildLengths;
+  // The chunk the node was made in, or null for a node of its own on the heap.
+  VDocNodeArena::Chunk* fChunk = nullptr;
 };
 
 // Reads many properties of one node for the price of one walk: the styles a value may come

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONCloner.h"
 
 namespace nubo {
@@ -220,19 +219,6 @@ bool VDocText::RemoveBookmark(const VString& name) {
 const VDocBookmark* VDocText::FindBookmark(const VString& name) const {
   auto it = std::find_if(fBookmarks.begin(), fBookmarks.end(), [&](const auto& b) { return b.name == name; });
   return it == fBookmarks.end() ? nullptr : &*it;
-}
-
-VRefPtr<VJSONObject> VDocText::GetBookmarks() const {
-  if (fBookmarks.empty()) return nullptr;
-  auto object = MakeRef<VJSONObject>();
-  for (const VDocBookmark& bookmark : fBookmarks) {
-    auto range = MakeRef<VJSONArray>(std::vector<VJSONValue>{VJSONValue(static_cast<double>(bookmark.start)),
-                                                             VJSONValue(static_cast<double>(bookmark.end))});
-    VJSONValue value;
-    value.SetArray(range.Get());
-    object->SetProperty(bookmark.name, value);
-  }
-  return object;
 }
 
 void VDocText::AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength) {

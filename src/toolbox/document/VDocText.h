@@ -78,8 +78,6 @@ class VDocText : public VDocNode {
   void AddOrReplaceBookmarks(const std::vector<VDocBookmark>& bookmarks);
   // Replaces every bookmark, keeping the order given; positions are clamped to the body.
   void SetBookmarkList(const std::vector<VDocBookmark>& bookmarks);
-  // The bookmarks as a JSON object {name: [start, end]}; null when there are none.
-  VRefPtr<VJSONObject> GetBookmarks() const;
   // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.
   void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength);
 

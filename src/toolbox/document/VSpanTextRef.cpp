@@ -11,11 +11,7 @@ VSpanTextRef::VSpanTextRef(eSpanTextRef type, const VString& reference, const VS
 VSpanTextRef::VSpanTextRef(VRefPtr<VDocNode> image, const VString& source)
     : fType(kSpanTextRefImage), fRef(source), fImage(std::move(image)) {}
 
-std::unique_ptr<VSpanTextRef> VSpanTextRef::Clone() const {
-  auto copy = std::make_unique<VSpanTextRef>(*this);
-  copy->fLayoutDelegate = nullptr;
-  return copy;
-}
+std::unique_ptr<VSpanTextRef> VSpanTextRef::Clone() const { return std::make_unique<VSpanTextRef>(*this); }
 
 void VSpanTextRef::SetComputedValue(const VString& value) {
   fComputedValue = value;

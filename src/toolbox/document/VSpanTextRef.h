@@ -55,10 +55,6 @@ class VSpanTextRef {
   // A link that can be followed.
   bool IsClickable() const { return fType == kSpanTextRefURL && !fRef.IsEmpty(); }
 
-  // An opaque pointer the layout keeps for the reference; not owned.
-  void* GetLayoutDelegate() const { return fLayoutDelegate; }
-  void SetLayoutDelegate(void* delegate) { fLayoutDelegate = delegate; }
-
   // Evaluates a host expression through the host's delegate, with the cache when given.
   // False when nothing changed: another kind, no delegate, no host context, or the host
   // computed no value (the reference then keeps what it had).
@@ -77,7 +73,6 @@ class VSpanTextRef {
   bool fHasComputedValue = false;
   uLONG fMode = kSpanRefShowValue;
   VRefPtr<VDocNode> fImage;
-  void* fLayoutDelegate = nullptr;
 };
 
 }  // namespace nubo

@@ -163,10 +163,6 @@ class VTextStyle {
     fStart = start;
     fEnd = end;
   }
-  void GetRange(sLONG& outStart, sLONG& outEnd) const {
-    outStart = fStart;
-    outEnd = fEnd;
-  }
   sLONG GetStart() const { return fStart; }
   sLONG GetEnd() const { return fEnd; }
   void Offset(sLONG delta) {
@@ -177,7 +173,6 @@ class VTextStyle {
   // The reference the run's one character stands for; the style owns it.
   VSpanTextRef* GetSpanRef() const { return fSpanRef.get(); }
   void SetSpanRef(std::unique_ptr<VSpanTextRef> reference);
-  std::unique_ptr<VSpanTextRef> TakeSpanRef() { return std::move(fSpanRef); }
 
   // Extended formatting: null when the run sets none of it.
   const VTextStyleExt* GetStylesExt() const { return fExt.get(); }

@@ -9,19 +9,6 @@ namespace {
 constexpr sLONG kHueDegrees = 360;
 constexpr GReal kChannelMax = 255.0;
 
-struct StdColorEntry {
-  sLONG number;
-  uLONG argb;
-};
-constexpr StdColorEntry kStdColors[] = {
-    {kStdColorNone, VColor::kTransparentRGBA},
-    {kStdColorBlack, VColor::kBlackRGBA},
-    {kStdColorWhite, VColor::kWhiteRGBA},
-    {kStdColorRed, 0xFFFF0000},
-    {kStdColorGreen, 0xFF00FF00},
-    {kStdColorBlue, 0xFF0000FF},
-};
-
 uBYTE ToChannel(GReal value) { return uBYTE(std::clamp(std::lround(value * kChannelMax), 0L, 255L)); }
 
 GReal HueToChannel(GReal p, GReal q, GReal t) {
@@ -34,12 +21,6 @@ GReal HueToChannel(GReal p, GReal q, GReal t) {
 }
 
 }  // namespace
-
-VColor VColor::FromStdColor(sLONG stdColor) {
-  for (const StdColorEntry& entry : kStdColors)
-    if (entry.number == stdColor) return VColor(entry.argb);
-  return VColor(kTransparentRGBA);
-}
 
 VColorHSL VColor::GetHSL() const {
   GReal r = GetRed() / kChannelMax, g = GetGreen() / kChannelMax, b = GetBlue() / kChannelMax;

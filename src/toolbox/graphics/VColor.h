@@ -15,16 +15,6 @@ struct VColorHSL {
   bool operator==(const VColorHSL&) const = default;
 };
 
-// The standard colours of the host's palette that callers name by number.
-enum VStdColor : sLONG {
-  kStdColorNone = 0,  // no colour: fully transparent
-  kStdColorBlack = 1,
-  kStdColorWhite = 2,
-  kStdColorRed = 3,
-  kStdColorGreen = 4,
-  kStdColorBlue = 5,
-};
-
 class VColor {
  public:
   static constexpr uLONG kTransparentRGBA = 0x00000000;
@@ -38,8 +28,6 @@ class VColor {
   constexpr VColor(uBYTE red, uBYTE green, uBYTE blue, uBYTE alpha = kOpaque)
       : fColor((uLONG(alpha) << 24) | (uLONG(red) << 16) | (uLONG(green) << 8) | uLONG(blue)) {}
 
-  // A standard colour; an unknown number gives no colour.
-  static VColor FromStdColor(sLONG stdColor);
   static VColor FromHSL(const VColorHSL& hsl, uBYTE alpha = kOpaque);
 
   // The word 0xAARRGGBB.

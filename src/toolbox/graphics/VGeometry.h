@@ -66,10 +66,6 @@ class VRect {
     fX += dx;
     fY += dy;
   }
-  void SetSizeTo(GReal width, GReal height) {
-    fWidth = width > 0 ? width : 0;
-    fHeight = height > 0 ? height : 0;
-  }
 
   // Nothing inside: no width or no height.
   constexpr bool IsEmpty() const { return fWidth <= 0 || fHeight <= 0; }
@@ -95,7 +91,6 @@ class VRect {
   // The common part; empty (at this rectangle's origin) when they do not overlap.
   VRect Intersection(const VRect& other) const;
   void SetUnion(const VRect& other) { *this = Union(other); }
-  void SetIntersection(const VRect& other) { *this = Intersection(other); }
 
   constexpr bool operator==(const VRect& other) const = default;
 
@@ -135,10 +130,6 @@ class VAffineTransform {
   VPoint TransformPoint(const VPoint& point) const {
     return {fA * point.GetX() + fC * point.GetY() + fE, fB * point.GetX() + fD * point.GetY() + fF};
   }
-  // Transforms a vector: the translation is left out.
-  VPoint TransformVector(const VPoint& vector) const {
-    return {fA * vector.GetX() + fC * vector.GetY(), fB * vector.GetX() + fD * vector.GetY()};
-  }
   // The bounding rectangle of the transformed corners.
   VRect TransformRect(const VRect& rect) const;
 
@@ -149,7 +140,6 @@ class VAffineTransform {
     Multiply(MakeTranslation(dx, dy), order);
   }
   void Scale(GReal sx, GReal sy, VMatrixOrder order = VMatrixOrder::kPrepend) { Multiply(MakeScaling(sx, sy), order); }
-  void Rotate(GReal radians, VMatrixOrder order = VMatrixOrder::kPrepend) { Multiply(MakeRotation(radians), order); }
 
   // False, with the transform unchanged, when it cannot be inverted (it flattens the plane).
   bool Invert();

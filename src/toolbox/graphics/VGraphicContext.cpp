@@ -195,7 +195,6 @@ void VGraphicContext::SetTextColor(const VColor& color) { fState->attributes.tex
 void VGraphicContext::SetLineWidth(GReal width) {
   cairo_set_line_width(fState->cr, width > 0 && std::isfinite(width) ? width : 0);
 }
-GReal VGraphicContext::GetLineWidth() const { return cairo_get_line_width(fState->cr); }
 
 void VGraphicContext::SetLineDashPattern(const std::vector<GReal>& dashes) {
   fState->attributes.dashes.clear();
@@ -225,13 +224,6 @@ bool VGraphicContext::EnableShapeCrispEdges(bool enable) { return std::exchange(
 void VGraphicContext::Translate(GReal dx, GReal dy) { cairo_translate(fState->cr, dx, dy); }
 void VGraphicContext::Scale(GReal sx, GReal sy) {
   if (sx != 0 && sy != 0) cairo_scale(fState->cr, sx, sy);
-}
-void VGraphicContext::ConcatTransform(const VAffineTransform& t) {
-  VAffineTransform check = t;
-  if (!check.Invert()) return;  // cairo cannot draw through a flattening transform
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, t.GetA(), t.GetB(), t.GetC(), t.GetD(), t.GetE(), t.GetF());
-  cairo_transform(fState->cr, &matrix);
 }
 VAffineTransform VGraphicContext::GetTransform() const {
   cairo_matrix_t m;
@@ -273,11 +265,6 @@ void VGraphicContext::ClipRect(const VRect& rect) {
 void VGraphicContext::ClipPath(const VGraphicPath& path) {
   AppendPath(fState->cr, path);
   cairo_clip(fState->cr);
-}
-VRect VGraphicContext::GetClipBounds() const {
-  double x1, y1, x2, y2;
-  cairo_clip_extents(fState->cr, &x1, &y1, &x2, &y2);
-  return VRect::FromEdges(x1, y1, x2, y2);
 }
 
 void VGraphicContext::PaintPath(bool fill) {
@@ -346,8 +333,6 @@ void VGraphicContext::FillRect(const VRect& rect) { Shape(rect, true); }
 void VGraphicContext::FrameRect(const VRect& rect) { Shape(rect, false); }
 void VGraphicContext::FillRoundRect(const VRect& rect, GReal rx, GReal ry) { Shape(rect, true, rx, ry); }
 void VGraphicContext::FrameRoundRect(const VRect& rect, GReal rx, GReal ry) { Shape(rect, false, rx, ry); }
-void VGraphicContext::FillOval(const VRect& rect) { Shape(rect, true, rect.GetWidth() / 2, rect.GetHeight() / 2); }
-void VGraphicContext::FrameOval(const VRect& rect) { Shape(rect, false, rect.GetWidth() / 2, rect.GetHeight() / 2); }
 
 void VGraphicContext::DrawLine(const VPoint& from, const VPoint& to) {
   cairo_move_to(fState->cr, from.GetX(), from.GetY());
@@ -414,19 +399,6 @@ VError VGraphicContext::DrawPictureData(const VPictureData& data, const VRect& r
   cairo_restore(cr);
   cairo_surface_destroy(source);
   return VE_OK;
-}
-
-VError VGraphicContext::DrawPicture(const VPicture& picture, const VRect& rect) {
-  if (picture.IsNull()) return VE_OK;
-  if (picture.GetPictureMatrix().IsIdentity())
-    if (VRefPtr<VPictureData> data = picture.RetainPictDataForDisplay())
-      return DrawPictureData(*data, rect, picture.GetSettings().GetInterpolationMode());
-  VError error = VE_OK;
-  cairo_surface_t* rendered = picimpl::RenderPicture(picture, &error);
-  if (!rendered) return error != VE_OK ? error : kToolboxErrorBadData;
-  VRefPtr<VPictureData> data = picimpl::Access::CreateMemBitmap(rendered);
-  cairo_surface_destroy(rendered);
-  return DrawPictureData(*data, rect, picture.GetSettings().GetInterpolationMode());
 }
 
 void VGraphicContext::DrawGlyphRun(const VGlyphRun& run, const VPoint& origin) {

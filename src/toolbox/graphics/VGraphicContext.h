@@ -89,7 +89,6 @@ class VGraphicContext : public VObject, public IRefCountable {
   void SetLineColor(const VColor& color);
   void SetTextColor(const VColor& color);
   void SetLineWidth(GReal width);
-  GReal GetLineWidth() const;
   // Dashes and gaps in user units, alternating; empty for a solid line.
   void SetLineDashPattern(const std::vector<GReal>& dashes);
   void SetLineStdPattern(sLONG pattern);
@@ -100,7 +99,6 @@ class VGraphicContext : public VObject, public IRefCountable {
   // Transforms: the new one applies to what is drawn before the current one.
   void Translate(GReal dx, GReal dy);
   void Scale(GReal sx, GReal sy);
-  void ConcatTransform(const VAffineTransform& transform);
   VAffineTransform GetTransform() const;
   void SetTransform(const VAffineTransform& transform);
 
@@ -111,7 +109,6 @@ class VGraphicContext : public VObject, public IRefCountable {
   void ClipRect(const VRect& rect);
   // Narrows the clip to the inside of a path.
   void ClipPath(const VGraphicPath& path);
-  VRect GetClipBounds() const;
   // What is drawn between the two calls is composed apart and laid over the surface as one
   // picture with an opacity from 0 to 1. Layers nest; ending without a beginning does nothing.
   void BeginTransparencyLayer();
@@ -122,8 +119,6 @@ class VGraphicContext : public VObject, public IRefCountable {
   void FrameRect(const VRect& rect);
   void FillRoundRect(const VRect& rect, GReal radiusX, GReal radiusY);
   void FrameRoundRect(const VRect& rect, GReal radiusX, GReal radiusY);
-  void FillOval(const VRect& rect);
-  void FrameOval(const VRect& rect);
   void DrawLine(const VPoint& from, const VPoint& to);
   void FillPath(const VGraphicPath& path);
   void FramePath(const VGraphicPath& path);
@@ -131,7 +126,6 @@ class VGraphicContext : public VObject, public IRefCountable {
   // Pictures, scaled to fill the rectangle.
   VError DrawPictureData(const VPictureData& data, const VRect& rect,
                          VInterpolationMode mode = kInterpolationModeDefault);
-  VError DrawPicture(const VPicture& picture, const VRect& rect);
   // The picture repeated inside `area`: one copy fills `tile`, the others lie edge to edge
   // beside it, across when `across` and down when `down` (a side that does not repeat keeps
   // the tile's one row or column). However many copies show, it is one drawing operation.

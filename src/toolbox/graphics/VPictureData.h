@@ -122,10 +122,6 @@ class VPictureData : public VObject, public IRefCountable {
   std::string_view GetBytes() const { return fBytes; }
   VError SaveToBlob(VBlob& blob) const { return blob.FromData(fBytes.data(), static_cast<VSize>(fBytes.size())); }
 
-  // The file the bytes were read from, when they were.
-  const VString& GetDataProviderFileName() const { return fFileName; }
-  void SetDataProviderFileName(const VString& fileName) { fFileName = fileName; }
-
   // The same picture in the MIME type given: this data when it is of that type already, else a
   // new encoding of its pixels. "image/png" and "image/jpeg" can be made. Null, with an error,
   // when the data cannot be decoded or the type cannot be written.
@@ -144,7 +140,6 @@ class VPictureData : public VObject, public IRefCountable {
   std::string fBytes;
   sLONG fWidth;
   sLONG fHeight;
-  VString fFileName;
   std::unique_ptr<picimpl::DecodedPixels> fDecoded;  // guarded by its own mutex
 };
 

@@ -42,9 +42,6 @@ class ILayoutEditDelegate {
   // The node being edited: its kind and id ("#" for none).
   virtual eDocNodeType GetTargetType() const = 0;
   virtual const VString* GetTargetID() const = 0;
-  // Around the drawing of each run of the layout; nothing to do by default.
-  virtual void OnBeforeDrawRun(VGraphicContext&, sLONG /*start*/, sLONG /*end*/) {}
-  virtual void OnAfterDrawRun(VGraphicContext&, sLONG /*start*/, sLONG /*end*/) {}
   virtual void Deselect() = 0;
   virtual bool ShouldHandleLayout(const IDocText* layout) const = 0;
   // Draws the target's frame and handles over the text.

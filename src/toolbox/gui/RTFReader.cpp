@@ -11,6 +11,10 @@ namespace {
 constexpr std::string_view kRTFHeader = "{\\rtf";
 constexpr UniChar kParagraphEndChar = 13;
 constexpr UniChar kNoBreakSpace = 0xA0;
+// A control word's number stops growing here, so that a long run of digits cannot overflow.
+constexpr long kMaxControlValue = 1000000;
+// The control word u takes a signed 16-bit number: a negative one stands for a code unit above 0x7FFF.
+constexpr long kCodeUnitCount = 0x10000;
 // Destinations whose content is no text of the document.
 constexpr std::array<std::string_view, 12> kSkippedDestinations{
     "fonttbl",  "colortbl",  "stylesheet",        "info",     "pict", "object", "header", "footer",
@@ -78,7 +82,7 @@ class RTFParser {
     }
     while (fPos < fIn.size() && std::isdigit(static_cast<unsigned char>(fIn[fPos]))) {
       hasValue = true;
-      if (value < 1000000) value = value * 10 + (fIn[fPos] - '0');
+      if (value < kMaxControlValue) value = value * 10 + (fIn[fPos] - '0');
       ++fPos;
     }
     if (negative) value = -value;
@@ -134,7 +138,7 @@ class RTFParser {
     } else if (word == "uc" && hasValue) {
       state.unicodeSkip = static_cast<int>(value < 0 ? 0 : value);
     } else if (word == "u" && hasValue) {
-      Append(state, static_cast<UniChar>(value < 0 ? value + 65536 : value));
+      Append(state, static_cast<UniChar>(value < 0 ? value + kCodeUnitCount : value));
       SkipFallback(state.unicodeSkip);
     }
   }

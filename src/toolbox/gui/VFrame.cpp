@@ -103,19 +103,4 @@ VPoint VUserFrame::ClampOrigin(const VPoint& origin) const {
                 std::clamp(origin.GetY(), fVirtualBounds.GetTop(), maxY));
 }
 
-void VScrollView::AllowScroll(bool horizontal, bool vertical) {
-  fHorizontal = horizontal;
-  fVertical = vertical;
-  if (fContent) ScrollTo(fContent->GetVirtualOrigin());
-}
-
-void VScrollView::ScrollTo(const VPoint& origin) {
-  if (!fContent) return;
-  const VRect& area = fContent->GetVirtualBounds();
-  fContent->SetVirtualOrigin(
-      VPoint(fHorizontal ? origin.GetX() : area.GetLeft(), fVertical ? origin.GetY() : area.GetTop()));
-}
-
-VRect VScrollView::GetVisibleRect() const { return fContent ? fContent->GetVisibleVirtualRect() : VRect(); }
-
 }  // namespace nubo

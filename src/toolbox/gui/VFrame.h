@@ -98,27 +98,4 @@ class VUserFrame : public VFrame {
   VPoint fVirtualOrigin;
 };
 
-// A frame that scrolls one content frame. Scrolling moves the content's virtual origin; a
-// direction that is not allowed stays at its start.
-class VScrollView : public VFrame {
- public:
-  VScrollView(VFrame* parent, const VRect& bounds, bool horizontal, bool vertical)
-      : VFrame(parent, bounds), fHorizontal(horizontal), fVertical(vertical) {}
-
-  void SetContent(VUserFrame* content) { fContent = content; }
-  VUserFrame* GetContent() const { return fContent; }
-  bool IsHScrollAllowed() const { return fHorizontal; }
-  bool IsVScrollAllowed() const { return fVertical; }
-  void AllowScroll(bool horizontal, bool vertical);
-  // Scrolls the content so that `origin` (content coordinates) is at the top left.
-  void ScrollTo(const VPoint& origin);
-  // The content's visible part, in content coordinates; empty without content.
-  VRect GetVisibleRect() const;
-
- private:
-  VUserFrame* fContent = nullptr;  // not owned
-  bool fHorizontal;
-  bool fVertical;
-};
-
 }  // namespace nubo

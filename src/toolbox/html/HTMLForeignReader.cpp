@@ -25,6 +25,7 @@ constexpr sLONG kHTMLMaxPaddingCells = 200000;
 // The indent of each list level, and of blockquote and dd: 40 px.
 constexpr sLONG kListIndentTWIPS = 600;
 constexpr sLONG kCellPaddingTWIPS = 15;  // 1 px
+constexpr sLONG kMaxTableBorderPixels = 100;
 constexpr sLONG kHorizontalRuleWidthTWIPS = 15;
 
 // Element kinds a browser knows; unknown elements are inline and keep their text.
@@ -460,7 +461,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
                                              : computed.widthTWIPS - computed.indentLeft - computed.indentRight);
   sLONG border = 0;
   if (const std::string_view* value = Attribute(element, "border"))
-    border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, 100), 0, 100);
+    border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, kMaxTableBorderPixels), 0, kMaxTableBorderPixels);
   sLONG cellPadding = kCellPaddingTWIPS;
   if (auto padding = ReadPixelsOrPercent(Attribute(element, "cellpadding"), fOptions.dpi, 0)) cellPadding = *padding;
 

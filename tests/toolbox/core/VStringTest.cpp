@@ -80,8 +80,6 @@ TEST(VString, EditsClampToTheText) {
   VString spaced(" \t a b \n");
   spaced.TrimSpaces();
   EXPECT_EQ(spaced, VString("a b"));
-  spaced.RemoveWhiteSpaces();
-  EXPECT_EQ(spaced, VString("ab"));
 }
 
 }  // namespace

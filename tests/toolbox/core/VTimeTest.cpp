@@ -90,9 +90,6 @@ TEST(VTime, BuildsFromPartsAndGivesThemBack) {
   time.GetUTCTime(year, month, day, hour, minute, second, millisecond);
   EXPECT_EQ((std::vector<sLONG>{year, month, day, hour, minute, second, millisecond}),
             (std::vector<sLONG>{2024, 2, 29, 23, 59, 58, 250}));
-  EXPECT_EQ(time.GetYear(), 2024);
-  EXPECT_EQ(time.GetDay(), 29);
-  EXPECT_EQ(time.GetMillisecond(), 250);
 
   struct Parts {
     sLONG year, month, day, hour, minute, second, millisecond;
@@ -147,7 +144,7 @@ TEST(VTime, OrdersNullFirstAndComparesByMoment) {
   EXPECT_EQ(null, VTime());
   EXPECT_NE(null, VTime::Now());
   EXPECT_EQ(XML(null), "");
-  EXPECT_EQ(null.GetYear(), 0);
+  EXPECT_EQ(null.GetStamp(), 0);
   early.SetNull();
   EXPECT_EQ(early, null);
 }

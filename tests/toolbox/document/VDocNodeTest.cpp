@@ -89,6 +89,31 @@ TEST(VDocNode, ClonesKeepIdsAndShareNothingVisible) {
   EXPECT_FALSE(body->GetChild(1)->HasProps());
 }
 
+// The nodes of a copy are made together; each still lives as long as it is held, wherever it goes.
+TEST(VDocNode, NodesOfACopyLiveOnWithoutTheirCopy) {
+  auto body = Body("first|last");
+  constexpr int kRows = 300;  // enough nodes to fill several blocks of a copy
+  auto table = MakeRef<VDocNode>(kDOC_NODE_TYPE_TABLE);
+  for (int i = 0; i < kRows; ++i) table->AddChild(Table({{"a", "b", "c"}})->GetChild(0));
+  body->InsertChild(table.Get(), 1);
+  VRefPtr<VDocNode> row, paragraph;
+  {
+    VRefPtr<VDocNode> copy = body->Clone();
+    row = copy->GetChild(1)->RemoveChild(kRows / 2);
+    paragraph = copy->RemoveChild(0);
+    VRefPtr<VDocNode> copyOfCopy = copy->Clone();
+    EXPECT_EQ(copyOfCopy->GetTextLength(), copy->GetTextLength());
+  }
+  static_cast<VDocParagraph*>(paragraph.Get())->SetText("moved");
+  body->AddChild(paragraph.Get());
+  body->GetChild(1)->AddChild(row.Get());
+  EXPECT_EQ(body->GetChild(1)->GetChildCount(), kRows + 1);
+  EXPECT_EQ(static_cast<VDocParagraph*>(row->GetChild(2)->GetChild(0))->GetText(), VString("c"));
+  EXPECT_EQ(body->GetTextLength(), 6 + (kRows + 1) * 7 + 5 + 5);
+  body->GetChild(1)->RemoveChild(0);  // a node of the original, freed as before
+  EXPECT_EQ(body->Clone()->GetTextLength(), body->GetTextLength());
+}
+
 TEST(VDocNode, IdsSurviveCopiesWhetherGeneratedOrSet) {
   auto body = Body("one|two|three");
   VDocNode* named = body->GetChild(2);

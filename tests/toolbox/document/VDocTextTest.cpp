@@ -38,7 +38,7 @@ TEST(VDocText, BookmarksMoveWithEdits) {
   }
 }
 
-TEST(VDocText, BookmarksAreClampedKeptInOrderAndListed) {
+TEST(VDocText, BookmarksAreClampedAndKeptInOrder) {
   auto document = Document("abc");
   document->AddOrReplaceBookmark("b", 2, 99);
   document->AddOrReplaceBookmark("a", -5, 1);
@@ -46,11 +46,6 @@ TEST(VDocText, BookmarksAreClampedKeptInOrderAndListed) {
   ASSERT_EQ(document->GetBookmarkList().size(), 2u);
   EXPECT_EQ(document->GetBookmarkList()[0], (VDocBookmark{"b", 1, 2}));
   EXPECT_EQ(document->GetBookmarkList()[1], (VDocBookmark{"a", 0, 1}));
-  VRefPtr<VJSONObject> listed = document->GetBookmarks();
-  ASSERT_TRUE(listed);
-  VString text;
-  VJSONValue(listed).Stringify(text);
-  EXPECT_EQ(text.ToUTF8(), R"({"b":[1,2],"a":[0,1]})");
   EXPECT_TRUE(document->RemoveBookmark("b"));
   EXPECT_FALSE(document->RemoveBookmark("b"));
 

@@ -11,9 +11,6 @@ TEST(VColor, WordsBytesAndStandardColours) {
   EXPECT_EQ(color.GetRGBAColor(), 0x78123456u);
   EXPECT_EQ(VColor(0x78123456u), color);
   EXPECT_EQ(VColor(1, 2, 3).GetAlpha(), 0xFF);
-  EXPECT_EQ(VColor::FromStdColor(kStdColorNone), VColor_transparent);
-  EXPECT_EQ(VColor::FromStdColor(kStdColorBlack), VColor_black);
-  EXPECT_EQ(VColor::FromStdColor(12345), VColor_transparent);
 }
 
 TEST(VColor, HSLTable) {

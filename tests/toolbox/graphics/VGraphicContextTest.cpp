@@ -106,19 +106,6 @@ TEST(VGraphicContext, MeasuringContextAndLimits) {
   EXPECT_FALSE(VGraphicContext::CreateBitmapGraphicContext(0, 10));
 }
 
-TEST(VGraphicContext, DrawsPicturesThroughTheirMatrix) {
-  VRefPtr<VGraphicContext> source = VGraphicContext::CreateBitmapGraphicContext(2, 1);
-  source->SetFillColor(VColor(0xFF, 0, 0));
-  source->FillRect(VRect(0, 0, 1, 1));
-  VPicture picture(source->CreatePictureData());
-  picture.Scale(-1, 1);  // mirrored: red moves to the right
-  picture.GetSettings().SetInterpolationMode(kInterpolationModeNearest);
-  VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(4, 2);
-  ASSERT_EQ(gc->DrawPicture(picture, VRect(0, 0, 4, 2)), VE_OK);
-  EXPECT_EQ(gc->GetPixel(0, 0), VColor_transparent);
-  EXPECT_EQ(gc->GetPixel(3, 1), VColor(0xFF, 0, 0));
-}
-
 }  // namespace
 }  // namespace nubo
 

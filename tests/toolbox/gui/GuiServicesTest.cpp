@@ -123,12 +123,10 @@ TEST(Frame, CoordinatesVisibilityAndScrolling) {
   panel.Show();
   EXPECT_TRUE(content.IsVisible());
 
-  VScrollView scroll(&window, VRect(0, 0, 100, 100), false, true);
   content.SetVirtualBounds(VRect(0, 0, 400, 1000));
-  scroll.SetContent(&content);
-  scroll.ScrollTo(VPoint(50, 2000));
-  // Across is not allowed; down stops where the content's end shows.
-  EXPECT_EQ(scroll.GetVisibleRect(), VRect(0, 900, 100, 100));
+  content.SetVirtualOrigin(VPoint(-50, 2000));
+  // The origin stays inside the content: down stops where the content's end shows.
+  EXPECT_EQ(content.GetVisibleVirtualRect(), VRect(0, 900, 100, 100));
   {
     VFrame child(&content);
     EXPECT_EQ(content.GetChildren().size(), 1u);

@@ -19,8 +19,6 @@ class VJSONCloner {
   // level and shares what lies below.
   explicit VJSONCloner(bool deep = true) : fDeep(deep) {}
 
-  bool IsDeep() const { return fDeep; }
-
   // On failure outValue is undefined.
   VError CloneValue(const VJSONValue& source, VJSONValue& outValue);
   VError CloneObject(const VJSONObject* source, VRefPtr<VJSONObject>& outObject);

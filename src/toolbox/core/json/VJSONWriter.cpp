@@ -133,10 +133,6 @@ VError VJSONWriter::StringifyObject(const VJSONObject* object, VString& outText)
   return StringifyValue(VJSONValue(const_cast<VJSONObject*>(object)), outText);
 }
 
-VError VJSONWriter::StringifyArray(const VJSONArray* array, VString& outText) {
-  return StringifyValue(VJSONValue(const_cast<VJSONArray*>(array)), outText);
-}
-
 VError VJSONWriter::WriteValue(const VJSONValue& value, VString& out, bool topLevel) {
   const bool quoted = !topLevel || (fOptions & kJSONWriterWithQuotes);
   switch (value.GetType()) {

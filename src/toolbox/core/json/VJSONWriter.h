@@ -37,7 +37,6 @@ class VJSONWriter {
   // Each appends to `outText`; on failure `outText` is as it was.
   VError StringifyValue(const VJSONValue& value, VString& outText);
   VError StringifyObject(const VJSONObject* object, VString& outText);
-  VError StringifyArray(const VJSONArray* array, VString& outText);
 
  private:
   VError WriteValue(const VJSONValue& value, VString& out, bool topLevel);

@@ -13,11 +13,12 @@ namespace nubo {
 namespace {
 
 constexpr Real kMaxChannel = 255.0;
+constexpr uLONG kOpaqueAlpha = 255;
 constexpr size_t kMaxFixedNumberLength = 24;  // longer fixed texts are written with an exponent
 
 uLONG RoundChannel(Real value) {
   if (!(value > 0.0)) return 0;
-  if (value >= kMaxChannel) return 255;
+  if (value >= kMaxChannel) return kOpaqueAlpha;
   return static_cast<uLONG>(std::lround(value));
 }
 
@@ -118,7 +119,7 @@ bool RGBFunction(const std::vector<sColorArgument>& arguments, bool commas, RGBA
     else
       return false;
   }
-  uLONG alpha = 255;
+  uLONG alpha = kOpaqueAlpha;
   if (arguments.size() == 4 && !AlphaChannel(arguments[3], alpha)) return false;
   out = MakeColor(channels[0], channels[1], channels[2], alpha);
   return true;
@@ -159,7 +160,7 @@ bool HSLFunction(const std::vector<sColorArgument>& arguments, bool commas, RGBA
     if (argument.fToken != kCSSTokenPercentage && (commas || argument.fToken != kCSSTokenNumber)) return false;
     fractions[i - 1] = std::clamp(argument.fNumber / 100.0, 0.0, 1.0);
   }
-  uLONG alpha = 255;
+  uLONG alpha = kOpaqueAlpha;
   if (arguments.size() == 4 && !AlphaChannel(arguments[3], alpha)) return false;
   const Real saturation = fractions[0], lightness = fractions[1];
   // CSS's conversion: each channel from its own offset around the hue circle.
@@ -278,7 +279,7 @@ eCSSColor VCSSUtil::ValueCSSToColor(const VString& text, RGBAColor& outColor) {
 
 VString VCSSUtil::ColorToValueCSS(RGBAColor color) {
   const uLONG alpha = color >> 24;
-  if (alpha == 255) {
+  if (alpha == kOpaqueAlpha) {
     VString text("#");
     text.AppendString(VString::FromHexLong(color & 0xFFFFFF, 6).Lowered());
     return text;

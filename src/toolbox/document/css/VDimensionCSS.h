@@ -36,7 +36,6 @@ class VDimensionCSS {
   static VDimensionCSS Mixed() { return VDimensionCSS(kMixedTWIPS); }
 
   bool IsEmpty() const { return fEmpty; }
-  bool IsAuto() const { return fEmpty; }
   bool IsPercent() const { return !fEmpty && fUnit == kCSSUnitPercent; }
   bool IsCover() const { return IsTWIPS(kCSSCoverTWIPS); }
   bool IsContain() const { return IsTWIPS(kCSSContainTWIPS); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "toolbox/document/VSpanTextRef.h"
-#include "toolbox/graphics/VFont.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 
 namespace nubo {
@@ -98,13 +97,6 @@ bool VStyledTextEditView::SetFontName(const VString& fullName) {
   return ApplyStyle(style);
 }
 
-bool VStyledTextEditView::SetFont(const VFont& font) {
-  VTextStyle style;
-  style.SetFontName(font.GetName(kFontNameFull));
-  style.SetFontSize(font.GetSize());
-  return ApplyStyle(style);
-}
-
 sLONG VStyledTextEditView::GetJustification() const {
   VRefPtr<VTreeTextStyle> runs = fTextLayout->RetainStylesEx(fSelStart, std::max(fSelEnd, fSelStart + 1), false);
   sLONG justification = kStyleUnset;
@@ -121,20 +113,10 @@ bool VStyledTextEditView::DoAcceptScrap(const VScrap& scrap, const VPoint& windo
   return _DoPaste(scrap, false);
 }
 
-sLONG VStyledTextEditView::_NormalizeCaretForDisplay(sLONG position) const {
-  position = ClampPosition(position);
-  fTextLayout->AdjustPos(position, false);
-  return position;
-}
-
 void VStyledTextEditView::_ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const {
   const VRect& content = GetVirtualBounds();
   outHorizontal = HasProperty(kPropertyHorizontalScrollBar) && content.GetWidth() > GetBounds().GetWidth();
   outVertical = HasProperty(kPropertyVerticalScrollBar) && content.GetHeight() > GetBounds().GetHeight();
-}
-
-VRefPtr<VGraphicContext> VStyledTextEditView::_RetainAndBeginUsingGraphicContext() {
-  return VGraphicContext::CreateForComputingMetrics();
 }
 
 }  // namespace nubo

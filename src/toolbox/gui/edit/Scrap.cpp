@@ -92,12 +92,7 @@ bool VStyledTextEditView::_DoPasteScrap(const VScrap& scrap, bool plainText) {
       fTextLayout->ReplaceDocument(fragment.Get(), start, end, 0);
       const sLONG newEnd = end + (GetTextLength() - lengthBefore);
       _EndTextChange(true);
-      _AfterReplace(start, newEnd);
-      _NotifyReplaceText();
-      MarkChanged();
-      SetSelectionInternal(newEnd, newEnd, false);
-      _UpdateLayout(false);
-      _ScrollToSelection();
+      FinishReplace(start, newEnd);
       return true;
     }
     return false;

@@ -3,7 +3,6 @@
 // text, the selection and the counter as they were.
 #include <algorithm>
 
-#include "toolbox/core/VSystem.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 
 namespace nubo {
@@ -27,7 +26,6 @@ VString VStyledTextEditView::FitToTextLimit(const VString& text, sLONG start, sL
 
 void VStyledTextEditView::MarkChanged() {
   ++fChangeCounter;
-  fChangeTick = VSystem::GetCurrentTicks();
   fLayoutStale = true;
 }
 
@@ -59,13 +57,17 @@ bool VStyledTextEditView::ReplaceText(const VString& text, const VTreeTextStyle*
   const sLONG newEnd = end + (GetTextLength() - lengthBefore);
   _EndTextChange(done);
   if (!done) return false;
+  FinishReplace(start, newEnd);
+  return true;
+}
+
+void VStyledTextEditView::FinishReplace(sLONG start, sLONG newEnd) {
   _AfterReplace(start, newEnd);
   _NotifyReplaceText();
   MarkChanged();
   SetSelectionInternal(newEnd, newEnd, false);
   _UpdateLayout(false);
   _ScrollToSelection();
-  return true;
 }
 
 bool VStyledTextEditView::SetText(const VString& text, const VTreeTextStyle* styles) {

@@ -129,13 +129,11 @@ class VStyledTextEditView : public VUserFrame,
   bool ReplaceSelectedText(const VString& text, bool splitReturns = true);
   bool DeleteRange(sLONG start, sLONG end);
   // The most characters the text may hold; 0 for no limit.
-  sLONG GetTextLimit() const { return fTextLimit; }
   void SetTextLimit(sLONG limit) { fTextLimit = limit > 0 ? limit : 0; }
   // Raised by every change the view makes; the tick of the last one.
   sLONG GetChangeCounter() const { return fChangeCounter; }
   // True while the view handles a key event (typing, deleting, a shortcut).
   bool IsHandlingKeyEvent() const { return fKeyEventDepth > 0; }
-  uLONG8 GetChangeTick() const { return fChangeTick; }
   // Applies a character style over the range it carries (the selection when it is empty and
   // `useSelection`); at a collapsed caret with kPropertyTypingStyle it becomes the typing style.
   virtual bool ApplyStyle(const VTextStyle& style, bool useSelection = true);
@@ -271,7 +269,6 @@ class VStyledTextEditView : public VUserFrame,
   virtual void DoDragDropDone() {}
   // While a drag is over the view: the wide caret shows at the drop position.
   bool IsDropCaretShown() const { return fDropCaret; }
-  sLONG GetDropPosition() const { return fDropPosition; }
   // The drag the view started and that has not ended; null for none.
   VDragAndDrop* GetOwnDrag() const { return fOwnDrag.Get(); }
 
@@ -322,10 +319,9 @@ class VStyledTextEditView : public VUserFrame,
   // ---- Paragraphs and fonts ----
   // Splits the paragraphs over the range at their line breaks.
   virtual bool UnMergeParagraphs(sLONG start, sLONG end);
-  // Sets the font (by full name), and with a font its size, over the selection (or as the
-  // typing style at a collapsed caret).
+  // Sets the font (by full name) over the selection (or as the typing style at a collapsed
+  // caret).
   virtual bool SetFontName(const VString& fullName);
-  virtual bool SetFont(const VFont& font);
   // The selection's justification (kStyleJustNone when mixed or unset).
   sLONG GetJustification() const;
 
@@ -340,16 +336,8 @@ class VStyledTextEditView : public VUserFrame,
   virtual void NormalizeRangeForPaste(const VScrap& /*scrap*/, sLONG& ioStart, sLONG& ioEnd) const {
     fTextLayout->AdjustRange(ioStart, ioEnd);
   }
-  // The caret position as it shows: off the middle of a grapheme.
-  sLONG _NormalizeCaretForDisplay(sLONG position) const;
-  void _GetRangeFromSelection(sLONG& outStart, sLONG& outEnd) const { GetSelection(outStart, outEnd); }
   // Which scroll bars the content needs, as far as the property word allows them.
   virtual void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const;
-
-  // ---- Graphic contexts for measuring outside drawing ----
-  // A measuring context at the view's resolution, retained for the caller; paired with the end call.
-  VRefPtr<VGraphicContext> _RetainAndBeginUsingGraphicContext();
-  void _EndUsingAndReleaseGraphicContext(VRefPtr<VGraphicContext>& gc) { gc = nullptr; }
 
   // ---- Delegates ----
   ILayoutEditDelegate* GetLayoutEditDelegate() const { return fLayoutEditDelegate; }
@@ -477,6 +465,9 @@ class VStyledTextEditView : public VUserFrame,
   // The room the text limit leaves for replacing [start, end): how much of `text` may go in.
   VString FitToTextLimit(const VString& text, sLONG start, sLONG end) const;
   void SetSelectionInternal(sLONG anchor, sLONG caret, bool keepColumn);
+  // After text took the place of [start, ...): the hooks and the counter; the caret goes to
+  // `newEnd`, the end of the new text, and shows.
+  void FinishReplace(sLONG start, sLONG newEnd);
   void MoveCaret(sLONG position, bool extend, bool keepColumn = false);
   sLONG ClampPosition(sLONG position) const;
   // The page holding a content point's height, else the nearest.
@@ -505,7 +496,6 @@ class VStyledTextEditView : public VUserFrame,
   std::unique_ptr<VTextStyle> fTypingStyle;
   sLONG fTextLimit = 0;
   sLONG fChangeCounter = 0;
-  uLONG8 fChangeTick = 0;
   sLONG fSelStart = 0;
   sLONG fSelEnd = 0;
   sLONG fAnchor = 0;
