@@ -253,16 +253,11 @@ bool VTeskView::DoViewShortcut(const VKeyEvent& event) {
   if (!event.IsShortcutKeyDown() || !event.IsAlternateKeyDown()) return false;
   switch (event.GetKeyCode()) {
     case kKeyReturn: {
-      if (IsReadOnly()) return true;
+      // The view's own insertion: the body only, recorded with the paragraph the break ends.
       sLONG start = 0;
       sLONG end = 0;
       GetSelection(start, end);
-      BeginUndoGroup(false);
-      _BeginTextChange(start, end, false, false);
-      GetTextLayout()->InsertPageBreak(start, end);
-      _EndTextChange(true);
-      EndUndoGroup(false);
-      _UpdateLayout(false);
+      InsertPageBreak(start, end);
       return true;
     }
     case kKeyLeft:

@@ -217,8 +217,16 @@ TEST_F(KeyboardTest, PageBreakShortcutBreaksBeforeTheCaretsParagraph) {
   Load("<p>one</p><p>two</p>");
   view->SetLayoutPageMode(kLayoutPageModePage);
   view->SelectRange(4, 4);
+  const std::string before = Saved();
   Key(kKeyReturn, kModifierControl | kModifierAlternate);
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 2);
+  EXPECT_EQ(Text(), "one//two");
+  EXPECT_EQ(view->GetCaretPosition(), 5) << "the caret goes after the break";
+  // The break belongs to the paragraph before the caret: one undo takes it back.
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
+  view->EnsureLayout();
+  EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 1);
 }
 
 }  // namespace
