@@ -129,6 +129,9 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
   if (inSelection) GetSelection(start, end);
   const bool whole = start <= 0 && end >= GetTextLength();
   if (IsHandlingKeyEvent() && inSelection && givenText.IsEmpty() && RemoveBreakAtEndMark(start, end)) return true;
+  // A view without typing styles takes runs only with a whole new text: into part of it, text
+  // goes in plain.
+  if (!HasProperty(kPropertyTypingStyle) && !whole) styles = nullptr;
   VString text = givenText;
   // References arrive shown as the view shows them, with the values of their expressions.
   VRefPtr<VTreeTextStyle> ownStyles;  // a private copy of `styles` once one is changed
