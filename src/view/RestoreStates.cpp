@@ -43,6 +43,7 @@ bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
   VTeskUndoHistory& history = fUndoHistory;
   auto& list = history.Filled();
   if (ioIndex < 0 || ioIndex >= static_cast<sLONG>(list.size())) return false;
+  LeaveURLLink();
   {
     VNoDrawStyledTextEdit noDraw(this);
     if (history.IsFillingUndo()) history.SetIndex(ioIndex);
