@@ -806,6 +806,9 @@ class VTeskView : public VStyledTextEditView {
   VTeskEditState* LastUndoState() const { return fUndoHistory.Last(); }
   void JoinPreviousGroup(VTeskEditState& state) const;
   void FillViewState(VTeskEditState& state) const;
+  // A whole document comes back in the body: the state keeps the body's selection, not the
+  // focused area's.
+  void FillBodyViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
   // The root whose blocks a text state holds: the text space's, or the cell's (null when gone).
