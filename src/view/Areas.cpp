@@ -163,12 +163,14 @@ void VTeskView::EnableWYSIWYGInHTML(bool on) {
   EndUndoGroup(false);
 }
 
-bool VTeskView::IsPointInTextArea(const VPoint& framePoint) const {
+VRect VTeskView::GetTextAreaBounds() const {
   // The rulers' bands lie over the frame's edges.
   VRect text = GetLocalBounds();
   GetDocTextLayout()->AdjustFrameBoundsWithRulers(text);
-  return text.HitTest(framePoint);
+  return text;
 }
+
+bool VTeskView::IsPointInTextArea(const VPoint& framePoint) const { return GetTextAreaBounds().HitTest(framePoint); }
 
 bool VTeskView::HandleContextClick(const VPoint& framePoint) {
   ILayoutEditDelegate* delegate = GetLayoutEditDelegate();

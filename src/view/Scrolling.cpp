@@ -128,7 +128,7 @@ void VTeskView::ScrollByLines(sLONG dx, sLONG dy, sLONG mode, bool moveCaret) {
 
 bool VTeskView::ScrollToCaret(bool atSelectionEnd, bool horizontally, bool vertically) {
   if (IsUpdateLayoutPending()) return false;
-  const VRect visible = GetLocalBounds();
+  const VRect visible = GetTextAreaBounds();
   horizontally = horizontally && visible.GetWidth() > 0;
   vertically = vertically && visible.GetHeight() > 0;
   sLONG start = 0;

@@ -144,6 +144,8 @@ class VTeskView : public VStyledTextEditView {
   bool IsEnabledWYSIWYGInHTML() const;
   // Whether a point of the view lies where the text shows rather than on a ruler.
   bool IsPointInTextArea(const VPoint& framePoint) const;
+  // The frame less the rulers' bands: where text shows, and where scrolling brings the caret.
+  VRect GetTextAreaBounds() const override;
   // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
   // a menu there (a click in the text is the text's own).
   bool HandleContextClick(const VPoint& framePoint) override;

@@ -147,7 +147,7 @@ void VStyledTextEditView::_ScrollToSelection() {
   if (!IsAutoScrollEnabled() || fDeferUpdate || !IsFinalized()) return;
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return;
-  const VRect frame = GetLocalBounds();
+  const VRect frame = GetTextAreaBounds();
   GReal dx = 0;
   GReal dy = 0;
   if (caret.GetLeft() < frame.GetLeft()) dx = caret.GetLeft() - frame.GetLeft();
