@@ -207,6 +207,7 @@ void VTeskView::_BeginClassStyleChange(const VString& name, eDocNodeType type, b
   } else {
     state.fKind = kEditStateDocument;
     state.fDocument = GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+    FillBodyViewState(state);
   }
 }
 
@@ -235,6 +236,7 @@ void VTeskView::RecordDocumentSnapshot() {
   if (!frame.recording) return;
   frame.state->fKind = kEditStateDocument;
   frame.state->fDocument = GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+  FillBodyViewState(*frame.state);
   fUndoHistory.SetGroupPushed(true);
   EndRecord(true);
 }

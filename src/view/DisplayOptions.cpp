@@ -79,7 +79,8 @@ void VTeskView::SetLayoutPageMode(sLONG mode) {
     _UpdateMaxWidth();
     _UpdateLayoutNoDirty(false);
   });
-  NotifyDocumentChanged();
+  // Every page number may have moved: the visible ones take their values now.
+  NotifyDocumentChanged(true);
 }
 
 void VTeskView::ApplyLayoutPageMode(eLayoutPageMode mode) {
@@ -91,6 +92,8 @@ void VTeskView::ApplyLayoutPageMode(eLayoutPageMode mode) {
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   settings->SetLayoutPageMode(mode);
   layout.SetAndRetainViewSettings(settings.Get());
+  // Without pages, expressions are never evaluated per page: they all take their values once.
+  if (mode == kLayoutPageModeEmbedded) EvalExpressions(0, -1);
   _ResetVirtualAlign();
 }
 

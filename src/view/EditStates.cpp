@@ -46,6 +46,18 @@ void VTeskView::FillViewState(VTeskEditState& state) const {
   RangeToUniform(state.fSelStart, state.fSelEnd);
 }
 
+void VTeskView::FillBodyViewState(VTeskEditState& state) const {
+  if (!fFocusedDIVLayout) return;
+  state.fFocusedAreaID.Clear();
+  state.fFocusedAreaPage = -1;
+  state.fSelStart = fBodySelStart;
+  state.fSelEnd = fBodySelEnd;
+  state.fCaret = fBodySelEnd;
+  const IDocText* body = GetDocTextLayout()->GetDocumentInterface();
+  body->CharPosToUniform(state.fCaret);
+  body->RangeToUniform(state.fSelStart, state.fSelEnd);
+}
+
 void VTeskView::_CreateEditState() {
   auto state = MakeRef<VTeskEditState>();
   state->fGroupIndex = static_cast<sLONG>(fUndoHistory.Filled().size());

@@ -87,6 +87,8 @@ bool VTeskView::SetFocusedDIVLayout(VDocNode* area, bool restoreSelection, sLONG
     // Typing in another area is a new undo step.
     fUndoHistory.BreakMerge();
     if (restoreSelection) DeactivateLayoutEditing();
+    // The hovered link lies in the text being left.
+    LeaveURLLink();
     KeepAreaSelection(!restoreSelection);
     fFocusedDIVLayout = VRefPtr<VDocNode>(area);
     sLONG start = 0, end = 0;
@@ -107,6 +109,7 @@ void VTeskView::LeaveFocusedDIVLayout(bool restoreSelection) {
   fFocusedPageIndex = -1;
   fUndoHistory.BreakMerge();
   if (restoreSelection) DeactivateLayoutEditing();
+  LeaveURLLink();
   KeepAreaSelection(false);
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);

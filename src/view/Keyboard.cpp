@@ -253,7 +253,7 @@ bool VTeskView::DoViewShortcut(const VKeyEvent& event) {
   if (!event.IsShortcutKeyDown() || !event.IsAlternateKeyDown()) return false;
   switch (event.GetKeyCode()) {
     case kKeyReturn: {
-      // Into the body only, as every break goes.
+      // The view's own insertion: the body only, recorded with the paragraph the break ends.
       sLONG start = 0;
       sLONG end = 0;
       GetSelection(start, end);

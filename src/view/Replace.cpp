@@ -129,6 +129,11 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
   if (inSelection) GetSelection(start, end);
   const bool whole = start <= 0 && end >= GetTextLength();
   if (IsHandlingKeyEvent() && inSelection && givenText.IsEmpty() && RemoveBreakAtEndMark(start, end)) return true;
+  // The link under the mouse may move or go: its highlight would stand over other text.
+  LeaveURLLink();
+  // A view without typing styles takes runs only with a whole new text: into part of it, text
+  // goes in plain.
+  if (!HasProperty(kPropertyTypingStyle) && !whole) styles = nullptr;
   VString text = givenText;
   // References arrive shown as the view shows them, with the values of their expressions.
   VRefPtr<VTreeTextStyle> ownStyles;  // a private copy of `styles` once one is changed
@@ -267,6 +272,7 @@ void VTeskView::SetDocument(VDocText* document, VDocClassStyleManager* defaultSt
 
 void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultStyles) {
   if (!document) return;
+  LeaveURLLink();
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   // The body is edited in the new document.
   fFocusedDIVLayout = nullptr;
@@ -298,6 +304,7 @@ void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultS
 void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG end, bool select, bool takeClassStyles,
                                   bool /*layoutOption*/, uLONG mode) {
   if (!fragment || IsReadOnly()) return;
+  LeaveURLLink();
   if (ILayoutEditDelegate* delegate = GetLayoutEditDelegate()) delegate->SetActive(false);
   if (fFocusedDIVLayout) takeClassStyles = false;
   IDocText* text = GetTextLayout();

@@ -31,6 +31,26 @@ constexpr eDocProperty kViewProperties[] = {kDOC_PROP_DPI,       kDOC_PROP_LAYOU
                                             kDOC_PROP_WIDTH,     kDOC_PROP_HEIGHT,      kDOC_PROP_MIN_WIDTH,
                                             kDOC_PROP_MIN_HEIGHT};
 
+// Keeps, for its life, the view properties that a document has: whatever a restore puts in
+// their place, they come back as they were.
+class StKeepViewProperties {
+ public:
+  explicit StKeepViewProperties(VDocText& document) : fDocument(document) {
+    for (eDocProperty id : kViewProperties)
+      if (document.IsOverriden(id)) fKept.emplace_back(id, document.GetProperty(id));
+  }
+  ~StKeepViewProperties() {
+    for (eDocProperty id : kViewProperties) fDocument.RemovePropA(id);
+    for (const auto& [id, value] : fKept) fDocument.SetProperty(id, value);
+  }
+  StKeepViewProperties(const StKeepViewProperties&) = delete;
+  StKeepViewProperties& operator=(const StKeepViewProperties&) = delete;
+
+ private:
+  VDocText& fDocument;
+  std::vector<std::pair<eDocProperty, VDocProperty>> fKept;
+};
+
 sLONG FixedNodeIndex(const VDocText& document, const VDocNode* node) {
   const auto& fixed = document.GetFixedNodes();
   auto found = std::find_if(fixed.begin(), fixed.end(), [&](const auto& n) { return n == node; });
@@ -43,6 +63,7 @@ bool VTeskView::_RestoreEditStates(sLONG& ioIndex) {
   VTeskUndoHistory& history = fUndoHistory;
   auto& list = history.Filled();
   if (ioIndex < 0 || ioIndex >= static_cast<sLONG>(list.size())) return false;
+  LeaveURLLink();
   {
     VNoDrawStyledTextEdit noDraw(this);
     if (history.IsFillingUndo()) history.SetIndex(ioIndex);
@@ -220,9 +241,12 @@ void VTeskView::RestoreClassStyle(const VTeskEditState& state, VTeskEditState& i
     auto current = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
     for (const auto& [id, value] : document.GetProps()) current->SetProperty(id, value);
     inverse.fClassStyle = current;
-    document.ClearAllProps();
-    if (state.fClassStyle)
-      for (const auto& [id, value] : state.fClassStyle->GetProps()) document.SetProperty(id, value);
+    {
+      StKeepViewProperties keep(document);
+      document.ClearAllProps();
+      if (state.fClassStyle)
+        for (const auto& [id, value] : state.fClassStyle->GetProps()) document.SetProperty(id, value);
+    }
     GetDocTextLayout()->InvalidateAll();
     return;
   }
@@ -246,12 +270,10 @@ void VTeskView::RestoreDocument(const VTeskEditState& state, VTeskEditState& inv
   inverse.fKind = kEditStateDocument;
   inverse.fDocument = body->CreateDocument(0, -1);
   if (!state.fDocument) return;
-  std::vector<std::pair<eDocProperty, VDocProperty>> kept;
-  for (eDocProperty id : kViewProperties)
-    if (document.IsOverriden(id)) kept.emplace_back(id, document.GetProperty(id));
-  body->SetDocument(state.fDocument.Get(), nullptr, false);
-  for (eDocProperty id : kViewProperties) document.RemovePropA(id);
-  for (const auto& [id, value] : kept) document.SetProperty(id, value);
+  {
+    StKeepViewProperties keep(document);
+    body->SetDocument(state.fDocument.Get(), nullptr, false);
+  }
   // The whole document is new: the body is edited again.
   fFocusedDIVLayout = nullptr;
   SetTextLayout(nullptr);

@@ -142,10 +142,10 @@ class VTeskView : public VStyledTextEditView {
   VRefPtr<VDocViewSettings> RetainViewSettings() const;
   void EnableWYSIWYGInHTML(bool on);
   bool IsEnabledWYSIWYGInHTML() const;
-  // Where the text shows: the view's bounds less the bands of the rulers, frame coordinates.
-  VRect GetTextAreaBounds() const;
   // Whether a point of the view lies where the text shows rather than on a ruler.
   bool IsPointInTextArea(const VPoint& framePoint) const;
+  // The frame less the rulers' bands: where text shows, and where scrolling brings the caret.
+  VRect GetTextAreaBounds() const override;
   // A contextual click over the rulers goes to the layout-edit delegate; true when it showed
   // a menu there (a click in the text is the text's own).
   bool HandleContextClick(const VPoint& framePoint) override;
@@ -816,6 +816,9 @@ class VTeskView : public VStyledTextEditView {
   VTeskEditState* LastUndoState() const { return fUndoHistory.Last(); }
   void JoinPreviousGroup(VTeskEditState& state) const;
   void FillViewState(VTeskEditState& state) const;
+  // A whole document comes back in the body: the state keeps the body's selection, not the
+  // focused area's.
+  void FillBodyViewState(VTeskEditState& state) const;
   // The root of the text space being edited: the body's document, or a header, footer or text box.
   VDocNode* EditedTextRoot() const;
   // The root whose blocks a text state holds: the text space's, or the cell's (null when gone).

@@ -73,6 +73,23 @@ TEST_F(AreaUndo, AHeaderMadeForThePageIsOneUndoStep) {
   EXPECT_TRUE(view->IsBodyFocused());
 }
 
+TEST_F(AreaUndo, AWholeDocumentRecordedInAHeaderComesBackInTheBodyWithTheBodysSelection) {
+  view->SelectRange(10, 14);
+  ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
+  Type("Title");
+  view->SelectRange(2, 4);
+  view->BeginUndoGroup(false);
+  view->RecordDocumentSnapshot();
+  ASSERT_TRUE(view->GetDocTextLayout()->NewFooter(1, kPAGE_SECTION_FIRST));
+  view->EndUndoGroup(false);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(TextOf(Header(1).Get()), "Title");
+  EXPECT_TRUE(view->IsBodyFocused());
+  sLONG start = -1, end = -1;
+  view->GetSelection(start, end);
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(10, 14)) << "the header's selection means nothing here";
+}
+
 TEST_F(AreaUndo, DisplayOptionsAreOneUndoStepEachAndAnUnchangedOneNone) {
   view->ClearUndoHistory();
   view->ShouldShowFrames(false);  // already hidden

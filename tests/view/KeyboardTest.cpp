@@ -217,9 +217,14 @@ TEST_F(KeyboardTest, PageBreakShortcutBreaksBeforeTheCaretsParagraph) {
   Load("<p>one</p><p>two</p>");
   view->SetLayoutPageMode(kLayoutPageModePage);
   view->SelectRange(4, 4);
+  const std::string before = Saved();
   Key(kKeyReturn, kModifierControl | kModifierAlternate);
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 2);
+  EXPECT_EQ(Text(), "one//two");
+  EXPECT_EQ(view->GetCaretPosition(), 5) << "the caret goes after the break";
+  // The break belongs to the paragraph before the caret: one undo takes it back.
   ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Saved(), before);
   view->EnsureLayout();
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 1);
 
@@ -228,9 +233,9 @@ TEST_F(KeyboardTest, PageBreakShortcutBreaksBeforeTheCaretsParagraph) {
   view->_UpdateLayout(false);
   ASSERT_TRUE(view->FocusSectionHeader(false));
   view->ClearUndoHistory();
-  const std::string before = Saved();
+  const std::string withHeader = Saved();
   Key(kKeyReturn, kModifierControl | kModifierAlternate);
-  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(Saved(), withHeader);
   EXPECT_FALSE(view->_CanUndo());
 }
 

@@ -1,6 +1,8 @@
 // The mouse in the editing view, sent as real mouse events: clicks, double and triple clicks,
 // drags, Shift+clicks, headers and footers entered from the page margins, links followed only
 // when asked and never run by the view.
+#include <functional>
+
 #include "tests/view/AreasFixture.h"
 #include "toolbox/gui/VCursor.h"
 
@@ -145,6 +147,27 @@ TEST_F(LinkTest, HoveringWithControlEntersTheLinkAndLeavingItLeaves) {
   view->DoMouseMoved(VMouseEvent(PointAt(*view, 9), kModifierControl));
   EXPECT_TRUE(view->GetHoveredURL().IsEmpty());
   EXPECT_EQ(view->GetCurrentCursor(), kCursorIBeam);
+}
+
+TEST_F(LinkTest, ChangesOfTheTextLeaveTheHoveredLink) {
+  const auto hover = [&] {
+    sLONG start = 0;
+    if (!view->GetURLDisplayRunInRange(0, view->GetTextLength(), &start, nullptr, nullptr)) return false;
+    view->DoMouseMoved(VMouseEvent(PointAt(*view, start + 1), kModifierControl));
+    return !view->GetHoveredURL().IsEmpty();
+  };
+  // Its highlight would stand over what moved into its place.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"typed text", [&] { view->SetText(VString("So "), nullptr, 0, 0, true, false); }},
+      {"undo", [&] { view->DoUndo(); }},
+      {"a fragment", [&] { view->SetHTMLText(VString("<b>Oh </b>"), true, 0, nullptr, true, false); }},
+      {"a new document", [&] { Load("<p>Go <a href=\"http://example.com/x\">here</a> now</p>"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    ASSERT_TRUE(hover()) << name;
+    change();
+    EXPECT_TRUE(view->GetHoveredURL().IsEmpty()) << name;
+  }
 }
 
 TEST_F(LinkTest, WithoutAListenerOrAHostDelegateAClickRunsNothing) {

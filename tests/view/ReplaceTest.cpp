@@ -61,6 +61,30 @@ TEST_F(ReplaceFixture, PlainTextTakesTheDefaultStylesOnlyAsAWholeNewText) {
   EXPECT_EQ(text.GetBackgroundColor(), 0xFFFFEEDDu);
 }
 
+TEST_F(ReplaceFixture, StyledTextGoesInPlainIntoPartOfAViewWithoutTypingStyles) {
+  VTextStyle bold;
+  bold.SetBold(1);
+  bold.SetRange(0, 1);
+  const VTreeTextStyle styles(bold);
+  const auto boldAt = [&](sLONG start, sLONG end) {
+    bool isBold = false;
+    view->SelectRange(start, end);
+    view->GetBold(isBold, true);
+    return isBold;
+  };
+  view->SetText(VString("abc"), nullptr, 0, -1, true, false);
+  view->SetText(VString("X"), &styles, 1, 1, true, false);
+  EXPECT_TRUE(boldAt(1, 2)) << "a view with typing styles takes the runs";
+
+  view->SetProperty(VStyledTextEditView::kPropertyTypingStyle, false);
+  view->SetText(VString("Y"), &styles, 1, 1, true, false);
+  EXPECT_EQ(Text(), "aYXbc");
+  EXPECT_FALSE(boldAt(1, 2)) << "part of a plain view gets plain text";
+  // The whole text keeps its runs.
+  view->SetText(VString("Z"), &styles, 0, -1, true, false);
+  EXPECT_TRUE(boldAt(0, 1));
+}
+
 TEST_F(ReplaceFixture, HTMLInTheSelectionIsOneStep) {
   view->SetHTMLText(VString("<p>One</p><p>Two</p>"), false, 0, nullptr, false, false);
   const std::string before = Saved();

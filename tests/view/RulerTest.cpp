@@ -144,6 +144,23 @@ TEST_F(RulerTest, DraggingThePageMarginsChangesTheSectionAndStopsAtThePaper) {
   EXPECT_NEAR(PageMargins().top.GetNumberTWIPS(), top + TWIPS(kCm), 20);
 }
 
+TEST_F(RulerTest, ScrollingToTheCaretBringsItBelowAndRightOfTheRulers) {
+  std::string html;
+  for (int i = 0; i < 120; ++i) html += "<p>A line of text</p>";
+  Show(html);
+  const VRect text = view->GetTextAreaBounds();
+  ASSERT_GT(text.GetTop(), view->GetLocalBounds().GetTop()) << "the rulers take the frame's edges";
+  view->SelectRange(-1, -1);
+  view->_ScrollToSelection();
+  ASSERT_GT(view->GetVirtualOrigin().GetY(), 0);
+  view->SelectRange(0, 0);
+  view->_ScrollToSelection();
+  // Just inside the first line's band (which is grown by two pixels on each side).
+  VRect line;
+  view->GetCharRangeBounds(0, 1, line);
+  EXPECT_TRUE(view->IsPointInTextArea(line.GetTopLeft() + VPoint(3, 3))) << "the first line shows, not under the ruler";
+}
+
 TEST_F(RulerTest, TheTopMarginTakesTheHeaderAlongAndEmbeddedPagesChangeTheDocument) {
   Show("<p>Text</p>");
   VDocTextLayout& layout = *view->GetDocTextLayout();

@@ -42,10 +42,9 @@ TEST_F(SpanRefsTest, ShowingReferencesDifferentlyIsOneStepAndTheSameModeNone) {
 TEST_F(SpanRefsTest, VisiblePageNumbersAreEvaluatedOncePerVisibleRange) {
   Load("<p>Page </p><p>more</p>");
   view->SetLayoutPageMode(kLayoutPageModePage);
-  view->GetTextLayout()->ReplaceAndOwnSpanRef(
+  view->ReplaceAndOwnSpanRef(
       new VSpanTextRef(kSpanTextRefExpression, VString(VCacheOstrelVariables::kPageNumberVariable), VString()), 5, 5,
       0);
-  view->_UpdateLayout(false);
   ASSERT_TRUE(view->GetTextLayout()->HasPagingExpressions(0, -1));
   view->_EvalVisiblePagingExpressions(false);
   const sLONG once = view->GetPagingEvaluationCount();
@@ -57,6 +56,9 @@ TEST_F(SpanRefsTest, VisiblePageNumbersAreEvaluatedOncePerVisibleRange) {
   // Outside an area, a change waits for the view to be idle.
   view->NotifyDocumentChanged(false);
   EXPECT_EQ(view->GetPagingEvaluationCount(), once + 1);
+  // A new page mode moves every page number: the visible ones are evaluated at once.
+  view->SetLayoutPageMode(kLayoutPageModeDraft);
+  EXPECT_EQ(view->GetPagingEvaluationCount(), once + 2);
 }
 
 }  // namespace

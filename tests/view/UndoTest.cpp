@@ -234,6 +234,24 @@ TEST_F(UndoFixture, StyleSheetsBookmarksAndTheWholeDocumentComeBack) {
   EXPECT_EQ(Saved(), cleared);
 }
 
+TEST_F(UndoFixture, TheDocumentsOwnPropertiesComeBackAndHowTheViewShowsItStays) {
+  SetText("one", 0, 0);
+  VDocText& document = *view->GetDocTextLayout()->GetDocument();
+  document.SetProperty(kDOC_PROP_DPI, VDocProperty(72.0));
+  auto shaded = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DOCUMENT);
+  shaded->SetBackgroundColor(0xFF336699);
+  ASSERT_TRUE(view->ApplyClassStyle(*shaded, false, false, 0, -1, kDOC_NODE_TYPE_DOCUMENT));
+  ASSERT_TRUE(document.IsOverriden(kDOC_PROP_BACKGROUND_COLOR));
+  // Set for the view since: no undo step of the document's takes it back.
+  document.SetProperty(kDOC_PROP_DPI, VDocProperty(144.0));
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_FALSE(document.IsOverriden(kDOC_PROP_BACKGROUND_COLOR));
+  EXPECT_EQ(document.GetProperty(kDOC_PROP_DPI).GetReal(), 144.0);
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_TRUE(document.IsOverriden(kDOC_PROP_BACKGROUND_COLOR));
+  EXPECT_EQ(document.GetProperty(kDOC_PROP_DPI).GetReal(), 144.0);
+}
+
 // ---- A long seeded sequence ----
 
 // One kind of change made to the view at random places; each is one undo step or none.

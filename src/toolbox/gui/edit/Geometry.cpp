@@ -151,9 +151,7 @@ void VStyledTextEditView::_ScrollToSelection() {
   if (!IsAutoScrollEnabled() || fDeferUpdate || !IsFinalized()) return;
   VRect caret;
   if (!_GetCaretMetricsFromCharIndex(GetCaretPosition(), caret)) return;
-  // The rulers' bands lie over the frame's edges: a caret under them does not show.
-  VRect frame = GetLocalBounds();
-  fDocLayout->AdjustFrameBoundsWithRulers(frame);
+  const VRect frame = GetTextAreaBounds();
   GReal dx = 0;
   GReal dy = 0;
   if (caret.GetLeft() < frame.GetLeft()) dx = caret.GetLeft() - frame.GetLeft();

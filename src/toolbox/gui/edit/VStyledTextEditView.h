@@ -205,8 +205,12 @@ class VStyledTextEditView : public VUserFrame,
   void EnsureVisibleLayout();
   // Recomputes the content's size from the pages.
   void _UpdateVirtualBounds();
-  // Scrolls so that the caret shows (nothing while a VNoAutoScrollStyledTextEdit lives).
+  // Scrolls so that the caret shows within the text area (nothing while a
+  // VNoAutoScrollStyledTextEdit lives).
   void _ScrollToSelection();
+  // The part of the frame that shows text: the whole frame here; a derived view leaves out
+  // what it draws over the frame's edges.
+  virtual VRect GetTextAreaBounds() const { return GetLocalBounds(); }
   void _ResetVirtualAlign() { SetVirtualOrigin(VPoint()); }
   void Redraw() { Invalidate(); }
 
