@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory_resource>
+#include <string_view>
 #include <vector>
 
 #include "toolbox/document/DocEnums.h"
@@ -105,6 +106,17 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
                       const VDocText* document);
 
 // ---- Shape ----
+
+// Where a line may end, and must: one per shown character, before it, and one for the end.
+struct BreakOpportunity {
+  bool allowed = false;
+  bool mandatory = false;
+  bool operator==(const BreakOpportunity&) const = default;
+};
+std::vector<BreakOpportunity> FindBreakOpportunities(std::u16string_view text);
+// The same through the full line-breaking rules, which FindBreakOpportunities shortens for
+// plain text.
+std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view text);
 
 // One shaped glyph in points, relative to the start of its segment; `cluster` is a shown index.
 struct ShapedGlyph {

@@ -9,6 +9,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -24,13 +25,37 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
-struct Opportunity {
-  bool allowed = false;
-  bool mandatory = false;
-};
+// Whether a character is one of plain text, for which the line-breaking rules come down to a
+// few: ASCII letters and digits, spaces, full stops, commas and paragraph ends.
+bool IsPlainForBreaking(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == kSpace ||
+         c == u'.' || c == u',' || c == kParagraphEnd;
+}
 
-std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
-  std::vector<Opportunity> breaks(text.size() + 1);
+// Plain text may break after its spaces, before anything but a space, a paragraph end or a
+// stop or comma (unless a digit follows it, which makes it the start of a number), and at its
+// end; it must break after a paragraph end. False, with
+// `breaks` left as it was, for text that is not plain.
+bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
+  if (!std::all_of(text.begin(), text.end(), IsPlainForBreaking)) return false;
+  auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  for (size_t at = 1; at < text.size(); ++at) {
+    const char16_t before = text[at - 1], after = text[at];
+    const bool stop = after == u'.' || after == u',';
+    if (before == kParagraphEnd)
+      breaks[at] = {true, true};
+    else if (before == kSpace && after != kSpace && after != kParagraphEnd &&
+             (!stop || (at + 1 < text.size() && isDigit(text[at + 1]))))
+      breaks[at].allowed = true;
+  }
+  if (!text.empty()) breaks[text.size()] = {true, text.back() == kParagraphEnd};
+  return true;
+}
+
+}  // namespace
+
+std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view text) {
+  std::vector<BreakOpportunity> breaks(text.size() + 1);
   // Making an iterator costs far more than running it: each thread keeps one.
   thread_local UErrorCode status = U_ZERO_ERROR;
   thread_local std::unique_ptr<icu::BreakIterator> iterator(
@@ -44,6 +69,14 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
   }
   return breaks;
 }
+
+std::vector<BreakOpportunity> FindBreakOpportunities(std::u16string_view text) {
+  std::vector<BreakOpportunity> breaks(text.size() + 1);
+  if (FindPlainBreakOpportunities(text, breaks)) return breaks;
+  return FindBreakOpportunitiesByRules(text);
+}
+
+namespace {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
@@ -159,7 +192,7 @@ VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return f
 
 std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena) {
   std::vector<Segment> segments;
-  std::vector<Opportunity> breaks = FindBreakOpportunities(shown.text);
+  std::vector<BreakOpportunity> breaks = FindBreakOpportunities(shown.text);
   for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
     const Item& item = shown.items[itemIndex];
     const size_t first = segments.size();
