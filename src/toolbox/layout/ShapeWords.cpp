@@ -28,8 +28,8 @@ constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 // Whether a character is one of plain text, for which the line-breaking rules come down to a
 // few: ASCII letters and digits, spaces, full stops, commas and paragraph ends.
 bool IsPlainForBreaking(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == kSpace ||
-         c == u'.' || c == u',' || c == kParagraphEnd;
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == kSpace || c == u'.' ||
+         c == u',' || c == kParagraphEnd;
 }
 
 // Plain text may break after its spaces, before anything but a space, a paragraph end or a

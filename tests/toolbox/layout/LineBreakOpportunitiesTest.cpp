@@ -17,9 +17,18 @@ std::string Show(const std::vector<BreakOpportunity>& breaks) {
 // The shortcut for plain text finds the breaks that the full rules find, whatever the mix of
 // letters, digits, spaces, stops, commas and paragraph ends.
 TEST(LineBreakOpportunities, PlainTextBreaksAsTheFullRulesDo) {
-  const std::u16string cases[] = {u"",           u"a",          u"Hello world",  u"Hello  world ",
-                                  u"1,000.50 in 2024.", u"word .next , then", u"line\rnext\r", u"a \r",
-                                  u"\r\r",        u" lead",      u"x.y,z 9a",     u"end ."};
+  const std::u16string cases[] = {u"",
+                                  u"a",
+                                  u"Hello world",
+                                  u"Hello  world ",
+                                  u"1,000.50 in 2024.",
+                                  u"word .next , then",
+                                  u"line\rnext\r",
+                                  u"a \r",
+                                  u"\r\r",
+                                  u" lead",
+                                  u"x.y,z 9a",
+                                  u"end ."};
   for (const std::u16string& text : cases)
     EXPECT_EQ(Show(FindBreakOpportunities(text)), Show(FindBreakOpportunitiesByRules(text)))
         << std::string(text.begin(), text.end());
