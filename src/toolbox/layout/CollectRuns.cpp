@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
@@ -158,11 +159,10 @@ struct Collector {
   std::vector<ShownChar> chars;
 
   void Append(const UniChar* text, sLONG length, sLONG textPosition, const ShownChar& info) {
-    shown.text.append(text, static_cast<size_t>(length));
-    for (sLONG i = 0; i < length; ++i) {
-      shown.shownToText.push_back(textPosition);
-      chars.push_back(info);
-    }
+    const auto count = static_cast<size_t>(length);
+    shown.text.append(text, count);
+    shown.shownToText.insert(shown.shownToText.end(), count, textPosition);
+    chars.insert(chars.end(), count, info);
   }
 
   // The run's characters through its text transform; each piece of the output maps to the
@@ -170,8 +170,12 @@ struct Collector {
   void AppendTransformed(const std::u16string_view source, sLONG textStart, sLONG run, sLONG transform) {
     ShownChar info{run, false, -1};
     if (transform == kTextTransformNone || source.empty()) {
-      Append(source.data(), static_cast<sLONG>(source.size()), textStart, info);
-      for (size_t i = 0; i < source.size(); ++i) shown.shownToText[shown.shownToText.size() - source.size() + i] += i;
+      // One shown character per position.
+      shown.text.append(source);
+      const size_t from = shown.shownToText.size();
+      shown.shownToText.resize(from + source.size());
+      std::iota(shown.shownToText.begin() + static_cast<std::ptrdiff_t>(from), shown.shownToText.end(), textStart);
+      chars.insert(chars.end(), source.size(), info);
       return;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -314,14 +318,14 @@ const CodePointTraits& TraitsOf(CodePointMemo& memo, UChar32 c) {
 // direction: no right-to-left letter, Arabic digit or directional control.
 constexpr UniChar kFirstRightToLeftCodePoint = 0x0590;
 
-// The bidi embedding level of each character. A left-to-right paragraph of characters that
-// are all below the first right-to-left block is level 0 throughout, which the algorithm
-// would only confirm.
+// The bidi embedding level of each character, or none for a left-to-right paragraph of
+// characters that are all below the first right-to-left block: it is level 0 throughout,
+// which the algorithm would only confirm.
 std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft) {
+  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstRightToLeftCodePoint; }))
+    return {};
   const auto length = static_cast<int32_t>(text.size());
   std::vector<UBiDiLevel> levels(text.size(), rightToLeft ? 1 : 0);
-  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstRightToLeftCodePoint; }))
-    return levels;
   UErrorCode status = U_ZERO_ERROR;
   UBiDi* bidi = ubidi_openSized(length, 0, &status);
   if (U_SUCCESS(status)) {
@@ -485,6 +489,16 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   // Items.
   for (sLONG i = 0; i < shownLength; ++i) {
     const ShownChar& info = collector.chars[static_cast<size_t>(i)];
+    const UBiDiLevel level = levels.empty() ? 0 : levels[static_cast<size_t>(i)];
+    // A character of the same run as the one before, which the last item holds, shares its
+    // style and shift: only its font, level and script may set it apart.
+    if (i > 0 && info.box < 0 && info.run == collector.chars[static_cast<size_t>(i) - 1].run) {
+      Item& last = shown.items.back();
+      if (last.box < 0 && last.font.Get() == charFonts[i] && last.level == level && last.script == scripts[i]) {
+        last.end = i + 1;
+        continue;
+      }
+    }
     const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
     GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
                   : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
@@ -492,7 +506,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     bool extend = !shown.items.empty() && info.box < 0 && shown.items.back().box < 0;
     if (extend) {
       const Item& last = shown.items.back();
-      extend = last.font.Get() == charFonts[i] && last.level == levels[i] && last.script == scripts[i] &&
+      extend = last.font.Get() == charFonts[i] && last.level == level && last.script == scripts[i] &&
                last.style == run.style && last.baselineShift == shift;
     }
     if (extend) {
@@ -503,7 +517,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     item.start = i;
     item.end = i + 1;
     item.font = VRefPtr<VFont>(charFonts[i]);
-    item.level = levels[i];
+    item.level = level;
     item.script = scripts[i];
     item.baselineShift = shift;
     item.style = run.style;

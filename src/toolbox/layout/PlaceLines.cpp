@@ -78,6 +78,21 @@ sLONG CountStretchableSpaces(const ShownText& shown, const std::vector<Piece>& p
   return count;
 }
 
+// What placing a line works in, kept by each thread with the room it grew for the next
+// paragraph: placing runs no callbacks, so no other placing can start while one uses it.
+struct PlacerRoom {
+  std::vector<Piece> pieces;             // the line's
+  std::vector<int32_t> order;            // the line's pieces in visual order
+  std::vector<UBiDiLevel> levels;        // their bidi levels
+  std::vector<VLayoutCluster> clusters;  // the line's
+  std::vector<sLONG> clusterStarts;      // of the text piece being placed
+};
+
+[[gnu::noinline]] PlacerRoom& ThreadPlacerRoom() {
+  thread_local PlacerRoom room;
+  return room;
+}
+
 class LinePlacer {
  public:
   LinePlacer(const ShownText& shown, const ParagraphSettings& settings, sLONG textLength)
@@ -374,12 +389,13 @@ class LinePlacer {
   const ShownText& fShown;
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
-  std::vector<Piece> fPieces;             // the line's, its room kept for the next line
-  std::vector<int32_t> fOrder;            // the line's pieces in visual order, likewise
-  std::vector<UBiDiLevel> fLevels;        // their bidi levels, likewise
-  std::vector<VLayoutCluster> fClusters;  // likewise
-  std::vector<sLONG> fClusterStarts;      // of the text piece being placed
-  size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed
+  PlacerRoom& fRoom = ThreadPlacerRoom();
+  std::vector<Piece>& fPieces = fRoom.pieces;
+  std::vector<int32_t>& fOrder = fRoom.order;
+  std::vector<UBiDiLevel>& fLevels = fRoom.levels;
+  std::vector<VLayoutCluster>& fClusters = fRoom.clusters;
+  std::vector<sLONG>& fClusterStarts = fRoom.clusterStarts;
+  size_t fGlyphsLeft = 0;  // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,
@@ -425,6 +441,7 @@ PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& s
   PlacedParagraph placed;
   sLONG textLength = shown.textToShown.empty() ? 0 : static_cast<sLONG>(shown.textToShown.size()) - 1;
   LinePlacer placer(shown, settings, textLength);
+  placed.lines.reserve(drafts.size());
   GReal top = 0;
   for (const LineDraft& draft : drafts) {
     placed.lines.push_back(placer.Place(segments, draft, top));

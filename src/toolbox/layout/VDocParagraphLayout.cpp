@@ -140,12 +140,15 @@ const VGlyphRun& VLayoutGlyphRun::GetGlyphRun(VGlyphRun& scratch) const {
 }
 
 VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
+  // The whole ones are gathered in room each thread keeps, then allocated once at their size.
+  thread_local std::vector<Whole> whole;
+  whole.clear();
   fRights.reserve(clusters.size());
   for (size_t i = 0; i < clusters.size(); ++i) {
     fRights.push_back(clusters[i].right);
-    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) fWhole.push_back({static_cast<uint32_t>(i), clusters[i]});
+    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) whole.push_back({static_cast<uint32_t>(i), clusters[i]});
   }
-  fWhole.shrink_to_fit();
+  fWhole.assign(whole.begin(), whole.end());
 }
 
 std::vector<VLayoutCluster> VLayoutClusters::Get() const {
