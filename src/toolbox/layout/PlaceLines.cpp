@@ -209,25 +209,35 @@ class LinePlacer {
     return fShown.items.empty() ? nullptr : &fShown.items.back();
   }
 
-  // Adds to the clusters of the line being placed.
+  // Adds to the clusters of the line being placed. Inline: every cluster of a document passes
+  // here, nearly all of them characters of their own.
   void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl, bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
-    // Shown characters of one text position (a reference showing several) are one cluster.
-    if (!fClusters.empty() && fClusters.back().textStart == start && start == end) {
+    if (start == end) {
+      AddClusterOfNoPosition(start, left, right, rtl, isBreak);
+      return;
+    }
+    PushCluster(start, end, left, right, rtl, isBreak);
+  }
+
+  // Shown characters of one text position (a reference showing several) are one cluster.
+  [[gnu::noinline]] void AddClusterOfNoPosition(sLONG start, GReal left, GReal right, bool rtl, bool isBreak) {
+    if (!fClusters.empty() && fClusters.back().textStart == start) {
       fClusters.back().left = std::min(fClusters.back().left, static_cast<float>(left));
       fClusters.back().right = std::max(fClusters.back().right, static_cast<float>(right));
       return;
     }
-    if (start == end) {
-      for (VLayoutCluster& cluster : fClusters)
-        if (cluster.textStart == start) {
-          cluster.left = std::min(cluster.left, static_cast<float>(left));
-          cluster.right = std::max(cluster.right, static_cast<float>(right));
-          return;
-        }
-      end = start + 1;
-    }
+    for (VLayoutCluster& cluster : fClusters)
+      if (cluster.textStart == start) {
+        cluster.left = std::min(cluster.left, static_cast<float>(left));
+        cluster.right = std::max(cluster.right, static_cast<float>(right));
+        return;
+      }
+    PushCluster(start, start + 1, left, right, rtl, isBreak);
+  }
+
+  void PushCluster(sLONG start, sLONG end, GReal left, GReal right, bool rtl, bool isBreak) {
     VLayoutCluster cluster;
     cluster.textStart = start;
     cluster.left = static_cast<float>(left);

@@ -148,11 +148,12 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
           std::remove_if(before.begin(), before.end(), [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
           before.end());
       AppendGlyphs(before, glyphs, origin, origin, segment.start, scale);
-      MeasureSegment(shown, *previousSegment);
     }
-    MeasureSegment(shown, segment);
     previousSegment = &segment;
   }
+  // Measured once their glyphs are final: a word's last space changes with the word after it.
+  for (size_t s = first; s < last; ++s)
+    if (segments[s].kind == SegmentKind::kText) MeasureSegment(shown, segments[s]);
 }
 
 // Shapes one item at once and hands each segment its glyphs: the plain path.
