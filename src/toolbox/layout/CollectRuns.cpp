@@ -338,6 +338,68 @@ std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft)
   return levels;
 }
 
+// Makes the items as the characters come, in order. Common characters (spaces, punctuation)
+// take the script before them, and those at the start the first script after them.
+class ItemMaker {
+ public:
+  ItemMaker(ShownText& shown, const std::vector<ShownChar>& chars, const std::vector<ResolvedRun>& runs,
+            const std::vector<UBiDiLevel>& levels)
+      : fShown(shown), fChars(chars), fRuns(runs), fLevels(levels) {}
+
+  // The script of the characters that follow, until the next call.
+  void SetScript(hb_script_t script) {
+    if (script == HB_SCRIPT_COMMON) return;
+    if (fScript == HB_SCRIPT_COMMON)
+      for (Item& item : fShown.items) item.script = script;
+    fScript = script;
+  }
+
+  // Adds the shown character `i` in `font`.
+  void Add(sLONG i, VFont* font) {
+    std::vector<Item>& items = fShown.items;
+    const ShownChar& info = fChars[static_cast<size_t>(i)];
+    const UBiDiLevel level = fLevels.empty() ? 0 : fLevels[static_cast<size_t>(i)];
+    // A character of the same run as the one before, which the last item holds, shares its
+    // style and shift: only its font, level and script may set it apart.
+    if (i > 0 && info.box < 0 && info.run == fChars[static_cast<size_t>(i) - 1].run) {
+      Item& last = items.back();
+      if (last.box < 0 && last.font.Get() == font && last.level == level && last.script == fScript) {
+        last.end = i + 1;
+        return;
+      }
+    }
+    const ResolvedRun& run = fRuns[static_cast<size_t>(info.run)];
+    GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
+                  : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
+                                                                     : 0;
+    if (!items.empty() && info.box < 0 && items.back().box < 0) {
+      Item& last = items.back();
+      if (last.font.Get() == font && last.level == level && last.script == fScript && last.style == run.style &&
+          last.baselineShift == shift) {
+        last.end = i + 1;
+        return;
+      }
+    }
+    Item item;
+    item.start = i;
+    item.end = i + 1;
+    item.font = VRefPtr<VFont>(font);
+    item.level = level;
+    item.script = fScript;
+    item.baselineShift = shift;
+    item.style = run.style;
+    item.box = info.box;
+    items.push_back(item);
+  }
+
+ private:
+  ShownText& fShown;
+  const std::vector<ShownChar>& fChars;
+  const std::vector<ResolvedRun>& fRuns;
+  const std::vector<UBiDiLevel>& fLevels;
+  hb_script_t fScript = HB_SCRIPT_COMMON;
+};
+
 }  // namespace
 
 ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,
@@ -429,18 +491,17 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
   std::vector<UBiDiLevel> levels = BidiLevels(shown.text, settings.rightToLeft);
 
-  // Scripts: common characters (spaces, punctuation) take the script around them.
-  std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
   // The fonts are held by the runs, the font table and `held` while the items are made: a
   // memo entry that another code point takes over, or a font table that starts afresh, may
   // drop the last other hold on a font that earlier characters still point at.
-  std::vector<VFont*> charFonts(static_cast<size_t>(shownLength), nullptr);
   std::vector<VRefPtr<VFont>> held;
   auto hold = [&held](VRefPtr<VFont> font) {
     if (font && (held.empty() || held.back() != font)) held.push_back(std::move(font));
   };
+  ItemMaker items{shown, collector.chars, resolved, levels};
   CoverageMemo& coverage = ThreadCoverageMemo();
   CodePointMemo& memo = ThreadCodePointMemo();
+  VFont* previousFont = nullptr;  // of the code point before
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
     sLONG at = i;
@@ -456,8 +517,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     }
     const CodePointTraits& traits = TraitsOf(memo, c);
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
-    if (traits.mark && at > 0 && charFonts[at - 1]) {
-      font = charFonts[at - 1];
+    if (traits.mark && at > 0 && previousFont) {
+      font = previousFont;
     } else if (!traits.needsNoGlyph && font) {
       Coverage& known = coverage[static_cast<size_t>(c) & (kCoverageMemoSize - 1)];
       if (known.base.Get() != font || known.codePoint != c) {
@@ -468,61 +529,9 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       }
       font = known.font.Get();
     }
-    for (sLONG k = at; k < i; ++k) {
-      charFonts[k] = font;
-      scripts[k] = traits.script;
-    }
-  }
-  hb_script_t carried = HB_SCRIPT_COMMON;
-  for (sLONG i = 0; i < shownLength; ++i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
-  carried = HB_SCRIPT_COMMON;
-  for (sLONG i = shownLength - 1; i >= 0; --i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
-
-  // Items.
-  for (sLONG i = 0; i < shownLength; ++i) {
-    const ShownChar& info = collector.chars[static_cast<size_t>(i)];
-    const UBiDiLevel level = levels.empty() ? 0 : levels[static_cast<size_t>(i)];
-    // A character of the same run as the one before, which the last item holds, shares its
-    // style and shift: only its font, level and script may set it apart.
-    if (i > 0 && info.box < 0 && info.run == collector.chars[static_cast<size_t>(i) - 1].run) {
-      Item& last = shown.items.back();
-      if (last.box < 0 && last.font.Get() == charFonts[i] && last.level == level && last.script == scripts[i]) {
-        last.end = i + 1;
-        continue;
-      }
-    }
-    const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
-    GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
-                  : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
-                                                                     : 0;
-    bool extend = !shown.items.empty() && info.box < 0 && shown.items.back().box < 0;
-    if (extend) {
-      const Item& last = shown.items.back();
-      extend = last.font.Get() == charFonts[i] && last.level == level && last.script == scripts[i] &&
-               last.style == run.style && last.baselineShift == shift;
-    }
-    if (extend) {
-      shown.items.back().end = i + 1;
-      continue;
-    }
-    Item item;
-    item.start = i;
-    item.end = i + 1;
-    item.font = VRefPtr<VFont>(charFonts[i]);
-    item.level = level;
-    item.script = scripts[i];
-    item.baselineShift = shift;
-    item.style = run.style;
-    item.box = info.box;
-    shown.items.push_back(item);
+    previousFont = font;
+    items.SetScript(traits.script);
+    for (sLONG k = at; k < i; ++k) items.Add(k, font);
   }
   return shown;
 }
