@@ -351,13 +351,21 @@ class LinePlacer {
     for (const ShapedGlyph& glyph : glyphs) fClusterStarts.push_back(glyph.cluster);
     if (!std::is_sorted(fClusterStarts.begin(), fClusterStarts.end()))
       std::sort(fClusterStarts.begin(), fClusterStarts.end());
+    fNextClusterStart = 0;
   }
 
   // The logical end of a cluster of the segment whose starts were collected: the next
   // cluster's start, or the segment's end.
-  sLONG ClusterEnd(sLONG cluster, sLONG segmentEnd) const {
-    const auto next = std::upper_bound(fClusterStarts.begin(), fClusterStarts.end(), cluster);
-    return next != fClusterStarts.end() && *next < segmentEnd ? *next : segmentEnd;
+  sLONG ClusterEnd(sLONG cluster, sLONG segmentEnd) {
+    // The first start past the cluster. Left-to-right clusters come in ascending order, so the
+    // search goes on from where the last one ended; right-to-left ones go back and search.
+    size_t& next = fNextClusterStart;
+    if (next > 0 && fClusterStarts[next - 1] > cluster)
+      next = static_cast<size_t>(std::upper_bound(fClusterStarts.begin(), fClusterStarts.end(), cluster) -
+                                 fClusterStarts.begin());
+    else
+      while (next < fClusterStarts.size() && fClusterStarts[next] <= cluster) ++next;
+    return next < fClusterStarts.size() && fClusterStarts[next] < segmentEnd ? fClusterStarts[next] : segmentEnd;
   }
 
   // Words of one font, style and direction that follow each other on a line make one run:
@@ -405,7 +413,8 @@ class LinePlacer {
   std::vector<UBiDiLevel>& fLevels = fRoom.levels;
   std::vector<VLayoutCluster>& fClusters = fRoom.clusters;
   std::vector<sLONG>& fClusterStarts = fRoom.clusterStarts;
-  size_t fGlyphsLeft = 0;  // the glyphs of the line's text pieces not yet placed
+  size_t fNextClusterStart = 0;  // in fClusterStarts: the first past the cluster last ended
+  size_t fGlyphsLeft = 0;        // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,

@@ -27,7 +27,7 @@ constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
 // Whether a character is one of plain text, for which the line-breaking rules come down to a
 // few: ASCII letters and digits, spaces, full stops, commas and paragraph ends.
-bool IsPlainForBreaking(char16_t c) {
+inline bool IsPlainForBreaking(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == kSpace || c == u'.' ||
          c == u',' || c == kParagraphEnd;
 }
@@ -37,7 +37,7 @@ bool IsPlainForBreaking(char16_t c) {
 // end; it must break after a paragraph end. False, with
 // `breaks` left as it was, for text that is not plain.
 bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
-  if (!std::all_of(text.begin(), text.end(), IsPlainForBreaking)) return false;
+  if (!std::all_of(text.begin(), text.end(), [](char16_t c) { return IsPlainForBreaking(c); })) return false;
   auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   for (size_t at = 1; at < text.size(); ++at) {
     const char16_t before = text[at - 1], after = text[at];
