@@ -211,7 +211,8 @@ class LinePlacer {
 
   // Adds to the clusters of the line being placed. Inline: every cluster of a document passes
   // here, nearly all of them characters of their own.
-  void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl, bool isBreak = false) {
+  [[gnu::always_inline]] void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
+                                         bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
     if (start == end) {
@@ -309,15 +310,19 @@ class LinePlacer {
     const GReal shift = joined ? run.x - joined->x : 0;
     VLayoutGlyphs& out = joined ? joined->packed : run.packed;
     if (!joined) out.Reserve(count + fGlyphsLeft);
-    // Clusters of consecutive glyphs, in visual order.
+    // Clusters of consecutive glyphs, in visual order. Left-to-right glyphs in the order of
+    // their characters, as nearly all are, end each cluster where the next one starts.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
-    CollectClusterStarts(glyphs);
-    auto clusterEnd = [&](sLONG cluster) { return ClusterEnd(cluster, segment.end); };
+    const bool inOrder = !rtl && std::is_sorted(glyphs.begin(), glyphs.end(),
+                                                [](const auto& a, const auto& b) { return a.cluster < b.cluster; });
+    if (!inOrder) CollectClusterStarts(glyphs);
+    auto clusterEnd = [&](sLONG cluster, sLONG next) { return inOrder ? next : ClusterEnd(cluster, segment.end); };
     for (size_t k = 0; k < count; ++k) {
       const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
       if (glyph.cluster != clusterStart) {
-        if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+        if (clusterStart >= 0)
+          AddCluster(clusterStart, clusterEnd(clusterStart, glyph.cluster), x + clusterLeft, x + pen, rtl);
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
@@ -331,7 +336,8 @@ class LinePlacer {
         pen += piece.stretchPerSpace;
       if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
     }
-    if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+    if (clusterStart >= 0)
+      AddCluster(clusterStart, clusterEnd(clusterStart, segment.end), x + clusterLeft, x + pen, rtl);
     if (joined) {
       joined->glyphs.advance = shift + pen;
       joined->textEnd = run.textEnd;
