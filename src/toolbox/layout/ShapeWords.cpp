@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 
@@ -25,27 +26,34 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
-// Whether a character is one of plain text, for which the line-breaking rules come down to a
-// few: ASCII letters and digits, spaces, full stops, commas and paragraph ends.
-inline bool IsPlainForBreaking(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == kSpace || c == u'.' ||
-         c == u',' || c == kParagraphEnd;
-}
+// The characters of plain text, for which the line-breaking rules come down to a few: ASCII
+// letters and digits, spaces, full stops, commas and paragraph ends.
+constexpr size_t kPlainRange = 128;
+constexpr std::array<bool, kPlainRange> kPlainForBreaking = [] {
+  std::array<bool, kPlainRange> plain{};
+  for (size_t c = 0; c < kPlainRange; ++c)
+    plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == kSpace || c == '.' ||
+               c == ',' || c == kParagraphEnd;
+  return plain;
+}();
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Plain text may break after its spaces, before anything but a space, a paragraph end or a
 // stop or comma (unless a digit follows it, which makes it the start of a number), and at its
-// end; it must break after a paragraph end. False, with
-// `breaks` left as it was, for text that is not plain.
+// end; it must break after a paragraph end. False for text that is not plain, with `breaks`
+// then holding nothing of use.
 bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
-  if (!std::all_of(text.begin(), text.end(), [](char16_t c) { return IsPlainForBreaking(c); })) return false;
-  auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-  for (size_t at = 1; at < text.size(); ++at) {
-    const char16_t before = text[at - 1], after = text[at];
-    const bool stop = after == u'.' || after == u',';
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char16_t c = text[at];
+    if (c >= kPlainRange || !kPlainForBreaking[c]) return false;
+    if (at == 0) continue;
+    const char16_t before = text[at - 1];
+    const bool stop = c == u'.' || c == u',';
     if (before == kParagraphEnd)
       breaks[at] = {true, true};
-    else if (before == kSpace && after != kSpace && after != kParagraphEnd &&
-             (!stop || (at + 1 < text.size() && isDigit(text[at + 1]))))
+    else if (before == kSpace && c != kSpace && c != kParagraphEnd &&
+             (!stop || (at + 1 < text.size() && IsDigit(text[at + 1]))))
       breaks[at].allowed = true;
   }
   if (!text.empty()) breaks[text.size()] = {true, text.back() == kParagraphEnd};
@@ -110,13 +118,28 @@ ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, 
   return request;
 }
 
+// What shaping an item works in, kept by each thread with the room it grew. Reaching a
+// thread's own variable from a shared library costs a call, which the compiler would repeat
+// at every use of the variable it saw: an item asks once.
+struct ItemRoom {
+  std::vector<ShapeRequest> requests;
+  std::vector<sLONG> origins;  // of each request's text
+  ShapedWords words;
+};
+
+[[gnu::noinline]] ItemRoom& ThreadItemRoom() {
+  thread_local ItemRoom room;
+  return room;
+}
+
 // Shapes the text segments of one item, word by word, through the cache.
 void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
                       size_t last) {
   // The item's words, asked for together; the room of both is kept for the next item.
-  thread_local std::vector<ShapeRequest> requests;
-  thread_local std::vector<sLONG> origins;
-  thread_local ShapedWords words;
+  ItemRoom& room = ThreadItemRoom();
+  std::vector<ShapeRequest>& requests = room.requests;
+  std::vector<sLONG>& origins = room.origins;
+  ShapedWords& words = room.words;
   requests.clear();
   origins.clear();
   for (size_t s = first; s < last; ++s) {
