@@ -103,10 +103,15 @@ void VDocParagraphBlock::Invalidate() {
 
 void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const VDocPropertyReader node(*fNode);
-  const GReal explicitWidth = ExplicitWidth(node, options.width);
-  if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
+  GReal minHeight = 0;
   VParagraphLayoutOptions paragraphOptions;
+  {
+    // Read before the lines are laid out, which may call the host.
+    const VDocPropertyReader node(*fNode);
+    const GReal explicitWidth = ExplicitWidth(node, options.width);
+    if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
+    minHeight = LengthToPoints(node.GetMinHeight(), options.width);
+  }
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
   paragraphOptions.listNumber = options.listNumber;
   const VDocText* document = fDocument;
@@ -115,7 +120,7 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   paragraphOptions.paging = options.paging;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
-  content = std::max(content, LengthToPoints(node.GetMinHeight(), options.width));
+  content = std::max(content, minHeight);
   fHeight = content + fBox.InsetVertical();
 }
 
@@ -227,17 +232,21 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth, const VPagingValues&
 
 void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const VDocPropertyReader node(*fNode);
-  const GReal explicitWidth = ExplicitWidth(node, options.width);
-  if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   // A height is a least height, as a row's is; content shorter than the box lies where the
-  // box's vertical alignment puts it.
-  const GReal least =
-      std::max(LengthToPoints(node.GetMinHeight(), options.width), LengthToPoints(node.GetHeight(), options.width));
+  // box's vertical alignment puts it. Read before the content is laid out, which may call the host.
+  GReal least = 0;
+  sLONG align = 0;
+  {
+    const VDocPropertyReader node(*fNode);
+    const GReal explicitWidth = ExplicitWidth(node, options.width);
+    if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
+    least =
+        std::max(LengthToPoints(node.GetMinHeight(), options.width), LengthToPoints(node.GetHeight(), options.width));
+    align = node.GetVerticalAlign();
+  }
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   const GReal content = std::max(fContentHeight, least);
   const GReal room = content - fContentHeight;
-  const sLONG align = node.GetVerticalAlign();
   const GReal shift = align == kStyleJustMiddle ? room / 2 : (align == kStyleJustBottom ? room : 0);
   for (GReal& top : fChildTops) top += shift;
   fHeight = content + fBox.InsetVertical();

@@ -36,8 +36,7 @@ GReal ToPoints(const VDimensionCSS& length) { return ICSSUtil::TWIPSToPoint(leng
 
 }  // namespace
 
-VTextStyle ParagraphBaseStyle(const VDocParagraph& node) {
-  const VDocPropertyReader paragraph(node);
+VTextStyle ParagraphBaseStyle(const VDocPropertyReader& paragraph) {
   VTextStyle base;
   base.SetFontName(paragraph.GetFontFullName());
   base.SetFontSize(ToPoints(paragraph.GetFontSize()));

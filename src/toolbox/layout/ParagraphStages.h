@@ -51,7 +51,9 @@ struct ParagraphSettings {
   VPagingValues paging;  // known only for a paragraph that shows paging expressions
   bool operator==(const ParagraphSettings&) const = default;
 };
-ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VParagraphLayoutOptions& options);
+// `properties` reads the paragraph's.
+ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VDocPropertyReader& properties,
+                                           const VParagraphLayoutOptions& options);
 
 // ---- Collect runs ----
 
@@ -98,8 +100,8 @@ struct ShownText {
   std::vector<VLayoutRunStyle> styles;
   VRefPtr<VFont> paragraphFont;  // the font of the paragraph itself (empty lines, markers)
 };
-// The paragraph's own character formatting, which its runs refine.
-VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph);
+// The paragraph's own character formatting, which its runs refine, read through `paragraph`.
+VTextStyle ParagraphBaseStyle(const VDocPropertyReader& paragraph);
 // Pictures in the text are read under the base folder of `document`, else of the paragraph's;
 // `base` is the paragraph's ParagraphBaseStyle.
 ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,

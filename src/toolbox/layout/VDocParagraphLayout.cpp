@@ -183,8 +183,13 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   if (!fParagraph) return false;
   const VDocParagraph& paragraph = *fParagraph;
   State& state = *fState;
-  ParagraphSettings settings = ResolveParagraphSettings(paragraph, options);
-  VTextStyle base = ParagraphBaseStyle(paragraph);
+  ParagraphSettings settings;
+  VTextStyle base;
+  {
+    const VDocPropertyReader properties(paragraph);
+    settings = ResolveParagraphSettings(paragraph, properties, options);
+    base = ParagraphBaseStyle(properties);
+  }
   if (state.valid && state.settings == settings && state.withoutCache == options.shapeWithoutCache &&
       state.text == paragraph.GetText() && state.base.IsSameFormat(base) &&
       SameRuns(state.runs.Get(), paragraph.GetStyles()))
