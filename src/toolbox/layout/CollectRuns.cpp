@@ -156,8 +156,19 @@ struct ShownChar {
 struct Collector {
   ShownText& shown;
   std::vector<ShownChar> chars;
+  // Every character shown so far is the text's own at its own position, as in most
+  // paragraphs: the map from shown characters to the text is left unwritten until one is not.
+  bool showsText = true;
+
+  void WriteShownToText() {
+    if (!showsText) return;
+    showsText = false;
+    shown.shownToText.resize(shown.text.size());
+    std::iota(shown.shownToText.begin(), shown.shownToText.end(), 0);
+  }
 
   void Append(const UniChar* text, sLONG length, sLONG textPosition, const ShownChar& info) {
+    WriteShownToText();
     const auto count = static_cast<size_t>(length);
     shown.text.append(text, count);
     shown.shownToText.insert(shown.shownToText.end(), count, textPosition);
@@ -170,6 +181,12 @@ struct Collector {
     ShownChar info{run, false, -1};
     if (transform == kTextTransformNone || source.empty()) {
       // One shown character per position.
+      if (showsText && textStart == static_cast<sLONG>(shown.text.size())) {
+        shown.text.append(source);
+        chars.insert(chars.end(), source.size(), info);
+        return;
+      }
+      WriteShownToText();
       shown.text.append(source);
       const size_t from = shown.shownToText.size();
       shown.shownToText.resize(from + source.size());
@@ -213,6 +230,18 @@ struct Collector {
     }
   }
 };
+
+// Text to shown: the first shown character of each position; a position that shows nothing
+// takes the next one that does.
+void MapTextToShown(Collector& collector, sLONG length) {
+  ShownText& shown = collector.shown;
+  collector.WriteShownToText();
+  const auto shownLength = static_cast<sLONG>(shown.text.size());
+  shown.textToShown.assign(static_cast<size_t>(length) + 1, shownLength);
+  for (sLONG i = shownLength - 1; i >= 0; --i) shown.textToShown[static_cast<size_t>(shown.shownToText[i])] = i;
+  for (sLONG p = length - 1; p >= 0; --p)
+    shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
+}
 
 bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePicture& outBox) {
   auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
@@ -437,7 +466,6 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   std::vector<ResolvedRun> resolved;
   Collector collector{shown, {}};
   shown.text.reserve(static_cast<size_t>(length));
-  shown.shownToText.reserve(static_cast<size_t>(length));
   collector.chars.reserve(static_cast<size_t>(length));
   for (const VTextStyle& run : runs) {
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
@@ -478,14 +506,9 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
                                 runIndex, info.transform);
   }
 
-  // Text to shown: the first shown character of each position; a position that shows nothing
-  // takes the next one that does.
   const sLONG shownLength = static_cast<sLONG>(shown.text.size());
-  shown.textToShown.assign(static_cast<size_t>(length) + 1, shownLength);
-  for (sLONG i = shownLength - 1; i >= 0; --i) shown.textToShown[static_cast<size_t>(shown.shownToText[i])] = i;
-  for (sLONG p = length - 1; p >= 0; --p)
-    shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
-
+  shown.showsText = collector.showsText && shownLength == length;
+  if (!shown.showsText) MapTextToShown(collector, length);
   if (shownLength == 0) return shown;
 
   std::vector<UBiDiLevel> levels = BidiLevels(shown.text, settings.rightToLeft);

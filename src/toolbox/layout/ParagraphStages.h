@@ -90,9 +90,10 @@ struct InlinePicture {
 
 // The paragraph's characters as they show: references replaced by what they show, text
 // transforms applied. Each shown character knows its text position and each text position
-// its first shown character.
+// its first shown character; where the text shows as it is, both maps are left empty.
 struct ShownText {
   std::u16string text;
+  bool showsText = false;          // each shown character is the text's at its own position
   std::vector<sLONG> shownToText;  // one per shown character
   std::vector<sLONG> textToShown;  // one per text position, plus one for the end
   std::vector<Item> items;         // in logical order, covering the text

@@ -30,6 +30,7 @@ struct Piece {
 };
 
 sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
+  if (shown.showsText) return std::min(shownIndex, textLength);
   return shownIndex < static_cast<sLONG>(shown.shownToText.size()) ? shown.shownToText[static_cast<size_t>(shownIndex)]
                                                                    : textLength;
 }
@@ -464,7 +465,9 @@ PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& s
                            const std::vector<LineDraft>& drafts, const ParagraphSettings& settings,
                            const VParagraphLayoutOptions& options) {
   PlacedParagraph placed;
-  sLONG textLength = shown.textToShown.empty() ? 0 : static_cast<sLONG>(shown.textToShown.size()) - 1;
+  sLONG textLength = shown.showsText             ? static_cast<sLONG>(shown.text.size())
+                     : shown.textToShown.empty() ? 0
+                                                 : static_cast<sLONG>(shown.textToShown.size()) - 1;
   LinePlacer placer(shown, settings, textLength);
   placed.lines.reserve(drafts.size());
   GReal top = 0;
