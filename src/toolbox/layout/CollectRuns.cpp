@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -151,11 +152,52 @@ struct ShownChar {
   sLONG run = 0;
   bool smallCap = false;
   sLONG box = -1;
+  bool operator==(const ShownChar&) const = default;
+};
+
+// What each shown character is, kept as spans of characters that are the same: most
+// paragraphs are a few runs of many characters.
+class ShownChars {
+  struct Span {
+    sLONG start = 0;  // the span's first character; it ends where the next begins
+    ShownChar info;
+  };
+
+ public:
+  // Adds `count` characters from `at` on.
+  void Append(size_t at, size_t count, const ShownChar& info) {
+    if (count > 0 && (fSpans.empty() || !(fSpans.back().info == info)))
+      fSpans.push_back({static_cast<sLONG>(at), info});
+  }
+
+  // Reads the characters in ascending order.
+  class Reader {
+   public:
+    // There is at least one character.
+    explicit Reader(const ShownChars& chars) : fSpans(chars.fSpans) { fEnd = EndOf(0); }
+    // What character `i` is; `i` is no less than at the call before.
+    const ShownChar& At(sLONG i) {
+      while (i >= fEnd) fEnd = EndOf(++fSpan);
+      return fSpans[fSpan].info;
+    }
+
+   private:
+    sLONG EndOf(size_t span) const {
+      return span + 1 < fSpans.size() ? fSpans[span + 1].start : std::numeric_limits<sLONG>::max();
+    }
+
+    const std::vector<Span>& fSpans;
+    size_t fSpan = 0;
+    sLONG fEnd = 0;  // of the span
+  };
+
+ private:
+  std::vector<Span> fSpans;
 };
 
 struct Collector {
   ShownText& shown;
-  std::vector<ShownChar> chars;
+  ShownChars chars;
   // Every character shown so far is the text's own at its own position, as in most
   // paragraphs: the map from shown characters to the text is left unwritten until one is not.
   bool showsText = true;
@@ -170,9 +212,9 @@ struct Collector {
   void Append(const UniChar* text, sLONG length, sLONG textPosition, const ShownChar& info) {
     WriteShownToText();
     const auto count = static_cast<size_t>(length);
+    chars.Append(shown.text.size(), count, info);
     shown.text.append(text, count);
     shown.shownToText.insert(shown.shownToText.end(), count, textPosition);
-    chars.insert(chars.end(), count, info);
   }
 
   // The run's characters through its text transform; each piece of the output maps to the
@@ -181,9 +223,9 @@ struct Collector {
     ShownChar info{run, false, -1};
     if (transform == kTextTransformNone || source.empty()) {
       // One shown character per position.
+      chars.Append(shown.text.size(), source.size(), info);
       if (showsText && textStart == static_cast<sLONG>(shown.text.size())) {
         shown.text.append(source);
-        chars.insert(chars.end(), source.size(), info);
         return;
       }
       WriteShownToText();
@@ -191,7 +233,6 @@ struct Collector {
       const size_t from = shown.shownToText.size();
       shown.shownToText.resize(from + source.size());
       std::iota(shown.shownToText.begin() + static_cast<std::ptrdiff_t>(from), shown.shownToText.end(), textStart);
-      chars.insert(chars.end(), source.size(), info);
       return;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -370,9 +411,8 @@ std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft)
 // take the script before them, and those at the start the first script after them.
 class ItemMaker {
  public:
-  ItemMaker(ShownText& shown, const std::vector<ShownChar>& chars, const std::vector<ResolvedRun>& runs,
-            const std::vector<UBiDiLevel>& levels)
-      : fShown(shown), fChars(chars), fRuns(runs), fLevels(levels) {}
+  ItemMaker(ShownText& shown, const std::vector<ResolvedRun>& runs, const std::vector<UBiDiLevel>& levels)
+      : fShown(shown), fRuns(runs), fLevels(levels) {}
 
   // The script of the characters that follow, until the next call.
   void SetScript(hb_script_t script) {
@@ -382,14 +422,15 @@ class ItemMaker {
     fScript = script;
   }
 
-  // Adds the shown character `i` in `font`.
-  void Add(sLONG i, VFont* font) {
+  // Adds the shown character `i`, which is `info`, in `font`; the characters come in order,
+  // each once.
+  void Add(sLONG i, const ShownChar& info, VFont* font) {
     std::vector<Item>& items = fShown.items;
-    const ShownChar& info = fChars[static_cast<size_t>(i)];
+    const sLONG previousRun = std::exchange(fPreviousRun, info.run);
     const UBiDiLevel level = fLevels.empty() ? 0 : fLevels[static_cast<size_t>(i)];
     // A character of the same run as the one before, which the last item holds, shares its
     // style and shift: only its font, level and script may set it apart.
-    if (i > 0 && info.box < 0 && info.run == fChars[static_cast<size_t>(i) - 1].run) {
+    if (i > 0 && info.box < 0 && info.run == previousRun) {
       Item& last = items.back();
       if (last.box < 0 && last.font.Get() == font && last.level == level && last.script == fScript) {
         last.end = i + 1;
@@ -422,10 +463,10 @@ class ItemMaker {
 
  private:
   ShownText& fShown;
-  const std::vector<ShownChar>& fChars;
   const std::vector<ResolvedRun>& fRuns;
   const std::vector<UBiDiLevel>& fLevels;
   hb_script_t fScript = HB_SCRIPT_COMMON;
+  sLONG fPreviousRun = -1;  // the run of the character before
 };
 
 }  // namespace
@@ -466,7 +507,6 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   std::vector<ResolvedRun> resolved;
   Collector collector{shown, {}};
   shown.text.reserve(static_cast<size_t>(length));
-  collector.chars.reserve(static_cast<size_t>(length));
   for (const VTextStyle& run : runs) {
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
     if (start >= end) continue;
@@ -520,15 +560,16 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   auto hold = [&held](VRefPtr<VFont> font) {
     if (font && (held.empty() || held.back() != font)) held.push_back(std::move(font));
   };
-  ItemMaker items{shown, collector.chars, resolved, levels};
+  ItemMaker items{shown, resolved, levels};
   CoverageMemo& coverage = ThreadCoverageMemo();
   CodePointMemo& memo = ThreadCodePointMemo();
   VFont* previousFont = nullptr;  // of the code point before
+  ShownChars::Reader chars(collector.chars);
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
     sLONG at = i;
     U16_NEXT(shown.text.data(), i, shownLength, c);
-    const ShownChar& info = collector.chars[static_cast<size_t>(at)];
+    const ShownChar& info = chars.At(at);
     const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
     VFont* font = run.font.Get();
     VRefPtr<VFont> smallCaps;
@@ -553,7 +594,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     }
     previousFont = font;
     items.SetScript(traits.script);
-    for (sLONG k = at; k < i; ++k) items.Add(k, font);
+    for (sLONG k = at; k < i; ++k) items.Add(k, k == at ? info : chars.At(k), font);
   }
   return shown;
 }
