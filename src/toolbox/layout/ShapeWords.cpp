@@ -217,6 +217,10 @@ VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return f
 std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena) {
   std::vector<Segment> segments;
   std::vector<BreakOpportunity> breaks = FindBreakOpportunities(shown.text);
+  // Room for all of them at once, in nearly every paragraph: a word and its space take
+  // several characters, and each item ends one.
+  constexpr size_t kCharactersPerSegment = 3;
+  segments.reserve(shown.text.size() / kCharactersPerSegment + shown.items.size() + 1);
   for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
     const Item& item = shown.items[itemIndex];
     const size_t first = segments.size();
