@@ -114,20 +114,17 @@ bool Follows(const VLayoutCluster& previous, const VLayoutCluster& cluster) {
 
 }  // namespace
 
-void VLayoutGlyphs::Reserve(size_t count) {
-  fIDs.reserve(count);
-  fX.reserve(count);
-}
+void VLayoutGlyphs::Reserve(size_t count) { fGlyphs.reserve(count); }
 
 void VLayoutGlyphs::ShrinkToFit() {
-  fIDs.shrink_to_fit();
-  fX.shrink_to_fit();
+  fGlyphs.shrink_to_fit();
   fOdd.shrink_to_fit();
 }
 
 void VLayoutGlyphs::CopyTo(std::vector<VGlyph>& out) const {
-  out.resize(fIDs.size());
-  for (size_t i = 0; i < fIDs.size(); ++i) out[i] = {fIDs[i], VGlyphPoint(fX[i], 0)};
+  out.resize(fGlyphs.size());
+  for (size_t i = 0; i < fGlyphs.size(); ++i)
+    out[i] = {fGlyphs[i].id, VGlyphPoint(std::bit_cast<float>(fGlyphs[i].x), 0)};
   for (const Odd& odd : fOdd) out[odd.index] = odd.glyph;
 }
 
