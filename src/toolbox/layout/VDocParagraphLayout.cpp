@@ -140,19 +140,24 @@ VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
   // The whole ones are gathered in room each thread keeps, then allocated once at their size.
   thread_local std::vector<Whole> whole;
   whole.clear();
+  if (clusters.empty()) return;
   fRights.reserve(clusters.size());
-  for (size_t i = 0; i < clusters.size(); ++i) {
+  fRights.push_back(clusters.front().right);
+  fFirst = clusters.front();
+  for (size_t i = 1; i < clusters.size(); ++i) {
     fRights.push_back(clusters[i].right);
-    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) whole.push_back({static_cast<uint32_t>(i), clusters[i]});
+    if (!Follows(clusters[i - 1], clusters[i])) whole.push_back({static_cast<uint32_t>(i), clusters[i]});
   }
-  fWhole.assign(whole.begin(), whole.end());
+  if (!whole.empty()) fWhole.assign(whole.begin(), whole.end());
 }
 
 std::vector<VLayoutCluster> VLayoutClusters::Get() const {
   std::vector<VLayoutCluster> clusters;
   clusters.reserve(fRights.size());
+  if (fRights.empty()) return clusters;
+  clusters.push_back(fFirst);
   auto whole = fWhole.begin();
-  for (size_t i = 0; i < fRights.size(); ++i) {
+  for (size_t i = 1; i < fRights.size(); ++i) {
     if (whole != fWhole.end() && whole->index == i) {
       clusters.push_back((whole++)->cluster);
       continue;

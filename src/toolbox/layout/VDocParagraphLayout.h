@@ -158,7 +158,8 @@ class VLayoutClusters {
     VLayoutCluster cluster;
   };
   std::vector<float> fRights;  // one per cluster
-  std::vector<Whole> fWhole;   // the clusters that do not follow the one before, by index
+  VLayoutCluster fFirst;       // the first cluster, which follows none
+  std::vector<Whole> fWhole;   // the later clusters that do not follow the one before, by index
 };
 
 struct VLayoutLine {
