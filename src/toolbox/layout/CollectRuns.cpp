@@ -164,6 +164,7 @@ class ShownChars {
   };
 
  public:
+  void Reserve(size_t spans) { fSpans.reserve(spans); }
   // Adds `count` characters from `at` on.
   void Append(size_t at, size_t count, const ShownChar& info) {
     if (count > 0 && (fSpans.empty() || !(fSpans.back().info == info)))
@@ -503,9 +504,13 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   GReal baseSize = base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize;
   shown.paragraphFont = fontOf(base, baseSize);
 
-  // Resolved runs and the shown text.
+  // Resolved runs and the shown text. Each run makes one resolved run, and nearly always one
+  // span of like characters and one item: room for them is made at once.
   std::vector<ResolvedRun> resolved;
+  resolved.reserve(runs.size());
+  shown.items.reserve(runs.size());
   Collector collector{shown, {}};
+  collector.chars.Reserve(runs.size());
   shown.text.reserve(static_cast<size_t>(length));
   for (const VTextStyle& run : runs) {
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
