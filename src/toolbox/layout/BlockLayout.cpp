@@ -49,7 +49,7 @@ void DrawBreakMark(VGraphicContext& gc, const VDocNode& node, GReal left, GReal 
 }
 
 // The width a node sets for its content, no less than its minimum width; 0 for auto.
-GReal ExplicitWidth(const VDocNode& node, GReal reference) {
+GReal ExplicitWidth(const VDocPropertyReader& node, GReal reference) {
   const GReal width = LengthToPoints(node.GetWidth(), reference);
   return width > 0 ? std::max(width, LengthToPoints(node.GetMinWidth(), reference)) : 0;
 }
@@ -111,9 +111,15 @@ void VDocParagraphBlock::Invalidate() {
 
 void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
-  if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
+  GReal minHeight = 0;
   VParagraphLayoutOptions paragraphOptions;
+  {
+    // Read before the lines are laid out, which may call the host.
+    const VDocPropertyReader node(*fNode);
+    const GReal explicitWidth = ExplicitWidth(node, options.width);
+    if (explicitWidth > 0) fWidth = std::min(options.width, explicitWidth + fBox.InsetHorizontal());
+    minHeight = LengthToPoints(node.GetMinHeight(), options.width);
+  }
   paragraphOptions.width = std::max<GReal>(0, fWidth - fBox.InsetHorizontal());
   paragraphOptions.listNumber = options.listNumber;
   const VDocText* document = fDocument;
@@ -122,14 +128,15 @@ void VDocParagraphBlock::DoLayout(const VBlockLayoutOptions& options) {
   paragraphOptions.paging = options.paging;
   fLayout.Layout(paragraphOptions);
   GReal content = fLayout.GetHeight();
-  content = std::max(content, LengthToPoints(fNode->GetMinHeight(), options.width));
+  content = std::max(content, minHeight);
   fHeight = content + fBox.InsetVertical();
 }
 
 void VDocParagraphBlock::CollectBreakOffsets(std::vector<GReal>& offsets) const {
   const auto& lines = fLayout.GetLines();
-  const bool keepTogether = fNode->GetPageBreakInside() == kPageBreakInsideAvoid;
-  const size_t held = fNode->GetWidowsAndOrphans() != 0 ? kWidowOrphanLines : 1;
+  const VDocPropertyReader node(*fNode);
+  const bool keepTogether = node.GetPageBreakInside() == kPageBreakInsideAvoid;
+  const size_t held = node.GetWidowsAndOrphans() != 0 ? kWidowOrphanLines : 1;
   // A page may end after line i when at least `held` lines stand before and after the break.
   if (!keepTogether && lines.size() >= 2 * held) {
     for (size_t i = held - 1; i + held < lines.size(); ++i)
@@ -233,16 +240,21 @@ void VDocContainerLayout::LayoutContent(GReal contentWidth, const VPagingValues&
 
 void VDocContainerLayout::DoLayout(const VBlockLayoutOptions& options) {
   fWidth = options.width;
-  const GReal explicitWidth = ExplicitWidth(*fNode, options.width);
-  if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
-  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   // A height is a least height, as a row's is; content shorter than the box lies where the
-  // box's vertical alignment puts it.
-  const GReal least =
-      std::max(LengthToPoints(fNode->GetMinHeight(), options.width), LengthToPoints(fNode->GetHeight(), options.width));
+  // box's vertical alignment puts it. Read before the content is laid out, which may call the host.
+  GReal least = 0;
+  sLONG align = 0;
+  {
+    const VDocPropertyReader node(*fNode);
+    const GReal explicitWidth = ExplicitWidth(node, options.width);
+    if (explicitWidth > 0) fWidth = explicitWidth + fBox.InsetHorizontal();
+    least =
+        std::max(LengthToPoints(node.GetMinHeight(), options.width), LengthToPoints(node.GetHeight(), options.width));
+    align = node.GetVerticalAlign();
+  }
+  LayoutContent(std::max<GReal>(0, fWidth - fBox.InsetHorizontal()), options.paging);
   const GReal content = std::max(fContentHeight, least);
   const GReal room = content - fContentHeight;
-  const sLONG align = fNode->GetVerticalAlign();
   const GReal shift = align == kStyleJustMiddle ? room / 2 : (align == kStyleJustBottom ? room : 0);
   for (GReal& top : fChildTops) top += shift;
   fHeight = content + fBox.InsetVertical();

@@ -114,7 +114,8 @@ VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* docume
 }
 
 VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node, const VDocText* document) {
-  return Resolve([&node](eDocProperty id) { return node.GetPropertyValue(id); },
+  const VDocPropertyReader reader(node);
+  return Resolve([&reader](eDocProperty id) { return reader.GetPropertyValue(id); },
                  PictureFolder(document ? document : node.GetDocumentNode()));
 }
 

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
+#include <numeric>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/TextStyleTypes.h"
@@ -35,8 +37,7 @@ GReal ToPoints(const VDimensionCSS& length) { return ICSSUtil::TWIPSToPoint(leng
 
 }  // namespace
 
-VTextStyle ParagraphBaseStyle(const VDocParagraph& node) {
-  const VDocPropertyReader paragraph(node);
+VTextStyle ParagraphBaseStyle(const VDocPropertyReader& paragraph) {
   VTextStyle base;
   base.SetFontName(paragraph.GetFontFullName());
   base.SetFontSize(ToPoints(paragraph.GetFontSize()));
@@ -151,18 +152,70 @@ struct ShownChar {
   sLONG run = 0;
   bool smallCap = false;
   sLONG box = -1;
+  bool operator==(const ShownChar&) const = default;
+};
+
+// What each shown character is, kept as spans of characters that are the same: most
+// paragraphs are a few runs of many characters.
+class ShownChars {
+  struct Span {
+    sLONG start = 0;  // the span's first character; it ends where the next begins
+    ShownChar info;
+  };
+
+ public:
+  void Reserve(size_t spans) { fSpans.reserve(spans); }
+  // Adds `count` characters from `at` on.
+  void Append(size_t at, size_t count, const ShownChar& info) {
+    if (count > 0 && (fSpans.empty() || !(fSpans.back().info == info)))
+      fSpans.push_back({static_cast<sLONG>(at), info});
+  }
+
+  // Reads the characters in ascending order.
+  class Reader {
+   public:
+    // There is at least one character.
+    explicit Reader(const ShownChars& chars) : fSpans(chars.fSpans) { fEnd = EndOf(0); }
+    // What character `i` is; `i` is no less than at the call before.
+    const ShownChar& At(sLONG i) {
+      while (i >= fEnd) fEnd = EndOf(++fSpan);
+      return fSpans[fSpan].info;
+    }
+
+   private:
+    sLONG EndOf(size_t span) const {
+      return span + 1 < fSpans.size() ? fSpans[span + 1].start : std::numeric_limits<sLONG>::max();
+    }
+
+    const std::vector<Span>& fSpans;
+    size_t fSpan = 0;
+    sLONG fEnd = 0;  // of the span
+  };
+
+ private:
+  std::vector<Span> fSpans;
 };
 
 struct Collector {
   ShownText& shown;
-  std::vector<ShownChar> chars;
+  ShownChars chars;
+  // Every character shown so far is the text's own at its own position, as in most
+  // paragraphs: the map from shown characters to the text is left unwritten until one is not.
+  bool showsText = true;
+
+  void WriteShownToText() {
+    if (!showsText) return;
+    showsText = false;
+    shown.shownToText.resize(shown.text.size());
+    std::iota(shown.shownToText.begin(), shown.shownToText.end(), 0);
+  }
 
   void Append(const UniChar* text, sLONG length, sLONG textPosition, const ShownChar& info) {
-    shown.text.append(text, static_cast<size_t>(length));
-    for (sLONG i = 0; i < length; ++i) {
-      shown.shownToText.push_back(textPosition);
-      chars.push_back(info);
-    }
+    WriteShownToText();
+    const auto count = static_cast<size_t>(length);
+    chars.Append(shown.text.size(), count, info);
+    shown.text.append(text, count);
+    shown.shownToText.insert(shown.shownToText.end(), count, textPosition);
   }
 
   // The run's characters through its text transform; each piece of the output maps to the
@@ -170,8 +223,17 @@ struct Collector {
   void AppendTransformed(const std::u16string_view source, sLONG textStart, sLONG run, sLONG transform) {
     ShownChar info{run, false, -1};
     if (transform == kTextTransformNone || source.empty()) {
-      Append(source.data(), static_cast<sLONG>(source.size()), textStart, info);
-      for (size_t i = 0; i < source.size(); ++i) shown.shownToText[shown.shownToText.size() - source.size() + i] += i;
+      // One shown character per position.
+      chars.Append(shown.text.size(), source.size(), info);
+      if (showsText && textStart == static_cast<sLONG>(shown.text.size())) {
+        shown.text.append(source);
+        return;
+      }
+      WriteShownToText();
+      shown.text.append(source);
+      const size_t from = shown.shownToText.size();
+      shown.shownToText.resize(from + source.size());
+      std::iota(shown.shownToText.begin() + static_cast<std::ptrdiff_t>(from), shown.shownToText.end(), textStart);
       return;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -210,6 +272,18 @@ struct Collector {
     }
   }
 };
+
+// Text to shown: the first shown character of each position; a position that shows nothing
+// takes the next one that does.
+void MapTextToShown(Collector& collector, sLONG length) {
+  ShownText& shown = collector.shown;
+  collector.WriteShownToText();
+  const auto shownLength = static_cast<sLONG>(shown.text.size());
+  shown.textToShown.assign(static_cast<size_t>(length) + 1, shownLength);
+  for (sLONG i = shownLength - 1; i >= 0; --i) shown.textToShown[static_cast<size_t>(shown.shownToText[i])] = i;
+  for (sLONG p = length - 1; p >= 0; --p)
+    shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
+}
 
 bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePicture& outBox) {
   auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
@@ -314,14 +388,14 @@ const CodePointTraits& TraitsOf(CodePointMemo& memo, UChar32 c) {
 // direction: no right-to-left letter, Arabic digit or directional control.
 constexpr UniChar kFirstRightToLeftCodePoint = 0x0590;
 
-// The bidi embedding level of each character. A left-to-right paragraph of characters that
-// are all below the first right-to-left block is level 0 throughout, which the algorithm
-// would only confirm.
+// The bidi embedding level of each character, or none for a left-to-right paragraph of
+// characters that are all below the first right-to-left block: it is level 0 throughout,
+// which the algorithm would only confirm.
 std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft) {
+  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstRightToLeftCodePoint; }))
+    return {};
   const auto length = static_cast<int32_t>(text.size());
   std::vector<UBiDiLevel> levels(text.size(), rightToLeft ? 1 : 0);
-  if (!rightToLeft && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < kFirstRightToLeftCodePoint; }))
-    return levels;
   UErrorCode status = U_ZERO_ERROR;
   UBiDi* bidi = ubidi_openSized(length, 0, &status);
   if (U_SUCCESS(status)) {
@@ -333,6 +407,68 @@ std::vector<UBiDiLevel> BidiLevels(const std::u16string& text, bool rightToLeft)
   if (bidi) ubidi_close(bidi);
   return levels;
 }
+
+// Makes the items as the characters come, in order. Common characters (spaces, punctuation)
+// take the script before them, and those at the start the first script after them.
+class ItemMaker {
+ public:
+  ItemMaker(ShownText& shown, const std::vector<ResolvedRun>& runs, const std::vector<UBiDiLevel>& levels)
+      : fShown(shown), fRuns(runs), fLevels(levels) {}
+
+  // The script of the characters that follow, until the next call.
+  void SetScript(hb_script_t script) {
+    if (script == HB_SCRIPT_COMMON) return;
+    if (fScript == HB_SCRIPT_COMMON)
+      for (Item& item : fShown.items) item.script = script;
+    fScript = script;
+  }
+
+  // Adds the shown character `i`, which is `info`, in `font`; the characters come in order,
+  // each once.
+  void Add(sLONG i, const ShownChar& info, VFont* font) {
+    std::vector<Item>& items = fShown.items;
+    const sLONG previousRun = std::exchange(fPreviousRun, info.run);
+    const UBiDiLevel level = fLevels.empty() ? 0 : fLevels[static_cast<size_t>(i)];
+    // A character of the same run as the one before, which the last item holds, shares its
+    // style and shift: only its font, level and script may set it apart.
+    if (i > 0 && info.box < 0 && info.run == previousRun) {
+      Item& last = items.back();
+      if (last.box < 0 && last.font.Get() == font && last.level == level && last.script == fScript) {
+        last.end = i + 1;
+        return;
+      }
+    }
+    const ResolvedRun& run = fRuns[static_cast<size_t>(info.run)];
+    GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
+                  : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
+                                                                     : 0;
+    if (!items.empty() && info.box < 0 && items.back().box < 0) {
+      Item& last = items.back();
+      if (last.font.Get() == font && last.level == level && last.script == fScript && last.style == run.style &&
+          last.baselineShift == shift) {
+        last.end = i + 1;
+        return;
+      }
+    }
+    Item item;
+    item.start = i;
+    item.end = i + 1;
+    item.font = VRefPtr<VFont>(font);
+    item.level = level;
+    item.script = fScript;
+    item.baselineShift = shift;
+    item.style = run.style;
+    item.box = info.box;
+    items.push_back(item);
+  }
+
+ private:
+  ShownText& fShown;
+  const std::vector<ResolvedRun>& fRuns;
+  const std::vector<UBiDiLevel>& fLevels;
+  hb_script_t fScript = HB_SCRIPT_COMMON;
+  sLONG fPreviousRun = -1;  // the run of the character before
+};
 
 }  // namespace
 
@@ -368,12 +504,14 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   GReal baseSize = base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize;
   shown.paragraphFont = fontOf(base, baseSize);
 
-  // Resolved runs and the shown text.
+  // Resolved runs and the shown text. Each run makes one resolved run, and nearly always one
+  // span of like characters and one item: room for them is made at once.
   std::vector<ResolvedRun> resolved;
+  resolved.reserve(runs.size());
+  shown.items.reserve(runs.size());
   Collector collector{shown, {}};
+  collector.chars.Reserve(runs.size());
   shown.text.reserve(static_cast<size_t>(length));
-  shown.shownToText.reserve(static_cast<size_t>(length));
-  collector.chars.reserve(static_cast<size_t>(length));
   for (const VTextStyle& run : runs) {
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
     if (start >= end) continue;
@@ -413,35 +551,30 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
                                 runIndex, info.transform);
   }
 
-  // Text to shown: the first shown character of each position; a position that shows nothing
-  // takes the next one that does.
   const sLONG shownLength = static_cast<sLONG>(shown.text.size());
-  shown.textToShown.assign(static_cast<size_t>(length) + 1, shownLength);
-  for (sLONG i = shownLength - 1; i >= 0; --i) shown.textToShown[static_cast<size_t>(shown.shownToText[i])] = i;
-  for (sLONG p = length - 1; p >= 0; --p)
-    shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
-
+  shown.showsText = collector.showsText && shownLength == length;
+  if (!shown.showsText) MapTextToShown(collector, length);
   if (shownLength == 0) return shown;
 
   std::vector<UBiDiLevel> levels = BidiLevels(shown.text, settings.rightToLeft);
 
-  // Scripts: common characters (spaces, punctuation) take the script around them.
-  std::vector<hb_script_t> scripts(static_cast<size_t>(shownLength), HB_SCRIPT_COMMON);
   // The fonts are held by the runs, the font table and `held` while the items are made: a
   // memo entry that another code point takes over, or a font table that starts afresh, may
   // drop the last other hold on a font that earlier characters still point at.
-  std::vector<VFont*> charFonts(static_cast<size_t>(shownLength), nullptr);
   std::vector<VRefPtr<VFont>> held;
   auto hold = [&held](VRefPtr<VFont> font) {
     if (font && (held.empty() || held.back() != font)) held.push_back(std::move(font));
   };
+  ItemMaker items{shown, resolved, levels};
   CoverageMemo& coverage = ThreadCoverageMemo();
   CodePointMemo& memo = ThreadCodePointMemo();
+  VFont* previousFont = nullptr;  // of the code point before
+  ShownChars::Reader chars(collector.chars);
   for (sLONG i = 0; i < shownLength;) {
     UChar32 c;
     sLONG at = i;
     U16_NEXT(shown.text.data(), i, shownLength, c);
-    const ShownChar& info = collector.chars[static_cast<size_t>(at)];
+    const ShownChar& info = chars.At(at);
     const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
     VFont* font = run.font.Get();
     VRefPtr<VFont> smallCaps;
@@ -452,8 +585,8 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     }
     const CodePointTraits& traits = TraitsOf(memo, c);
     // A mark stays with its base: the shaper composes the pair when the font lacks the mark.
-    if (traits.mark && at > 0 && charFonts[at - 1]) {
-      font = charFonts[at - 1];
+    if (traits.mark && at > 0 && previousFont) {
+      font = previousFont;
     } else if (!traits.needsNoGlyph && font) {
       Coverage& known = coverage[static_cast<size_t>(c) & (kCoverageMemoSize - 1)];
       if (known.base.Get() != font || known.codePoint != c) {
@@ -464,51 +597,9 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
       }
       font = known.font.Get();
     }
-    for (sLONG k = at; k < i; ++k) {
-      charFonts[k] = font;
-      scripts[k] = traits.script;
-    }
-  }
-  hb_script_t carried = HB_SCRIPT_COMMON;
-  for (sLONG i = 0; i < shownLength; ++i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
-  carried = HB_SCRIPT_COMMON;
-  for (sLONG i = shownLength - 1; i >= 0; --i)
-    if (scripts[i] == HB_SCRIPT_COMMON)
-      scripts[i] = carried;
-    else
-      carried = scripts[i];
-
-  // Items.
-  for (sLONG i = 0; i < shownLength; ++i) {
-    const ShownChar& info = collector.chars[static_cast<size_t>(i)];
-    const ResolvedRun& run = resolved[static_cast<size_t>(info.run)];
-    GReal shift = run.verticalAlign == kCharVerticalAlignSuperscript ? -run.fontSize * kSuperscriptRiseRatio
-                  : run.verticalAlign == kCharVerticalAlignSubscript ? run.fontSize * kSubscriptDropRatio
-                                                                     : 0;
-    bool extend = !shown.items.empty() && info.box < 0 && shown.items.back().box < 0;
-    if (extend) {
-      const Item& last = shown.items.back();
-      extend = last.font.Get() == charFonts[i] && last.level == levels[i] && last.script == scripts[i] &&
-               last.style == run.style && last.baselineShift == shift;
-    }
-    if (extend) {
-      shown.items.back().end = i + 1;
-      continue;
-    }
-    Item item;
-    item.start = i;
-    item.end = i + 1;
-    item.font = VRefPtr<VFont>(charFonts[i]);
-    item.level = levels[i];
-    item.script = scripts[i];
-    item.baselineShift = shift;
-    item.style = run.style;
-    item.box = info.box;
-    shown.items.push_back(item);
+    previousFont = font;
+    items.SetScript(traits.script);
+    for (sLONG k = at; k < i; ++k) items.Add(k, k == at ? info : chars.At(k), font);
   }
   return shown;
 }

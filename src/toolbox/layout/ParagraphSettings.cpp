@@ -29,8 +29,8 @@ GReal DefaultTabInterval() {
 
 }  // namespace
 
-ParagraphSettings ResolveParagraphSettings(const VDocParagraph& node, const VParagraphLayoutOptions& options) {
-  const VDocPropertyReader paragraph(node);
+ParagraphSettings ResolveParagraphSettings(const VDocParagraph& node, const VDocPropertyReader& paragraph,
+                                           const VParagraphLayoutOptions& options) {
   ParagraphSettings settings;
   settings.width = std::max<GReal>(0, options.width);
   settings.textIndent = ToPoints(paragraph.GetTextIndent(), ICSSUtil::PointToTWIPS(settings.width));

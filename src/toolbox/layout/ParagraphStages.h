@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory_resource>
+#include <string_view>
 #include <vector>
 
 #include "toolbox/document/DocEnums.h"
@@ -50,7 +51,9 @@ struct ParagraphSettings {
   VPagingValues paging;  // known only for a paragraph that shows paging expressions
   bool operator==(const ParagraphSettings&) const = default;
 };
-ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VParagraphLayoutOptions& options);
+// `properties` reads the paragraph's.
+ParagraphSettings ResolveParagraphSettings(const VDocParagraph& paragraph, const VDocPropertyReader& properties,
+                                           const VParagraphLayoutOptions& options);
 
 // ---- Collect runs ----
 
@@ -87,9 +90,10 @@ struct InlinePicture {
 
 // The paragraph's characters as they show: references replaced by what they show, text
 // transforms applied. Each shown character knows its text position and each text position
-// its first shown character.
+// its first shown character; where the text shows as it is, both maps are left empty.
 struct ShownText {
   std::u16string text;
+  bool showsText = false;          // each shown character is the text's at its own position
   std::vector<sLONG> shownToText;  // one per shown character
   std::vector<sLONG> textToShown;  // one per text position, plus one for the end
   std::vector<Item> items;         // in logical order, covering the text
@@ -97,14 +101,25 @@ struct ShownText {
   std::vector<VLayoutRunStyle> styles;
   VRefPtr<VFont> paragraphFont;  // the font of the paragraph itself (empty lines, markers)
 };
-// The paragraph's own character formatting, which its runs refine.
-VTextStyle ParagraphBaseStyle(const VDocParagraph& paragraph);
+// The paragraph's own character formatting, which its runs refine, read through `paragraph`.
+VTextStyle ParagraphBaseStyle(const VDocPropertyReader& paragraph);
 // Pictures in the text are read under the base folder of `document`, else of the paragraph's;
 // `base` is the paragraph's ParagraphBaseStyle.
 ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& settings, const VTextStyle& base,
                       const VDocText* document);
 
 // ---- Shape ----
+
+// Where a line may end, and must: one per shown character, before it, and one for the end.
+struct BreakOpportunity {
+  bool allowed = false;
+  bool mandatory = false;
+  bool operator==(const BreakOpportunity&) const = default;
+};
+std::vector<BreakOpportunity> FindBreakOpportunities(std::u16string_view text);
+// The same through the full line-breaking rules, which FindBreakOpportunities shortens for
+// plain text.
+std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view text);
 
 // One shaped glyph in points, relative to the start of its segment; `cluster` is a shown index.
 struct ShapedGlyph {

@@ -30,6 +30,7 @@ struct Piece {
 };
 
 sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
+  if (shown.showsText) return std::min(shownIndex, textLength);
   return shownIndex < static_cast<sLONG>(shown.shownToText.size()) ? shown.shownToText[static_cast<size_t>(shownIndex)]
                                                                    : textLength;
 }
@@ -76,6 +77,21 @@ sLONG CountStretchableSpaces(const ShownText& shown, const std::vector<Piece>& p
       if (glyph.cluster < hangFrom && IsTrailingSpace(shown.text[static_cast<size_t>(glyph.cluster)])) ++count;
   }
   return count;
+}
+
+// What placing a line works in, kept by each thread with the room it grew for the next
+// paragraph: placing runs no callbacks, so no other placing can start while one uses it.
+struct PlacerRoom {
+  std::vector<Piece> pieces;             // the line's
+  std::vector<int32_t> order;            // the line's pieces in visual order
+  std::vector<UBiDiLevel> levels;        // their bidi levels
+  std::vector<VLayoutCluster> clusters;  // the line's
+  std::vector<sLONG> clusterStarts;      // of the text piece being placed
+};
+
+[[gnu::noinline]] PlacerRoom& ThreadPlacerRoom() {
+  thread_local PlacerRoom room;
+  return room;
 }
 
 class LinePlacer {
@@ -194,25 +210,36 @@ class LinePlacer {
     return fShown.items.empty() ? nullptr : &fShown.items.back();
   }
 
-  // Adds to the clusters of the line being placed.
-  void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl, bool isBreak = false) {
+  // Adds to the clusters of the line being placed. Inline: every cluster of a document passes
+  // here, nearly all of them characters of their own.
+  [[gnu::always_inline]] void AddCluster(sLONG shownStart, sLONG shownEnd, GReal left, GReal right, bool rtl,
+                                         bool isBreak = false) {
     sLONG start = TextPosition(fShown, shownStart, fTextLength), end = TextPosition(fShown, shownEnd, fTextLength);
     if (shownEnd >= static_cast<sLONG>(fShown.text.size())) end = fTextLength;
-    // Shown characters of one text position (a reference showing several) are one cluster.
-    if (!fClusters.empty() && fClusters.back().textStart == start && start == end) {
+    if (start == end) {
+      AddClusterOfNoPosition(start, left, right, rtl, isBreak);
+      return;
+    }
+    PushCluster(start, end, left, right, rtl, isBreak);
+  }
+
+  // Shown characters of one text position (a reference showing several) are one cluster.
+  [[gnu::noinline]] void AddClusterOfNoPosition(sLONG start, GReal left, GReal right, bool rtl, bool isBreak) {
+    if (!fClusters.empty() && fClusters.back().textStart == start) {
       fClusters.back().left = std::min(fClusters.back().left, static_cast<float>(left));
       fClusters.back().right = std::max(fClusters.back().right, static_cast<float>(right));
       return;
     }
-    if (start == end) {
-      for (VLayoutCluster& cluster : fClusters)
-        if (cluster.textStart == start) {
-          cluster.left = std::min(cluster.left, static_cast<float>(left));
-          cluster.right = std::max(cluster.right, static_cast<float>(right));
-          return;
-        }
-      end = start + 1;
-    }
+    for (VLayoutCluster& cluster : fClusters)
+      if (cluster.textStart == start) {
+        cluster.left = std::min(cluster.left, static_cast<float>(left));
+        cluster.right = std::max(cluster.right, static_cast<float>(right));
+        return;
+      }
+    PushCluster(start, start + 1, left, right, rtl, isBreak);
+  }
+
+  void PushCluster(sLONG start, sLONG end, GReal left, GReal right, bool rtl, bool isBreak) {
     VLayoutCluster cluster;
     cluster.textStart = start;
     cluster.left = static_cast<float>(left);
@@ -284,15 +311,19 @@ class LinePlacer {
     const GReal shift = joined ? run.x - joined->x : 0;
     VLayoutGlyphs& out = joined ? joined->packed : run.packed;
     if (!joined) out.Reserve(count + fGlyphsLeft);
-    // Clusters of consecutive glyphs, in visual order.
+    // Clusters of consecutive glyphs, in visual order. Left-to-right glyphs in the order of
+    // their characters, as nearly all are, end each cluster where the next one starts.
     sLONG clusterStart = -1;
     GReal clusterLeft = 0;
-    CollectClusterStarts(glyphs);
-    auto clusterEnd = [&](sLONG cluster) { return ClusterEnd(cluster, segment.end); };
+    const bool inOrder = !rtl && std::is_sorted(glyphs.begin(), glyphs.end(),
+                                                [](const auto& a, const auto& b) { return a.cluster < b.cluster; });
+    if (!inOrder) CollectClusterStarts(glyphs);
+    auto clusterEnd = [&](sLONG cluster, sLONG next) { return inOrder ? next : ClusterEnd(cluster, segment.end); };
     for (size_t k = 0; k < count; ++k) {
       const ShapedGlyph& glyph = glyphs[rtl ? count - 1 - k : k];
       if (glyph.cluster != clusterStart) {
-        if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+        if (clusterStart >= 0)
+          AddCluster(clusterStart, clusterEnd(clusterStart, glyph.cluster), x + clusterLeft, x + pen, rtl);
         clusterStart = glyph.cluster;
         clusterLeft = pen;
       }
@@ -306,7 +337,8 @@ class LinePlacer {
         pen += piece.stretchPerSpace;
       if (glyph.cluster >= coreEnd) run.spaceWidth += pen - before;
     }
-    if (clusterStart >= 0) AddCluster(clusterStart, clusterEnd(clusterStart), x + clusterLeft, x + pen, rtl);
+    if (clusterStart >= 0)
+      AddCluster(clusterStart, clusterEnd(clusterStart, segment.end), x + clusterLeft, x + pen, rtl);
     if (joined) {
       joined->glyphs.advance = shift + pen;
       joined->textEnd = run.textEnd;
@@ -326,13 +358,21 @@ class LinePlacer {
     for (const ShapedGlyph& glyph : glyphs) fClusterStarts.push_back(glyph.cluster);
     if (!std::is_sorted(fClusterStarts.begin(), fClusterStarts.end()))
       std::sort(fClusterStarts.begin(), fClusterStarts.end());
+    fNextClusterStart = 0;
   }
 
   // The logical end of a cluster of the segment whose starts were collected: the next
   // cluster's start, or the segment's end.
-  sLONG ClusterEnd(sLONG cluster, sLONG segmentEnd) const {
-    const auto next = std::upper_bound(fClusterStarts.begin(), fClusterStarts.end(), cluster);
-    return next != fClusterStarts.end() && *next < segmentEnd ? *next : segmentEnd;
+  sLONG ClusterEnd(sLONG cluster, sLONG segmentEnd) {
+    // The first start past the cluster. Left-to-right clusters come in ascending order, so the
+    // search goes on from where the last one ended; right-to-left ones go back and search.
+    size_t& next = fNextClusterStart;
+    if (next > 0 && fClusterStarts[next - 1] > cluster)
+      next = static_cast<size_t>(std::upper_bound(fClusterStarts.begin(), fClusterStarts.end(), cluster) -
+                                 fClusterStarts.begin());
+    else
+      while (next < fClusterStarts.size() && fClusterStarts[next] <= cluster) ++next;
+    return next < fClusterStarts.size() && fClusterStarts[next] < segmentEnd ? fClusterStarts[next] : segmentEnd;
   }
 
   // Words of one font, style and direction that follow each other on a line make one run:
@@ -374,12 +414,14 @@ class LinePlacer {
   const ShownText& fShown;
   const ParagraphSettings& fSettings;
   sLONG fTextLength;
-  std::vector<Piece> fPieces;             // the line's, its room kept for the next line
-  std::vector<int32_t> fOrder;            // the line's pieces in visual order, likewise
-  std::vector<UBiDiLevel> fLevels;        // their bidi levels, likewise
-  std::vector<VLayoutCluster> fClusters;  // likewise
-  std::vector<sLONG> fClusterStarts;      // of the text piece being placed
-  size_t fGlyphsLeft = 0;                 // the glyphs of the line's text pieces not yet placed
+  PlacerRoom& fRoom = ThreadPlacerRoom();
+  std::vector<Piece>& fPieces = fRoom.pieces;
+  std::vector<int32_t>& fOrder = fRoom.order;
+  std::vector<UBiDiLevel>& fLevels = fRoom.levels;
+  std::vector<VLayoutCluster>& fClusters = fRoom.clusters;
+  std::vector<sLONG>& fClusterStarts = fRoom.clusterStarts;
+  size_t fNextClusterStart = 0;  // in fClusterStarts: the first past the cluster last ended
+  size_t fGlyphsLeft = 0;        // the glyphs of the line's text pieces not yet placed
 };
 
 void PlaceMarker(const ShownText& shown, const ParagraphSettings& settings, const VParagraphLayoutOptions& options,
@@ -423,8 +465,11 @@ PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& s
                            const std::vector<LineDraft>& drafts, const ParagraphSettings& settings,
                            const VParagraphLayoutOptions& options) {
   PlacedParagraph placed;
-  sLONG textLength = shown.textToShown.empty() ? 0 : static_cast<sLONG>(shown.textToShown.size()) - 1;
+  sLONG textLength = shown.showsText             ? static_cast<sLONG>(shown.text.size())
+                     : shown.textToShown.empty() ? 0
+                                                 : static_cast<sLONG>(shown.textToShown.size()) - 1;
   LinePlacer placer(shown, settings, textLength);
+  placed.lines.reserve(drafts.size());
   GReal top = 0;
   for (const LineDraft& draft : drafts) {
     placed.lines.push_back(placer.Place(segments, draft, top));

@@ -9,6 +9,8 @@
 #include <unicode/brkiter.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 
@@ -24,13 +26,44 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 
-struct Opportunity {
-  bool allowed = false;
-  bool mandatory = false;
-};
+// The characters of plain text, for which the line-breaking rules come down to a few: ASCII
+// letters and digits, spaces, full stops, commas and paragraph ends.
+constexpr size_t kPlainRange = 128;
+constexpr std::array<bool, kPlainRange> kPlainForBreaking = [] {
+  std::array<bool, kPlainRange> plain{};
+  for (size_t c = 0; c < kPlainRange; ++c)
+    plain[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == kSpace || c == '.' ||
+               c == ',' || c == kParagraphEnd;
+  return plain;
+}();
 
-std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
-  std::vector<Opportunity> breaks(text.size() + 1);
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Plain text may break after its spaces, before anything but a space, a paragraph end or a
+// stop or comma (unless a digit follows it, which makes it the start of a number), and at its
+// end; it must break after a paragraph end. False for text that is not plain, with `breaks`
+// then holding nothing of use.
+bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char16_t c = text[at];
+    if (c >= kPlainRange || !kPlainForBreaking[c]) return false;
+    if (at == 0) continue;
+    const char16_t before = text[at - 1];
+    const bool stop = c == u'.' || c == u',';
+    if (before == kParagraphEnd)
+      breaks[at] = {true, true};
+    else if (before == kSpace && c != kSpace && c != kParagraphEnd &&
+             (!stop || (at + 1 < text.size() && IsDigit(text[at + 1]))))
+      breaks[at].allowed = true;
+  }
+  if (!text.empty()) breaks[text.size()] = {true, text.back() == kParagraphEnd};
+  return true;
+}
+
+}  // namespace
+
+std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view text) {
+  std::vector<BreakOpportunity> breaks(text.size() + 1);
   // Making an iterator costs far more than running it: each thread keeps one.
   thread_local UErrorCode status = U_ZERO_ERROR;
   thread_local std::unique_ptr<icu::BreakIterator> iterator(
@@ -44,6 +77,14 @@ std::vector<Opportunity> FindBreakOpportunities(const std::u16string& text) {
   }
   return breaks;
 }
+
+std::vector<BreakOpportunity> FindBreakOpportunities(std::u16string_view text) {
+  std::vector<BreakOpportunity> breaks(text.size() + 1);
+  if (FindPlainBreakOpportunities(text, breaks)) return breaks;
+  return FindBreakOpportunitiesByRules(text);
+}
+
+namespace {
 
 GReal PointsPerUnit(const Item& item) { return item.font ? fontimpl::GetPointsPerUnit(*item.font) : 0; }
 
@@ -77,13 +118,28 @@ ShapeRequest MakeRequest(const ShownText& shown, const Item& item, sLONG start, 
   return request;
 }
 
+// What shaping an item works in, kept by each thread with the room it grew. Reaching a
+// thread's own variable from a shared library costs a call, which the compiler would repeat
+// at every use of the variable it saw: an item asks once.
+struct ItemRoom {
+  std::vector<ShapeRequest> requests;
+  std::vector<sLONG> origins;  // of each request's text
+  ShapedWords words;
+};
+
+[[gnu::noinline]] ItemRoom& ThreadItemRoom() {
+  thread_local ItemRoom room;
+  return room;
+}
+
 // Shapes the text segments of one item, word by word, through the cache.
 void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segment>& segments, size_t first,
                       size_t last) {
   // The item's words, asked for together; the room of both is kept for the next item.
-  thread_local std::vector<ShapeRequest> requests;
-  thread_local std::vector<sLONG> origins;
-  thread_local ShapedWords words;
+  ItemRoom& room = ThreadItemRoom();
+  std::vector<ShapeRequest>& requests = room.requests;
+  std::vector<sLONG>& origins = room.origins;
+  ShapedWords& words = room.words;
   requests.clear();
   origins.clear();
   for (size_t s = first; s < last; ++s) {
@@ -115,11 +171,12 @@ void ShapeItemByWords(const ShownText& shown, const Item& item, std::vector<Segm
           std::remove_if(before.begin(), before.end(), [&](const ShapedGlyph& g) { return g.cluster >= origin; }),
           before.end());
       AppendGlyphs(before, glyphs, origin, origin, segment.start, scale);
-      MeasureSegment(shown, *previousSegment);
     }
-    MeasureSegment(shown, segment);
     previousSegment = &segment;
   }
+  // Measured once their glyphs are final: a word's last space changes with the word after it.
+  for (size_t s = first; s < last; ++s)
+    if (segments[s].kind == SegmentKind::kText) MeasureSegment(shown, segments[s]);
 }
 
 // Shapes one item at once and hands each segment its glyphs: the plain path.
@@ -159,7 +216,11 @@ VGlyphRun ShapeLabel(const VRefPtr<VFont>& font, const VString& text) { return f
 
 std::vector<Segment> ShapeSegments(const ShownText& shown, bool withoutCache, std::pmr::memory_resource* arena) {
   std::vector<Segment> segments;
-  std::vector<Opportunity> breaks = FindBreakOpportunities(shown.text);
+  std::vector<BreakOpportunity> breaks = FindBreakOpportunities(shown.text);
+  // Room for all of them at once, in nearly every paragraph: a word and its space take
+  // several characters, and each item ends one.
+  constexpr size_t kCharactersPerSegment = 3;
+  segments.reserve(shown.text.size() / kCharactersPerSegment + shown.items.size() + 1);
   for (size_t itemIndex = 0; itemIndex < shown.items.size(); ++itemIndex) {
     const Item& item = shown.items[itemIndex];
     const size_t first = segments.size();

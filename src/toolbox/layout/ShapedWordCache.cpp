@@ -185,6 +185,13 @@ Key MakeKey(const ShapeRequest& request) {
 
 void ShapeAndKeep(Cache& cache, const ShapeRequest& request, const Key& key, std::vector<UnitGlyph>& out);
 
+// The calling thread's keys. Reaching a thread's own variable from a shared library costs a
+// call, which the compiler would repeat at every use of the variable it saw.
+[[gnu::noinline]] std::vector<Key>& ThreadKeys() {
+  thread_local std::vector<Key> keys;
+  return keys;
+}
+
 }  // namespace
 
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request) {
@@ -231,7 +238,7 @@ void ShapeAndKeep(Cache& cache, const ShapeRequest& request, const Key& key, std
 void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
   out.glyphs.clear();
   out.starts.assign(1, 0);
-  thread_local std::vector<Key> keys;  // its room kept for the next paragraph
+  std::vector<Key>& keys = ThreadKeys();  // its room kept for the next paragraph
   keys.clear();
   for (const ShapeRequest& request : requests) keys.push_back(MakeKey(request));
   Cache& cache = GetCache();

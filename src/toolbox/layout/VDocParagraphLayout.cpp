@@ -114,20 +114,17 @@ bool Follows(const VLayoutCluster& previous, const VLayoutCluster& cluster) {
 
 }  // namespace
 
-void VLayoutGlyphs::Reserve(size_t count) {
-  fIDs.reserve(count);
-  fX.reserve(count);
-}
+void VLayoutGlyphs::Reserve(size_t count) { fGlyphs.reserve(count); }
 
 void VLayoutGlyphs::ShrinkToFit() {
-  fIDs.shrink_to_fit();
-  fX.shrink_to_fit();
+  fGlyphs.shrink_to_fit();
   fOdd.shrink_to_fit();
 }
 
 void VLayoutGlyphs::CopyTo(std::vector<VGlyph>& out) const {
-  out.resize(fIDs.size());
-  for (size_t i = 0; i < fIDs.size(); ++i) out[i] = {fIDs[i], VGlyphPoint(fX[i], 0)};
+  out.resize(fGlyphs.size());
+  for (size_t i = 0; i < fGlyphs.size(); ++i)
+    out[i] = {fGlyphs[i].id, VGlyphPoint(std::bit_cast<float>(fGlyphs[i].x), 0)};
   for (const Odd& odd : fOdd) out[odd.index] = odd.glyph;
 }
 
@@ -140,19 +137,27 @@ const VGlyphRun& VLayoutGlyphRun::GetGlyphRun(VGlyphRun& scratch) const {
 }
 
 VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
+  // The whole ones are gathered in room each thread keeps, then allocated once at their size.
+  thread_local std::vector<Whole> whole;
+  whole.clear();
+  if (clusters.empty()) return;
   fRights.reserve(clusters.size());
-  for (size_t i = 0; i < clusters.size(); ++i) {
+  fRights.push_back(clusters.front().right);
+  fFirst = clusters.front();
+  for (size_t i = 1; i < clusters.size(); ++i) {
     fRights.push_back(clusters[i].right);
-    if (i == 0 || !Follows(clusters[i - 1], clusters[i])) fWhole.push_back({static_cast<uint32_t>(i), clusters[i]});
+    if (!Follows(clusters[i - 1], clusters[i])) whole.push_back({static_cast<uint32_t>(i), clusters[i]});
   }
-  fWhole.shrink_to_fit();
+  if (!whole.empty()) fWhole.assign(whole.begin(), whole.end());
 }
 
 std::vector<VLayoutCluster> VLayoutClusters::Get() const {
   std::vector<VLayoutCluster> clusters;
   clusters.reserve(fRights.size());
+  if (fRights.empty()) return clusters;
+  clusters.push_back(fFirst);
   auto whole = fWhole.begin();
-  for (size_t i = 0; i < fRights.size(); ++i) {
+  for (size_t i = 1; i < fRights.size(); ++i) {
     if (whole != fWhole.end() && whole->index == i) {
       clusters.push_back((whole++)->cluster);
       continue;
@@ -180,8 +185,13 @@ bool VDocParagraphLayout::Layout(const VParagraphLayoutOptions& options) {
   if (!fParagraph) return false;
   const VDocParagraph& paragraph = *fParagraph;
   State& state = *fState;
-  ParagraphSettings settings = ResolveParagraphSettings(paragraph, options);
-  VTextStyle base = ParagraphBaseStyle(paragraph);
+  ParagraphSettings settings;
+  VTextStyle base;
+  {
+    const VDocPropertyReader properties(paragraph);
+    settings = ResolveParagraphSettings(paragraph, properties, options);
+    base = ParagraphBaseStyle(properties);
+  }
   if (state.valid && state.settings == settings && state.withoutCache == options.shapeWithoutCache &&
       state.text == paragraph.GetText() && state.base.IsSameFormat(base) &&
       SameRuns(state.runs.Get(), paragraph.GetStyles()))

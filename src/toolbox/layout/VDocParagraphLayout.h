@@ -11,6 +11,8 @@
 // process, so laying out a paragraph again costs mostly the words it has never seen.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +61,8 @@ struct VLayoutRunStyle {
 };
 
 // The glyphs of words, kept small: ids in 16 bits, which is all a font has, x in single
-// precision, and apart the few glyphs that stand off the baseline or have a wider id.
+// precision, side by side in one allocation, and apart the few glyphs that stand off the
+// baseline or have a wider id.
 class VLayoutGlyphs {
  public:
   void Reserve(size_t count);
@@ -67,23 +70,28 @@ class VLayoutGlyphs {
   void Append(const VGlyph& glyph) {
     constexpr uLONG kWidest = 0xFFFF;
     const bool odd = glyph.glyphID > kWidest || glyph.position.GetY() != 0;
-    if (odd) fOdd.push_back({static_cast<uint32_t>(fIDs.size()), glyph});
-    fIDs.push_back(static_cast<uint16_t>(odd ? 0 : glyph.glyphID));
-    fX.push_back(glyph.position.GetX());
+    if (odd) fOdd.push_back({static_cast<uint32_t>(fGlyphs.size()), glyph});
+    fGlyphs.push_back({static_cast<uint16_t>(odd ? 0 : glyph.glyphID),
+                       std::bit_cast<std::array<uint16_t, 2>>(static_cast<float>(glyph.position.GetX()))});
   }
-  size_t GetCount() const { return fIDs.size(); }
+  size_t GetCount() const { return fGlyphs.size(); }
   // Gives back the room that appending left over.
   void ShrinkToFit();
   // Replaces what `out` holds with the glyphs as they were appended.
   void CopyTo(std::vector<VGlyph>& out) const;
 
  private:
+  // Six bytes: the id, and the x in two halves, which keep the pair at 16-bit alignment.
+  struct Packed {
+    uint16_t id = 0;
+    std::array<uint16_t, 2> x{};
+  };
+  static_assert(sizeof(Packed) == 6);
   struct Odd {
     uint32_t index = 0;
     VGlyph glyph;
   };
-  std::vector<uint16_t> fIDs;
-  std::vector<float> fX;
+  std::vector<Packed> fGlyphs;
   std::vector<Odd> fOdd;  // by index
 };
 
@@ -150,7 +158,8 @@ class VLayoutClusters {
     VLayoutCluster cluster;
   };
   std::vector<float> fRights;  // one per cluster
-  std::vector<Whole> fWhole;   // the clusters that do not follow the one before, by index
+  VLayoutCluster fFirst;       // the first cluster, which follows none
+  std::vector<Whole> fWhole;   // the later clusters that do not follow the one before, by index
 };
 
 struct VLayoutLine {
