@@ -3,7 +3,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -70,8 +69,6 @@ struct Cache {
   std::vector<uint32_t> pool;
   std::unordered_map<const void*, VRefPtr<VFont>> fonts;  // keep the font files keys point to alive
   size_t entries = 0;
-  std::atomic<uint64_t> hits{0};
-  std::atomic<uint64_t> misses{0};
 
   const uint32_t* EntryAt(uint64_t slot) const { return pool.data() + ((slot & 0xFFFFFFFFu) - 1); }
 
@@ -221,7 +218,6 @@ namespace {
 
 // Shapes a word the cache lacks, adds its glyphs to `out` and keeps them.
 void ShapeAndKeep(Cache& cache, const ShapeRequest& request, const Key& key, std::vector<UnitGlyph>& out) {
-  cache.misses.fetch_add(1, std::memory_order_relaxed);
   const std::vector<UnitGlyph> glyphs = ShapeUncached(request);
   out.insert(out.end(), glyphs.begin(), glyphs.end());
   std::unique_lock lock(cache.mutex);
@@ -242,7 +238,6 @@ void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
   keys.clear();
   for (const ShapeRequest& request : requests) keys.push_back(MakeKey(request));
   Cache& cache = GetCache();
-  uint64_t hits = 0;
   std::shared_lock lock(cache.mutex);
   for (size_t i = 0; i < requests.size(); ++i) {
     if (i % kWordsFetchedTogether == 0) {
@@ -255,7 +250,6 @@ void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
     if (keys[i].face) {
       const uint64_t slot = cache.slots[cache.Find(keys[i])];
       if (slot != 0) {
-        ++hits;
         cache.AppendGlyphs(slot, out.glyphs);
       } else {
         lock.unlock();
@@ -265,13 +259,6 @@ void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out) {
     }
     out.starts.push_back(out.glyphs.size());
   }
-  cache.hits.fetch_add(hits, std::memory_order_relaxed);
-}
-
-ShapedWordCacheStats GetShapedWordCacheStats() {
-  Cache& cache = GetCache();
-  std::shared_lock lock(cache.mutex);
-  return {cache.hits.load(), cache.misses.load(), cache.entries};
 }
 
 void ClearShapedWordCache() {

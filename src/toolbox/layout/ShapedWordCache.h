@@ -39,12 +39,6 @@ struct ShapeRequest {
 // The cache holds at most this many words; past it, it starts again empty.
 constexpr size_t kShapedWordCacheCapacity = 200000;
 
-struct ShapedWordCacheStats {
-  uint64_t hits = 0;
-  uint64_t misses = 0;
-  size_t entries = 0;
-};
-
 // The glyphs of several requests, one after the other: request i's are Of(i).
 struct ShapedWords {
   std::vector<UnitGlyph> glyphs;
@@ -62,7 +56,6 @@ void ShapeCached(std::span<const ShapeRequest> requests, ShapedWords& out);
 // Shapes without the cache.
 std::vector<UnitGlyph> ShapeUncached(const ShapeRequest& request);
 
-ShapedWordCacheStats GetShapedWordCacheStats();
 void ClearShapedWordCache();
 
 }  // namespace nubo::layoutimpl

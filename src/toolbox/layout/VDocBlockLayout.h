@@ -250,7 +250,6 @@ class VDocTableLayout final : public VDocBlockLayout {
   eBlockKind GetKind() const override { return eBlockKind::kTable; }
   void Invalidate() override;
 
-  sLONG GetRowCount() const { return static_cast<sLONG>(fRows.size()); }
   sLONG GetColumnCount() const { return static_cast<sLONG>(fColumnWidths.size()); }
   const std::vector<GReal>& GetColumnWidths() const { return fColumnWidths; }
   // The grid's left edge, relative to the block.

@@ -187,7 +187,6 @@ class VDocTextLayout : public IRefCountable {
   sLONG GetCharIndexFromPoint(sLONG page, const VPoint& point) const;
 
   // ---- Geometry for the view (ViewGeometry.cpp) ----
-  sLONG GetNumPage() const { return GetPageCount(); }
   // The caret before a position, on the page that shows it.
   VPageCaret GetCaretMetricsFromCharIndex(sLONG position) const { return GetCaret(position); }
   // The caret stop beside a position: left and right as the line shows the text (by
@@ -202,9 +201,6 @@ class VDocTextLayout : public IRefCountable {
   // For each page [start, end) shows on, the smallest rectangle around what it shows there:
   // its runs, and the boxes of the blocks it covers whole.
   std::vector<VPageRect> GetLayoutBoundsFromRange(sLONG start, sLONG end) const;
-  // Draws the selection [start, end) of one page over what DrawPage drew.
-  void DrawSelection(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale, sLONG start, sLONG end,
-                     uLONG color) const;
   // The first and last pages that show [start, end); false without pages.
   bool GetPageRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const;
   // The section of a position, and the kind of the page that shows it.

@@ -272,18 +272,6 @@ std::vector<VPageRect> VDocTextLayout::GetLayoutBoundsFromRange(sLONG start, sLO
   return bounds;
 }
 
-void VDocTextLayout::DrawSelection(VGraphicContext& gc, sLONG page, const VPoint& origin, GReal scale, sLONG start,
-                                   sLONG end, uLONG color) const {
-  if (page < 0 || page >= GetPageCount() || end <= start) return;
-  const VAffineTransform saved = gc.GetTransform();
-  gc.Translate(origin.GetX(), origin.GetY());
-  gc.Scale(scale, scale);
-  gc.SetFillColor(VColor(color));
-  for (const VPageRect& rect : GetRunBoundsFromRange(start, end))
-    if (rect.page == page) gc.FillRect(rect.rect);
-  gc.SetTransform(saved);
-}
-
 // ---- Pages and sections ----
 
 bool VDocTextLayout::GetPageRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const {
