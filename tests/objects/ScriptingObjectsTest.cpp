@@ -52,7 +52,7 @@ TEST(ScriptingObjects, OnlyTheDocumentReadsAndWrites) {
   VMemoryBuffer memory;
   VString html;
   EXPECT_FALSE(range->ImportHTML(VString("<p>x</p>")));
-  EXPECT_FALSE(range->SavePackage(&memory, 6, 0));
+  EXPECT_FALSE(range->SavePackage(&memory, kZipLevel, 0));
   EXPECT_FALSE(range->ExportHTML(html, 0, 0, nullptr, 0));
   EXPECT_FALSE(range->LoadPackage("PK", 2, nullptr));
   EXPECT_FALSE(range->ImportLegacy("x", 1, nullptr, false));
@@ -309,12 +309,6 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
   EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(80, u'x')), true));
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
   VRefPtr<VTeskObject> document =
       MakeDocument(VString("<p style=\"font-family:'Liberation Serif'\">Serif</p>"
@@ -329,12 +323,6 @@ TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
   EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
   EXPECT_EQ(document->GetLock().GetLockCount(), 0);
 }
-
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
 
 std::vector<std::string> NamesOf(ITeskIntf& object) {
   std::vector<VString> names;
@@ -391,12 +379,6 @@ TEST(ScriptingObjects, PropertyNamesFitTheTarget) {
   EXPECT_FALSE(Lists(names, "parent"));
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(ScriptingObjects, TheLaterModificationDateWins) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VDocText* settings = document->GetDocText();
@@ -411,18 +393,13 @@ TEST(ScriptingObjects, TheLaterModificationDateWins) {
   EXPECT_GT(settings->GetDateTimeModified(), yesterday);
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   VRefPtr<VTeskObject> document = MakeDocument();
   auto range = Adopt(document->CreateRange(0, 1, kKindNone, false));
   range->PushValueError(kErrorAttributeValue, VJSONValue("3px"));
-  range->PushAttributeIDError(kErrorAttributeNotApplicable, 76 | kAttrFlagOutside);
-  document->PushAttributeIDError(kErrorAttributeNotApplicable, 999);
+  constexpr sLONG kUnknownAttribute = 999;  // an id with no name: it is written as its number
+  range->PushAttributeIDError(kErrorAttributeNotApplicable, kAttrFontSize | kAttrFlagOutside);
+  document->PushAttributeIDError(kErrorAttributeNotApplicable, kUnknownAttribute);
   std::vector<std::string> parameters;
   for (const auto& error : VErrorTaskContext::GetErrors()) {
     VString v;
