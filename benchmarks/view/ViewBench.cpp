@@ -28,19 +28,19 @@
 #include <string>
 
 #include "benchmarks/MakeReport.h"
+#include "benchmarks/ReportDocument.h"
+#include "benchmarks/view/PageView.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VEvent.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
-#include "view/VTeskView.h"
 
 namespace {
 
 using namespace nubo;
 using bench::MakeReport;
+using bench::PageView;
+using bench::ViewBitmap;
 
-constexpr GReal kViewWidth = 800;
-constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
 constexpr sLONG kBookmarks = 200;
 
 // One parsed report per size, kept for the whole run; each benchmark works on a copy.
@@ -50,8 +50,7 @@ const VDocText* Report(int pages) {
   if (!document) {
     const std::string html = MakeReport(pages);
     if (html.empty()) return nullptr;
-    document = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0, true, nullptr,
-                                                      kHTMLParseDocument);
+    document = bench::ParseReport(html);
   }
   return document.Get();
 }
@@ -63,20 +62,14 @@ VRefPtr<VDocText> CopyOf(const VDocText& document) {
 
 size_t AllocatedBytes() { return mallinfo2().uordblks; }
 
-struct ViewOnReport {
-  explicit ViewOnReport(const VDocText& report)
-      : window(nullptr, VRect(0, 0, kViewWidth, kViewHeight)),
-        view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint()) {
-    view.SetLayoutPageMode(kLayoutPageModePage);
-    view.SetDocument(CopyOf(report).Get(), nullptr);
-  }
-  VFrame window;
-  VTeskView view;
+// A view on a copy of the report.
+struct ViewOnReport : PageView {
+  explicit ViewOnReport(const VDocText& report) : PageView(CopyOf(report).Get()) {}
 };
 
 bool Skip(benchmark::State& state, const VDocText* report) {
   if (report) return false;
-  state.SkipWithError("no report: set TESK_MAKE_REPORT to the make-report tool");
+  state.SkipWithError(bench::kNoReport);
   return true;
 }
 
@@ -126,8 +119,7 @@ void BM_CellRecord(benchmark::State& state) {
   std::string html = "<table>";
   for (sLONG i = 0; i < rows; ++i) html += "<tr><td>row " + std::to_string(i) + "</td><td>second cell</td></tr>";
   html += "</table>";
-  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
-                                                                   true, nullptr, kHTMLParseDocument);
+  VRefPtr<VDocText> table = bench::ParseReport(html);
   ViewOnReport on(*table);
   VTeskView& view = on.view;
   const VDocNode* middleRow = view.GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(rows / 2);
@@ -179,19 +171,14 @@ void BM_DocumentSnapshot(benchmark::State& state) {
 void BM_FirstPage(benchmark::State& state) {
   const VDocText* report = Report(static_cast<int>(state.range(0)));
   if (Skip(state, report)) return;
-  auto gc =
-      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  auto gc = ViewBitmap();
   for (auto _ : state) {
     state.PauseTiming();
     VRefPtr<VDocText> copy = CopyOf(*report);
     state.ResumeTiming();
-    // As a host shows a document: a new view in page mode, then the document.
-    VFrame window(nullptr, VRect(0, 0, kViewWidth, kViewHeight));
-    VTeskView view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint());
-    view.SetLayoutPageMode(kLayoutPageModePage);
-    view.SetDocument(copy.Get(), nullptr);
-    view.DoDraw(*gc);
-    state.counters["pagesMade"] = view.GetDocTextLayout()->GetPageCount();
+    PageView shown(copy.Get());
+    shown.view.DoDraw(*gc);
+    state.counters["pagesMade"] = shown.view.GetDocTextLayout()->GetPageCount();
   }
 }
 
@@ -288,8 +275,7 @@ void BM_PictureDragStep(benchmark::State& state) {
   VPoint center(2 * kPoints, 1.5 * kPoints);
   view.PageUserSpaceToFrame(center, 0, kPoints);
   const VPoint window = view.FrameToHwnd(center);
-  VRefPtr<VGraphicContext> gc =
-      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  VRefPtr<VGraphicContext> gc = ViewBitmap();
   VEventMgr::SetModifiers(kModifierLeftButton);
   view.DoMouseDown(VMouseEvent(window, kModifierLeftButton));
   GReal dx = 0;
