@@ -6,6 +6,7 @@
 #include "objects/TeskErrors.h"
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
+#include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
@@ -60,7 +61,7 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
           VFilePath(VString::FromUTF8(std::filesystem::absolute(path.ToUTF8(), ignored).string())).GetParent();
       VRefPtr<VDocText> parsed =
           VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputFragment,
-                                                 96, 0, true, &folder, kHTMLParseDocument);
+                                                 kCSSDefaultDPI, 0, true, &folder, kHTMLParseDocument);
       if (parsed) parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
       HostDocument opened =
           parsed ? WrapDocument(tesk, tesk.CreateDocumentObjectFromDocText(parsed.Get(), hostContext)) : HostDocument();

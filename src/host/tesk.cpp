@@ -19,11 +19,13 @@ using nubo::VString;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kDefaultDpi = 96;  // a screen's, at which a CSS pixel is one pixel
+constexpr int kMaxDpi = 2400;
 
 struct Options {
   std::string input, output, variables, script;
   bool deterministic = false, pretty = false;
-  int page = 1, dpi = 96;
+  int page = 1, dpi = kDefaultDpi;
 };
 
 // Releases the component at the end of a run.
@@ -99,7 +101,7 @@ int Run(int argc, char** argv) {
   render->add_option("IN", options.input, "The document to read")->required();
   render->add_option("OUT", options.output, "The PNG file to write")->required();
   render->add_option("--page", options.page, "The page to draw, from 1")->check(CLI::PositiveNumber);
-  render->add_option("--dpi", options.dpi, "Pixels per inch")->check(CLI::Range(1, 2400));
+  render->add_option("--dpi", options.dpi, "Pixels per inch")->check(CLI::Range(1, kMaxDpi));
   CLI::App* script = app.add_subcommand("script", "Run JSON requests, one a line, from FILE or standard input");
   script->add_option("FILE", options.script, "The requests to run");
   for (CLI::App* command : {convert, render, script})
