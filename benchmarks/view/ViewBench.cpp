@@ -42,6 +42,9 @@ using bench::PageView;
 using bench::ViewBitmap;
 
 constexpr sLONG kBookmarks = 200;
+// Each bookmark covers this many characters, this far after the one before.
+constexpr sLONG kBookmarkLength = 10;
+constexpr sLONG kBookmarkSpacing = 50;
 
 // One parsed report per size, kept for the whole run; each benchmark works on a copy.
 const VDocText* Report(int pages) {
@@ -66,6 +69,13 @@ size_t AllocatedBytes() { return mallinfo2().uordblks; }
 struct ViewOnReport : PageView {
   explicit ViewOnReport(const VDocText& report) : PageView(CopyOf(report).Get()) {}
 };
+
+// Asks where the caret at `position` stands, which lays out every page first.
+void LayOutEveryPage(VTeskView& view, sLONG position) {
+  VPoint top;
+  GReal height = 0;
+  view.GetPosFromCharOffset(position, top, height);
+}
 
 bool Skip(benchmark::State& state, const VDocText* report) {
   if (report) return false;
@@ -105,7 +115,8 @@ void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
   ViewOnReport on(*report);
   VTeskView& view = on.view;
   VDocText& document = *view.GetDocTextLayout()->GetDocument();
-  for (sLONG i = 0; i < bookmarks; ++i) document.AddOrReplaceBookmark(VString::FromLong(i), i * 50, i * 50 + 10);
+  for (sLONG i = 0; i < bookmarks; ++i)
+    document.AddOrReplaceBookmark(VString::FromLong(i), i * kBookmarkSpacing, i * kBookmarkSpacing + kBookmarkLength);
   const sLONG middle = view.GetTextLength() / 2;
   MeasureTextRecords(state, view, middle, false);
   state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
@@ -136,9 +147,7 @@ void BM_KeyInMiddle(benchmark::State& state) {
   VTeskView& view = on.view;
   const sLONG middle = view.GetTextLength() / 2;
   view.SelectRange(middle, middle);
-  VPoint top;
-  GReal height = 0;
-  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  LayOutEveryPage(view, middle);
   for (auto _ : state) {
     view.DoKeyDown(VKeyEvent(VString("x")));
     state.PauseTiming();
@@ -203,9 +212,7 @@ void BM_ParagraphStyle(benchmark::State& state) {
   const sLONG middle = view.GetTextLength() / 2;
   auto centred = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
   centred->SetTextAlign(kStyleJustCenter);
-  VPoint top;
-  GReal height = 0;
-  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  LayOutEveryPage(view, middle);
   for (auto _ : state) {
     view.ApplyClassStyle(*centred, false, false, middle, middle, kDOC_NODE_TYPE_PARAGRAPH);
     state.PauseTiming();
