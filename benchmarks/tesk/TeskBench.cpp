@@ -32,6 +32,7 @@
 #include <sstream>
 #include <thread>
 
+#include "benchmarks/PageDrawing.h"
 #include "host/HostDocuments.h"
 #include "host/HostLoader.h"
 #include "host/HostViews.h"
@@ -118,14 +119,11 @@ void BM_DrawPage(benchmark::State& state) {
     return;
   }
   layout->Layout();
-  constexpr GReal kScale = kScreenDpi / 72.0;
-  const VRect paper = layout->GetPage(0).paper;
-  auto bitmap = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
-                                                            static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  auto bitmap = bench::FirstPageBitmap(*layout);
   sLONG page = 0;
   for (auto _ : state) {
-    layout->DrawPage(*bitmap, page, VPoint(0, 0), kScale);
-    page = (page + 37) % layout->GetPageCount();
+    layout->DrawPage(*bitmap, page, VPoint(0, 0), bench::kScreenScale);
+    page = bench::NextPage(page, *layout);
   }
 }
 

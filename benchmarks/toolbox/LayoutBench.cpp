@@ -7,11 +7,10 @@
 
 #include <memory>
 
+#include "benchmarks/PageDrawing.h"
 #include "benchmarks/ReportDocument.h"
 #include "benchmarks/toolbox/ReportFile.h"
 #include "toolbox/document/editing/VDocEditor.h"
-#include "toolbox/graphics/VFont.h"
-#include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/layout/ShapedWordCache.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
@@ -19,8 +18,6 @@ namespace nubo {
 namespace {
 
 constexpr sLONG kSmallPages = 10;
-// Pages drawn one after another lie this far apart, so that no round draws what the last one did.
-constexpr sLONG kPageStride = 37;
 
 const VRefPtr<VDocText>& Report() {
   static const VRefPtr<VDocText> document =
@@ -118,14 +115,11 @@ void BM_DrawPage(benchmark::State& state) {
   if (!HaveReport(state)) return;
   VDocTextLayout layout(Report().Get());
   layout.Layout();
-  constexpr GReal kScale = kScreenDpi / kPointsPerInch;
-  const VRect paper = layout.GetPage(0).paper;
-  auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
-                                                        static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  auto gc = bench::FirstPageBitmap(layout);
   sLONG page = 0;
   for (auto _ : state) {
-    layout.DrawPage(*gc, page, VPoint(0, 0), kScale);
-    page = (page + kPageStride) % layout.GetPageCount();
+    layout.DrawPage(*gc, page, VPoint(0, 0), bench::kScreenScale);
+    page = bench::NextPage(page, layout);
   }
 }
 
