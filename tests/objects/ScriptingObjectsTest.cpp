@@ -410,12 +410,17 @@ TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   EXPECT_EQ(parameters, std::vector<std::string>({"\"3px\"", "fontSizeOutside", "999"}));
 }
 
-std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+VJSONValue Stringified(ITeskIntf& object) {
   VJSONWriter writer(0);
   VString text;
   EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
   VJSONValue value;
   EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  return value;
+}
+
+std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+  const VJSONValue value = Stringified(object);
   std::vector<std::string> names;
   if (VJSONObject* parsed = value.GetObject())
     for (VJSONPropertyConstOrderedIterator it(parsed); it.IsValid(); ++it) names.push_back(it.GetName().ToUTF8());
@@ -439,15 +444,6 @@ TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPag
   document->EndDocumentAccess();
   expected.insert(expected.begin() + 1, "dateCreation");
   EXPECT_EQ(StringifiedNames(*document), expected);
-}
-
-VJSONValue Stringified(ITeskIntf& object) {
-  VJSONWriter writer(0);
-  VString text;
-  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
-  VJSONValue value;
-  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
-  return value;
 }
 
 TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {
