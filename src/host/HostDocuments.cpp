@@ -7,6 +7,7 @@
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
 #include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::string_view kZipSignature = "PK\x03\x04";
 // The fastest level: a package's body is markup, which deflates well at any level.
 constexpr sLONG kPackageLevel = 1;
-constexpr double kPointsPerInch = 72;
 // The export flag that has the host evaluate the expressions of the exported copy.
 constexpr sLONG kExportEvaluatesExpressions = 0x2;
 // The .docx export's option that indents the XML of its parts.
