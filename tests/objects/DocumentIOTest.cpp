@@ -64,8 +64,10 @@ TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
   std::string damaged = "PK\x03\x04" + std::string(200, '\0');
   // A bomb: the archive claims that its body unpacks to 2 GiB.
   std::string bomb = good;
+  // The unpacked size stands at byte 22 of a local header and at byte 24 of a central one.
+  constexpr size_t kLocalUnpackedSize = 22, kCentralUnpackedSize = 24;
   for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
-    size_t offset = signature[2] == 3 ? 22 : 24;
+    size_t offset = signature[2] == 3 ? kLocalUnpackedSize : kCentralUnpackedSize;
     for (size_t at = bomb.find(signature); at != std::string::npos; at = bomb.find(signature, at + 4))
       std::memcpy(&bomb[at + offset], "\xFF\xFF\xFF\x7F", 4);
   }

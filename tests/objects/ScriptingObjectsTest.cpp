@@ -274,10 +274,11 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
   // Objects of one document are used by every thread at once as well.
   auto sharedRange = Adopt(shared->CreateRange(0, 5, kKindNone, false));
   auto sharedElement = Adopt(shared->CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
+  constexpr int kThreads = 4, kRounds = 20;
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, shared, sharedRange, sharedElement] {
-      for (int i = 0; i < 20; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         sharedRange->IJSON_SetProperty(nullptr, VString("n"), VJSONValue(i));
         std::vector<VString> names;
         sharedElement->IJSON_GetPropertyNames(names);
@@ -285,7 +286,7 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
         sharedElement->GetBounds(start, end);
       }
       VRefPtr<VTeskObject> own = MakeDocument();
-      for (int i = 0; i < 20; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         for (VTeskObject* document : {shared.Get(), own.Get()}) {
           VString name = VString("p") + VString::FromLong(t);
           document->IJSON_SetProperty(nullptr, name, VJSONValue(i));
@@ -301,12 +302,13 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     VJSONValue value;
     shared->IJSON_GetProperty(nullptr, VString("p") + VString::FromLong(t), value);
-    EXPECT_EQ(value.GetNumber(), 19);
+    EXPECT_EQ(value.GetNumber(), kRounds - 1);
   }
-  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(80, u'x')), true));
+  // Every thread typed one character a round into the shared document.
+  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(kThreads * kRounds, u'x')), true));
 }
 
 TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
