@@ -9,6 +9,7 @@
 #include "host/HostDocuments.h"
 #include "host/HostExpressions.h"
 #include "host/HostLoader.h"
+#include "host/HostProgram.h"
 #include "host/HostScript.h"
 #include "toolbox/core/VAlert.h"
 #include "toolbox/core/VFile.h"
@@ -17,8 +18,8 @@ namespace {
 
 using nubo::VString;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using nubo::host::kExitFailure;
+using nubo::host::kExitUsage;
 constexpr int kDefaultDpi = 96;  // a screen's, at which a CSS pixel is one pixel
 constexpr int kMaxDpi = 2400;
 
@@ -26,14 +27,6 @@ struct Options {
   std::string input, output, variables, script;
   bool deterministic = false, pretty = false;
   int page = 1, dpi = kDefaultDpi;
-};
-
-// Releases the component at the end of a run.
-struct StComponent {
-  nubo::CTesk* tesk;
-  ~StComponent() {
-    if (tesk) tesk->Release();
-  }
 };
 
 int Fail(const std::string& file, const VString& message) {
@@ -121,20 +114,12 @@ int Run(int argc, char** argv) {
   }
 
   nubo::host::HostLoader loader;
-  VString message;
-  if (!loader.Load(nubo::host::DefaultComponentLibraryPath(), message)) {
-    std::cerr << "tesk: cannot load the component: " << message.ToUTF8() << "\n";
-    return kExitFailure;
-  }
-  StComponent component{loader.CreateTesk()};
-  if (!component.tesk) {
-    std::cerr << "tesk: the component library made no component\n";
-    return kExitFailure;
-  }
+  const nubo::VRefPtr<nubo::CTesk> tesk = nubo::host::LoadComponent(loader, "tesk");
+  if (!tesk) return kExitFailure;
   // The component's alerts (the log of a legacy import) go to standard error.
   nubo::sLONG flags = nubo::TESK_OPTION_SHOW_IMPORT_LOG;
   if (options.deterministic) flags |= nubo::TESK_OPTION_DETERMINISTIC_OUTPUT;
-  component.tesk->SetOptionFlags(flags);
+  tesk->SetOptionFlags(flags);
   nubo::VAlert::SetPresenter([&options](const VString& message, const VString& secondText) {
     std::cerr << "tesk: " << (options.input.empty() ? std::string() : options.input + ": ") << message.ToUTF8() << "\n";
     if (!secondText.IsEmpty()) std::cerr << secondText.ToUTF8() << "\n";
@@ -142,9 +127,9 @@ int Run(int argc, char** argv) {
   nubo::host::HostExpressions expressions;
   if (!LoadVariables(expressions, options.variables)) return kExitFailure;
   nubo::SetSpanTextRefDelegate(&expressions);
-  int result = convert->parsed()  ? Convert(*component.tesk, options)
-               : render->parsed() ? Render(*component.tesk, options)
-                                  : Script(*component.tesk, options);
+  int result = convert->parsed()  ? Convert(*tesk, options)
+               : render->parsed() ? Render(*tesk, options)
+                                  : Script(*tesk, options);
   nubo::SetSpanTextRefDelegate(nullptr);
   nubo::VAlert::SetPresenter(nullptr);
   return result;
@@ -152,13 +137,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "tesk: " << error.what() << "\n";
-  } catch (...) {
-    std::cerr << "tesk: unexpected failure\n";
-  }
-  return kExitFailure;
-}
+int main(int argc, char** argv) { return nubo::host::RunReportingExceptions("tesk", Run, argc, argv); }
