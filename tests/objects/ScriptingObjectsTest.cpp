@@ -308,7 +308,7 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
     EXPECT_EQ(value.GetNumber(), kRounds - 1);
   }
   // Every thread typed one character a round into the shared document.
-  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(kThreads * kRounds, u'x')), true));
+  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(static_cast<size_t>(kThreads) * kRounds, u'x')), true));
 }
 
 TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
