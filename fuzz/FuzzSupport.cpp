@@ -46,12 +46,13 @@ void LayOutAndDraw(VTeskObject& document) {
 }
 
 // The document as our dialect writes it, pictures left in the HTML.
-std::string Dialect(VTeskObject& document) {
+std::string Dialect(const VDocText& document) {
   VString html;
-  VDocHTMLParserSerializer::Get()->Serialize(*document.GetTextLayout()->GetDocument(), html, 0, 0, 0, nullptr, nullptr,
-                                             nullptr);
+  VDocHTMLParserSerializer::Get()->Serialize(document, html, 0, 0, 0, nullptr, nullptr, nullptr);
   return html.ToUTF8();
 }
+
+std::string Dialect(VTeskObject& document) { return Dialect(*document.GetTextLayout()->GetDocument()); }
 
 // The document saved as a package and read back.
 VRefPtr<VTeskObject> Reloaded(VTeskObject& document) {
@@ -114,12 +115,7 @@ OffscreenView::~OffscreenView() {
   VErrorTaskContext::ClearErrors();
 }
 
-std::string OffscreenView::Saved() const {
-  VString html;
-  VDocHTMLParserSerializer::Get()->Serialize(*view->GetDocTextLayout()->GetDocument(), html, 0, 0, 0, nullptr, nullptr,
-                                             nullptr);
-  return html.ToUTF8();
-}
+std::string OffscreenView::Saved() const { return Dialect(*view->GetDocTextLayout()->GetDocument()); }
 
 void OffscreenView::UndoAll() {
   if (view->IsComposing()) view->IME_EndComposition();

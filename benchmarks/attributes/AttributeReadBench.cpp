@@ -9,8 +9,8 @@
 
 #include "attributes/AttributeTables.h"
 #include "benchmarks/MakeReport.h"
+#include "benchmarks/ReportDocument.h"
 #include "objects/VTeskObject.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace {
@@ -26,8 +26,7 @@ VTeskObject* Report(int pages) {
     InitAttributeMaps();
     std::string html = MakeReport(pages);
     if (html.empty()) return nullptr;
-    VRefPtr<VDocText> parsed = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96,
-                                                                      0, true, nullptr, kHTMLParseDocument);
+    VRefPtr<VDocText> parsed = bench::ParseReport(html);
     if (!parsed) return nullptr;
     document = VRefPtr<VTeskObject>::Adopt(new VTeskObject(parsed.Get()));
   }
@@ -37,7 +36,7 @@ VTeskObject* Report(int pages) {
 void ReadWordAttributes(benchmark::State& state) {
   VTeskObject* document = Report(static_cast<int>(state.range(0)));
   if (!document) {
-    state.SkipWithError("no report: set TESK_MAKE_REPORT to the make-report tool");
+    state.SkipWithError(bench::kNoReport);
     return;
   }
   // A word in the middle of the text.

@@ -32,6 +32,7 @@
 #include <sstream>
 #include <thread>
 
+#include "benchmarks/PageDrawing.h"
 #include "host/HostDocuments.h"
 #include "host/HostLoader.h"
 #include "host/HostViews.h"
@@ -48,6 +49,8 @@ std::string sHTMLBytes;
 CTesk* sTesk = nullptr;
 // As tesk saves packages: the fastest level.
 constexpr sLONG kPackageLevel = 1;
+// The ranges the benchmarks make over "a word" cover this many characters.
+constexpr sLONG kWordLength = 5;
 
 host::HostDocument OpenBenchDocument() {
   VString html = VDocHTMLParserSerializer::DecodeHTMLBytes(sHTMLBytes);
@@ -87,18 +90,18 @@ void BM_ExportDocx(benchmark::State& state) {
   }
 }
 
-// The document's own layout, as the component copies it out.
-VRefPtr<VDocTextLayout> CopyBenchLayout() {
+// The document's own layout, as the component copies it out; null, with the benchmark
+// skipped, when the component copies none.
+VRefPtr<VDocTextLayout> CopyBenchLayout(benchmark::State& state) {
   host::HostDocument document = OpenBenchDocument();
-  return VRefPtr<VDocTextLayout>::Adopt(document.document->CopyAsLayout());
+  auto layout = VRefPtr<VDocTextLayout>::Adopt(document.document->CopyAsLayout());
+  if (!layout) state.SkipWithError("the component copied out no layout");
+  return layout;
 }
 
 void BM_Layout(benchmark::State& state) {
-  VRefPtr<VDocTextLayout> copied = CopyBenchLayout();
-  if (!copied) {
-    state.SkipWithError("the component copied out no layout");
-    return;
-  }
+  VRefPtr<VDocTextLayout> copied = CopyBenchLayout(state);
+  if (!copied) return;
   sLONG pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -112,20 +115,14 @@ void BM_Layout(benchmark::State& state) {
 }
 
 void BM_DrawPage(benchmark::State& state) {
-  VRefPtr<VDocTextLayout> layout = CopyBenchLayout();
-  if (!layout) {
-    state.SkipWithError("the component copied out no layout");
-    return;
-  }
+  VRefPtr<VDocTextLayout> layout = CopyBenchLayout(state);
+  if (!layout) return;
   layout->Layout();
-  constexpr GReal kScale = kScreenDpi / 72.0;
-  const VRect paper = layout->GetPage(0).paper;
-  auto bitmap = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
-                                                            static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  auto bitmap = bench::FirstPageBitmap(*layout);
   sLONG page = 0;
   for (auto _ : state) {
-    layout->DrawPage(*bitmap, page, VPoint(0, 0), kScale);
-    page = (page + 37) % layout->GetPageCount();
+    layout->DrawPage(*bitmap, page, VPoint(0, 0), bench::kScreenScale);
+    page = bench::NextPage(page, *layout);
   }
 }
 
@@ -134,7 +131,7 @@ void BM_CreateRange(benchmark::State& state) {
   sLONG start = 0, end = 0;
   document.document->GetBounds(start, end);
   sLONG middle = end / 2;
-  for (auto _ : state) document.document->CreateRange(middle, middle + 5, kKindNone, true)->Release();
+  for (auto _ : state) document.document->CreateRange(middle, middle + kWordLength, kKindNone, true)->Release();
 }
 
 void BM_CreateElement(benchmark::State& state) {
@@ -157,7 +154,7 @@ void BM_SetAttributeOnWord(benchmark::State& state) {
   document.document->GetBounds(start, end);
   const sLONG middle = end / 2;
   VRefPtr<ITeskIntf> word =
-      VRefPtr<ITeskIntf>::Adopt(document.document->CreateRange(middle, middle + 5, kKindNone, true));
+      VRefPtr<ITeskIntf>::Adopt(document.document->CreateRange(middle, middle + kWordLength, kKindNone, true));
   const std::vector<uLONG> ids = {word->GetAttributeNumberFromName(VString("fontBold")),
                                   word->GetAttributeNumberFromName(VString("color"))};
   bool bold = false;

@@ -3,24 +3,15 @@
 // document.
 #include <benchmark/benchmark.h>
 
-#include "toolbox/document/VDocParagraph.h"
+#include "benchmarks/toolbox/Prose.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
 namespace {
 
-// About `pages` pages of prose: six paragraphs of a hundred words a page.
-VRefPtr<VDocText> MakeProse(int pages) {
-  auto document = MakeRef<VDocText>();
-  VString paragraph;
-  for (int w = 0; w < 100; ++w) paragraph += VString(w % 7 ? "word " : "longer ");
-  for (int i = 0; i < pages * 6; ++i) document->AddChild(MakeRef<VDocParagraph>(paragraph).Get());
-  return document;
-}
-
 void TypeAndLayOut(benchmark::State& state, double where) {
-  VRefPtr<VDocText> document = MakeProse(static_cast<int>(state.range(0)));
+  VRefPtr<VDocText> document = bench::MakeProse(static_cast<int>(state.range(0)));
   VDocTextLayout layout(document.Get());
   layout.Layout();
   IDocText& text = *layout.GetDocumentInterface();

@@ -6,27 +6,22 @@
 #include <fstream>
 #include <sstream>
 
-#include "toolbox/document/VDocParagraph.h"
-#include "toolbox/document/VDocText.h"
+#include "benchmarks/toolbox/Prose.h"
 #include "toolbox/document/editing/VDocEditor.h"
 
 namespace nubo {
 namespace {
 
-// A document of `pages` pages of prose: about 590 words a page, 6 paragraphs of about 100.
+constexpr sLONG kBoldStart = 10, kBoldEnd = 20;
+
+// A document of `pages` pages of prose, each paragraph with a bold run.
 VRefPtr<VDocText> MakeDocument(int pages) {
-  auto document = MakeRef<VDocText>();
-  VString paragraph;
-  for (int w = 0; w < 100; ++w) paragraph += VString(w % 7 ? "word " : "longer ");
-  for (int i = 0; i < pages * 6; ++i) {
-    auto node = MakeRef<VDocParagraph>(paragraph);
+  return bench::MakeProse(pages, [](VDocParagraph& paragraph) {
     VTextStyle bold;
     bold.SetBold(1);
-    bold.SetRange(10, 20);
-    node->ApplyStyle(bold);
-    document->AddChild(node.Get());
-  }
-  return document;
+    bold.SetRange(kBoldStart, kBoldEnd);
+    paragraph.ApplyStyle(bold);
+  });
 }
 
 void TypeAt(benchmark::State& state, double where) {

@@ -3,29 +3,23 @@
 // the edit and the visible pages, not the document.
 #include <benchmark/benchmark.h>
 
-#include "toolbox/document/VDocParagraph.h"
+#include "benchmarks/toolbox/Prose.h"
 #include "toolbox/gui/edit/VStyledTextEditView.h"
 
 namespace nubo {
 namespace {
 
-// About `pages` pages of prose: six paragraphs of a hundred words a page.
-VString MakeProseText(int pages) {
-  VString paragraph;
-  for (int w = 0; w < 100; ++w) paragraph += VString(w % 7 ? "word " : "longer ");
-  paragraph.AppendUniChar(kParagraphEnd);
-  VString text;
-  for (int i = 0; i < pages * 6; ++i) text += paragraph;
-  return text;
-}
+constexpr GReal kViewWidth = 800;
+constexpr GReal kViewHeight = 600;
 
 struct OffscreenView {
   explicit OffscreenView(int pages)
-      : window(nullptr, VRect(0, 0, 800, 600)), view(&window, 0, VRect(0, 0, 800, 600), VPoint(), false) {
+      : window(nullptr, VRect(0, 0, kViewWidth, kViewHeight)),
+        view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint(), false) {
     view.SetFocus(true);
-    view.SetText(MakeProseText(pages));
+    view.SetText(bench::MakeProseText(pages));
     view.SelectRange(view.GetTextLength() / 2, view.GetTextLength() / 2);
-    gc = VGraphicContext::CreateBitmapGraphicContext(800, 600);
+    gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
   }
   VFrame window;
   VStyledTextEditView view;

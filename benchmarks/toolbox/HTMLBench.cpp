@@ -4,47 +4,29 @@
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "toolbox/document/VDocText.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "benchmarks/ReportDocument.h"
+#include "benchmarks/toolbox/ReportFile.h"
 
 namespace nubo {
 namespace {
 
-const std::string& ReportBytes() {
-  static const std::string bytes = [] {
-    const char* path = std::getenv("NUBO_BENCH_REPORT");
-    if (!path) return std::string();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }();
-  return bytes;
-}
+using bench::HaveReportBytes;
+using bench::ReportBytes;
 
 void BM_ParseReport(benchmark::State& state) {
-  if (ReportBytes().empty()) {
-    state.SkipWithError("NUBO_BENCH_REPORT names no file");
-    return;
-  }
+  if (!HaveReportBytes(state)) return;
   VString html = VString::FromUTF8(ReportBytes());
   const IDocHTMLParserSerializer* parser = VDocHTMLParserSerializer::Get();
   for (auto _ : state) {
-    VRefPtr<VDocText> document = parser->Parse(html, 1, 96, 0, true, nullptr, kHTMLParseDocument);
+    VRefPtr<VDocText> document =
+        parser->Parse(html, kHTMLInputFragment, kCSSDefaultDPI, 0, true, nullptr, kHTMLParseDocument);
     benchmark::DoNotOptimize(document.Get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ReportBytes().size()));
 }
 
 void BM_Libxml2Alone(benchmark::State& state) {
-  if (ReportBytes().empty()) {
-    state.SkipWithError("NUBO_BENCH_REPORT names no file");
-    return;
-  }
+  if (!HaveReportBytes(state)) return;
   const std::string& bytes = ReportBytes();
   for (auto _ : state) {
     htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "utf-8",
@@ -56,12 +38,8 @@ void BM_Libxml2Alone(benchmark::State& state) {
 }
 
 void BM_CopyReport(benchmark::State& state) {
-  if (ReportBytes().empty()) {
-    state.SkipWithError("NUBO_BENCH_REPORT names no file");
-    return;
-  }
-  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(ReportBytes()), 1, 96, 0, true,
-                                                                      nullptr, kHTMLParseDocument);
+  if (!HaveReportBytes(state)) return;
+  VRefPtr<VDocText> document = bench::ParseReport(ReportBytes());
   for (auto _ : state) benchmark::DoNotOptimize(document->Clone());
 }
 

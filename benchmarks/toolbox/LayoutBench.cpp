@@ -5,14 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
-#include "toolbox/document/VDocText.h"
+#include "benchmarks/PageDrawing.h"
+#include "benchmarks/ReportDocument.h"
+#include "benchmarks/toolbox/ReportFile.h"
 #include "toolbox/document/editing/VDocEditor.h"
-#include "toolbox/graphics/VGraphicContext.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/ShapedWordCache.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
@@ -22,15 +20,8 @@ namespace {
 constexpr sLONG kSmallPages = 10;
 
 const VRefPtr<VDocText>& Report() {
-  static const VRefPtr<VDocText> document = []() -> VRefPtr<VDocText> {
-    const char* path = std::getenv("NUBO_BENCH_REPORT");
-    if (!path) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(bytes.str()), 1, 96, 0, true, nullptr,
-                                                  kHTMLParseDocument);
-  }();
+  static const VRefPtr<VDocText> document =
+      bench::HasReportFile() ? bench::ParseReport(bench::ReportBytes()) : VRefPtr<VDocText>();
   return document;
 }
 
@@ -124,14 +115,11 @@ void BM_DrawPage(benchmark::State& state) {
   if (!HaveReport(state)) return;
   VDocTextLayout layout(Report().Get());
   layout.Layout();
-  constexpr GReal kScale = 96.0 / 72.0;
-  const VRect paper = layout.GetPage(0).paper;
-  auto gc = VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(paper.GetWidth() * kScale) + 1,
-                                                        static_cast<sLONG>(paper.GetHeight() * kScale) + 1);
+  auto gc = bench::FirstPageBitmap(layout);
   sLONG page = 0;
   for (auto _ : state) {
-    layout.DrawPage(*gc, page, VPoint(0, 0), kScale);
-    page = (page + 37) % layout.GetPageCount();
+    layout.DrawPage(*gc, page, VPoint(0, 0), bench::kScreenScale);
+    page = bench::NextPage(page, layout);
   }
 }
 

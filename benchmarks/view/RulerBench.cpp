@@ -12,17 +12,15 @@
 #include <string>
 
 #include "benchmarks/MakeReport.h"
+#include "benchmarks/ReportDocument.h"
+#include "benchmarks/view/PageView.h"
 #include "toolbox/gui/VEvent.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
-#include "view/VTeskView.h"
 
 namespace {
 
 using namespace nubo;
 using bench::MakeReport;
 
-constexpr GReal kViewWidth = 800;
-constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
 // How far each step moves the mouse, in frame units, back and forth.
 constexpr GReal kStep = 3;
 
@@ -36,15 +34,12 @@ const VDocNode* MiddleTable(const VDocText& document) {
 void BM_TableColumnDragStep(benchmark::State& state) {
   const std::string html = MakeReport(static_cast<int>(state.range(0)));
   if (html.empty()) {
-    state.SkipWithError("no report: set TESK_MAKE_REPORT to the make-report tool");
+    state.SkipWithError(bench::kNoReport);
     return;
   }
-  VRefPtr<VDocText> report = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
-                                                                    true, nullptr, kHTMLParseDocument);
-  VFrame window(nullptr, VRect(0, 0, kViewWidth, kViewHeight));
-  VTeskView view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint());
-  view.SetLayoutPageMode(kLayoutPageModePage);
-  view.SetDocument(report.Get(), nullptr);
+  VRefPtr<VDocText> report = bench::ParseReport(html);
+  bench::PageView shown(report.Get());
+  VTeskView& view = shown.view;
   view.SetRulerStatus(kDocRulerBoth);
   view.SetFocus(true);
   const VDocNode* table = MiddleTable(*view.GetDocTextLayout()->GetDocument());
@@ -56,8 +51,7 @@ void BM_TableColumnDragStep(benchmark::State& state) {
   view.SelectRange(inTable, inTable);
   view.EnsureLayout();
   view._ScrollToSelection();
-  auto gc =
-      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  auto gc = bench::ViewBitmap();
   view.DoDraw(*gc);
 
   VDocRuler& ruler = view.GetDocTextLayout()->GetRuler();

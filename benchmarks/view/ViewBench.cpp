@@ -28,20 +28,23 @@
 #include <string>
 
 #include "benchmarks/MakeReport.h"
+#include "benchmarks/ReportDocument.h"
+#include "benchmarks/view/PageView.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/gui/VEvent.h"
-#include "toolbox/html/VDocHTMLParserSerializer.h"
-#include "view/VTeskView.h"
 
 namespace {
 
 using namespace nubo;
 using bench::MakeReport;
+using bench::PageView;
+using bench::ViewBitmap;
 
-constexpr GReal kViewWidth = 800;
-constexpr GReal kViewHeight = 1130;  // one A4 page at 96 dpi
 constexpr sLONG kBookmarks = 200;
+// Each bookmark covers this many characters, this far after the one before.
+constexpr sLONG kBookmarkLength = 10;
+constexpr sLONG kBookmarkSpacing = 50;
 
 // One parsed report per size, kept for the whole run; each benchmark works on a copy.
 const VDocText* Report(int pages) {
@@ -50,8 +53,7 @@ const VDocText* Report(int pages) {
   if (!document) {
     const std::string html = MakeReport(pages);
     if (html.empty()) return nullptr;
-    document = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0, true, nullptr,
-                                                      kHTMLParseDocument);
+    document = bench::ParseReport(html);
   }
   return document.Get();
 }
@@ -63,20 +65,21 @@ VRefPtr<VDocText> CopyOf(const VDocText& document) {
 
 size_t AllocatedBytes() { return mallinfo2().uordblks; }
 
-struct ViewOnReport {
-  explicit ViewOnReport(const VDocText& report)
-      : window(nullptr, VRect(0, 0, kViewWidth, kViewHeight)),
-        view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint()) {
-    view.SetLayoutPageMode(kLayoutPageModePage);
-    view.SetDocument(CopyOf(report).Get(), nullptr);
-  }
-  VFrame window;
-  VTeskView view;
+// A view on a copy of the report.
+struct ViewOnReport : PageView {
+  explicit ViewOnReport(const VDocText& report) : PageView(CopyOf(report).Get()) {}
 };
+
+// Asks where the caret at `position` stands, which lays out every page first.
+void LayOutEveryPage(VTeskView& view, sLONG position) {
+  VPoint top;
+  GReal height = 0;
+  view.GetPosFromCharOffset(position, top, height);
+}
 
 bool Skip(benchmark::State& state, const VDocText* report) {
   if (report) return false;
-  state.SkipWithError("no report: set TESK_MAKE_REPORT to the make-report tool");
+  state.SkipWithError(bench::kNoReport);
   return true;
 }
 
@@ -112,7 +115,8 @@ void MeasureTextRecord(benchmark::State& state, sLONG bookmarks) {
   ViewOnReport on(*report);
   VTeskView& view = on.view;
   VDocText& document = *view.GetDocTextLayout()->GetDocument();
-  for (sLONG i = 0; i < bookmarks; ++i) document.AddOrReplaceBookmark(VString::FromLong(i), i * 50, i * 50 + 10);
+  for (sLONG i = 0; i < bookmarks; ++i)
+    document.AddOrReplaceBookmark(VString::FromLong(i), i * kBookmarkSpacing, i * kBookmarkSpacing + kBookmarkLength);
   const sLONG middle = view.GetTextLength() / 2;
   MeasureTextRecords(state, view, middle, false);
   state.counters["documentBlocks"] = static_cast<double>(document.GetChildCount());
@@ -126,8 +130,7 @@ void BM_CellRecord(benchmark::State& state) {
   std::string html = "<table>";
   for (sLONG i = 0; i < rows; ++i) html += "<tr><td>row " + std::to_string(i) + "</td><td>second cell</td></tr>";
   html += "</table>";
-  VRefPtr<VDocText> table = VDocHTMLParserSerializer::Get()->Parse(VString::FromUTF8(html), kHTMLInputFragment, 96, 0,
-                                                                   true, nullptr, kHTMLParseDocument);
+  VRefPtr<VDocText> table = bench::ParseReport(html);
   ViewOnReport on(*table);
   VTeskView& view = on.view;
   const VDocNode* middleRow = view.GetDocTextLayout()->GetDocument()->GetChild(0)->GetChild(rows / 2);
@@ -144,9 +147,7 @@ void BM_KeyInMiddle(benchmark::State& state) {
   VTeskView& view = on.view;
   const sLONG middle = view.GetTextLength() / 2;
   view.SelectRange(middle, middle);
-  VPoint top;
-  GReal height = 0;
-  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  LayOutEveryPage(view, middle);
   for (auto _ : state) {
     view.DoKeyDown(VKeyEvent(VString("x")));
     state.PauseTiming();
@@ -179,19 +180,14 @@ void BM_DocumentSnapshot(benchmark::State& state) {
 void BM_FirstPage(benchmark::State& state) {
   const VDocText* report = Report(static_cast<int>(state.range(0)));
   if (Skip(state, report)) return;
-  auto gc =
-      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  auto gc = ViewBitmap();
   for (auto _ : state) {
     state.PauseTiming();
     VRefPtr<VDocText> copy = CopyOf(*report);
     state.ResumeTiming();
-    // As a host shows a document: a new view in page mode, then the document.
-    VFrame window(nullptr, VRect(0, 0, kViewWidth, kViewHeight));
-    VTeskView view(&window, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint());
-    view.SetLayoutPageMode(kLayoutPageModePage);
-    view.SetDocument(copy.Get(), nullptr);
-    view.DoDraw(*gc);
-    state.counters["pagesMade"] = view.GetDocTextLayout()->GetPageCount();
+    PageView shown(copy.Get());
+    shown.view.DoDraw(*gc);
+    state.counters["pagesMade"] = shown.view.GetDocTextLayout()->GetPageCount();
   }
 }
 
@@ -216,9 +212,7 @@ void BM_ParagraphStyle(benchmark::State& state) {
   const sLONG middle = view.GetTextLength() / 2;
   auto centred = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH);
   centred->SetTextAlign(kStyleJustCenter);
-  VPoint top;
-  GReal height = 0;
-  view.GetPosFromCharOffset(middle, top, height);  // every page laid out first
+  LayOutEveryPage(view, middle);
   for (auto _ : state) {
     view.ApplyClassStyle(*centred, false, false, middle, middle, kDOC_NODE_TYPE_PARAGRAPH);
     state.PauseTiming();
@@ -288,8 +282,7 @@ void BM_PictureDragStep(benchmark::State& state) {
   VPoint center(2 * kPoints, 1.5 * kPoints);
   view.PageUserSpaceToFrame(center, 0, kPoints);
   const VPoint window = view.FrameToHwnd(center);
-  VRefPtr<VGraphicContext> gc =
-      VGraphicContext::CreateBitmapGraphicContext(static_cast<sLONG>(kViewWidth), static_cast<sLONG>(kViewHeight));
+  VRefPtr<VGraphicContext> gc = ViewBitmap();
   VEventMgr::SetModifiers(kModifierLeftButton);
   view.DoMouseDown(VMouseEvent(window, kModifierLeftButton));
   GReal dx = 0;

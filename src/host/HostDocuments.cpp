@@ -6,6 +6,8 @@
 #include "objects/TeskErrors.h"
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
+#include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
@@ -18,7 +20,6 @@ namespace {
 constexpr std::string_view kZipSignature = "PK\x03\x04";
 // The fastest level: a package's body is markup, which deflates well at any level.
 constexpr sLONG kPackageLevel = 1;
-constexpr double kPointsPerInch = 72;
 // The export flag that has the host evaluate the expressions of the exported copy.
 constexpr sLONG kExportEvaluatesExpressions = 0x2;
 // The .docx export's option that indents the XML of its parts.
@@ -60,7 +61,7 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
           VFilePath(VString::FromUTF8(std::filesystem::absolute(path.ToUTF8(), ignored).string())).GetParent();
       VRefPtr<VDocText> parsed =
           VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputFragment,
-                                                 96, 0, true, &folder, kHTMLParseDocument);
+                                                 kCSSDefaultDPI, 0, true, &folder, kHTMLParseDocument);
       if (parsed) parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
       HostDocument opened =
           parsed ? WrapDocument(tesk, tesk.CreateDocumentObjectFromDocText(parsed.Get(), hostContext)) : HostDocument();

@@ -9,6 +9,7 @@
 #include "host/HostDocuments.h"
 #include "host/HostExpressions.h"
 #include "host/HostLoader.h"
+#include "host/HostProgram.h"
 #include "host/HostScript.h"
 #include "toolbox/core/VAlert.h"
 #include "toolbox/core/VFile.h"
@@ -17,21 +18,15 @@ namespace {
 
 using nubo::VString;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using nubo::host::kExitFailure;
+using nubo::host::kExitUsage;
+constexpr int kDefaultDpi = 96;  // a screen's, at which a CSS pixel is one pixel
+constexpr int kMaxDpi = 2400;
 
 struct Options {
   std::string input, output, variables, script;
   bool deterministic = false, pretty = false;
-  int page = 1, dpi = 96;
-};
-
-// Releases the component at the end of a run.
-struct StComponent {
-  nubo::CTesk* tesk;
-  ~StComponent() {
-    if (tesk) tesk->Release();
-  }
+  int page = 1, dpi = kDefaultDpi;
 };
 
 int Fail(const std::string& file, const VString& message) {
@@ -99,7 +94,7 @@ int Run(int argc, char** argv) {
   render->add_option("IN", options.input, "The document to read")->required();
   render->add_option("OUT", options.output, "The PNG file to write")->required();
   render->add_option("--page", options.page, "The page to draw, from 1")->check(CLI::PositiveNumber);
-  render->add_option("--dpi", options.dpi, "Pixels per inch")->check(CLI::Range(1, 2400));
+  render->add_option("--dpi", options.dpi, "Pixels per inch")->check(CLI::Range(1, kMaxDpi));
   CLI::App* script = app.add_subcommand("script", "Run JSON requests, one a line, from FILE or standard input");
   script->add_option("FILE", options.script, "The requests to run");
   for (CLI::App* command : {convert, render, script})
@@ -119,20 +114,12 @@ int Run(int argc, char** argv) {
   }
 
   nubo::host::HostLoader loader;
-  VString message;
-  if (!loader.Load(nubo::host::DefaultComponentLibraryPath(), message)) {
-    std::cerr << "tesk: cannot load the component: " << message.ToUTF8() << "\n";
-    return kExitFailure;
-  }
-  StComponent component{loader.CreateTesk()};
-  if (!component.tesk) {
-    std::cerr << "tesk: the component library made no component\n";
-    return kExitFailure;
-  }
+  const nubo::VRefPtr<nubo::CTesk> tesk = nubo::host::LoadComponent(loader, "tesk");
+  if (!tesk) return kExitFailure;
   // The component's alerts (the log of a legacy import) go to standard error.
   nubo::sLONG flags = nubo::TESK_OPTION_SHOW_IMPORT_LOG;
   if (options.deterministic) flags |= nubo::TESK_OPTION_DETERMINISTIC_OUTPUT;
-  component.tesk->SetOptionFlags(flags);
+  tesk->SetOptionFlags(flags);
   nubo::VAlert::SetPresenter([&options](const VString& message, const VString& secondText) {
     std::cerr << "tesk: " << (options.input.empty() ? std::string() : options.input + ": ") << message.ToUTF8() << "\n";
     if (!secondText.IsEmpty()) std::cerr << secondText.ToUTF8() << "\n";
@@ -140,9 +127,9 @@ int Run(int argc, char** argv) {
   nubo::host::HostExpressions expressions;
   if (!LoadVariables(expressions, options.variables)) return kExitFailure;
   nubo::SetSpanTextRefDelegate(&expressions);
-  int result = convert->parsed()  ? Convert(*component.tesk, options)
-               : render->parsed() ? Render(*component.tesk, options)
-                                  : Script(*component.tesk, options);
+  int result = convert->parsed()  ? Convert(*tesk, options)
+               : render->parsed() ? Render(*tesk, options)
+                                  : Script(*tesk, options);
   nubo::SetSpanTextRefDelegate(nullptr);
   nubo::VAlert::SetPresenter(nullptr);
   return result;
@@ -150,13 +137,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "tesk: " << error.what() << "\n";
-  } catch (...) {
-    std::cerr << "tesk: unexpected failure\n";
-  }
-  return kExitFailure;
-}
+int main(int argc, char** argv) { return nubo::host::RunReportingExceptions("tesk", Run, argc, argv); }

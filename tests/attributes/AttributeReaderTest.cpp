@@ -2,6 +2,7 @@
 // user units, mixed values over ranges, and the errors.
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "attributes/AttributeValues.h"
 #include "objects/TeskErrors.h"
@@ -67,6 +68,18 @@ constexpr sLONG kBoldEnd = 10;
 constexpr sLONG kRedStart = 18;
 constexpr sLONG kSecondStart = 22;
 
+// One attribute read on a target in a format, and the text the read gives.
+struct ReadCase {
+  ITeskIntf* target;
+  const char* name;
+  eValueFormat format;
+  const char* expected;
+};
+
+void ExpectReads(std::span<const ReadCase> cases) {
+  for (const ReadCase& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+}
+
 TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
   Fixture f;
   VRefPtr<ITeskIntf> bold = f.Range(kBoldStart, kBoldEnd);
@@ -75,12 +88,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
   VRefPtr<ITeskIntf> caretAfterRed = f.Range(kRedStart + 2, kRedStart + 2);
   VRefPtr<ITeskIntf> link = f.Range(kSecondStart + 7, kSecondStart + 11);
   VRefPtr<ITeskIntf> caretBeforeLink = f.Range(kSecondStart + 7, kSecondStart + 7);
-  struct Case {
-    ITeskIntf* target;
-    const char* name;
-    eValueFormat format;
-    const char* expected;
-  } cases[] = {
+  const ReadCase cases[] = {
       {bold.Get(), "fontBold", kValueFormatDefault, "1"},
       {bold.Get(), "fontItalic", kValueFormatDefault, "0"},
       {bold.Get(), "font", kValueFormatDefault, "\"Times New Roman\""},
@@ -107,7 +115,7 @@ TEST(AttributeReader, CharacterAttributesReadTheRunsOfTheRange) {
       {red.Get(), "linkUrl", kValueFormatDefault, "\"\""},
       {caretBeforeLink.Get(), "linkUrl", kValueFormatDefault, "\"https://example.org/\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+  ExpectReads(cases);
 }
 
 TEST(AttributeReader, ParagraphAndBoxAttributesReadTheParagraphs) {
@@ -115,12 +123,7 @@ TEST(AttributeReader, ParagraphAndBoxAttributesReadTheParagraphs) {
   VRefPtr<ITeskIntf> first = f.Range(0, 3, kKindParagraph);
   VRefPtr<ITeskIntf> both = f.Range(0, kSecondStart + 3, kKindParagraph);
   VRefPtr<ITeskIntf> second = f.Element(kKindParagraph, 1);
-  struct Case {
-    ITeskIntf* target;
-    const char* name;
-    eValueFormat format;
-    const char* expected;
-  } cases[] = {
+  const ReadCase cases[] = {
       {first.Get(), "marginLeft", kValueFormatDefault, "\"72pt\""},
       {first.Get(), "marginLeft", kValueFormatNumber, "2.54"},  // the user unit is cm
       {first.Get(), "marginTop", kValueFormatNumber, "0"},      // a body's first child has none
@@ -146,7 +149,7 @@ TEST(AttributeReader, ParagraphAndBoxAttributesReadTheParagraphs) {
       {second.Get(), "id", kValueFormatDefault, "\"\""},
       {second.Get(), "type", kValueFormatDefault, "1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+  ExpectReads(cases);
 }
 
 TEST(AttributeReader, DocumentSectionAndTableTargets) {
@@ -157,12 +160,7 @@ TEST(AttributeReader, DocumentSectionAndTableTargets) {
   VRefPtr<ITeskIntf> normal = Adopt(f.document->CreateStyleSheet(VString("Normal"), kKindParagraph));
   VRefPtr<ITeskIntf> word = f.Range(0, 5);
   ASSERT_TRUE(section && table && normal);
-  struct Case {
-    ITeskIntf* target;
-    const char* name;
-    eValueFormat format;
-    const char* expected;
-  } cases[] = {
+  const ReadCase cases[] = {
       {&document, "title", kValueFormatDefault, "\"Report\""},
       {&document, "userUnit", kValueFormatDefault, "\"cm\""},
       {&document, "userUnit", kValueFormatNumber, "error 203 userUnit"},
@@ -199,7 +197,7 @@ TEST(AttributeReader, DocumentSectionAndTableTargets) {
       {normal.Get(), "listStartNumber", kValueFormatDefault, "error 205 listStartNumber"},
       {normal.Get(), "title", kValueFormatDefault, "error 205 title"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+  ExpectReads(cases);
 }
 
 TEST(AttributeReader, LengthsFollowTheUserUnit) {
@@ -275,12 +273,7 @@ TEST(AttributeReader, PicturesAndTablesOfTheSample) {
   VRefPtr<ITeskIntf> note = Adopt(document->CreateElement(VString("pic"), kKindParagraph, 0, 0, 0, 0));
   VRefPtr<ITeskIntf> noteRange = Adopt(document->CreateRange(0, 3, kKindParagraph, false));
   ASSERT_TRUE(picture && table && rows && note && noteRange);
-  struct Case {
-    ITeskIntf* target;
-    const char* name;
-    eValueFormat format;
-    const char* expected;
-  } cases[] = {
+  const ReadCase cases[] = {
       {picture.Get(), "imageAlternateText", kValueFormatDefault, "\"dot\""},
       {picture.Get(), "imageAlternateText", kValueFormatNumber, "error 203 imageAlternateText"},
       {picture.Get(), "imageURL", kValueFormatObject, "error 203 imageURL"},
@@ -305,7 +298,7 @@ TEST(AttributeReader, PicturesAndTablesOfTheSample) {
       {note.Get(), "parent", kValueFormatText, "error 203 parent"},
       {noteRange.Get(), "anchorLayout", kValueFormatDefault, "error 205 anchorLayout"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(*c.target, c.name, c.format), c.expected) << c.name << " " << c.format;
+  ExpectReads(cases);
   // The parent of a paragraph of the body is the body.
   std::vector<VJSONValue> values;
   ASSERT_TRUE(note->GetAttributes({GetAttributeNumber(VString("parent"))}, {kValueFormatDefault}, values));

@@ -42,7 +42,7 @@ std::string OwnHTML(ITeskIntf& document) {
 
 VRefPtr<VTeskObject> SavedAndLoaded(VTeskObject& document) {
   VMemoryBuffer package;
-  EXPECT_TRUE(document.SavePackage(&package, 6, 0));
+  EXPECT_TRUE(document.SavePackage(&package, kZipLevel, 0));
   auto loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
   EXPECT_TRUE(loaded->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
   return loaded;

@@ -81,11 +81,12 @@ TEST(ComponentLibrary, MayUnloadOnlyWithoutLiveComponents) {
   EXPECT_TRUE(Entry().canUnloadLibrary());
 
   // Components made and dropped on many threads leave the count where it was.
+  constexpr int kThreads = 8, kRounds = 50;
   std::vector<std::thread> threads;
   std::atomic<int> made{0};
-  for (int t = 0; t < 8; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 50; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         CComponent* c =
             VComponentManager::RetainComponent(i % 2 ? kTeskComponentType : kTeskComponentType10, kComponentGroupBasic);
         if (c) {
@@ -96,7 +97,7 @@ TEST(ComponentLibrary, MayUnloadOnlyWithoutLiveComponents) {
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(made.load(), 400);
+  EXPECT_EQ(made.load(), kThreads * kRounds);
   EXPECT_EQ(library->GetRefCount(), 2);
 
   CComponent* tesk = VComponentManager::RetainComponent(kTeskComponentType, kComponentGroupExtended);

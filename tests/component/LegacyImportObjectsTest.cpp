@@ -18,6 +18,8 @@ namespace {
 using legacytest::Document;
 using legacytest::Order;
 
+constexpr sLONG kZipLevel = 6;  // deflate level of the saved package
+
 struct Alert {
   VString message, second;
 };
@@ -91,7 +93,7 @@ TEST_P(LegacyImportObjects, ReplacesTheContentWithStylesHeaderAndWhiteBackground
   // The style sheet's size reaches the body; the document is whole enough to be saved.
   EXPECT_DOUBLE_EQ(document->GetChild(0)->GetFontSize().GetNumber(kCSSUnitPoint), 12);
   VMemoryBuffer package;
-  EXPECT_TRUE(fDocument->SavePackage(&package, 6, 0));
+  EXPECT_TRUE(fDocument->SavePackage(&package, kZipLevel, 0));
 }
 
 TEST_P(LegacyImportObjects, TheLogIsShownOnceWhenTheHostAsksForIt) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "OffscreenApplication.h"
 #include "host/HostLoader.h"
@@ -129,14 +130,17 @@ TEST_F(EditWindowFilesTest, BoldTurnsOffWhatIsBoldAllOver) {
 // Printing writes the pages asked for as a PDF file; a file that cannot be written gives an
 // alert and nothing on disk.
 TEST_F(EditWindowFilesTest, PrintsPagesToAPDFFile) {
+  constexpr int kLines = 90;  // more than a page holds
   std::string paragraphs;
-  for (int i = 0; i < 90; ++i) paragraphs += "<p>Line " + std::to_string(i) + "</p>";
+  for (int i = 0; i < kLines; ++i) paragraphs += "<p>Line " + std::to_string(i) + "</p>";
   std::ofstream(folder / "long.html") << paragraphs;
   ASSERT_TRUE(window->OpenFile(QString::fromStdString((folder / "long.html").string())));
+  // A page object is "/Type /Page", not the "/Type /Pages" of the tree that holds them.
   auto pageCount = [](const std::string& pdf) {
+    constexpr std::string_view kPage = "/Type /Page", kPageTree = "/Type /Pages";
     size_t pages = 0;
-    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-      if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    for (size_t at = pdf.find(kPage); at != std::string::npos; at = pdf.find(kPage, at + 1))
+      if (pdf.compare(at, kPageTree.size(), kPageTree) != 0) ++pages;
     return pages;
   };
   const std::filesystem::path all = folder / "all.pdf";

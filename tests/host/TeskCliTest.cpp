@@ -53,6 +53,14 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// A script's answers, one a line.
+std::vector<std::string> Lines(const std::string& output) {
+  std::istringstream lines(output);
+  std::vector<std::string> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  return answers;
+}
+
 class TeskCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,9 +166,7 @@ not json
 )";
   CommandResult run = RunTesk("script " + In("requests.txt"));
   ASSERT_EQ(run.status, 0) << run.output;
-  std::istringstream lines(run.output);
-  std::vector<std::string> answers;
-  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  const std::vector<std::string> answers = Lines(run.output);
   ASSERT_EQ(answers.size(), 12u) << run.output;
   EXPECT_EQ(answers[0], R"({"ok":true,"value":{"$class":"QVDocument"}})");
   EXPECT_EQ(answers[1], R"({"ok":true,"value":{"$class":"QVRange"}})");
@@ -234,9 +240,7 @@ TEST_F(TeskCommands, ScriptsUndoAndRedoInAnAttachedView) {
 )";
   CommandResult run = RunTesk("script " + In("requests.txt"));
   ASSERT_EQ(run.status, 0) << run.output;
-  std::istringstream lines(run.output);
-  std::vector<std::string> answers;
-  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  const std::vector<std::string> answers = Lines(run.output);
   ASSERT_EQ(answers.size(), 14u) << run.output;
   EXPECT_EQ(answers[1], R"({"ok":false,"errors":[]})") << "nothing to undo while stand-alone";
   EXPECT_EQ(answers[2], R"({"ok":true})");

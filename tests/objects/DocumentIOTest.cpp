@@ -31,7 +31,7 @@ TEST(DocumentIO, PackageRoundTripKeepsEverything) {
   document->IJSON_SetProperty(nullptr, VString("client"), VJSONValue("ACME"));
   VString html = OwnHTML(*document);
   VMemoryBuffer package;
-  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+  ASSERT_TRUE(document->SavePackage(&package, kZipLevel, 0));
 
   VRefPtr<VTeskObject> loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
   VError error = 1;
@@ -59,13 +59,15 @@ TEST(DocumentIO, PackageRoundTripKeepsEverything) {
 TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VMemoryBuffer package;
-  ASSERT_TRUE(document->SavePackage(&package, 6, 0));
+  ASSERT_TRUE(document->SavePackage(&package, kZipLevel, 0));
   std::string good(package.GetBytes());
   std::string damaged = "PK\x03\x04" + std::string(200, '\0');
   // A bomb: the archive claims that its body unpacks to 2 GiB.
   std::string bomb = good;
+  // The unpacked size stands at byte 22 of a local header and at byte 24 of a central one.
+  constexpr size_t kLocalUnpackedSize = 22, kCentralUnpackedSize = 24;
   for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
-    size_t offset = signature[2] == 3 ? 22 : 24;
+    size_t offset = signature[2] == 3 ? kLocalUnpackedSize : kCentralUnpackedSize;
     for (size_t at = bomb.find(signature); at != std::string::npos; at = bomb.find(signature, at + 4))
       std::memcpy(&bomb[at + offset], "\xFF\xFF\xFF\x7F", 4);
   }
@@ -93,12 +95,12 @@ TEST(DocumentIO, AFailedSaveNeverHarmsTheOldFile) {
   std::string path = (std::filesystem::temp_directory_path() / "tesk-failed-save.tesk").string();
   VRefPtr<VTeskObject> old = MakeDocument(VString("<p>Old</p>"));
   VFile file{VFilePath(VString::FromUTF8(path))};
-  ASSERT_TRUE(old->SavePackage(&file, 6, 0));
+  ASSERT_TRUE(old->SavePackage(&file, kZipLevel, 0));
   std::string oldBytes = ReadFile(path);
   VRefPtr<VTeskObject> document = MakeDocument();
   for (int n = 1;; ++n) {
     VFileReplacer::FailNthCallForTesting(n);
-    bool saved = document->SavePackage(&file, 6, 0);
+    bool saved = document->SavePackage(&file, kZipLevel, 0);
     VFileReplacer::FailNthCallForTesting(0);
     std::vector<VError> errors = TakeErrors();
     if (saved) break;  // every call has been failed once
@@ -119,7 +121,7 @@ TEST(DocumentIO, APackageFileReadsItsLinkedPicturesBesideIt) {
   const std::string path = (folder / "linked.tesk").string();
   VFile file{VFilePath(VString::FromUTF8(path))};
   VRefPtr<VTeskObject> linking = MakeDocument(VString("<p><img src=\"dot.png\"></p>"));
-  ASSERT_TRUE(linking->SavePackage(&file, 6, 0));
+  ASSERT_TRUE(linking->SavePackage(&file, kZipLevel, 0));
 
   auto linkedPicture = [](VTeskObject& document) {
     VRefPtr<VDocText> copy = document.GetDocumentInterface()->CreateDocument(0, -1);
@@ -167,12 +169,6 @@ TEST(DocumentIO, StoredObjectsKeepTheHostsOwnProperties) {
   TakeErrors();
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 // The tour holds every kind of node: sections, headers and footers, floating pictures and
 // text boxes, tables, lists, bookmarks and expressions.
 VRefPtr<VTeskObject> OpenTour() {
@@ -180,8 +176,9 @@ VRefPtr<VTeskObject> OpenTour() {
   std::string bytes;
   VFile(VFilePath(VString(TESK_SOURCE_DIR "/samples/tour.html"))).ReadAll(bytes);
   VFilePath folder = VFilePath::Folder(VString(TESK_SOURCE_DIR "/samples/"));
-  VRefPtr<VDocText> parsed = VDocHTMLParserSerializer::Get()->Parse(
-      VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputDocument, 96, 0, true, &folder, kHTMLParseDocument);
+  VRefPtr<VDocText> parsed =
+      VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputDocument,
+                                             kCSSDefaultDPI, 0, true, &folder, kHTMLParseDocument);
   EXPECT_TRUE(parsed);
   return VRefPtr<VTeskObject>::Adopt(new VTeskObject(parsed.Get()));
 }
@@ -202,13 +199,13 @@ TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
   VRefPtr<VTeskObject> tour = OpenTour();
   VString html = OwnHTML(*tour);
   VMemoryBuffer package;
-  ASSERT_TRUE(tour->SavePackage(&package, 6, 0));
+  ASSERT_TRUE(tour->SavePackage(&package, kZipLevel, 0));
 
   auto fromPackage = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
   ASSERT_TRUE(fromPackage->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
   EXPECT_EQ(OwnHTML(*fromPackage).ToUTF8(), html.ToUTF8());
   VMemoryBuffer again;
-  ASSERT_TRUE(fromPackage->SavePackage(&again, 6, 0));
+  ASSERT_TRUE(fromPackage->SavePackage(&again, kZipLevel, 0));
   EXPECT_EQ(PictureBytes(again), PictureBytes(package));
 
   VMemoryBuffer stored;
@@ -222,12 +219,6 @@ TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
   ASSERT_TRUE(fromHTML->ImportHTML(html));
   EXPECT_EQ(OwnHTML(*fromHTML).ToUTF8(), html.ToUTF8());
 }
-
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
 
 TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
   VRefPtr<VTeskObject> tour = OpenTour();
@@ -256,17 +247,11 @@ TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
   EXPECT_NE(footerID, headerID);
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(DocumentIO, PackagesGoThroughStreams) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VBlobWithPtr blob;
   VBlobStream out(&blob);
-  ASSERT_TRUE(document->SavePackage(&out, 6, 0));
+  ASSERT_TRUE(document->SavePackage(&out, kZipLevel, 0));
   EXPECT_FALSE(out.IsWriting());  // closed again: it was not open before
   ASSERT_GT(blob.GetSize(), 0);
 
@@ -289,16 +274,10 @@ TEST(DocumentIO, PackagesGoThroughStreams) {
   }
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(DocumentIO, ALoadInsideAnAccessKeepsItsInterface) {
   VRefPtr<VTeskObject> source = MakeDocument(VString("<p>New content</p>"));
   VMemoryBuffer package;
-  ASSERT_TRUE(source->SavePackage(&package, 6, 0));
+  ASSERT_TRUE(source->SavePackage(&package, kZipLevel, 0));
   VRefPtr<VTeskObject> document = MakeDocument(VString("<p>Old</p>"));
   IDocText* text = document->BeginDocumentAccess(false, false);
   ASSERT_TRUE(document->LoadPackage(package.GetDataPtr(), package.GetDataSize(), nullptr));
@@ -348,7 +327,7 @@ TEST(DocumentIO, ExportsHaveTheHostComputeEachExpressionOnceWithTheCopysVariable
   int languageContext = 0;
   auto* context = reinterpret_cast<VDBLanguageContext*>(&languageContext);
   VMemoryBuffer docx;
-  EXPECT_TRUE(document->ExportDocx(&docx, 6, 0, context));
+  EXPECT_TRUE(document->ExportDocx(&docx, kZipLevel, 0, context));
   EXPECT_EQ(host.asked, 1);  // the export writes what the evaluation of its copy computed
   VString html;
   constexpr sLONG kEvaluateExpressions = 0x2;

@@ -8,10 +8,14 @@
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/core/VErrorBase.h"
+#include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo::testing {
+
+// The deflate level of the packages and .docx files the tests write.
+inline constexpr sLONG kZipLevel = 6;
 
 // A 1x1 PNG.
 inline constexpr const char* kDotPNG =
@@ -42,7 +46,8 @@ inline VString SampleHTML() {
 }
 
 inline VRefPtr<VDocText> ParseHTML(const VString& html) {
-  return VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
+  return VDocHTMLParserSerializer::Get()->Parse(html, kHTMLInputFragment, kCSSDefaultDPI, 0, true, nullptr,
+                                                kHTMLParseDocument);
 }
 
 // Other HTML keeps no ids or classes of its own: the sample's nodes get them here, in the order

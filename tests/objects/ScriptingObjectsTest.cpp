@@ -52,7 +52,7 @@ TEST(ScriptingObjects, OnlyTheDocumentReadsAndWrites) {
   VMemoryBuffer memory;
   VString html;
   EXPECT_FALSE(range->ImportHTML(VString("<p>x</p>")));
-  EXPECT_FALSE(range->SavePackage(&memory, 6, 0));
+  EXPECT_FALSE(range->SavePackage(&memory, kZipLevel, 0));
   EXPECT_FALSE(range->ExportHTML(html, 0, 0, nullptr, 0));
   EXPECT_FALSE(range->LoadPackage("PK", 2, nullptr));
   EXPECT_FALSE(range->ImportLegacy("x", 1, nullptr, false));
@@ -274,10 +274,11 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
   // Objects of one document are used by every thread at once as well.
   auto sharedRange = Adopt(shared->CreateRange(0, 5, kKindNone, false));
   auto sharedElement = Adopt(shared->CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
+  constexpr int kThreads = 4, kRounds = 20;
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, shared, sharedRange, sharedElement] {
-      for (int i = 0; i < 20; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         sharedRange->IJSON_SetProperty(nullptr, VString("n"), VJSONValue(i));
         std::vector<VString> names;
         sharedElement->IJSON_GetPropertyNames(names);
@@ -285,7 +286,7 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
         sharedElement->GetBounds(start, end);
       }
       VRefPtr<VTeskObject> own = MakeDocument();
-      for (int i = 0; i < 20; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         for (VTeskObject* document : {shared.Get(), own.Get()}) {
           VString name = VString("p") + VString::FromLong(t);
           document->IJSON_SetProperty(nullptr, name, VJSONValue(i));
@@ -301,19 +302,14 @@ TEST(ScriptingObjects, ThreadsScriptOneDocumentAndSeveral) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     VJSONValue value;
     shared->IJSON_GetProperty(nullptr, VString("p") + VString::FromLong(t), value);
-    EXPECT_EQ(value.GetNumber(), 19);
+    EXPECT_EQ(value.GetNumber(), kRounds - 1);
   }
-  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(80, u'x')), true));
+  // Every thread typed one character a round into the shared document.
+  EXPECT_TRUE(TextOf(*shared).BeginsWith(VString(std::u16string(static_cast<size_t>(kThreads) * kRounds, u'x')), true));
 }
-
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
 
 TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
   VRefPtr<VTeskObject> document =
@@ -329,12 +325,6 @@ TEST(ScriptingObjects, FontFacesAreAvailableWhereTheFontHasThem) {
   EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorAttributeNotApplicable});
   EXPECT_EQ(document->GetLock().GetLockCount(), 0);
 }
-
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
 
 std::vector<std::string> NamesOf(ITeskIntf& object) {
   std::vector<VString> names;
@@ -391,12 +381,6 @@ TEST(ScriptingObjects, PropertyNamesFitTheTarget) {
   EXPECT_FALSE(Lists(names, "parent"));
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(ScriptingObjects, TheLaterModificationDateWins) {
   VRefPtr<VTeskObject> document = MakeDocument();
   VDocText* settings = document->GetDocText();
@@ -411,18 +395,13 @@ TEST(ScriptingObjects, TheLaterModificationDateWins) {
   EXPECT_GT(settings->GetDateTimeModified(), yesterday);
 }
 
-}  // namespace
-}  // namespace nubo::testing
-
-namespace nubo::testing {
-namespace {
-
 TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   VRefPtr<VTeskObject> document = MakeDocument();
   auto range = Adopt(document->CreateRange(0, 1, kKindNone, false));
   range->PushValueError(kErrorAttributeValue, VJSONValue("3px"));
-  range->PushAttributeIDError(kErrorAttributeNotApplicable, 76 | kAttrFlagOutside);
-  document->PushAttributeIDError(kErrorAttributeNotApplicable, 999);
+  constexpr sLONG kUnknownAttribute = 999;  // an id with no name: it is written as its number
+  range->PushAttributeIDError(kErrorAttributeNotApplicable, kAttrFontSize | kAttrFlagOutside);
+  document->PushAttributeIDError(kErrorAttributeNotApplicable, kUnknownAttribute);
   std::vector<std::string> parameters;
   for (const auto& error : VErrorTaskContext::GetErrors()) {
     VString v;
@@ -433,12 +412,17 @@ TEST(ScriptingObjects, ErrorsNameTheValueOrTheAttribute) {
   EXPECT_EQ(parameters, std::vector<std::string>({"\"3px\"", "fontSizeOutside", "999"}));
 }
 
-std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+VJSONValue Stringified(ITeskIntf& object) {
   VJSONWriter writer(0);
   VString text;
   EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
   VJSONValue value;
   EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
+  return value;
+}
+
+std::vector<std::string> StringifiedNames(ITeskIntf& object) {
+  const VJSONValue value = Stringified(object);
   std::vector<std::string> names;
   if (VJSONObject* parsed = value.GetObject())
     for (VJSONPropertyConstOrderedIterator it(parsed); it.IsValid(); ++it) names.push_back(it.GetName().ToUTF8());
@@ -462,15 +446,6 @@ TEST(ScriptingObjects, ADocumentsTextShowsItsInformationThenItsVersionThenItsPag
   document->EndDocumentAccess();
   expected.insert(expected.begin() + 1, "dateCreation");
   EXPECT_EQ(StringifiedNames(*document), expected);
-}
-
-VJSONValue Stringified(ITeskIntf& object) {
-  VJSONWriter writer(0);
-  VString text;
-  EXPECT_EQ(object.IJSON_Stringify(nullptr, writer, text, nullptr), kJSONStatusDone);
-  VJSONValue value;
-  EXPECT_EQ(VJSONValue::Parse(text, value), VE_OK) << text.ToUTF8();
-  return value;
 }
 
 TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {

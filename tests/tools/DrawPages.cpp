@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "toolbox/document/css/ICSSUtil.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]\n", argv[0]);
     return 2;
   }
-  double dpi = 96;
+  double dpi = kCSSDefaultDPI;
   bool hidden = false, frames = false;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--hidden") == 0)
@@ -45,9 +47,9 @@ int main(int argc, char** argv) {
   const VFilePath folder = VFilePath::Folder(VString(slash == std::string::npos ? "./" : path.substr(0, slash + 1)));
 
   VError error = VE_OK;
-  VRefPtr<VDocText> document =
-      VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument,
-                                             96, 0, true, &folder, kHTMLParseDocument, nullptr, nullptr, &error);
+  VRefPtr<VDocText> document = VDocHTMLParserSerializer::Get()->Parse(
+      VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument, kCSSDefaultDPI, 0, true, &folder,
+      kHTMLParseDocument, nullptr, nullptr, &error);
   if (!document) {
     std::fprintf(stderr, "cannot parse %s\n", argv[1]);
     return 1;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
   layout->ShouldShowHiddenCharacters(hidden);
   layout->ShouldShowFrames(frames);
   layout->Layout();
-  const GReal scale = dpi / 72;
+  const GReal scale = dpi / kPointsPerInch;
   for (sLONG p = 0; p < layout->GetPageCount(); ++p) {
     const VRect paper = layout->GetPage(p).paper;
     auto gc =

@@ -10,6 +10,7 @@
 
 #include "host/HostExpressions.h"
 #include "host/HostLoader.h"
+#include "host/HostProgram.h"
 #include "host/edit/EditWindow.h"
 #include "host/edit/QtEvents.h"
 #include "toolbox/core/VAlert.h"
@@ -19,15 +20,8 @@ namespace {
 
 using namespace nubo;
 
-constexpr int kExitFailure = 1;
-
-// Releases the component at the end of a run.
-struct StComponent {
-  CTesk* tesk;
-  ~StComponent() {
-    if (tesk) tesk->Release();
-  }
-};
+using host::kExitFailure;
+using host::kExitUsage;
 
 // The toolbox's alerts, menus, value requests and links, shown by Qt while the window lives.
 struct StPresenters {
@@ -67,26 +61,18 @@ int Run(int argc, char** argv) {
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() > 2) {
     std::cerr << "usage: tesk-edit [FILE]\n";
-    return 2;
+    return kExitUsage;
   }
 
   host::HostLoader loader;
-  VString message;
-  if (!loader.Load(host::DefaultComponentLibraryPath(), message)) {
-    std::cerr << "tesk-edit: cannot load the component: " << message.ToUTF8() << "\n";
-    return kExitFailure;
-  }
-  StComponent component{loader.CreateTesk()};
-  if (!component.tesk) {
-    std::cerr << "tesk-edit: the component library made no component\n";
-    return kExitFailure;
-  }
-  component.tesk->SetOptionFlags(TESK_OPTION_VIEW_SHORTCUTS);
+  const VRefPtr<CTesk> tesk = host::LoadComponent(loader, "tesk-edit");
+  if (!tesk) return kExitFailure;
+  tesk->SetOptionFlags(TESK_OPTION_VIEW_SHORTCUTS);
 
   host::HostExpressions expressions;
   int result = kExitFailure;
   {
-    host::EditWindow window(*component.tesk, component.tesk);
+    host::EditWindow window(*tesk, tesk.Get());
     StPresenters presenters(window, expressions);
     window.show();
     // A file that does not open leaves a new document, after the alert.
@@ -98,13 +84,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "tesk-edit: " << error.what() << "\n";
-  } catch (...) {
-    std::cerr << "tesk-edit: unexpected failure\n";
-  }
-  return kExitFailure;
-}
+int main(int argc, char** argv) { return host::RunReportingExceptions("tesk-edit", Run, argc, argv); }
