@@ -16,13 +16,15 @@
 // and in an off-screen view of the component's one page high, in page mode at 96 dpi:
 //
 //   FirstPage      an open document shown in a new view, until its first page is drawn
-//   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, undo recording and the repaint included,
+//   KeyAtStart, KeyInMiddle, KeyAtEnd  one key typed there, in words of four letters and a space,
+//                  undo recording and the repaint included,
 //                  once idle time has laid out the whole document; "pagesDrawn" counts the pages
 //                  that the repaint draws
 //   BoldAll        the whole text made bold and plain in turn, until the visible page is drawn
 //   UndoBoldAll    the whole text made bold (not timed), then undone until the page is drawn
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -269,9 +271,13 @@ void TypeKeysAt(benchmark::State& state, double where) {
   const auto position = static_cast<sLONG>(edit.GetTextLength() * where);
   edit.SelectRange(position, position);
   view.Repaint();
-  const VKeyEvent key(VString("x"));
+  // Words of a few letters and the spaces between them, as a person types: one long word
+  // would be shaped anew, whole, at every key.
+  const std::array<VKeyEvent, 5> keys = {VKeyEvent(VString("t")), VKeyEvent(VString("e")), VKeyEvent(VString("s")),
+                                         VKeyEvent(VString("k")), VKeyEvent(VString(" "))};
+  size_t typed = 0;
   for (auto _ : state) {
-    edit.DoKeyDown(key);
+    edit.DoKeyDown(keys[typed++ % keys.size()]);
     view.Repaint();
   }
   state.counters["pagesDrawn"] = static_cast<double>(view.CountVisiblePages());
