@@ -1,11 +1,14 @@
 // Legacy attributes: numbered character and paragraph formatting with one 32-bit value each,
 // checked and turned into node properties and run styles, and the tidying that follows.
+#include "legacy/LegacyReading.h"
 #include "legacy/VTeskLegacyImport.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/document/css/VCSSUtil.h"
 
 namespace nubo {
+
+using namespace legacy;
 
 namespace {
 
@@ -20,7 +23,6 @@ constexpr sLONG kMinFontSize = 1, kMaxFontSize = 255;
 constexpr sLONG kMinLineHeight = 10, kMaxLineHeight = 100;
 constexpr sLONG kLastBorderKind = 12;
 constexpr sLONG kFirstSymbolCode = 32;
-constexpr Real kDefaultPaddingPoints = 7.086614173228346;  // 2.5 mm
 
 constexpr OsType kVersion105 = FourCC("0105");
 constexpr OsType kVersion106 = FourCC("0106");
@@ -67,8 +69,6 @@ bool IsLegacyColor(sLONG value, bool allowNone) {
   if (value == kNoColor) return allowNone;
   return (static_cast<uLONG>(value) & 0xFF000000u) == 0;
 }
-
-sLONG PixelsToTWIPS(Real pixels) { return ICSSUtil::CSSDimensionToTWIPS(pixels, kCSSUnitPixel, kCSSDefaultDPI, 0); }
 
 bool IsAccepted(sLONG number, sLONG value, size_t fontCount, OsType engineVersion) {
   auto within = [value](sLONG low, sLONG high) { return value >= low && value <= high; };

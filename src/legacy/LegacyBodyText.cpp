@@ -1,7 +1,5 @@
 // The body text: 16-bit characters interleaved with tag records that format, switch styles,
 // set tab stops and insert tabs, pictures, fields, expressions, links and breaks.
-#include <cstring>
-
 #include "legacy/LegacyReading.h"
 #include "legacy/VTeskLegacyImport.h"
 #include "toolbox/core/VFile.h"
@@ -31,8 +29,6 @@ constexpr VSize kEmbeddedPictureRecord = 36;
 constexpr VSize kPictureHeaderOld = 22;
 constexpr VSize kPictureHeader = 24;
 constexpr sWORD kDisplayModeOwnSource = 5;
-constexpr OsType kVersion104 = FourCC("0104");
-constexpr OsType kVersion100 = FourCC("0100");
 constexpr OsType kHyperlinkCode = FourCC("tHLK");
 constexpr OsType kHTMLExpressionCode = FourCC("tEXP");
 constexpr UniChar kUnknown = u'?';
@@ -43,11 +39,6 @@ constexpr uLONG kOpaqueBlack = 0xFF000000;
 constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
 
 enum eLinkKind : uBYTE { kLinkHostMethod = 0, kLinkURL = 1, kLinkFile = 2 };
-
-sLONG DefaultTabInterval() {
-  const std::vector<VDimensionCSS> offsets = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
-  return offsets.empty() ? 0 : offsets.back().GetNumberTWIPS();
-}
 
 // The target of a link of a kind as the document gives it; false when it cannot be used.
 bool ResolveLinkTarget(uBYTE kind, sLONG methodNumber, VString& ioTarget) {

@@ -134,15 +134,8 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   // The resource block.
   sLONG blockSize = 0;
   if (VError error = stream.GetLong(blockSize); error != VE_OK) return error;
-  if (!FitsInStream(stream, blockSize)) return kToolboxErrorBadData;
   std::string block;
-  try {
-    block.resize(static_cast<size_t>(blockSize));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = blockSize;
-  if (VError error = stream.GetBytes(block.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, blockSize, block); error != VE_OK) return error;
   VPtrStream blockStream(block.data(), blockSize);
   blockStream.OpenReading();
   blockStream.SetNeedSwap(stream.NeedSwap());
@@ -165,20 +158,14 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   VRefPtr<VDocText> document = MakeRef<VDocText>(ClassStyles());
   document->SetVersion(2);
   if (fDocInfoStyle) {
-    for (const auto& [id, value] : fDocInfoStyle->GetProps()) document->SetProperty(id, value);
+    CopyProps(*document, *fDocInfoStyle);
   }
 
   // The body text: the rest of the stream, less the trailer.
   VSize bodyLength = stream.GetSize() - trailer - stream.GetPos();
   if (bodyLength < 0) bodyLength = 0;
   std::string body;
-  try {
-    body.resize(static_cast<size_t>(bodyLength));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  count = bodyLength;
-  if (VError error = stream.GetBytes(body.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, bodyLength, body); error != VE_OK) return error;
   if (VError error = ReadBodyText(reinterpret_cast<const uBYTE*>(body.data()), bodyLength, bodySwap, document, true);
       error != VE_OK)
     return error;
@@ -289,15 +276,8 @@ VError VTeskLegacyImport::ReadSubText(VStream& stream, sLONG id, sLONG size) {
   if (VError error = ReadEngineHeader(stream, id); error != VE_OK) return error;
   const VSize remaining = size - (stream.GetPos() - start);
   if (remaining <= 0 || id < 0 || id >= kSubTextCount) return VE_OK;
-  if (!FitsInStream(stream, remaining)) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(remaining));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = remaining;
-  if (VError error = stream.GetBytes(bytes.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, remaining, bytes); error != VE_OK) return error;
   fSubTexts[id].AdoptBytes(std::move(bytes));
   fSubTextSwap[id] = stream.NeedSwap();
   return VE_OK;
@@ -311,15 +291,8 @@ VError VTeskLegacyImport::ReadUniString(VStream& stream, VString& outText) {
   uLONG unitSize = 0;
   if (VError error = stream.GetLong(unitSize); error != VE_OK) return error;
   if (unitSize != kUniStringUnitSize) return kToolboxErrorBadData;
-  if (!FitsInStream(stream, count, kUniStringUnitSize)) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(count) * kUniStringUnitSize);
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize read = static_cast<VSize>(bytes.size());
-  if (VError error = stream.GetBytes(bytes.data(), read); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, sLONG8(count) * kUniStringUnitSize, bytes); error != VE_OK) return error;
   const bool bigEndian = (stream.GetByteOrder() == VByteOrder::kBigEndian);
   uWORD end = 0;
   if (VError error = stream.GetWord(end); error != VE_OK) return error;

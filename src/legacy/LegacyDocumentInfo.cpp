@@ -12,7 +12,6 @@ using namespace legacy;
 
 namespace {
 
-constexpr OsType kVersion100 = FourCC("0100");
 constexpr OsType kInfoCode = FourCC("tINF");
 constexpr OsType kFontTableCode = FourCC("tFNT");
 constexpr OsType kPrintCode = FourCC("tPRT");

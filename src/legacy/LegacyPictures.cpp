@@ -52,8 +52,6 @@ constexpr const char* kMissingExpressionMessage =
     "OstrelTesk: error: could not find Ostrel expression resource with id = ";
 constexpr const char* kMissingImageMessage = "OstrelTesk: error: could not find image resource with id = ";
 
-sLONG PixelsToTWIPS(sLONG pixels) { return ICSSUtil::CSSDimensionToTWIPS(pixels, kCSSUnitPixel, kCSSDefaultDPI, 0); }
-
 }  // namespace
 
 VError VTeskLegacyImport::ReadPicture(VStream& stream, sLONG id, VString* outURLID, VString* outMimeType,
@@ -68,15 +66,9 @@ VError VTeskLegacyImport::ReadPicture(VStream& stream, sLONG id, VString* outURL
   stream.GetLong(kind);
   if (kind != kPictureKinds[0] && kind != kPictureKinds[1]) return kToolboxErrorBadData;
   if (VError error = stream.GetLong(size); error != VE_OK) return error;
-  if (size < 1 || !FitsInStream(stream, size)) return kToolboxErrorBadData;
+  if (size < 1) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = size;
-  if (VError error = stream.GetBytes(bytes.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, size, bytes); error != VE_OK) return error;
 
   VRefPtr<VPictureData> data;
   {
