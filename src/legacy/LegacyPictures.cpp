@@ -1,5 +1,7 @@
 // Pictures: stored picture blocks registered with the picture data manager, picture nodes with
 // the legacy display modes, and the pictures placed on pages.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "legacy/LegacyReading.h"
@@ -9,6 +11,7 @@
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VPicture.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
 
@@ -47,6 +50,20 @@ constexpr sLONG kOldCodeLeftPages = -3;
 constexpr sLONG kOldCodeRightPages = -2;
 constexpr sLONG kNewCodeLeftPages = -2;
 constexpr sLONG kNewCodeRightPages = -1;
+
+// The largest side a picture node gets: that of the largest picture the toolbox decodes. The
+// size is read before the picture's data, if it has any, and a larger one would only make the
+// layout page through empty space.
+constexpr sLONG kMaxPictureSideTWIPS = kPictureMaxPixelsPerSide * (kTWIPSPerInch / static_cast<sLONG>(kCSSDefaultDPI));
+
+// The size a picture node gets for the size given: the same shape, its longer side at most
+// kMaxPictureSideTWIPS.
+std::pair<sLONG, sLONG> BoundedPictureSize(sLONG width, sLONG height) {
+  const sLONG8 longer = std::max<sLONG8>(std::llabs(sLONG8(width)), std::llabs(sLONG8(height)));
+  if (longer <= kMaxPictureSideTWIPS) return {width, height};
+  const Real scale = Real(kMaxPictureSideTWIPS) / Real(longer);
+  return {static_cast<sLONG>(std::lround(width * scale)), static_cast<sLONG>(std::lround(height * scale))};
+}
 
 constexpr const char* kMissingExpressionMessage =
     "OstrelTesk: error: could not find Ostrel expression resource with id = ";
@@ -136,8 +153,9 @@ VRefPtr<VDocImage> VTeskLegacyImport::CreateImage(const VString& urlID, const VS
                                                   sLONG height, sWORD displayMode) {
   auto image = MakeRef<VDocImage>();
   if (!altText.IsEmpty()) image->SetAltText(altText);
-  image->SetWidth(VDimensionCSS(width));
-  image->SetHeight(VDimensionCSS(height));
+  const auto [boundedWidth, boundedHeight] = BoundedPictureSize(width, height);
+  image->SetWidth(VDimensionCSS(boundedWidth));
+  image->SetHeight(VDimensionCSS(boundedHeight));
   if (displayMode == kDisplayModeOwnSource) {
     image->SetSource(urlID);
     return image;

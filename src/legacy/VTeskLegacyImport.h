@@ -151,7 +151,8 @@ class VTeskLegacyImport : public VObject {
 
   // ---- Pictures ----
 
-  // A new picture node with a legacy display mode; sizes in twips.
+  // A new picture node with a legacy display mode; sizes in twips. A size whose longer side
+  // passes that of the largest picture the toolbox decodes is scaled down to it.
   static VRefPtr<VDocImage> CreateImage(const VString& urlID, const VString& altText, sLONG width, sLONG height,
                                         sWORD displayMode);
   void BuildPageImages(VDocText& document);

@@ -363,6 +363,24 @@ TEST_P(LegacyImport, PicturesInTheTextAndOnPages) {
   EXPECT_TRUE(static_cast<const VDocImage&>(floating).RetainCachedPictureData());
 }
 
+// A picture's size comes before its data: a claim beyond the largest picture the toolbox
+// decodes (20,000 pixels a side, 300,000 twips) is scaled down to it, keeping the shape, so
+// that the layout does not page through empty space.
+TEST_P(LegacyImport, ClaimedPictureSizesAreBounded) {
+  Writer picture(order());
+  picture.Long(0x7FFFFFF0).Long(0x3FFFFFF8).Zeros(10).Word(5).Zeros(4).Raw(legacytest::PictureData(order()));
+  Document doc = NewDocument();
+  doc.body = NewBody().Text(u"a").LongTag(16001, picture.Bytes()).Text(u"b").Bytes();
+  Imported imported = Import(doc.Build());
+  ASSERT_EQ(imported.error, VE_OK);
+  const VTextStyle pictureRun = ParagraphAt(*imported.document, 0).GetStyles()->GetStyleAt(1);
+  const VSpanTextRef* reference = pictureRun.GetSpanRef();
+  ASSERT_TRUE(reference && reference->HasImage());
+  const VDocNode& image = *reference->GetImage();
+  EXPECT_EQ(image.GetWidth().GetNumberTWIPS(), 300000);
+  EXPECT_EQ(image.GetHeight().GetNumberTWIPS(), 150000);
+}
+
 TEST_P(LegacyImport, MissingPageResourcesAreLoggedNewestFirst) {
   Document doc = NewDocument();
   for (int16_t id = 1; id <= 12; ++id) doc.Add("tPIX", "", 0, legacytest::PageImages(order(), id, 0));
