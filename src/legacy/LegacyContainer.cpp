@@ -1,5 +1,7 @@
 // The outer structure of a legacy document: prefix search, markers, engine header, the
 // resource block with its typed entries, and the body text after it.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "legacy/LegacyReading.h"
@@ -23,9 +25,12 @@ constexpr uBYTE kMaxResourceNameLength = kResourceNameBytes - 1;
 constexpr uLONG kUniStringUnitSize = 2;
 
 constexpr OsType kEngineCode = FourCC("tENG");
-constexpr OsType kFirstEngineVersion = FourCC("0103");
-constexpr OsType kLastEngineVersion = FourCC("0110");
+// The engine versions read; the codes between "0109" and "0110" are none.
+constexpr OsType kEngineVersions[] = {FourCC("0103"), FourCC("0104"), FourCC("0105"), FourCC("0106"),
+                                      FourCC("0107"), FourCC("0108"), FourCC("0109"), FourCC("0110")};
 constexpr OsType kResourceBlockMagic = FourCC("VRES");
+// The document's default fonts, as the JSON object of fonts by platform that the model keeps.
+constexpr const char* kDefaultFonts = R"({"default":["Times New Roman","serif"]})";
 
 // The resource readers by four-letter type.
 enum class eResourceType { kPicture, kExpression, kSubText, kFonts, kInfo, kPageImages, kPageParams, kPrint, kStyle };
@@ -174,7 +179,7 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   // Documents of this kind name fonts by family; a conversion to full names belongs to the
   // HTML parser-serializer's document conversion. Our documents always name full fonts, so
   // the document stays as read.
-  document->SetFontDefault(VString("Times New Roman"));
+  document->SetFontDefault(VString(kDefaultFonts));
   document->SetHeaderFooterAutoFit(0);
   if (outDocument) *outDocument = std::move(document);
   return VE_OK;
@@ -182,9 +187,10 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
 
 VError VTeskLegacyImport::ReadEngineHeader(VStream& stream, sLONG id) {
   if (VError error = ReadCode(stream, kEngineCode); error != VE_OK) return error;
-  OsType version = 0;
-  if (VError error = ReadVersion(stream, kFirstEngineVersion, kLastEngineVersion, &version); error != VE_OK)
-    return error;
+  uLONG version = 0;
+  if (VError error = stream.GetLong(version); error != VE_OK) return error;
+  if (std::find(std::begin(kEngineVersions), std::end(kEngineVersions), version) == std::end(kEngineVersions))
+    return kToolboxErrorUnsupportedVersion;
   sLONG values[3] = {};
   for (sLONG& value : values) stream.GetLong(value);
   uBYTE flag = 0;

@@ -67,10 +67,14 @@ TEST_P(LegacyImport, ParagraphsEndAtCarriageReturnsAndControlsBecomeQuestionMark
   EXPECT_EQ(imported.document->GetBackgroundColor(), 0xFFFFFFFFu);
 }
 
+// An empty body gives one empty paragraph, in a document that names its default fonts as the
+// model keeps them, by platform, and whose headers and footers do not fit their content.
 TEST_P(LegacyImport, EmptyBodyGivesOneEmptyParagraph) {
   Imported imported = Import(NewDocument().Build());
   ASSERT_EQ(imported.error, VE_OK);
   EXPECT_EQ(Paragraphs(*imported.document), std::vector<std::u16string>{u""});
+  EXPECT_EQ(imported.document->GetFontDefault().u16(), u"{\"default\":[\"Times New Roman\",\"serif\"]}");
+  EXPECT_EQ(imported.document->GetHeaderFooterAutoFit(), 0);
 }
 
 TEST_P(LegacyImport, PrefixIsSkippedAndTrailerIsNotBody) {
@@ -112,6 +116,12 @@ TEST_P(LegacyImport, DamagedContainersAreRefused) {
          return d.Build();
        },
        kToolboxErrorUnsupportedVersion},
+      {"engine 010A, between 0109 and 0110",
+       [](Document d) {
+         d.engineVersion = "010A";
+         return d.Build();
+       },
+       kToolboxErrorUnsupportedVersion},
       {"resource block larger than the file",
        [](const Document& d) {
          std::string bytes = d.Build();
@@ -139,7 +149,7 @@ TEST_P(LegacyImport, DamagedContainersAreRefused) {
 }
 
 TEST_P(LegacyImport, EngineVersionsAtTheBoundsAreRead) {
-  for (const char* version : {"0103", "0110"}) {
+  for (const char* version : {"0103", "0109", "0110"}) {
     Document doc = NewDocument();
     doc.engineVersion = version;
     EXPECT_EQ(Import(doc.Build()).error, VE_OK) << version;
