@@ -13,7 +13,6 @@ using namespace legacy;
 
 namespace {
 
-constexpr sLONG kBaseStyleID = -1;  // the style of paragraphs that name none
 constexpr UniChar kTabCharacter = 9;
 
 // The body's tab kind that removes a stop.

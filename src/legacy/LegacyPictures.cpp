@@ -29,7 +29,6 @@ constexpr OsType kPageImagesB103 = FourCC("B103");
 
 // Display modes: 5 shows the picture itself; the others show it as the background of a
 // transparent picture of the node's size.
-constexpr sWORD kDisplayModeOwnSource = 5;
 constexpr sWORD kDisplayModeB100 = 4;
 struct DisplayMode {
   sWORD mode;

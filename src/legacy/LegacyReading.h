@@ -27,6 +27,23 @@ constexpr OsType kVersion104 = FourCC("0104");
 // The padding of a bordered paragraph that sets none: 2.5 mm.
 constexpr Real kDefaultPaddingPoints = 7.086614173228346;
 
+constexpr uLONG kOpaqueBlack = 0xFF000000;
+constexpr uLONG kOpaqueWhite = 0xFFFFFFFF;
+
+// Text shadows as legacy documents draw them: one grey, offset 1 pt on nodes and one unit on
+// runs.
+constexpr uLONG kShadowColor = 0xFF999999;
+constexpr sLONG kNodeShadowOffsetTWIPS = 20;
+constexpr double kRunShadowOffset = 1.0;
+
+// The style of paragraphs that name none.
+constexpr sLONG kBaseStyleID = -1;
+// What stands in the text for a character or a record that cannot be used.
+constexpr UniChar kUnknown = u'?';
+
+// The display mode in which a picture shows itself rather than lying behind a transparent one.
+constexpr sWORD kDisplayModeOwnSource = 5;
+
 // Reads a four-letter code. When it reads reversed, the stream's swapping is toggled and the
 // code accepted. kToolboxErrorBadFormat for any other code; a stream error as it comes.
 inline VError ReadCode(VStream& stream, OsType expected) {

@@ -36,7 +36,12 @@ namespace nubo {
 // Codes of the body text's tag records.
 enum eLegacyTag : uWORD {
   kLegacyTagLastCharacterAttribute = 13,
+  kLegacyTagNoEffect14 = 14,  // 14, 16 and 17 are character attributes without an effect
   kLegacyTagStyleSheet = 15,
+  kLegacyTagNoEffect16 = 16,
+  kLegacyTagNoEffect17 = 17,
+  kLegacyTagTopBorder = 43,  // paragraph attributes that also set the border flags
+  kLegacyTagBottomBorder = 44,
   kLegacyTagTabStop = 64,
   kLegacyTagFirstLongRecord = 16000,  // codes from here on carry a payload
   kLegacyTagTab = 16000,
