@@ -34,29 +34,25 @@ constexpr eValueFormat kFormats[] = {kValueFormatDefault,     kValueFormatText, 
                                      kValueFormatNumberArray, kValueFormatTextArray, kValueFormatObjectArray,
                                      kValueFormatDate,        kValueFormatObject,    kValueFormatBoolean};
 
+// Target letters that name the index-th element of a kind.
+struct ElementLetter {
+  char letter;
+  eObjectKind kind;
+};
+constexpr ElementLetter kElementLetters[] = {
+    {'p', kKindParagraph}, {'t', kKindTable}, {'w', kKindTableRows}, {'c', kKindTableCells}, {'i', kKindImage},
+};
+
 // The object a line's target letter and index name; null when there is none.
 VRefPtr<ITeskIntf> Target(VTeskObject& document, char letter, sLONG index) {
+  for (const ElementLetter& element : kElementLetters)
+    if (element.letter == letter) return VRefPtr<ITeskIntf>::Adopt(document.GetNthElement(element.kind, index));
   ITeskIntf* made = nullptr;
   switch (letter) {
     case 'd':
       return VRefPtr<ITeskIntf>(&document);
     case 'r':
       made = document.CreateRange(index, index + kRangeLength, kKindNone, false);
-      break;
-    case 'p':
-      made = document.GetNthElement(kKindParagraph, index);
-      break;
-    case 't':
-      made = document.GetNthElement(kKindTable, index);
-      break;
-    case 'w':
-      made = document.GetNthElement(kKindTableRows, index);
-      break;
-    case 'c':
-      made = document.GetNthElement(kKindTableCells, index);
-      break;
-    case 'i':
-      made = document.GetNthElement(kKindImage, index);
       break;
     case 's':
       made = document.CreateStyleSheet(VString(index % 2 ? "note" : "Normal"), kKindParagraph);
