@@ -28,6 +28,9 @@ constexpr const char* kDocument =
 
 // Past this many calls an input is cut short.
 constexpr int kMaxCalls = 200;
+// A target's index stops taking digits once it has passed this one, so that it stays in range.
+constexpr sLONG kMaxIndexBeforeDigit = 100000;
+constexpr sLONG kDecimalBase = 10;
 // A range target covers this many characters from its index.
 constexpr sLONG kRangeLength = 12;
 constexpr eValueFormat kFormats[] = {kValueFormatDefault,     kValueFormatText,      kValueFormatNumber,
@@ -108,8 +111,8 @@ void RunLine(VTeskObject& document, std::string_view line) {
   const char letter = line[0];
   size_t pos = 1;
   sLONG index = 0;
-  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && index < 100000)
-    index = index * 10 + (line[pos++] - '0');
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && index < kMaxIndexBeforeDigit)
+    index = index * kDecimalBase + (line[pos++] - '0');
   if (pos < line.size() && line[pos] == ' ') ++pos;
   VRefPtr<ITeskIntf> target = Target(document, letter, index);
   if (target) Call(*target, line.substr(pos));
