@@ -28,35 +28,34 @@ constexpr const char* kDocument =
 
 // Past this many calls an input is cut short.
 constexpr int kMaxCalls = 200;
+// A target's index stops taking digits once it has passed this one, so that it stays in range.
+constexpr sLONG kMaxIndexBeforeDigit = 100000;
+constexpr sLONG kDecimalBase = 10;
 // A range target covers this many characters from its index.
 constexpr sLONG kRangeLength = 12;
 constexpr eValueFormat kFormats[] = {kValueFormatDefault,     kValueFormatText,      kValueFormatNumber,
                                      kValueFormatNumberArray, kValueFormatTextArray, kValueFormatObjectArray,
                                      kValueFormatDate,        kValueFormatObject,    kValueFormatBoolean};
 
+// Target letters that name the index-th element of a kind.
+struct ElementLetter {
+  char letter;
+  eObjectKind kind;
+};
+constexpr ElementLetter kElementLetters[] = {
+    {'p', kKindParagraph}, {'t', kKindTable}, {'w', kKindTableRows}, {'c', kKindTableCells}, {'i', kKindImage},
+};
+
 // The object a line's target letter and index name; null when there is none.
 VRefPtr<ITeskIntf> Target(VTeskObject& document, char letter, sLONG index) {
+  for (const ElementLetter& element : kElementLetters)
+    if (element.letter == letter) return VRefPtr<ITeskIntf>::Adopt(document.GetNthElement(element.kind, index));
   ITeskIntf* made = nullptr;
   switch (letter) {
     case 'd':
       return VRefPtr<ITeskIntf>(&document);
     case 'r':
       made = document.CreateRange(index, index + kRangeLength, kKindNone, false);
-      break;
-    case 'p':
-      made = document.GetNthElement(kKindParagraph, index);
-      break;
-    case 't':
-      made = document.GetNthElement(kKindTable, index);
-      break;
-    case 'w':
-      made = document.GetNthElement(kKindTableRows, index);
-      break;
-    case 'c':
-      made = document.GetNthElement(kKindTableCells, index);
-      break;
-    case 'i':
-      made = document.GetNthElement(kKindImage, index);
       break;
     case 's':
       made = document.CreateStyleSheet(VString(index % 2 ? "note" : "Normal"), kKindParagraph);
@@ -112,8 +111,8 @@ void RunLine(VTeskObject& document, std::string_view line) {
   const char letter = line[0];
   size_t pos = 1;
   sLONG index = 0;
-  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && index < 100000)
-    index = index * 10 + (line[pos++] - '0');
+  while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && index < kMaxIndexBeforeDigit)
+    index = index * kDecimalBase + (line[pos++] - '0');
   if (pos < line.size() && line[pos] == ' ') ++pos;
   VRefPtr<ITeskIntf> target = Target(document, letter, index);
   if (target) Call(*target, line.substr(pos));

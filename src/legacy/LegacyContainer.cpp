@@ -1,5 +1,7 @@
 // The outer structure of a legacy document: prefix search, markers, engine header, the
 // resource block with its typed entries, and the body text after it.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "legacy/LegacyReading.h"
@@ -23,9 +25,12 @@ constexpr uBYTE kMaxResourceNameLength = kResourceNameBytes - 1;
 constexpr uLONG kUniStringUnitSize = 2;
 
 constexpr OsType kEngineCode = FourCC("tENG");
-constexpr OsType kFirstEngineVersion = FourCC("0103");
-constexpr OsType kLastEngineVersion = FourCC("0110");
+// The engine versions read; the codes between "0109" and "0110" are none.
+constexpr OsType kEngineVersions[] = {FourCC("0103"), FourCC("0104"), FourCC("0105"), FourCC("0106"),
+                                      FourCC("0107"), FourCC("0108"), FourCC("0109"), FourCC("0110")};
 constexpr OsType kResourceBlockMagic = FourCC("VRES");
+// The document's default fonts, as the JSON object of fonts by platform that the model keeps.
+constexpr const char* kDefaultFonts = R"({"default":["Times New Roman","serif"]})";
 
 // The resource readers by four-letter type.
 enum class eResourceType { kPicture, kExpression, kSubText, kFonts, kInfo, kPageImages, kPageParams, kPrint, kStyle };
@@ -134,15 +139,8 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   // The resource block.
   sLONG blockSize = 0;
   if (VError error = stream.GetLong(blockSize); error != VE_OK) return error;
-  if (!FitsInStream(stream, blockSize)) return kToolboxErrorBadData;
   std::string block;
-  try {
-    block.resize(static_cast<size_t>(blockSize));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = blockSize;
-  if (VError error = stream.GetBytes(block.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, blockSize, block); error != VE_OK) return error;
   VPtrStream blockStream(block.data(), blockSize);
   blockStream.OpenReading();
   blockStream.SetNeedSwap(stream.NeedSwap());
@@ -165,20 +163,14 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   VRefPtr<VDocText> document = MakeRef<VDocText>(ClassStyles());
   document->SetVersion(2);
   if (fDocInfoStyle) {
-    for (const auto& [id, value] : fDocInfoStyle->GetProps()) document->SetProperty(id, value);
+    CopyProps(*document, *fDocInfoStyle);
   }
 
   // The body text: the rest of the stream, less the trailer.
   VSize bodyLength = stream.GetSize() - trailer - stream.GetPos();
   if (bodyLength < 0) bodyLength = 0;
   std::string body;
-  try {
-    body.resize(static_cast<size_t>(bodyLength));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  count = bodyLength;
-  if (VError error = stream.GetBytes(body.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, bodyLength, body); error != VE_OK) return error;
   if (VError error = ReadBodyText(reinterpret_cast<const uBYTE*>(body.data()), bodyLength, bodySwap, document, true);
       error != VE_OK)
     return error;
@@ -187,7 +179,7 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
   // Documents of this kind name fonts by family; a conversion to full names belongs to the
   // HTML parser-serializer's document conversion. Our documents always name full fonts, so
   // the document stays as read.
-  document->SetFontDefault(VString("Times New Roman"));
+  document->SetFontDefault(VString(kDefaultFonts));
   document->SetHeaderFooterAutoFit(0);
   if (outDocument) *outDocument = std::move(document);
   return VE_OK;
@@ -195,9 +187,10 @@ VError VTeskLegacyImport::ReadDocument(VStream& stream, VRefPtr<VDocText>* outDo
 
 VError VTeskLegacyImport::ReadEngineHeader(VStream& stream, sLONG id) {
   if (VError error = ReadCode(stream, kEngineCode); error != VE_OK) return error;
-  OsType version = 0;
-  if (VError error = ReadVersion(stream, kFirstEngineVersion, kLastEngineVersion, &version); error != VE_OK)
-    return error;
+  uLONG version = 0;
+  if (VError error = stream.GetLong(version); error != VE_OK) return error;
+  if (std::find(std::begin(kEngineVersions), std::end(kEngineVersions), version) == std::end(kEngineVersions))
+    return kToolboxErrorUnsupportedVersion;
   sLONG values[3] = {};
   for (sLONG& value : values) stream.GetLong(value);
   uBYTE flag = 0;
@@ -289,15 +282,8 @@ VError VTeskLegacyImport::ReadSubText(VStream& stream, sLONG id, sLONG size) {
   if (VError error = ReadEngineHeader(stream, id); error != VE_OK) return error;
   const VSize remaining = size - (stream.GetPos() - start);
   if (remaining <= 0 || id < 0 || id >= kSubTextCount) return VE_OK;
-  if (!FitsInStream(stream, remaining)) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(remaining));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = remaining;
-  if (VError error = stream.GetBytes(bytes.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, remaining, bytes); error != VE_OK) return error;
   fSubTexts[id].AdoptBytes(std::move(bytes));
   fSubTextSwap[id] = stream.NeedSwap();
   return VE_OK;
@@ -311,15 +297,8 @@ VError VTeskLegacyImport::ReadUniString(VStream& stream, VString& outText) {
   uLONG unitSize = 0;
   if (VError error = stream.GetLong(unitSize); error != VE_OK) return error;
   if (unitSize != kUniStringUnitSize) return kToolboxErrorBadData;
-  if (!FitsInStream(stream, count, kUniStringUnitSize)) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(count) * kUniStringUnitSize);
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize read = static_cast<VSize>(bytes.size());
-  if (VError error = stream.GetBytes(bytes.data(), read); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, sLONG8(count) * kUniStringUnitSize, bytes); error != VE_OK) return error;
   const bool bigEndian = (stream.GetByteOrder() == VByteOrder::kBigEndian);
   uWORD end = 0;
   if (VError error = stream.GetWord(end); error != VE_OK) return error;

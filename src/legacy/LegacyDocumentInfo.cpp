@@ -12,7 +12,6 @@ using namespace legacy;
 
 namespace {
 
-constexpr OsType kVersion100 = FourCC("0100");
 constexpr OsType kInfoCode = FourCC("tINF");
 constexpr OsType kFontTableCode = FourCC("tFNT");
 constexpr OsType kPrintCode = FourCC("tPRT");
@@ -100,10 +99,7 @@ VError VTeskLegacyImport::ReadPrintRecord(VStream& stream, sLONG size) {
       return VE_OK;
     sLONG length = 0;
     stream.GetLong(length);
-    if (length > 0) {
-      if (!FitsInStream(stream, length)) return kToolboxErrorBadData;
-      SkipBytes(stream, length);
-    }
+    if (length > 0) SkipBytes(stream, length);
     if (VError error = stream.GetLastError(); error != VE_OK) return error;
   }
   if (!foundUserBlock) return stream.GetLastError();

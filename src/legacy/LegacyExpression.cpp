@@ -95,15 +95,8 @@ VError VTeskLegacyImport::ReadExpression(VStream& stream, sLONG id, VString* out
     if (!format.IsEmpty()) text = WrapWithFormat(text, format);
     if (delegate) delegate->NormalizeExpression(text, fHostContext, true, false);
   } else {
-    if (!FitsInStream(stream, codeSize)) return kToolboxErrorBadData;
     std::string code;
-    try {
-      code.resize(static_cast<size_t>(codeSize));
-    } catch (const std::bad_alloc&) {
-      return kToolboxErrorMemory;
-    }
-    VSize count = codeSize;
-    if (VError error = stream.GetBytes(code.data(), count); error != VE_OK) return error;
+    if (VError error = ReadBlock(stream, codeSize, code); error != VE_OK) return error;
     if (!delegate || !delegate->TokenizedCodeToText(code.data(), codeSize, text) || text.IsEmpty())
       return kToolboxErrorBadData;
     if (!format.IsEmpty()) {

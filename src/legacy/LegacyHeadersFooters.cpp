@@ -1,11 +1,14 @@
 // Headers and footers: up to six sub-texts (first, left and right pages) read into documents
 // of their own, paired into the page kinds of the document, and installed after the body.
+#include "legacy/LegacyReading.h"
 #include "legacy/VTeskLegacyImport.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 
 namespace nubo {
+
+using namespace legacy;
 
 namespace {
 
@@ -23,7 +26,7 @@ void Install(VDocText& document, eHeaderFooter which, ePageSection kind, const V
   // distances reach the container.
   if (VRefPtr<VDocClassStyle> style =
           std::as_const(*document.GetClassStyleManager()).RetainClassStyle(kDOC_NODE_TYPE_DIV, className)) {
-    for (const auto& [id, value] : style->GetProps()) container->SetProperty(id, value);
+    CopyProps(*container, *style);
     if (style->IsOverriden(kDOC_PROP_MARGIN)) {
       sRectDimensionCSS margins = style->GetMargin();
       margins.left = margins.right = VDimensionCSS(0);
@@ -107,9 +110,7 @@ VRefPtr<VDocText> VTeskLegacyImport::CreateDefaultSubDocument() const {
   document->SetVersion(2);
   document->UseFontFullNames(true);
   auto paragraph = MakeRef<VDocParagraph>();
-  if (normal) {
-    for (const auto& [id, value] : normal->GetProps()) paragraph->SetProperty(id, value);
-  }
+  if (normal) CopyProps(*paragraph, *normal);
   paragraph->SetClass(VString(kNormalStyleName));
   document->AddChild(paragraph.Get());
   return document;

@@ -15,11 +15,7 @@ using namespace legacy;
 namespace {
 
 constexpr OsType kPageParamsCode = FourCC("tPRM");
-constexpr OsType kVersion100 = FourCC("0100");
-constexpr OsType kVersion101 = FourCC("0101");
-constexpr OsType kVersion102 = FourCC("0102");
 constexpr OsType kVersion103 = FourCC("0103");
-constexpr OsType kVersion104 = FourCC("0104");
 constexpr sLONG kMaxColumns = 20;
 constexpr Real kColumnRuleWidthPoints = 1;
 
@@ -231,7 +227,7 @@ VError VTeskLegacyImport::ReadPageParams(VStream& stream) {
     VRefPtr<VDocClassStyle> first = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, firstName);
     StoreClassStyle(firstName, first.Get());
     if (VDocClassStyle* model = p.firstPageRight ? rightSection.Get() : leftSection.Get()) {
-      for (const auto& [id, value] : model->GetProps()) first->SetProperty(id, value);
+      CopyProps(*first, *model);
     }
     const bool ownMargins = first->IsOverriden(kDOC_PROP_PAGE_MARGIN);
     sRectDimensionCSS firstMargins = ownMargins ? first->GetPageMargin() : page->GetPageMargin();

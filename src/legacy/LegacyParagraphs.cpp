@@ -9,17 +9,14 @@
 
 namespace nubo {
 
+using namespace legacy;
+
 namespace {
 
-constexpr sLONG kBaseStyleID = -1;  // the style of paragraphs that name none
 constexpr UniChar kTabCharacter = 9;
 
 // The body's tab kind that removes a stop.
 constexpr sWORD kLegacyTabRemove = 0;
-
-void CopyProps(VDocNode& target, const VDocNode& source) {
-  for (const auto& [id, value] : source.GetProps()) target.SetProperty(id, value);
-}
 
 template <class T>
 void FitTo(std::vector<T>& list, size_t size) {
@@ -62,7 +59,7 @@ void VTeskLegacyImport::MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD l
 size_t VTeskLegacyImport::MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sLONG offset, sWORD legacyKind,
                                            sLONG leader) const {
   const bool remove = legacyKind == kLegacyTabRemove;
-  const sLONG type = legacy::TabTypeOfLegacyAlignment(legacyKind);
+  const sLONG type = TabTypeOfLegacyAlignment(legacyKind);
   FitTo(tabs.leadings, tabs.offsets.size());
   FitTo(tabs.types, tabs.offsets.size());
   auto insertAt = [&](size_t index) {

@@ -1,5 +1,7 @@
 // Pictures: stored picture blocks registered with the picture data manager, picture nodes with
 // the legacy display modes, and the pictures placed on pages.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "legacy/LegacyReading.h"
@@ -9,6 +11,7 @@
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VPicture.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
 
@@ -26,7 +29,6 @@ constexpr OsType kPageImagesB103 = FourCC("B103");
 
 // Display modes: 5 shows the picture itself; the others show it as the background of a
 // transparent picture of the node's size.
-constexpr sWORD kDisplayModeOwnSource = 5;
 constexpr sWORD kDisplayModeB100 = 4;
 struct DisplayMode {
   sWORD mode;
@@ -48,11 +50,23 @@ constexpr sLONG kOldCodeRightPages = -2;
 constexpr sLONG kNewCodeLeftPages = -2;
 constexpr sLONG kNewCodeRightPages = -1;
 
+// The largest side a picture node gets: that of the largest picture the toolbox decodes. The
+// size is read before the picture's data, if it has any, and a larger one would only make the
+// layout page through empty space.
+constexpr sLONG kMaxPictureSideTWIPS = kPictureMaxPixelsPerSide * (kTWIPSPerInch / static_cast<sLONG>(kCSSDefaultDPI));
+
+// The size a picture node gets for the size given: the same shape, its longer side at most
+// kMaxPictureSideTWIPS.
+std::pair<sLONG, sLONG> BoundedPictureSize(sLONG width, sLONG height) {
+  const sLONG8 longer = std::max<sLONG8>(std::llabs(sLONG8(width)), std::llabs(sLONG8(height)));
+  if (longer <= kMaxPictureSideTWIPS) return {width, height};
+  const Real scale = Real(kMaxPictureSideTWIPS) / Real(longer);
+  return {static_cast<sLONG>(std::lround(width * scale)), static_cast<sLONG>(std::lround(height * scale))};
+}
+
 constexpr const char* kMissingExpressionMessage =
     "OstrelTesk: error: could not find Ostrel expression resource with id = ";
 constexpr const char* kMissingImageMessage = "OstrelTesk: error: could not find image resource with id = ";
-
-sLONG PixelsToTWIPS(sLONG pixels) { return ICSSUtil::CSSDimensionToTWIPS(pixels, kCSSUnitPixel, kCSSDefaultDPI, 0); }
 
 }  // namespace
 
@@ -68,15 +82,9 @@ VError VTeskLegacyImport::ReadPicture(VStream& stream, sLONG id, VString* outURL
   stream.GetLong(kind);
   if (kind != kPictureKinds[0] && kind != kPictureKinds[1]) return kToolboxErrorBadData;
   if (VError error = stream.GetLong(size); error != VE_OK) return error;
-  if (size < 1 || !FitsInStream(stream, size)) return kToolboxErrorBadData;
+  if (size < 1) return kToolboxErrorBadData;
   std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return kToolboxErrorMemory;
-  }
-  VSize count = size;
-  if (VError error = stream.GetBytes(bytes.data(), count); error != VE_OK) return error;
+  if (VError error = ReadBlock(stream, size, bytes); error != VE_OK) return error;
 
   VRefPtr<VPictureData> data;
   {
@@ -144,8 +152,9 @@ VRefPtr<VDocImage> VTeskLegacyImport::CreateImage(const VString& urlID, const VS
                                                   sLONG height, sWORD displayMode) {
   auto image = MakeRef<VDocImage>();
   if (!altText.IsEmpty()) image->SetAltText(altText);
-  image->SetWidth(VDimensionCSS(width));
-  image->SetHeight(VDimensionCSS(height));
+  const auto [boundedWidth, boundedHeight] = BoundedPictureSize(width, height);
+  image->SetWidth(VDimensionCSS(boundedWidth));
+  image->SetHeight(VDimensionCSS(boundedHeight));
   if (displayMode == kDisplayModeOwnSource) {
     image->SetSource(urlID);
     return image;

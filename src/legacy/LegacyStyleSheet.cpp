@@ -16,9 +16,6 @@ constexpr OsType kStyleCode = FourCC("tSTL");
 constexpr OsType kPropertiesCode = FourCC("tPRP");
 constexpr OsType kFlagsCode = FourCC("tSTT");
 constexpr OsType kTabsCode = FourCC("tTAB");
-constexpr OsType kVersion100 = FourCC("0100");
-constexpr OsType kVersion101 = FourCC("0101");
-constexpr OsType kVersion102 = FourCC("0102");
 constexpr sLONG kMaxStyleTabs = 256;
 constexpr sLONG kFirstParagraphAttribute = 32;
 constexpr sLONG kLastCharacterStyleAttribute = 17;
@@ -27,7 +24,6 @@ constexpr sLONG kAttributeNoEffect = 15;
 constexpr sLONG kAttributeTopBorder = 43;
 constexpr sLONG kAttributeBottomBorder = 44;
 constexpr sLONG kAttributeCount = VTeskLegacyImport::kLastStyleAttribute + 1;
-constexpr Real kDefaultPaddingPoints = 7.086614173228346;  // 2.5 mm
 
 // Values of a style sheet's attributes before its properties are read.
 struct AttributeTable {
@@ -55,11 +51,6 @@ VError ReadValues(VStream& stream, sLONG first, AttributeTable& table) {
     if (first + i < kAttributeCount) table.values[static_cast<size_t>(first) + static_cast<size_t>(i)] = value;
   }
   return VE_OK;
-}
-
-sLONG DefaultTabInterval() {
-  const std::vector<VDimensionCSS> offsets = GetDefaultPropValue(kDOC_PROP_TAB_STOP_OFFSETS).GetVectorDimension();
-  return offsets.empty() ? 0 : offsets.back().GetNumberTWIPS();
 }
 
 }  // namespace

@@ -36,7 +36,12 @@ namespace nubo {
 // Codes of the body text's tag records.
 enum eLegacyTag : uWORD {
   kLegacyTagLastCharacterAttribute = 13,
+  kLegacyTagNoEffect14 = 14,  // 14, 16 and 17 are character attributes without an effect
   kLegacyTagStyleSheet = 15,
+  kLegacyTagNoEffect16 = 16,
+  kLegacyTagNoEffect17 = 17,
+  kLegacyTagTopBorder = 43,  // paragraph attributes that also set the border flags
+  kLegacyTagBottomBorder = 44,
   kLegacyTagTabStop = 64,
   kLegacyTagFirstLongRecord = 16000,  // codes from here on carry a payload
   kLegacyTagTab = 16000,
@@ -151,7 +156,8 @@ class VTeskLegacyImport : public VObject {
 
   // ---- Pictures ----
 
-  // A new picture node with a legacy display mode; sizes in twips.
+  // A new picture node with a legacy display mode; sizes in twips. A size whose longer side
+  // passes that of the largest picture the toolbox decodes is scaled down to it.
   static VRefPtr<VDocImage> CreateImage(const VString& urlID, const VString& altText, sLONG width, sLONG height,
                                         sWORD displayMode);
   void BuildPageImages(VDocText& document);

@@ -67,10 +67,14 @@ TEST_P(LegacyImport, ParagraphsEndAtCarriageReturnsAndControlsBecomeQuestionMark
   EXPECT_EQ(imported.document->GetBackgroundColor(), 0xFFFFFFFFu);
 }
 
+// An empty body gives one empty paragraph, in a document that names its default fonts as the
+// model keeps them, by platform, and whose headers and footers do not fit their content.
 TEST_P(LegacyImport, EmptyBodyGivesOneEmptyParagraph) {
   Imported imported = Import(NewDocument().Build());
   ASSERT_EQ(imported.error, VE_OK);
   EXPECT_EQ(Paragraphs(*imported.document), std::vector<std::u16string>{u""});
+  EXPECT_EQ(imported.document->GetFontDefault().u16(), u"{\"default\":[\"Times New Roman\",\"serif\"]}");
+  EXPECT_EQ(imported.document->GetHeaderFooterAutoFit(), 0);
 }
 
 TEST_P(LegacyImport, PrefixIsSkippedAndTrailerIsNotBody) {
@@ -112,6 +116,12 @@ TEST_P(LegacyImport, DamagedContainersAreRefused) {
          return d.Build();
        },
        kToolboxErrorUnsupportedVersion},
+      {"engine 010A, between 0109 and 0110",
+       [](Document d) {
+         d.engineVersion = "010A";
+         return d.Build();
+       },
+       kToolboxErrorUnsupportedVersion},
       {"resource block larger than the file",
        [](const Document& d) {
          std::string bytes = d.Build();
@@ -139,7 +149,7 @@ TEST_P(LegacyImport, DamagedContainersAreRefused) {
 }
 
 TEST_P(LegacyImport, EngineVersionsAtTheBoundsAreRead) {
-  for (const char* version : {"0103", "0110"}) {
+  for (const char* version : {"0103", "0109", "0110"}) {
     Document doc = NewDocument();
     doc.engineVersion = version;
     EXPECT_EQ(Import(doc.Build()).error, VE_OK) << version;
@@ -361,6 +371,24 @@ TEST_P(LegacyImport, PicturesInTheTextAndOnPages) {
   EXPECT_EQ(floating.GetAnchorPage(), 3);  // page index 2 from the first page number 1
   EXPECT_EQ(floating.GetAnchorHOffset().GetNumberTWIPS(), 720);
   EXPECT_TRUE(static_cast<const VDocImage&>(floating).RetainCachedPictureData());
+}
+
+// A picture's size comes before its data: a claim beyond the largest picture the toolbox
+// decodes (20,000 pixels a side, 300,000 twips) is scaled down to it, keeping the shape, so
+// that the layout does not page through empty space.
+TEST_P(LegacyImport, ClaimedPictureSizesAreBounded) {
+  Writer picture(order());
+  picture.Long(0x7FFFFFF0).Long(0x3FFFFFF8).Zeros(10).Word(5).Zeros(4).Raw(legacytest::PictureData(order()));
+  Document doc = NewDocument();
+  doc.body = NewBody().Text(u"a").LongTag(16001, picture.Bytes()).Text(u"b").Bytes();
+  Imported imported = Import(doc.Build());
+  ASSERT_EQ(imported.error, VE_OK);
+  const VTextStyle pictureRun = ParagraphAt(*imported.document, 0).GetStyles()->GetStyleAt(1);
+  const VSpanTextRef* reference = pictureRun.GetSpanRef();
+  ASSERT_TRUE(reference && reference->HasImage());
+  const VDocNode& image = *reference->GetImage();
+  EXPECT_EQ(image.GetWidth().GetNumberTWIPS(), 300000);
+  EXPECT_EQ(image.GetHeight().GetNumberTWIPS(), 150000);
 }
 
 TEST_P(LegacyImport, MissingPageResourcesAreLoggedNewestFirst) {

@@ -105,6 +105,12 @@ cairo_filter_t FilterFor(VInterpolationMode mode) {
   }
 }
 
+// Where the last whole tile at or before `position` starts, tiles of `size` lying edge to edge
+// from `origin`.
+GReal TileStartBefore(GReal origin, GReal size, GReal position) {
+  return origin + std::floor((position - origin) / size) * size;
+}
+
 }  // namespace
 
 VGraphicContext::VGraphicContext(std::unique_ptr<gcimpl::State> state) : fState(std::move(state)) {}
@@ -355,6 +361,7 @@ VError VGraphicContext::DrawPictureDataTiled(const VPictureData& data, const VRe
   VRect shown = area;
   if (!across) shown = shown.Intersection(VRect(tile.GetLeft(), shown.GetTop(), tile.GetWidth(), shown.GetHeight()));
   if (!down) shown = shown.Intersection(VRect(shown.GetLeft(), tile.GetTop(), shown.GetWidth(), tile.GetHeight()));
+  shown = shown.Intersection(GetClipBounds());
   if (tile.IsEmpty() || shown.IsEmpty()) return VE_OK;
   VError error = VE_OK;
   cairo_surface_t* source = picimpl::Access::RetainSurface(data, &error);
@@ -362,10 +369,14 @@ VError VGraphicContext::DrawPictureDataTiled(const VPictureData& data, const VRe
   cairo_t* cr = fState->cr;
   const int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-  // From user space to the picture's pixels: the tile's corner is the picture's origin.
+  // From user space to the picture's pixels: the corner of the last whole tile before what is
+  // shown is the picture's origin. Repeating from a corner far away costs time in proportion
+  // to the distance.
+  const GReal left = across ? TileStartBefore(tile.GetLeft(), tile.GetWidth(), shown.GetLeft()) : tile.GetLeft();
+  const GReal top = down ? TileStartBefore(tile.GetTop(), tile.GetHeight(), shown.GetTop()) : tile.GetTop();
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, width / tile.GetWidth(), height / tile.GetHeight());
-  cairo_matrix_translate(&matrix, -tile.GetLeft(), -tile.GetTop());
+  cairo_matrix_translate(&matrix, -left, -top);
   cairo_pattern_set_matrix(pattern, &matrix);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(pattern, FilterFor(mode));

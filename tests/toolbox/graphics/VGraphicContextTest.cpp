@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "toolbox/core/VErrorBase.h"
@@ -33,6 +34,29 @@ TEST(VGraphicContext, FillsRectsWithAlphaClipAndScale) {
   // The fill colour came back with the clip.
   gc->FillRect(VRect(0, 8, 1, 1));
   EXPECT_EQ(gc->GetPixel(0, 17), VColor(0xFF, 0, 0));
+}
+
+// Tiles repeat from wherever the first one lies, however far it is from what is drawn.
+TEST(VGraphicContext, TilesRepeatFromAFarFirstTile) {
+  VRefPtr<VGraphicContext> stripe = VGraphicContext::CreateBitmapGraphicContext(2, 1);
+  stripe->SetFillColor(VColor(0xFF, 0, 0));
+  stripe->FillRect(VRect(0, 0, 1, 1));
+  stripe->SetFillColor(VColor(0, 0, 0xFF));
+  stripe->FillRect(VRect(1, 0, 1, 1));
+  VRefPtr<VPictureData> picture = stripe->CreatePictureData();
+  const VColor red(0xFF, 0, 0), blue(0, 0, 0xFF);
+  for (GReal first : {-100000.0, -99999.0}) {
+    VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(4, 1);
+    ASSERT_EQ(gc->DrawPictureDataTiled(*picture, VRect(first, 0, 2, 1), VRect(first, 0, 100004, 1), true, false,
+                                       kInterpolationModeNearest),
+              VE_OK);
+    const bool evenStart = std::fmod(first, 2) == 0;
+    const VColor atZero = evenStart ? red : blue, atOne = evenStart ? blue : red;
+    EXPECT_EQ(gc->GetPixel(0, 0), atZero) << first;
+    EXPECT_EQ(gc->GetPixel(1, 0), atOne) << first;
+    EXPECT_EQ(gc->GetPixel(2, 0), atZero) << first;
+    EXPECT_EQ(gc->GetPixel(3, 0), atOne) << first;
+  }
 }
 
 TEST(VGraphicContext, EmptyFillPatternAndDashedLines) {
