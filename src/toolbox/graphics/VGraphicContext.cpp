@@ -273,6 +273,12 @@ void VGraphicContext::ClipPath(const VGraphicPath& path) {
   cairo_clip(fState->cr);
 }
 
+VRect VGraphicContext::GetClipBounds() const {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(fState->cr, &x1, &y1, &x2, &y2);
+  return VRect::FromEdges(x1, y1, x2, y2);
+}
+
 void VGraphicContext::PaintPath(bool fill) {
   cairo_t* cr = fState->cr;
   const gcimpl::Attributes& a = fState->attributes;

@@ -109,6 +109,8 @@ class VGraphicContext : public VObject, public IRefCountable {
   void ClipRect(const VRect& rect);
   // Narrows the clip to the inside of a path.
   void ClipPath(const VGraphicPath& path);
+  // The smallest rectangle around the clip, in user space.
+  VRect GetClipBounds() const;
   // What is drawn between the two calls is composed apart and laid over the surface as one
   // picture with an opacity from 0 to 1. Layers nest; ending without a beginning does nothing.
   void BeginTransparencyLayer();
