@@ -33,6 +33,18 @@ namespace {
 
 using fontimpl::FontFile;
 
+// Makes the system's font configuration and fonts current, for our matching and for cairo's font
+// faces alike. FcInit would also parse every configuration file the system merely offers, for
+// their descriptions alone: a third of its time, and nothing that matching reads.
+void LoadFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  const bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config) &&
+                      FcConfigSetCurrent(config);
+  if (loaded) return;  // the configuration lives as long as the process, as FcInit's would
+  if (config) FcConfigDestroy(config);
+  FcInit();  // fontconfig's own fallback when the system's configuration cannot be read
+}
+
 // Beyond this many fonts the store forgets the ones that nobody else holds.
 constexpr size_t kMaxStoredFonts = 512;
 
@@ -204,7 +216,7 @@ class FontStore {
   };
 
   FontStore() {
-    FcInit();
+    LoadFontConfiguration();
     fFreeTypeReady = FT_Init_FreeType(&fFreeType) == 0;
   }
 
