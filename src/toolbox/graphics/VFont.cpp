@@ -33,6 +33,18 @@ namespace {
 
 using fontimpl::FontFile;
 
+// Makes the system's font configuration and fonts current, for our matching and for cairo's font
+// faces alike. FcInit would also parse every configuration file the system merely offers, for
+// their descriptions alone: a third of its time, and nothing that matching reads.
+void LoadFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  const bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config) &&
+                      FcConfigSetCurrent(config);
+  if (loaded) return;  // the configuration lives as long as the process, as FcInit's would
+  if (config) FcConfigDestroy(config);
+  FcInit();  // fontconfig's own fallback when the system's configuration cannot be read
+}
+
 // Beyond this many fonts the store forgets the ones that nobody else holds.
 constexpr size_t kMaxStoredFonts = 512;
 
@@ -87,7 +99,7 @@ class FontStore {
     std::lock_guard lock(fMutex);
     auto key = std::make_tuple(fullName.u16(), size, dpi, face);
     if (auto found = fFonts.find(key); found != fFonts.end()) return found->second;
-    std::optional<Resolution> resolution = Resolve(fullName, face);
+    const std::optional<Resolution>& resolution = KeptResolution(fullName, face);
     if (!resolution) return nullptr;
     std::shared_ptr<const FontFile> file = FileForMatch(resolution->match.get());
     if (!file) return nullptr;
@@ -96,16 +108,9 @@ class FontStore {
     return font;
   }
 
-  // Asking fontconfig costs tens of microseconds and every paragraph asks: answers are kept,
-  // since the fonts installed do not change under a running process.
   bool Exists(const VString& fullName) {
     std::lock_guard lock(fMutex);
-    auto found = fExists.find(fullName.u16());
-    if (found != fExists.end()) return found->second;
-    const bool exists = Resolve(fullName, kFontFacePlain).has_value();
-    if (fExists.size() >= kMaxStoredFonts) fExists.clear();
-    fExists.emplace(fullName.u16(), exists);
-    return exists;
+    return KeptResolution(fullName, kFontFacePlain).has_value();
   }
 
   bool IsFaceSupported(const VString& family, uLONG face, bool acceptMetricAliases) {
@@ -149,7 +154,7 @@ class FontStore {
 
   VString DeriveFullName(const VString& fullName, sLONG bold, sLONG italic) {
     std::lock_guard lock(fMutex);
-    std::optional<Resolution> resolution = Resolve(fullName, kFontFacePlain);
+    const std::optional<Resolution>& resolution = KeptResolution(fullName, kFontFacePlain);
     VString family = resolution ? resolution->family : fullName;
     uLONG style = resolution ? resolution->style : StyleOfWords(ToUTF8(fullName), family);
     if (bold >= 0) style = bold ? (style | kFontFaceBold) : (style & ~uLONG(kFontFaceBold));
@@ -204,7 +209,7 @@ class FontStore {
   };
 
   FontStore() {
-    FcInit();
+    LoadFontConfiguration();
     fFreeTypeReady = FT_Init_FreeType(&fFreeType) == 0;
   }
 
@@ -296,6 +301,16 @@ class FontStore {
         return Resolution{VString(family), std::move(match), suffix.face};
     }
     return std::nullopt;
+  }
+
+  // Asking fontconfig costs tens of microseconds, and every paragraph asks whether its font
+  // exists before it asks for the font: answers are kept, since the fonts installed do not
+  // change under a running process. The answer stays valid until the next call under the lock.
+  const std::optional<Resolution>& KeptResolution(const VString& fullName, uLONG face) {
+    auto key = std::make_pair(fullName.u16(), face);
+    if (auto found = fResolutions.find(key); found != fResolutions.end()) return found->second;
+    if (fResolutions.size() >= kMaxStoredFonts) fResolutions.clear();
+    return fResolutions.emplace(std::move(key), Resolve(fullName, face)).first->second;
   }
 
   std::shared_ptr<const FontFile> FileForMatch(FcPattern* match) {
@@ -408,7 +423,7 @@ class FontStore {
   std::map<std::tuple<std::u16string, GReal, GReal, uLONG>, VRefPtr<VFont>> fFonts;
   std::map<std::tuple<std::string, int, bool, bool>, std::shared_ptr<FontFile>> fFiles;
   std::map<std::pair<const FontFile*, char32_t>, std::shared_ptr<const FontFile>> fFallbacks;
-  std::map<std::u16string, bool> fExists;
+  std::map<std::pair<std::u16string, uLONG>, std::optional<Resolution>> fResolutions;
 };
 
 bool IsValidSize(GReal size, GReal dpi) {

@@ -1,12 +1,11 @@
 // Encoding pixels to PNG (cairo) and JPEG (gdk-pixbuf), and the EXIF block we add to them.
 #include "toolbox/graphics/VPictureCodecFactory.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <array>
 
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/graphics/PictureInternals.h"
+#include "toolbox/graphics/PixbufLibrary.h"
 
 namespace nubo {
 namespace {
@@ -120,14 +119,16 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 
 // JPEG has no alpha: the pixels are laid over white.
 VError EncodeJPEG(cairo_surface_t* surface, std::string& out) {
+  const picimpl::PixbufLibrary* pixbufs = picimpl::GetPixbufLibrary();
+  if (!pixbufs) return kToolboxErrorWrite;
   int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  GdkPixbuf* pixbuf = pixbufs->newPixbuf(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
   if (!pixbuf) return kToolboxErrorMemory;
   cairo_surface_flush(surface);
   const unsigned char* source = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  int targetStride = gdk_pixbuf_get_rowstride(pixbuf);
-  guchar* target = gdk_pixbuf_get_pixels(pixbuf);
+  int targetStride = pixbufs->getRowStride(pixbuf);
+  guchar* target = pixbufs->getPixels(pixbuf);
   for (int y = 0; y < height; ++y) {
     auto* in = reinterpret_cast<const uint32_t*>(source + static_cast<size_t>(y) * stride);
     guchar* row = target + static_cast<size_t>(y) * targetStride;
@@ -142,9 +143,9 @@ VError EncodeJPEG(cairo_surface_t* surface, std::string& out) {
   gchar* buffer = nullptr;
   gsize size = 0;
   GError* error = nullptr;
-  bool ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "jpeg", &error, "quality", kJPEGQuality, nullptr);
+  bool ok = pixbufs->saveToBuffer(pixbuf, &buffer, &size, "jpeg", &error, "quality", kJPEGQuality, nullptr);
   g_clear_error(&error);
-  g_object_unref(pixbuf);
+  pixbufs->unref(pixbuf);
   if (!ok) return kToolboxErrorWrite;
   out.assign(buffer, size);
   g_free(buffer);

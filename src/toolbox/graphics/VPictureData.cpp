@@ -5,7 +5,6 @@
 #include "toolbox/graphics/VPictureData.h"
 
 #include <dlfcn.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include <poppler.h>
 
@@ -16,6 +15,7 @@
 
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/graphics/PictureInternals.h"
+#include "toolbox/graphics/PixbufLibrary.h"
 
 namespace nubo {
 namespace {
@@ -158,15 +158,29 @@ bool LooksLikeSVG(std::string_view b) {
 
 // --- Decoding -------------------------------------------------------------------------------
 
+// gdk-pixbuf, librsvg and poppler bring some fifty libraries between them, whose loading would
+// cost every process a dozen milliseconds before it starts, pictures or not. They are opened the
+// first time a picture of theirs is read, by the names of the versions whose headers we build
+// against.
+constexpr const char* kPixbufLibraryName = "libgdk_pixbuf-2.0.so.0";
+constexpr const char* kSVGLibraryName = "librsvg-2.so.2";
+constexpr const char* kPDFLibraryName = "libpoppler-glib.so.8";
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& outFunction) {
+  outFunction = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+  return outFunction != nullptr;
+}
+
 // gdk-pixbuf's RGBA rows, straight alpha, into cairo's premultiplied native-endian ARGB.
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
-  int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+cairo_surface_t* SurfaceFromPixbuf(const picimpl::PixbufLibrary& pixbufs, GdkPixbuf* pixbuf) {
+  int width = pixbufs.getWidth(pixbuf), height = pixbufs.getHeight(pixbuf);
   cairo_surface_t* surface = picimpl::CreateImageSurface(width, height);
   if (!surface) return nullptr;
-  int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
+  int channels = pixbufs.getChannelCount(pixbuf);
+  bool alpha = pixbufs.getHasAlpha(pixbuf);
+  int sourceStride = pixbufs.getRowStride(pixbuf);
+  const guchar* source = pixbufs.readPixels(pixbuf);
   int stride = cairo_image_surface_get_stride(surface);
   cairo_surface_flush(surface);
   unsigned char* target = cairo_image_surface_get_data(surface);
@@ -184,44 +198,35 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 }
 
 VError DecodeWithPixbuf(const char* type, std::string_view bytes, DecodedPixels& out) {
+  const picimpl::PixbufLibrary* pixbufs = picimpl::GetPixbufLibrary();
+  if (!pixbufs) return kToolboxErrorBadFormat;
   GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
+  GdkPixbufLoader* loader = pixbufs->newLoader(type, &error);
   if (!loader) {
     g_clear_error(&error);
     return kToolboxErrorBadFormat;
   }
-  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-  ok = gdk_pixbuf_loader_close(loader, ok ? &error : nullptr) && ok;
+  bool ok = pixbufs->writeLoader(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+  ok = pixbufs->closeLoader(loader, ok ? &error : nullptr) && ok;
   g_clear_error(&error);
-  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf* pixbuf = ok ? pixbufs->getLoaderPixbuf(loader) : nullptr;
   VError result = kToolboxErrorBadData;
   if (pixbuf) {
-    if (!IsPictureSizeAllowed(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf))) {
+    if (!IsPictureSizeAllowed(pixbufs->getWidth(pixbuf), pixbufs->getHeight(pixbuf))) {
       result = kToolboxErrorLimit;
-    } else if ((out.surface = SurfaceFromPixbuf(pixbuf))) {
+    } else if ((out.surface = SurfaceFromPixbuf(*pixbufs, pixbuf))) {
       result = VE_OK;
     }
   }
-  g_object_unref(loader);
+  pixbufs->unref(loader);
   return result;
-}
-
-// librsvg and poppler bring some forty libraries between them, whose loading would cost every
-// process a dozen milliseconds before it starts, pictures or not. They are opened the first time
-// a picture of theirs is read, by the names of the versions whose headers we build against.
-constexpr const char* kSVGLibraryName = "librsvg-2.so.2";
-constexpr const char* kPDFLibraryName = "libpoppler-glib.so.8";
-
-template <typename Function>
-bool Bind(void* library, const char* name, Function& outFunction) {
-  outFunction = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
-  return outFunction != nullptr;
 }
 
 struct SVGLibrary {
   decltype(&rsvg_handle_new_from_data) newFromData = nullptr;
   decltype(&rsvg_handle_get_intrinsic_dimensions) getIntrinsicDimensions = nullptr;
   decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+  decltype(&g_object_unref) unref = nullptr;
 };
 
 // Null when the library or one of its entries cannot be had: SVG pictures then do not decode.
@@ -231,7 +236,8 @@ const SVGLibrary* GetSVGLibrary() {
     SVGLibrary entries;
     if (Bind(handle, "rsvg_handle_new_from_data", entries.newFromData) &&
         Bind(handle, "rsvg_handle_get_intrinsic_dimensions", entries.getIntrinsicDimensions) &&
-        Bind(handle, "rsvg_handle_render_document", entries.renderDocument))
+        Bind(handle, "rsvg_handle_render_document", entries.renderDocument) &&
+        Bind(handle, "g_object_unref", entries.unref))
       return entries;
     return std::nullopt;
   }();
@@ -244,6 +250,7 @@ struct PDFLibrary {
   decltype(&poppler_document_get_page) getPage = nullptr;
   decltype(&poppler_page_get_size) getPageSize = nullptr;
   decltype(&poppler_page_render) renderPage = nullptr;
+  decltype(&g_object_unref) unref = nullptr;
 };
 
 // Null when the library or one of its entries cannot be had: PDF pictures then do not decode.
@@ -255,7 +262,7 @@ const PDFLibrary* GetPDFLibrary() {
         Bind(handle, "poppler_document_get_n_pages", entries.getPageCount) &&
         Bind(handle, "poppler_document_get_page", entries.getPage) &&
         Bind(handle, "poppler_page_get_size", entries.getPageSize) &&
-        Bind(handle, "poppler_page_render", entries.renderPage))
+        Bind(handle, "poppler_page_render", entries.renderPage) && Bind(handle, "g_object_unref", entries.unref))
       return entries;
     return std::nullopt;
   }();
@@ -357,7 +364,7 @@ VError DecodeSVG(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
       result = kToolboxErrorBadData;
     }
   }
-  g_object_unref(handle);
+  GetSVGLibrary()->unref(handle);
   return result;
 }
 
@@ -385,7 +392,7 @@ bool PDFSize(std::string_view bytes, sLONG8& w, sLONG8& h) {
     PopplerPage* page = GetPDFLibrary()->getPage(document, 0);
     double width = 0, height = 0;
     if (page) GetPDFLibrary()->getPageSize(page, &width, &height);
-    if (page) g_object_unref(page);
+    if (page) GetPDFLibrary()->unref(page);
     width *= kPDFPixelsPerPoint;
     height *= kPDFPixelsPerPoint;
     if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && width < 1e9 && height < 1e9) {
@@ -394,7 +401,7 @@ bool PDFSize(std::string_view bytes, sLONG8& w, sLONG8& h) {
       ok = true;
     }
   }
-  g_object_unref(document);
+  GetPDFLibrary()->unref(document);
   return ok;
 }
 
@@ -426,8 +433,8 @@ VError DecodePDF(std::string_view bytes, sLONG width, sLONG height, DecodedPixel
       result = kToolboxErrorBadData;
     }
   }
-  if (page) g_object_unref(page);
-  g_object_unref(document);
+  if (page) GetPDFLibrary()->unref(page);
+  GetPDFLibrary()->unref(document);
   return result;
 }
 
@@ -449,7 +456,7 @@ VError MeasureBytes(const VString& codecID, std::string_view bytes, sLONG& outWi
   else if (codecID == sCodec_svg) {
     RsvgHandle* handle = OpenSVG(bytes);
     ok = handle && SVGSize(handle, w, h);
-    if (handle) g_object_unref(handle);
+    if (handle) GetSVGLibrary()->unref(handle);
   } else if (codecID == sCodec_pdf) {
     ok = PDFSize(bytes, w, h);
   }
@@ -514,7 +521,7 @@ bool VPictureData::GetIntrinsicSize(VIntrinsicSize& outSize) const {
   RsvgLength width{}, height{};
   RsvgRectangle viewBox{};
   GetSVGLibrary()->getIntrinsicDimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
-  g_object_unref(handle);
+  GetSVGLibrary()->unref(handle);
   outSize = VIntrinsicSize();
   if (hasWidth) outSize.width = SVGLengthPixels(width);
   if (hasHeight) outSize.height = SVGLengthPixels(height);
@@ -594,6 +601,29 @@ VRefPtr<VPictureData> VPictureData::ConvertToPreferredMIMEType(const VString& mi
 }
 
 namespace picimpl {
+
+const PixbufLibrary* GetPixbufLibrary() {
+  static const std::optional<PixbufLibrary> library = []() -> std::optional<PixbufLibrary> {
+    void* handle = dlopen(kPixbufLibraryName, RTLD_NOW | RTLD_LOCAL);
+    PixbufLibrary entries;
+    if (Bind(handle, "gdk_pixbuf_new", entries.newPixbuf) && Bind(handle, "gdk_pixbuf_get_width", entries.getWidth) &&
+        Bind(handle, "gdk_pixbuf_get_height", entries.getHeight) &&
+        Bind(handle, "gdk_pixbuf_get_n_channels", entries.getChannelCount) &&
+        Bind(handle, "gdk_pixbuf_get_has_alpha", entries.getHasAlpha) &&
+        Bind(handle, "gdk_pixbuf_get_rowstride", entries.getRowStride) &&
+        Bind(handle, "gdk_pixbuf_get_pixels", entries.getPixels) &&
+        Bind(handle, "gdk_pixbuf_read_pixels", entries.readPixels) &&
+        Bind(handle, "gdk_pixbuf_save_to_buffer", entries.saveToBuffer) &&
+        Bind(handle, "gdk_pixbuf_loader_new_with_type", entries.newLoader) &&
+        Bind(handle, "gdk_pixbuf_loader_write", entries.writeLoader) &&
+        Bind(handle, "gdk_pixbuf_loader_close", entries.closeLoader) &&
+        Bind(handle, "gdk_pixbuf_loader_get_pixbuf", entries.getLoaderPixbuf) &&
+        Bind(handle, "g_object_unref", entries.unref))
+      return entries;
+    return std::nullopt;
+  }();
+  return library ? &*library : nullptr;
+}
 
 cairo_surface_t* CreateImageSurface(sLONG width, sLONG height) {
   if (!IsPictureSizeAllowed(width, height)) return nullptr;
