@@ -161,7 +161,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
   fRows = std::move(rows);
   for (Row& row : fRows)
     for (Cell& cell : row.cells)
-      if (cell.content) cell.padding = VBoxModel::FromNode(*cell.content->GetNode(), options.width).padding;
+      if (cell.content) cell.padding = VBoxModel::PaddingFrom(*cell.content->GetNode(), options.width);
 
   // The table box keeps its border widths for collapsing, then drops them.
   fBox.border = tableBorder;
