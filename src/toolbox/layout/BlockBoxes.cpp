@@ -170,6 +170,10 @@ VBoxModel VBoxModel::FromNode(const VDocNode& boxNode, GReal referenceWidth) {
   return box;
 }
 
+VBoxEdges VBoxModel::PaddingFrom(const VDocNode& node, GReal referenceWidth) {
+  return EdgesFrom(node.GetPadding(), referenceWidth);
+}
+
 void DrawBoxBackground(VGraphicContext& gc, const VRect& borderBox, uLONG color, GReal radius) {
   if (VColor(color).IsTransparent()) return;
   gc.SetFillColor(VColor(color));

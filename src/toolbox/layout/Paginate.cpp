@@ -587,10 +587,11 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
         pageEnded = forced && forced->page;
         break;
       }
-      const VDocNode& node = *info.layout->GetNode();
+      const VDocNode& blockNode = *info.layout->GetNode();
       ++block;
       offset = 0;
       if (fMode != kLayoutPageModePage) continue;
+      const VDocPropertyReader node(blockNode);
       if (node.GetPageBreakAfter() != 0 || node.GetSectionBreakAfter() != 0 || (forced && forced->page)) {
         pageEnded = true;
         break;

@@ -5,6 +5,8 @@
 // on either side; on an edge two cells share (or a cell and the table) the wider side wins.
 // A row is as tall as its tallest cell, and at least its own minimum height.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -64,32 +66,51 @@ void VDocTableLayout::ResolveColumns(GReal availableWidth) {
 
 void VDocTableLayout::CollapseBorders() {
   const VBoxModel& table = fBox;
+  // Every cell's box is read once, against its own column's width; a neighbour in another
+  // column is read again only where that column is of another width, which a percentage
+  // would resolve against differently.
+  std::vector<size_t> rowStarts(fRows.size() + 1, 0);
+  for (size_t r = 0; r < fRows.size(); ++r) rowStarts[r + 1] = rowStarts[r] + fRows[r].cells.size();
+  std::vector<VBoxModel> boxes(rowStarts.back());
+  for (size_t r = 0; r < fRows.size(); ++r)
+    for (size_t c = 0; c < fRows[r].cells.size(); ++c)
+      if (const Cell& cell = fRows[r].cells[c]; cell.content)
+        boxes[rowStarts[r] + c] = VBoxModel::FromNode(*cell.content->GetNode(), fColumnWidths[c]);
+
   for (size_t r = 0; r < fRows.size(); ++r) {
     for (size_t c = 0; c < fRows[r].cells.size(); ++c) {
       Cell& cell = fRows[r].cells[c];
       if (!cell.content) continue;
-      const VBoxModel own = VBoxModel::FromNode(*cell.content->GetNode(), fColumnWidths[c]);
-      auto neighbour = [&](size_t nr, size_t nc) -> const VDocNode* {
-        if (nr >= fRows.size() || nc >= fRows[nr].cells.size() || !fRows[nr].cells[nc].content) return nullptr;
-        return fRows[nr].cells[nc].content->GetNode();
+      const VBoxModel& own = boxes[rowStarts[r] + c];
+      struct Neighbour {
+        size_t row;
+        size_t column;
+      };
+      auto neighbour = [&](size_t nr, size_t nc) -> std::optional<Neighbour> {
+        if (nr >= fRows.size() || nc >= fRows[nr].cells.size() || !fRows[nr].cells[nc].content) return std::nullopt;
+        return Neighbour{nr, nc};
+      };
+      // The neighbour's box read against this cell's column width.
+      auto boxOf = [&](const Neighbour& other) {
+        if (fColumnWidths[other.column] == fColumnWidths[c]) return boxes[rowStarts[other.row] + other.column];
+        return VBoxModel::FromNode(*fRows[other.row].cells[other.column].content->GetNode(), fColumnWidths[c]);
       };
       struct Facing {
         eCSSSide side;
         eCSSSide opposite;
-        const VDocNode* other;
+        std::optional<Neighbour> other;
         bool outer;
       };
       const Facing facings[] = {
-          {kCSSSideLeft, kCSSSideRight, c > 0 ? neighbour(r, c - 1) : nullptr, c == 0},
-          {kCSSSideTop, kCSSSideBottom, r > 0 ? neighbour(r - 1, c) : nullptr, r == 0},
+          {kCSSSideLeft, kCSSSideRight, c > 0 ? neighbour(r, c - 1) : std::nullopt, c == 0},
+          {kCSSSideTop, kCSSSideBottom, r > 0 ? neighbour(r - 1, c) : std::nullopt, r == 0},
           {kCSSSideRight, kCSSSideLeft, neighbour(r, c + 1), c + 1 == fColumnWidths.size()},
           {kCSSSideBottom, kCSSSideTop, neighbour(r + 1, c), r + 1 == fRows.size()},
       };
       GReal widths[kCSSSideCount] = {};
       for (const Facing& facing : facings) {
         BorderSide side = SideOf(own, facing.side);
-        if (facing.other)
-          side = Wider(side, SideOf(VBoxModel::FromNode(*facing.other, fColumnWidths[c]), facing.opposite));
+        if (facing.other) side = Wider(side, SideOf(boxOf(*facing.other), facing.opposite));
         if (facing.outer) side = Wider(side, SideOf(table, facing.side));
         widths[facing.side] = side.width;
         cell.styles[facing.side] = side.style;
@@ -140,7 +161,7 @@ void VDocTableLayout::DoLayout(const VBlockLayoutOptions& options) {
   fRows = std::move(rows);
   for (Row& row : fRows)
     for (Cell& cell : row.cells)
-      if (cell.content) cell.padding = VBoxModel::FromNode(*cell.content->GetNode(), options.width).padding;
+      if (cell.content) cell.padding = VBoxModel::PaddingFrom(*cell.content->GetNode(), options.width);
 
   // The table box keeps its border widths for collapsing, then drops them.
   fBox.border = tableBorder;

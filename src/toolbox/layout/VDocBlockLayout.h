@@ -64,6 +64,8 @@ struct VBoxModel {
   VBackgroundPicture backgroundPicture;
 
   static VBoxModel FromNode(const VDocNode& node, GReal referenceWidth);
+  // The node's padding alone, as FromNode reads it.
+  static VBoxEdges PaddingFrom(const VDocNode& node, GReal referenceWidth);
   // Reads the node's background picture, which FromNode leaves out: it may read a file.
   void ResolveBackgroundPicture(const VDocNode& node, const VDocText* document) {
     backgroundPicture = VBackgroundPicture::FromNode(node, document);

@@ -141,11 +141,12 @@ VLayoutClusters::VLayoutClusters(const std::vector<VLayoutCluster>& clusters) {
   thread_local std::vector<Whole> whole;
   whole.clear();
   if (clusters.empty()) return;
-  fRights.reserve(clusters.size());
-  fRights.push_back(clusters.front().right);
+  fRights.resize(clusters.size());
+  float* rights = fRights.data();
+  rights[0] = clusters.front().right;
   fFirst = clusters.front();
   for (size_t i = 1; i < clusters.size(); ++i) {
-    fRights.push_back(clusters[i].right);
+    rights[i] = clusters[i].right;
     if (!Follows(clusters[i - 1], clusters[i])) whole.push_back({static_cast<uint32_t>(i), clusters[i]});
   }
   if (!whole.empty()) fWhole.assign(whole.begin(), whole.end());

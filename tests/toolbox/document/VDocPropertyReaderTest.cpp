@@ -33,6 +33,10 @@ struct Fixture {
     styles->RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, "", true)
         ->SetProperty(kDOC_PROP_FONT_SIZE, VDimensionCSS(10, kCSSUnitPoint));
     styled->SetProperty(kDOC_PROP_COLOR, VDocProperty::Unsigned(0xFF112233));
+    // The row sets nothing itself: what it gives comes from its class style alone.
+    row->SetClass("Band");
+    styles->RetainClassStyle(kDOC_NODE_TYPE_TABLEROW, "Band", true)
+        ->SetProperty(kDOC_PROP_FONT_FAMILY, VDocProperty("Banded Sans"));
     cell->SetProperty(kDOC_PROP_FONT_WEIGHT, sLONG(kFontWeightBold));
     table->SetProperty(kDOC_PROP_LINE_HEIGHT, VDimensionCSS(150, kCSSUnitPercent));
     document->SetProperty(kDOC_PROP_USER_UNIT, sLONG(1));
@@ -43,7 +47,7 @@ struct Fixture {
 TEST(VDocPropertyReader, GivesWhatEachNodeReadsForEveryProperty) {
   Fixture f;
   for (const VDocNode* node : std::initializer_list<const VDocNode*>{f.styled.Get(), f.plain.Get(), f.cell.Get(),
-                                                                     f.table.Get(), f.document.Get()}) {
+                                                                     f.row.Get(), f.table.Get(), f.document.Get()}) {
     const VDocPropertyReader reader(*node);
     for (const DocPropertyInfo& info : kDocPropertyTable)
       EXPECT_EQ(reader.GetPropertyValue(info.id), node->GetPropertyValue(info.id))
@@ -55,6 +59,7 @@ TEST(VDocPropertyReader, GivesWhatEachNodeReadsForEveryProperty) {
   EXPECT_EQ(styled.GetFontSize(), VDimensionCSS(10, kCSSUnitPoint));       // the default style
   EXPECT_EQ(styled.GetColor(), 0xFF112233u);                               // its own
   EXPECT_EQ(styled.GetFontWeight(), kFontWeightBold);                      // the cell
+  EXPECT_EQ(styled.GetFontFamily(), VString("Banded Sans"));               // the row's class
   EXPECT_EQ(styled.GetLineHeight(), VDimensionCSS(150, kCSSUnitPercent));  // the table
   EXPECT_EQ(styled.GetFontStyle(), kFontStyleItalic);                      // the document
   EXPECT_EQ(styled.GetUserUnit(), 1);                                      // a document setting
