@@ -2,6 +2,7 @@
 // the sections that show the same one, and written as a text box where its box cannot be a
 // plain Word header.
 #include <algorithm>
+#include <limits>
 
 #include "docx/PackageParts.h"
 #include "docx/StyleKinds.h"
@@ -29,11 +30,15 @@ sLONG stWriteDocx::GapToPaperEdge(const VDocNode& container, const VDocNode& sec
   const PrintedPage page = GetPrintedPage(sectionStyle);
   const sRectDimensionCSS pageMargin = sectionStyle.GetPageMargin();
   VBlockLayoutOptions options;
-  options.width = ICSSUtil::TWIPSToPoint(page.width - TWIPS(pageMargin.left) - TWIPS(pageMargin.right));
+  // Margins may be as large as a length can be: the sums are taken in 64 bits.
+  const sLONG8 width = sLONG8{page.width} - TWIPS(pageMargin.left) - TWIPS(pageMargin.right);
+  options.width =
+      ICSSUtil::TWIPSToPoint(static_cast<sLONG>(std::clamp<sLONG8>(width, 0, std::numeric_limits<sLONG>::max())));
   VDocContainerLayout layout(container);
   layout.Layout(options);
-  const sLONG height = ICSSUtil::PointToTWIPS(layout.GetHeight());
-  return std::max<sLONG>(0, TWIPS(header ? pageMargin.top : pageMargin.bottom) - height);
+  const sLONG8 height = ICSSUtil::PointToTWIPS(layout.GetHeight());
+  const sLONG8 margin = TWIPS(header ? pageMargin.top : pageMargin.bottom);
+  return static_cast<sLONG>(std::clamp<sLONG8>(margin - height, 0, std::numeric_limits<sLONG>::max()));
 }
 
 VDocNode* stWriteDocx::FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind,
