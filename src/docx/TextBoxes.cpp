@@ -26,6 +26,40 @@ constexpr const char* kVMLBoxStyleTail =
 
 }  // namespace
 
+void stWriteDocx::OpenTextBoxShape(stXMLWriter& writer, const TextBoxAnchor& anchor) {
+  writer.OpenElement("wp:anchor");
+  for (const char* distance : {"distT", "distB", "distL", "distR"}) writer.AddAttribute(distance, "0");
+  writer.AddAttribute("simplePos", "0");
+  writer.AddIntAttribute("relativeHeight", anchor.relativeHeight);
+  writer.AddAttribute("behindDoc", anchor.behindText ? "1" : "0");
+  writer.AddAttribute("locked", "0");
+  writer.AddAttribute("layoutInCell", "0");
+  writer.AddAttribute("allowOverlap", "1");
+  writer.CloseStartTag();
+  writer.WriteIntPairElement("wp:simplePos", "x", 0, "y", 0);
+  for (const auto& [name, offset] : {std::pair{"wp:positionH", anchor.left}, std::pair{"wp:positionV", anchor.top}}) {
+    writer.OpenElement(name);
+    writer.AddAttribute("relativeFrom", "page");
+    writer.CloseStartTag();
+    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset * kEMUPerTwip));
+    writer.CloseElement(name);
+  }
+  writer.WriteIntPairElement("wp:extent", "cx", anchor.cx, "cy", anchor.cy);
+  writer.WriteEmptyElement("wp:wrapNone");
+  writer.OpenElement("wp:docPr");
+  writer.AddIntAttribute("id", anchor.id);
+  writer.AddAttribute("name", anchor.name);
+  writer.CloseEmptyElement();
+  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
+  OpenGraphic(writer, kNamespaceWPS);
+  writer.OpenElement("wps:wsp");
+  writer.CloseStartTag();
+  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
+  writer.OpenElement("wps:spPr");
+  writer.CloseStartTag();
+  WriteShapeTransform(writer, anchor.cx, anchor.cy);
+}
+
 void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDocNode* container, stXMLWriter& partRels,
                                sLONG* relCounter, void* hostContext, bool header) {
   if (!container) return;
@@ -67,42 +101,16 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   writer.CloseStartTag();
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
-  writer.OpenElement("wp:anchor");
-  writer.AddAttribute("distT", "0");
-  writer.AddAttribute("distB", "0");
-  writer.AddAttribute("distL", "0");
-  writer.AddAttribute("distR", "0");
-  writer.AddAttribute("simplePos", "0");
-  writer.AddIntAttribute("relativeHeight", kTextBoxRelativeHeight);
-  writer.AddAttribute("behindDoc", "1");
-  writer.AddAttribute("locked", "0");
-  writer.AddAttribute("layoutInCell", "0");
-  writer.AddAttribute("allowOverlap", "1");
-  writer.CloseStartTag();
-  writer.WriteIntPairElement("wp:simplePos", "x", 0, "y", 0);
-  auto position = [&](const char* name, sLONG8 offset) {
-    writer.OpenElement(name);
-    writer.AddAttribute("relativeFrom", "page");
-    writer.CloseStartTag();
-    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset));
-    writer.CloseElement(name);
-  };
-  position("wp:positionH", (sLONG8{left} + half) * kEMUPerTwip);
-  position("wp:positionV", (top + half) * kEMUPerTwip);
-  writer.WriteIntPairElement("wp:extent", "cx", cx, "cy", cy);
-  writer.WriteEmptyElement("wp:wrapNone");
-  writer.OpenElement("wp:docPr");
-  writer.AddIntAttribute("id", fNextDrawingID++);
-  writer.AddAttribute("name", VString(header ? "header" : "footer") + VString::FromLong(fNextDrawingID));
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
-  OpenGraphic(writer, kNamespaceWPS);
-  writer.OpenElement("wps:wsp");
-  writer.CloseStartTag();
-  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
-  writer.OpenElement("wps:spPr");
-  writer.CloseStartTag();
-  WriteShapeTransform(writer, cx, cy);
+  const sLONG id = fNextDrawingID++;
+  OpenTextBoxShape(writer, {.left = sLONG8{left} + half,
+                            .top = top + half,
+                            .cx = cx,
+                            .cy = cy,
+                            .relativeHeight = kTextBoxRelativeHeight,
+                            .behindText = true,
+                            .id = id,
+                            // numbered, as it always was, after the id that follows its own
+                            .name = VString(header ? "header" : "footer") + VString::FromLong(id + 1)});
   writer.OpenElement("a:prstGeom");
   writer.AddAttribute("prst", "rect");
   writer.CloseStartTag();
@@ -189,38 +197,15 @@ void stWriteDocx::WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& bo
   writer.CloseStartTag();
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
-  writer.OpenElement("wp:anchor");
-  for (const char* distance : {"distT", "distB", "distL", "distR"}) writer.AddAttribute(distance, "0");
-  writer.AddAttribute("simplePos", "0");
-  writer.AddIntAttribute("relativeHeight", kBoxRelativeHeight);
-  writer.AddAttribute("behindDoc", node.GetAnchorLayout() == kAnchorLayoutBehindText ? "1" : "0");
-  writer.AddAttribute("locked", "0");
-  writer.AddAttribute("layoutInCell", "0");
-  writer.AddAttribute("allowOverlap", "1");
-  writer.CloseStartTag();
-  writer.WriteIntPairElement("wp:simplePos", "x", 0, "y", 0);
-  for (const auto& [name, offset] : {std::pair{"wp:positionH", left}, std::pair{"wp:positionV", top}}) {
-    writer.OpenElement(name);
-    writer.AddAttribute("relativeFrom", "page");
-    writer.CloseStartTag();
-    writer.WriteTextElement("wp:posOffset", VString::FromLong(offset * kEMUPerTwip));
-    writer.CloseElement(name);
-  }
-  writer.WriteIntPairElement("wp:extent", "cx", cx, "cy", cy);
-  writer.WriteEmptyElement("wp:wrapNone");
-  writer.OpenElement("wp:docPr");
   const sLONG id = fNextDrawingID++;
-  writer.AddIntAttribute("id", id);
-  writer.AddAttribute("name", VString("Text Box ") + VString::FromLong(id));
-  writer.CloseEmptyElement();
-  writer.WriteEmptyElement("wp:cNvGraphicFramePr");
-  OpenGraphic(writer, kNamespaceWPS);
-  writer.OpenElement("wps:wsp");
-  writer.CloseStartTag();
-  writer.WriteValueElement("wps:cNvSpPr", "txBox", "1");
-  writer.OpenElement("wps:spPr");
-  writer.CloseStartTag();
-  WriteShapeTransform(writer, cx, cy);
+  OpenTextBoxShape(writer, {.left = left,
+                            .top = top,
+                            .cx = cx,
+                            .cy = cy,
+                            .relativeHeight = kBoxRelativeHeight,
+                            .behindText = node.GetAnchorLayout() == kAnchorLayoutBehindText,
+                            .id = id,
+                            .name = VString("Text Box ") + VString::FromLong(id)});
   WritePresetGeometry(writer, node, cx, cy);
   WriteBoxFill(writer, node, cx, cy, partRels, relCounter);
   WriteOutline(writer, node);

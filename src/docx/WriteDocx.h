@@ -286,6 +286,19 @@ class stWriteDocx {
   static void WritePresetGeometry(stXMLWriter& writer, const VDocNode& node, sLONG8 cx, sLONG8 cy);
   // A text box that floats on the page, as a shape anchored where the page shows it.
   void WriteFloatingBox(stXMLWriter& writer, const sWordExportBox& box, stXMLWriter& partRels, sLONG* relCounter);
+  // Where a text box's shape lies on its page and what tells it apart in the drawing.
+  struct TextBoxAnchor {
+    sLONG8 left = 0;  // twips from the page's left and top edges
+    sLONG8 top = 0;
+    sLONG8 cx = 0;  // its size in EMU
+    sLONG8 cy = 0;
+    sLONG8 relativeHeight = 0;
+    bool behindText = false;
+    sLONG id = 0;
+    VString name;
+  };
+  // Opens a text box's shape, from wp:anchor to the a:xfrm in its open wps:spPr.
+  static void OpenTextBoxShape(stXMLWriter& writer, const TextBoxAnchor& anchor);
   // a:graphic holding the a:graphicData of the kind `uri`, and their end tags.
   static void OpenGraphic(stXMLWriter& writer, const char* uri);
   static void CloseGraphic(stXMLWriter& writer);
