@@ -328,11 +328,11 @@ void BM_UndoBoldAll(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPackage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportDocx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePackage)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPackage)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDocx)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateElement)->Unit(benchmark::kMicrosecond);

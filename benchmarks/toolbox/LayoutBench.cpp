@@ -139,7 +139,8 @@ void BM_LayoutMemory(benchmark::State& state) {
   state.counters["MB"] = megabytes;
 }
 
-BENCHMARK(BM_LayoutReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// On the clock, since the layout spreads over threads; the processor time is all of theirs.
+BENCHMARK(BM_LayoutReport)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 // 0: the whole report; 1: its first 10 pages.
 BENCHMARK(BM_TypeAtStartAndPaginate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // 0: a character; 1: a line break.

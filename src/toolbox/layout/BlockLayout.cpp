@@ -68,7 +68,7 @@ std::unique_ptr<VDocBlockLayout> VDocBlockLayout::Create(const VDocNode& node) {
 }
 
 bool VDocBlockLayout::Layout(const VBlockLayoutOptions& options) {
-  if (fValid && options == fLastOptions) return false;
+  if (!NeedsLayout(options)) return false;
   fDocument = fNode->GetDocumentNode();
   fBox = VBoxModel::FromNode(*fNode, options.width);
   fBox.ResolveBackgroundPicture(*fNode, fDocument);

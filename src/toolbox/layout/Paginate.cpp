@@ -6,6 +6,7 @@
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/layout/ListNumbering.h"
+#include "toolbox/layout/ParallelWork.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -26,6 +27,9 @@ constexpr GReal kEpsilon = 1e-6;
 // Page numbers and counts settle after this many more rounds of pagination at most: a page
 // number that takes another digit may move text to another page, which may change it again.
 constexpr int kPagingRounds = 3;
+// A thread takes blocks to lay out only when there are at least this many for each: fewer
+// cost less than starting it.
+constexpr size_t kBlocksPerThread = 16;
 // A column too short for anything still takes this much of a block.
 constexpr GReal kMinimumSlice = 1;
 // Margins never take more than this share of a page's width or height.
@@ -73,7 +77,12 @@ struct VDocTextLayout::Geometry {
 };
 
 VDocTextLayout::VDocTextLayout(VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
-VDocTextLayout::~VDocTextLayout() = default;
+VDocTextLayout::~VDocTextLayout() {
+  // The blocks of a long document hold millions of small pieces: they are given back on
+  // several threads, once the pages no longer share them.
+  fPages.clear();
+  layoutimpl::ForEachInParallel(fBlocks.size(), kBlocksPerThread, [this](size_t i) { fBlocks[i].layout.reset(); });
+}
 
 void VDocTextLayout::SetPageMode(eLayoutPageMode mode) {
   if (mode == fMode) return;
@@ -241,6 +250,31 @@ bool IsListItem(const VDocNode& node) {
 // ones are laid out again only when stale, new ones are made, and blocks whose node left are
 // dropped. The walk stops at the first block past the stale ones after which the blocks are
 // those of before, in the same section and with the same list numbering.
+void VDocTextLayout::LayOutBlocks(std::vector<BlockInfo>& blocks, const std::vector<StaleBlock>& stale) {
+  // Each block lays out on its own, reading the document alone. Text lengths are the one
+  // thing reading it writes, for the next read: they are all worked out first.
+  fDocument->GetTextLength();
+  layoutimpl::ForEachInParallel(stale.size(), kBlocksPerThread, [&](size_t i) {
+    const StaleBlock& block = stale[i];
+    BlockInfo& info = blocks[block.index];
+    if (!info.layout) {
+      info.layout = VDocBlockLayout::Create(*block.node);
+      info.paging = ShowsPaging(*block.node);
+    }
+    info.layout->Layout(block.options);
+    info.breaks.clear();
+    info.layout->CollectBreakOffsets(info.breaks);
+    info.forced.clear();
+    info.layout->CollectForcedBreaks(info.forced);
+  });
+  for (const StaleBlock& block : stale)
+    if (blocks[block.index].paging) fPagingNodes.insert(block.node);
+}
+
+bool VDocTextLayout::ShowsPaging(const VDocNode& block) const {
+  return fMode == kLayoutPageModePage && nubo::HasPagingExpressions(block);
+}
+
 VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   const VDocNode& body = *fDocument;
   // While idle work is pending the body ends, for now, at the limit.
@@ -272,6 +306,7 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   };
 
   std::vector<BlockInfo> made;
+  std::vector<StaleBlock> stale;  // the blocks of `made` to lay out
   size_t old = begin;
   size_t i = begin;
   bool listsChanged = false;
@@ -291,31 +326,27 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     if (kept && i >= first && i > last && !listsChanged && count - i == fBlocks.size() - old &&
         fBlocks[old].section == blockSection)
       break;
+    // A new block is made, and read for paging expressions, as it is laid out.
     BlockInfo info;
     if (kept) {
       info = std::move(fBlocks[old]);
       ++old;
-    } else {
-      info.layout = VDocBlockLayout::Create(*node);
+      if (info.paging) fPagingNodes.erase(node);
+      info.paging = ShowsPaging(*node);
+      if (info.paging) fPagingNodes.insert(node);
     }
     info.lists = i % kListCountEvery == 0 ? std::make_shared<const VListCounter>(lists) : nullptr;
     info.section = blockSection;
     if (node->GetSectionBreakAfter() != 0) ++section;
-    if (info.paging) fPagingNodes.erase(node);
-    info.paging = fMode == kLayoutPageModePage && nubo::HasPagingExpressions(*node);
-    if (info.paging) fPagingNodes.insert(node);
     VBlockLayoutOptions options;
     options.width = widthOf(info.section);
     options.dropTopMargin = i == 0;
     options.listNumber = lists.Next(*node);
     if (info.paging) options.paging = info.pagingValues;
     const bool listItem = IsListItem(*node);
-    const bool dirty = info.layout->Layout(options) || !kept;
+    const bool dirty = !kept || info.layout->NeedsLayout(options);
     if (dirty) {
-      info.breaks.clear();
-      info.layout->CollectBreakOffsets(info.breaks);
-      info.forced.clear();
-      info.layout->CollectForcedBreaks(info.forced);
+      stale.push_back({made.size(), node, options});
       result.firstChanged = std::min(result.firstChanged, kept ? old - 1 : old);
       result.lastDirty = i;
       result.changed = true;
@@ -327,6 +358,7 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   }
   if (i == count)
     while (old < fBlocks.size()) dropOld();
+  LayOutBlocks(made, stale);
   if (result.firstChanged != kNoStale) result.changed = true;
   result.tailOld = old;
   result.shift = static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(old);

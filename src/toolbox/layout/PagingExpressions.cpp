@@ -47,12 +47,13 @@ bool HasPagingExpressions(const VDocNode& node, sLONG start, sLONG end) {
   start = std::max<sLONG>(0, start);
   if (node.GetType() == kDOC_NODE_TYPE_PARAGRAPH)
     return ParagraphHasPagingExpressions(static_cast<const VDocParagraph&>(node), start, std::max(end, start + 1));
-  for (sLONG i = std::max<sLONG>(0, node.FindChildAt(start)); i < node.GetChildCount(); ++i) {
+  const sLONG first = std::max<sLONG>(0, node.FindChildAt(start));
+  for (sLONG i = first, childStart = node.GetChildStart(first); i < node.GetChildCount(); ++i) {
     const VDocNode* child = node.GetChild(i);
     if (!child) continue;
-    const sLONG childStart = child->GetTextStart() - node.GetTextStart();
     if (childStart > end) break;
     if (HasPagingExpressions(*child, start - childStart, end - childStart)) return true;
+    childStart += child->GetTextLength();
   }
   return false;
 }

@@ -3,10 +3,12 @@
 // A word is shaped together with the characters beside it (its neighbouring spaces), because
 // fonts kern against spaces: the key is the whole text that was shaped, so an entry never
 // depends on where the word stands. Glyphs are kept in the font's design units, which makes
-// one entry serve every size of the face. Safe for every thread.
+// one entry serve every size of the face. Safe for every thread: lookups take no lock, and
+// only keeping a newly shaped word does, so that layouts on many threads read it side by side.
 //
-// Entries lie in one flat pool, each its key, text and glyphs side by side, found through a
-// small table of part of their hashes: a lookup reads its slot and then one place of the pool.
+// Entries lie in a pool that never moves, each its key, text and glyphs side by side, found
+// through a small table of part of their hashes: a lookup reads its slot and then one place
+// of the pool.
 #pragma once
 
 #include <cstdint>

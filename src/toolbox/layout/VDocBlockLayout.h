@@ -126,6 +126,8 @@ class VDocBlockLayout {
   // Lays the block out unless nothing changed since the last time; true when its geometry
   // was made anew.
   bool Layout(const VBlockLayoutOptions& options);
+  // Whether Layout with these options would make the geometry anew.
+  bool NeedsLayout(const VBlockLayoutOptions& options) const { return !fValid || !(options == fLastOptions); }
   // Marks the block stale, so the next Layout makes it again. Containers and tables mark
   // their children too.
   virtual void Invalidate() { fValid = false; }

@@ -355,8 +355,20 @@ class VDocTextLayout : public IRefCountable {
   };
   struct Geometry;
 
+  // A block to lay out again, at its place among those a sync makes.
+  struct StaleBlock {
+    size_t index = 0;
+    const VDocNode* node = nullptr;
+    VBlockLayoutOptions options;
+  };
+
   void NoteStale(size_t index);
   SyncResult SyncBlocks(bool fresh);
+  // Lays out the stale blocks and reads where pages may break in them, on several threads
+  // when there are many.
+  void LayOutBlocks(std::vector<BlockInfo>& blocks, const std::vector<StaleBlock>& stale);
+  // Whether a body block shows paging expressions that this layout gives values.
+  bool ShowsPaging(const VDocNode& block) const;
   size_t RestartPage(size_t changedBlock) const;
   void Paginate(size_t restart, const SyncResult& sync);
   void ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made);

@@ -2,6 +2,7 @@
 // the display options; and the layout of the tour document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/ParallelWork.h"
+#include "toolbox/layout/ShapedWordCache.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -218,19 +221,24 @@ TEST(ListNumbering, AListOfAnotherStyleStartsItsOwnCount) {
   EXPECT_EQ(dump.find("marker \"3.\""), std::string::npos) << dump;
 }
 
-// The tour document: every page laid out, its pictures read from beside it.
-TEST(TourDocument, LaysOutItsPagesSectionsAndFloats) {
+// The tour document, its pictures read from beside it.
+VRefPtr<VDocText> ParseTour() {
   const std::string path = std::string(TESK_SOURCE_DIR) + "/samples/tour.html";
   std::ifstream input(path, std::ios::binary);
-  ASSERT_TRUE(input) << path;
   std::stringstream bytes;
   bytes << input.rdbuf();
   const VFilePath folder = VFilePath::Folder(VString(std::string(TESK_SOURCE_DIR) + "/samples/"));
   VRefPtr<VDocText> doc =
       VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes.str()), kHTMLInputDocument,
                                              96, 0, true, &folder, kHTMLParseDocument);
+  if (doc) doc->SetBaseFolder(folder);
+  return doc;
+}
+
+// Every page of the tour laid out.
+TEST(TourDocument, LaysOutItsPagesSectionsAndFloats) {
+  VRefPtr<VDocText> doc = ParseTour();
   ASSERT_TRUE(doc);
-  doc->SetBaseFolder(folder);
   VDocTextLayout layout(doc.Get());
   layout.Layout();
   const std::string dump = layout.Dump();
@@ -250,6 +258,28 @@ TEST(TourDocument, LaysOutItsPagesSectionsAndFloats) {
   // The logo belongs to the landscape section alone.
   EXPECT_EQ(layout.GetPage(2).floats.size(), 0u);
   EXPECT_EQ(layout.GetPage(3).floats.size(), 1u);
+}
+
+// Blocks lay out on several threads at once, each reading the document and the shared cache
+// of shaped words: the pages come out as they do on one thread, from an empty cache each time.
+TEST(TourDocument, LaysOutOnSeveralThreadsAsOnOne) {
+  VRefPtr<VDocText> doc = ParseTour();
+  ASSERT_TRUE(doc);
+  const sLONG blocks = doc->GetChildCount();
+  for (int copy = 0; copy < 4; ++copy)
+    for (sLONG i = 0; i < blocks; ++i) doc->AddChild(doc->GetChild(i)->Clone().Get());
+  auto layOut = [&](unsigned threads) {
+    layoutimpl::SetParallelThreadLimit(threads);
+    layoutimpl::ClearShapedWordCache();
+    VDocTextLayout layout(doc.Get());
+    layout.Layout();
+    layoutimpl::SetParallelThreadLimit(0);
+    return layout.Dump();
+  };
+  const std::string alone = layOut(1);
+  EXPECT_GE(doc->GetChildCount(), 100);
+  EXPECT_GT(std::count(alone.begin(), alone.end(), '\n'), 400);
+  EXPECT_EQ(layOut(8), alone);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Work spread over threads: every index once, failures carried back to the caller, and
+// callers on many threads at once sharing the helpers.
+#include "toolbox/layout/ParallelWork.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace nubo::layoutimpl {
+namespace {
+
+TEST(ParallelWork, DoesEveryIndexOnceOnAsManyThreadsAsAllowed) {
+  for (unsigned limit : {0u, 1u, 3u}) {
+    SetParallelThreadLimit(limit);
+    std::vector<std::atomic<int>> done(1000);
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    ForEachInParallel(done.size(), 10, [&](size_t i) {
+      done[i].fetch_add(1);
+      const std::lock_guard<std::mutex> hold(lock);
+      threads.insert(std::this_thread::get_id());
+    });
+    for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i].load(), 1) << i << " with limit " << limit;
+    if (limit != 0) {
+      EXPECT_LE(threads.size(), limit);
+    }
+    if (limit == 1) {
+      EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+    }
+  }
+  SetParallelThreadLimit(0);
+}
+
+TEST(ParallelWork, FewIndicesStayOnTheCallingThread) {
+  std::set<std::thread::id> threads;
+  ForEachInParallel(15, 16, [&](size_t) { threads.insert(std::this_thread::get_id()); });
+  EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(ParallelWork, AFailureStopsTheWorkAndReachesTheCaller) {
+  std::atomic<size_t> calls{0};
+  EXPECT_THROW(ForEachInParallel(100000, 1,
+                                 [&](size_t i) {
+                                   calls.fetch_add(1);
+                                   if (i == 10) throw std::runtime_error("no room");
+                                 }),
+               std::runtime_error);
+  EXPECT_LT(calls.load(), 100000u);
+  // The helpers it took are back: the next call still finds them.
+  std::atomic<int> done{0};
+  ForEachInParallel(64, 1, [&](size_t) { done.fetch_add(1); });
+  EXPECT_EQ(done.load(), 64);
+}
+
+// Callers on threads of their own, each spreading its work: all of it is done, and the
+// helpers they take never outnumber the cores.
+TEST(ParallelWork, CallersOnManyThreadsShareTheHelpers) {
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::atomic<size_t> done{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 6; ++c)
+    callers.emplace_back([&] {
+      ForEachInParallel(500, 1, [&](size_t) {
+        const int now = running.fetch_add(1) + 1;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::yield();
+        running.fetch_sub(1);
+        done.fetch_add(1);
+      });
+    });
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(done.load(), 6u * 500u);
+  // The six callers themselves, and at most a helper for every core but one.
+  EXPECT_LE(most.load(), 6 + static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1);
+}
+
+}  // namespace
+}  // namespace nubo::layoutimpl
