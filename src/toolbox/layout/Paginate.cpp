@@ -52,10 +52,20 @@ void ScaleEdges(GReal& a, GReal& b, GReal size) {
 }
 
 // The first break set inside a block that falls in (from, to] of its height; null when none does.
+// The first forced break in (from, to]; the breaks are in increasing offsets.
 const VForcedBreak* FirstForcedBreak(const std::vector<VForcedBreak>& breaks, GReal from, GReal to) {
-  for (const VForcedBreak& forced : breaks)
-    if (forced.offset > from + kEpsilon && forced.offset <= to + kEpsilon) return &forced;
-  return nullptr;
+  const auto first = std::partition_point(breaks.begin(), breaks.end(),
+                                          [&](const VForcedBreak& forced) { return forced.offset <= from + kEpsilon; });
+  return first != breaks.end() && first->offset <= to + kEpsilon ? &*first : nullptr;
+}
+
+// The last of a block's break offsets (increasing) that lies past `offset` and within `room`
+// of it; `offset` itself when none does. A block of many rows is looked up in, not walked.
+GReal LastBreakWithin(const std::vector<GReal>& breaks, GReal offset, GReal room) {
+  const auto after = std::partition_point(breaks.begin(), breaks.end(),
+                                          [&](GReal candidate) { return candidate - offset <= room + kEpsilon; });
+  if (after == breaks.begin() || *(after - 1) <= offset + kEpsilon) return offset;
+  return *(after - 1);
 }
 
 }  // namespace
@@ -601,9 +611,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       }
       const GReal height = info.layout->GetHeight();
       // The last place the block may end inside the room left.
-      GReal end = offset;
-      for (GReal candidate : info.breaks)
-        if (candidate > offset + kEpsilon && candidate - offset <= room - used + kEpsilon) end = candidate;
+      GReal end = LastBreakWithin(info.breaks, offset, room - used);
       if (end <= offset + kEpsilon) {
         if (used > 0) break;  // the next piece goes whole to the next column
         // Taller than a column: cut where it ends, and never less than a sliver, so that

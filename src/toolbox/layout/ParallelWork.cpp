@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -93,11 +92,12 @@ void ForEachInParallel(size_t count, size_t perThread, const std::function<void(
   }
   Share share(count, work);
   std::vector<std::thread> started;
-  started.reserve(static_cast<size_t>(helpers));
   try {
+    started.reserve(static_cast<size_t>(helpers));
     for (int i = 0; i < helpers; ++i) started.emplace_back([&share] { share.Run(); });
-  } catch (const std::system_error&) {
-    // The system has no more threads to give: those started, and the caller, do the rest.
+  } catch (...) {
+    // The system has no more threads, or no room for one, to give: those started and the
+    // caller do the rest.
   }
   share.Run();
   for (std::thread& thread : started) thread.join();
