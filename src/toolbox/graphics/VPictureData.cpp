@@ -76,6 +76,37 @@ bool PNGSize(std::string_view b, sLONG8& w, sLONG8& h) {
   return true;
 }
 
+// Deflate, which PNG compresses with, never packs more than this many bytes into one.
+constexpr sLONG8 kDeflateMostRatio = 1032;
+
+// Whether the bytes are enough to hold the pixels their header claims, at the most that
+// deflate packs: a header that claims millions of pixels over a few bytes is refused before
+// room is made for them. The pixels' bytes alone count, which no row layout makes fewer.
+bool PNGCanHold(std::string_view b, sLONG8 w, sLONG8 h) {
+  constexpr size_t kDepthAt = 24, kColorTypeAt = 25;
+  if (b.size() <= kColorTypeAt) return false;
+  sLONG8 channels = 0;
+  switch (static_cast<uBYTE>(b[kColorTypeAt])) {
+    case 0:  // grey
+    case 3:  // palette
+      channels = 1;
+      break;
+    case 4:  // grey and alpha
+      channels = 2;
+      break;
+    case 2:  // colour
+      channels = 3;
+      break;
+    case 6:  // colour and alpha
+      channels = 4;
+      break;
+    default:
+      return true;  // the decoder says what is wrong
+  }
+  const sLONG8 pixelBits = w * h * channels * static_cast<uBYTE>(b[kDepthAt]);
+  return static_cast<sLONG8>(b.size()) * kDeflateMostRatio >= pixelBits / 8;
+}
+
 bool GIFSize(std::string_view b, sLONG8& w, sLONG8& h) {
   constexpr size_t kScreenEnd = 10;
   if (b.size() < kScreenEnd) return false;
@@ -578,6 +609,7 @@ VRefPtr<VPictureData> VPictureData::CreateFromBytes(std::string bytes, const VSt
 VError VPictureData::Decode(DecodedPixels& out) const {
   const CodecEntry* entry = FindCodec(fCodecID);
   if (!entry || !entry->canDecode) return kToolboxErrorBadFormat;
+  if (fCodecID == sCodec_png && !PNGCanHold(fBytes, fWidth, fHeight)) return kToolboxErrorBadData;
   if (entry->pixbufType) return DecodeWithPixbuf(entry->pixbufType, fBytes, out);
   if (fCodecID == sCodec_svg) return DecodeSVG(fBytes, fWidth, fHeight, out);
   if (fCodecID == sCodec_pdf) return DecodePDF(fBytes, fWidth, fHeight, out);

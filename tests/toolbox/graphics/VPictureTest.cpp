@@ -116,6 +116,9 @@ TEST(VPictureData, DecodesEveryFormat) {
   };
   const Case cases[] = {
       {"png", MakeEncodedPicture("image/png"), sCodec_png, 4, 2, 3, VColor(0, 0, 0xFF)},
+      // Two flat halves pack thousands of pixels into a byte, and still decode.
+      {"png large and plain", MakeEncodedPicture("image/png", 4000, 2000), sCodec_png, 4000, 2000, 3999,
+       VColor(0, 0, 0xFF)},
       {"jpeg", MakeEncodedPicture("image/jpeg", 16, 16), sCodec_jpg, 16, 16, 0, VColor(0xFE, 0, 0)},
       {"bmp", MakeBMP(), sCodec_bmp, 2, 1, 1, VColor(0, 0, 0xFF)},
       {"gif", MakeGIF(), sCodec_gif, 1, 1, 0, VColor_black},
@@ -149,6 +152,8 @@ TEST(VPictureData, RefusesDamagedTruncatedAndHugeInputsFast) {
   std::string hugeSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="60000" height="60000"/>)";
   std::string jpeg = MakeEncodedPicture("image/jpeg");
   std::string truncatedPNG = png.substr(0, png.size() / 2);
+  std::string overclaimingPNG = png;  // 7,000 × 7,000 pixels, which a few bytes cannot hold
+  overclaimingPNG[18] = 0x1B, overclaimingPNG[19] = 0x58, overclaimingPNG[22] = 0x1B, overclaimingPNG[23] = 0x58;
   struct Case {
     const char* name;
     std::string bytes;
@@ -167,6 +172,7 @@ TEST(VPictureData, RefusesDamagedTruncatedAndHugeInputsFast) {
       {"jpeg without frame", jpeg.substr(0, 4), kToolboxErrorBadData, false},
       {"svg broken", "<svg><rect", kToolboxErrorBadData, false},
       {"png body cut", truncatedPNG, kToolboxErrorBadData, true},
+      {"png claims more than it holds", overclaimingPNG, kToolboxErrorBadData, true},
       // PDF bytes are kept whatever they hold, and drawn only when their first page is read.
       {"pdf damaged", "%PDF-1.4\n1 0 obj <<", kToolboxErrorBadData, true},
       {"pdf huge", MakePDF(45000, 45000), kToolboxErrorLimit, true},
