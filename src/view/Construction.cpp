@@ -31,6 +31,8 @@ VTeskView::VTeskView(VFrame* parent, VDocText* document, const VRect& bounds, uL
 }
 
 VTeskView::~VTeskView() {
+  // Nothing lays out, scrolls or redraws the view while it is torn down.
+  SetFinalized(false);
   // A document that outlived its view would edit freed memory: each goes back to a layout of
   // its own, over a copy of what the view shows, before anything of the view is torn down.
   for (ITeskIntf* document : GetAttachedDocuments()) document->DetachFromView();

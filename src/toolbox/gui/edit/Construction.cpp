@@ -38,6 +38,7 @@ VStyledTextEditView::VStyledTextEditView(VFrame* parent, const VString& text, co
 }
 
 VStyledTextEditView::~VStyledTextEditView() {
+  SetFinalized(false);  // nothing lays out or scrolls the view while it is torn down
   // A drag that outlives the view must not reach it.
   if (fOwnDrag) fOwnDrag->ForgetSource(this);
   VDragAndDrop::NotifyFrameGone(this, this);
