@@ -51,8 +51,8 @@ void ScaleEdges(GReal& a, GReal& b, GReal size) {
   b *= most / sum;
 }
 
-// The first break set inside a block that falls in (from, to] of its height; null when none does.
-// The first forced break in (from, to]; the breaks are in increasing offsets.
+// The first break set inside a block that falls in (from, to] of its height; null when none
+// does. The breaks are in increasing offsets.
 const VForcedBreak* FirstForcedBreak(const std::vector<VForcedBreak>& breaks, GReal from, GReal to) {
   const auto first = std::partition_point(breaks.begin(), breaks.end(),
                                           [&](const VForcedBreak& forced) { return forced.offset <= from + kEpsilon; });
@@ -256,10 +256,6 @@ bool IsListItem(const VDocNode& node) {
 
 }  // namespace
 
-// Walks the body's children from the first stale one and matches them to the blocks: kept
-// ones are laid out again only when stale, new ones are made, and blocks whose node left are
-// dropped. The walk stops at the first block past the stale ones after which the blocks are
-// those of before, in the same section and with the same list numbering.
 void VDocTextLayout::LayOutBlocks(std::vector<BlockInfo>& blocks, const std::vector<StaleBlock>& stale) {
   // Each block lays out on its own, reading the document alone. Text lengths are the one
   // thing reading it writes, for the next read: they are all worked out first.
@@ -285,6 +281,10 @@ bool VDocTextLayout::ShowsPaging(const VDocNode& block) const {
   return fMode == kLayoutPageModePage && nubo::HasPagingExpressions(block);
 }
 
+// Walks the body's children from the first stale one and matches them to the blocks: kept
+// ones are laid out again only when stale, new ones are made, and blocks whose node left are
+// dropped. The walk stops at the first block past the stale ones after which the blocks are
+// those of before, in the same section and with the same list numbering.
 VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   const VDocNode& body = *fDocument;
   // While idle work is pending the body ends, for now, at the limit.
