@@ -1,5 +1,7 @@
 #include "toolbox/layout/ParallelWork.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -17,8 +19,15 @@ constexpr unsigned kMostThreads = 8;
 
 std::atomic<unsigned> sThreadLimit{0};
 
+// The cores the process may run on, which may be fewer than the machine has.
 unsigned Cores() {
-  static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  static const unsigned cores = []() -> unsigned {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+      return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1u, std::thread::hardware_concurrency());
+  }();
   return cores;
 }
 
