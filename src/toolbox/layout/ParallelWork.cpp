@@ -1,13 +1,17 @@
 #include "toolbox/layout/ParallelWork.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <vector>
+
+#include "toolbox/core/VErrorBase.h"
 
 namespace nubo::layoutimpl {
 
@@ -31,29 +35,7 @@ unsigned Cores() {
   return cores;
 }
 
-// The helper threads every call of the process may still start.
-std::atomic<int>& FreeHelpers() {
-  static std::atomic<int> free{static_cast<int>(Cores()) - 1};
-  return free;
-}
-
-// Takes up to `wanted` helpers from the allowance: how many it got.
-int TakeHelpers(int wanted) {
-  std::atomic<int>& free = FreeHelpers();
-  int available = free.load(std::memory_order_relaxed);
-  int taken = 0;
-  do {
-    taken = std::min(wanted, available);
-    if (taken <= 0) return 0;
-  } while (!free.compare_exchange_weak(available, available - taken, std::memory_order_relaxed));
-  return taken;
-}
-
-void GiveBackHelpers(int count) {
-  if (count > 0) FreeHelpers().fetch_add(count, std::memory_order_relaxed);
-}
-
-// What the threads of one call share.
+// The work of one call, which its caller and the helpers that join it share.
 class Share {
  public:
   Share(size_t count, const std::function<void(size_t)>& work) : fCount(count), fWork(work) {}
@@ -66,24 +48,124 @@ class Share {
       try {
         fWork(index);
       } catch (...) {
-        const std::lock_guard<std::mutex> lock(fErrorLock);
+        const std::lock_guard<std::mutex> lock(fLock);
         if (!fError) fError = std::current_exception();
         fFailed.store(true, std::memory_order_relaxed);
       }
     }
   }
 
-  void RethrowError() const {
+  // A helper that joined is done with the share, and hands over the errors its work pushed;
+  // the caller may be waiting for it.
+  void Leave(const VErrorContext& errors) {
+    const std::lock_guard<std::mutex> lock(fLock);
+    fErrors.PushErrors(errors);
+    ++fLeft;
+    fAllLeft.notify_all();
+  }
+
+  // Waits until the helpers that joined, `joined` of them, have all left.
+  void WaitForHelpers(int joined) {
+    std::unique_lock<std::mutex> lock(fLock);
+    fAllLeft.wait(lock, [&] { return fLeft == joined; });
+  }
+
+  // Once the helpers left: the errors they pushed go on the caller's own stack, as if the
+  // caller had done all the work; the first exception is thrown again.
+  void Finish() const {
+    VErrorTaskContext::GetCurrentContext()->PushErrors(fErrors);
     if (fError) std::rethrow_exception(fError);
   }
+
+  int joined = 0;  // helpers that took a seat at it; guarded by the helpers' lock
 
  private:
   const size_t fCount;
   const std::function<void(size_t)>& fWork;
   std::atomic<size_t> fNext{0};
   std::atomic<bool> fFailed{false};
-  std::mutex fErrorLock;
+  std::mutex fLock;
+  std::condition_variable fAllLeft;
+  int fLeft = 0;
+  VErrorContext fErrors;
   std::exception_ptr fError;
+};
+
+// The process's helper threads: a core each but the caller's, started as calls first need
+// them and kept, with what each keeps for itself (break iterators, fonts seen), for the next
+// call. A call offers seats at its share; an idle helper takes one, works, and waits again.
+// Calls on many threads at once share the helpers rather than multiply the threads: a seat
+// that no helper takes before the caller is done is taken back.
+class Helpers {
+ public:
+  static Helpers& Get() {
+    static Helpers* const first = [] {
+      pthread_atfork(nullptr, nullptr, [] { sHelpers = new Helpers; });
+      return sHelpers = new Helpers;
+    }();
+    (void)first;
+    return *sHelpers;
+  }
+
+  // Offers `seats` seats at the share, starting helpers while there are fewer idle ones than
+  // seats and the cores allow more.
+  void Offer(Share& share, int seats) {
+    const std::lock_guard<std::mutex> lock(fLock);
+    for (int i = 0; i < seats; ++i) fSeats.push_back(&share);
+    const int wanted = std::min(seats - fIdle, static_cast<int>(Cores()) - 1 - fThreads);
+    for (int i = 0; i < wanted; ++i) {
+      try {
+        std::thread([this] { Serve(); }).detach();
+        ++fThreads;
+        ++fIdle;
+      } catch (...) {
+        break;  // no more threads, or no room for one: the helpers there are, and the caller, do it
+      }
+    }
+    fWake.notify_all();
+  }
+
+  // Takes back the share's seats that no helper took; how many helpers joined it.
+  int Withdraw(Share& share) {
+    const std::lock_guard<std::mutex> lock(fLock);
+    std::erase(fSeats, &share);
+    return share.joined;
+  }
+
+ private:
+  Helpers() = default;
+
+  // A helper's life: it never ends, and waits without cost between shares.
+  [[noreturn]] void Serve() {
+    for (;;) {
+      Share* share = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(fLock);
+        fWake.wait(lock, [&] { return !fSeats.empty(); });
+        share = fSeats.front();
+        fSeats.pop_front();
+        ++share->joined;
+        --fIdle;
+      }
+      StErrorContextInstaller errors(false);  // they go back to the caller
+      share->Run();
+      {
+        const std::lock_guard<std::mutex> lock(fLock);
+        ++fIdle;
+      }
+      share->Leave(*errors.GetContext());  // the last touch: the caller may return at once
+    }
+  }
+
+  // Never destroyed: the helpers wait for work until the process ends. A forked child has
+  // none of its parent's threads, and starts with helpers of its own.
+  static inline Helpers* sHelpers = nullptr;
+
+  std::mutex fLock;
+  std::condition_variable fWake;
+  std::deque<Share*> fSeats;
+  int fThreads = 0;
+  int fIdle = 0;
 };
 
 }  // namespace
@@ -94,24 +176,16 @@ void ForEachInParallel(size_t count, size_t perThread, const std::function<void(
   const unsigned limit = sThreadLimit.load(std::memory_order_relaxed);
   const size_t threads =
       std::min<size_t>({limit != 0 ? limit : Cores(), kMostThreads, count / std::max<size_t>(1, perThread)});
-  const int helpers = threads > 1 ? TakeHelpers(static_cast<int>(threads - 1)) : 0;
-  if (helpers == 0) {
+  if (threads <= 1) {
     for (size_t i = 0; i < count; ++i) work(i);
     return;
   }
   Share share(count, work);
-  std::vector<std::thread> started;
-  try {
-    started.reserve(static_cast<size_t>(helpers));
-    for (int i = 0; i < helpers; ++i) started.emplace_back([&share] { share.Run(); });
-  } catch (...) {
-    // The system has no more threads, or no room for one, to give: those started and the
-    // caller do the rest.
-  }
+  Helpers& helpers = Helpers::Get();
+  helpers.Offer(share, static_cast<int>(threads - 1));
   share.Run();
-  for (std::thread& thread : started) thread.join();
-  GiveBackHelpers(helpers);
-  share.RethrowError();
+  share.WaitForHelpers(helpers.Withdraw(share));
+  share.Finish();
 }
 
 }  // namespace nubo::layoutimpl

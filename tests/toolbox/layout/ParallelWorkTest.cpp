@@ -1,8 +1,8 @@
 // Work spread over threads: every index once, failures carried back to the caller, and
 // callers on many threads at once sharing the helpers.
-#include "toolbox/layout/ParallelWork.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "toolbox/core/VErrorBase.h"
+#include "toolbox/layout/ParallelWork.h"
 
 namespace nubo::layoutimpl {
 namespace {
@@ -58,6 +61,16 @@ TEST(ParallelWork, AFailureStopsTheWorkAndReachesTheCaller) {
   EXPECT_EQ(done.load(), 64);
 }
 
+// What work reports on a helper's error stack ends on the caller's, as on one thread.
+TEST(ParallelWork, ErrorsPushedOnHelpersReachTheCaller) {
+  StErrorContextInstaller errors(false);
+  ForEachInParallel(1000, 1, [](size_t i) {
+    if (i % 100 == 0) _ThrowError(kToolboxErrorBadData);
+  });
+  EXPECT_EQ(errors.GetContext()->GetErrorCount(), 10);
+  EXPECT_EQ(errors.GetLastError(), kToolboxErrorBadData);
+}
+
 // Callers on threads of their own, each spreading its work: all of it is done, and the
 // helpers they take never outnumber the cores.
 TEST(ParallelWork, CallersOnManyThreadsShareTheHelpers) {
@@ -81,6 +94,29 @@ TEST(ParallelWork, CallersOnManyThreadsShareTheHelpers) {
   EXPECT_EQ(done.load(), 6u * 500u);
   // The six callers themselves, and at most a helper for every core but one.
   EXPECT_LE(most.load(), 6 + static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1);
+}
+
+// A child forked while the helpers wait has none of them: it gets helpers of its own, and its
+// work is done. (ThreadSanitizer stops a forked child that starts threads: not run there.)
+TEST(ParallelWork, AForkedChildHasHelpersOfItsOwn) {
+  ForEachInParallel(64, 1, [](size_t) {});  // the parent's helpers are there
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<int> done{0};
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    ForEachInParallel(10000, 1, [&](size_t) {
+      done.fetch_add(1);
+      const std::lock_guard<std::mutex> hold(lock);
+      threads.insert(std::this_thread::get_id());
+    });
+    _exit(done.load() == 10000 && (threads.size() > 1 || std::thread::hardware_concurrency() < 2) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
