@@ -1,11 +1,13 @@
 // Work spread over threads: every index once, failures carried back to the caller, and
 // callers on many threads at once sharing the helpers.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -97,8 +99,13 @@ TEST(ParallelWork, CallersOnManyThreadsShareTheHelpers) {
 }
 
 // A child forked while the helpers wait has none of them: it gets helpers of its own, and its
-// work is done. (ThreadSanitizer stops a forked child that starts threads: not run there.)
+// work is done. The first index waits for a second thread to come, for ten seconds at most.
+// (ThreadSanitizer stops a forked child that starts threads: not run there.)
 TEST(ParallelWork, AForkedChildHasHelpersOfItsOwn) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+    GTEST_SKIP() << "one core: no helpers";
   ForEachInParallel(64, 1, [](size_t) {});  // the parent's helpers are there
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -106,12 +113,20 @@ TEST(ParallelWork, AForkedChildHasHelpersOfItsOwn) {
     std::atomic<int> done{0};
     std::mutex lock;
     std::set<std::thread::id> threads;
-    ForEachInParallel(10000, 1, [&](size_t) {
-      done.fetch_add(1);
+    auto threadCount = [&] {
       const std::lock_guard<std::mutex> hold(lock);
-      threads.insert(std::this_thread::get_id());
+      return threads.size();
+    };
+    ForEachInParallel(1000, 1, [&](size_t i) {
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (i == 0 && threadCount() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      done.fetch_add(1);
     });
-    _exit(done.load() == 10000 && (threads.size() > 1 || std::thread::hardware_concurrency() < 2) ? 0 : 1);
+    _exit(done.load() == 1000 && threadCount() > 1 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
