@@ -48,16 +48,19 @@ TEST(ParallelWork, FewIndicesStayOnTheCallingThread) {
   EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
+// Each call but the failing one takes a while, so that the work left when it fails is far
+// more than a failure takes to be seen.
 TEST(ParallelWork, AFailureStopsTheWorkAndReachesTheCaller) {
   std::atomic<size_t> calls{0};
   EXPECT_THROW(ForEachInParallel(100000, 1,
                                  [&](size_t i) {
                                    calls.fetch_add(1);
                                    if (i == 10) throw std::runtime_error("no room");
+                                   std::this_thread::sleep_for(std::chrono::microseconds(100));
                                  }),
                std::runtime_error);
   EXPECT_LT(calls.load(), 100000u);
-  // The helpers it took are back: the next call still finds them.
+  // The helpers are idle again: the next call still finds them.
   std::atomic<int> done{0};
   ForEachInParallel(64, 1, [&](size_t) { done.fetch_add(1); });
   EXPECT_EQ(done.load(), 64);
