@@ -2,6 +2,7 @@
 // float on the pages. Each is a shape holding its content, with a VML rectangle beside it for
 // readers without shapes.
 #include <algorithm>
+#include <limits>
 
 #include "docx/PackageParts.h"
 #include "docx/StyleKinds.h"
@@ -153,7 +154,9 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   writer.CloseStartTag();
   writer.OpenElement("v:rect");
   writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(base) + TWIPS(margin.top)).ToStringCSS();
+  const sLONG8 vmlTop64 = std::clamp<sLONG8>(base + TWIPS(margin.top), std::numeric_limits<sLONG>::min(),
+                                             std::numeric_limits<sLONG>::max());
+  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(vmlTop64)).ToStringCSS();
   writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
   writer.AddAttribute("stroked", "f");
   writer.CloseStartTag();
