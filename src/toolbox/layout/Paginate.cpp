@@ -196,10 +196,17 @@ void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
     fBlocks[index].layout->Invalidate();
     return;
   }
-  // Children before it came or went since the last Layout: its block lies off its index,
-  // most often close to it, so the search goes outward from there.
+  // Children before it came or went since the last Layout: its block, if it has one yet, lies
+  // off its index. The next sync meets it there; a search now would walk every block for each
+  // new paragraph of a paste.
+  fStaleNodes.try_emplace(node, index);
+}
+
+void VDocTextLayout::InvalidateMovedBlock(const VDocNode* node, size_t index) {
+  // Its block lies off the node's index, most often close to it, so the search goes outward.
+  // The node may be gone: only its address is compared.
   const size_t count = fBlocks.size();
-  for (size_t distance = 1; distance <= count; ++distance) {
+  for (size_t distance = 0; distance <= count; ++distance) {
     for (const size_t at : {index + distance, index - distance}) {
       if (at >= count || fBlocks[at].layout->GetNode() != node) continue;  // index - distance wraps past 0
       NoteStale(at);
@@ -332,8 +339,10 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
                                     fBlocks[old].layout->GetNode()->GetChildIndex() < static_cast<sLONG>(i)))
       dropOld();
     const bool kept = old < fBlocks.size() && fBlocks[old].layout->GetNode() == node;
+    const bool invalidated = !fStaleNodes.empty() && fStaleNodes.erase(node) != 0 && kept;
+    if (invalidated) fBlocks[old].layout->Invalidate();
     const sLONG blockSection = oneSection ? 1 : section;
-    if (kept && i >= first && i > last && !listsChanged && count - i == fBlocks.size() - old &&
+    if (kept && !invalidated && i >= first && i > last && !listsChanged && count - i == fBlocks.size() - old &&
         fBlocks[old].section == blockSection)
       break;
     // A new block is made, and read for paging expressions, as it is laid out.
@@ -382,6 +391,9 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(begin), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
   }
+  // Blocks of invalidated nodes that the walk did not reach are marked for the next one.
+  for (const auto& [node, index] : fStaleNodes) InvalidateMovedBlock(node, index);
+  fStaleNodes.clear();
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "toolbox/document/VDocText.h"
@@ -363,6 +364,8 @@ class VDocTextLayout : public IRefCountable {
   };
 
   void NoteStale(size_t index);
+  // Marks the block of an invalidated node that lies off the node's index (at invalidation).
+  void InvalidateMovedBlock(const VDocNode* node, size_t index);
   SyncResult SyncBlocks(bool fresh);
   // Lays out the stale blocks and reads where pages may break in them, on several threads
   // when there are many.
@@ -433,6 +436,9 @@ class VDocTextLayout : public IRefCountable {
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
   size_t fStaleLast = 0;
+  // Body children invalidated while their blocks lay off their indices, with those indices;
+  // the next sync marks their blocks as it meets them.
+  std::unordered_map<const VDocNode*, size_t> fStaleNodes;
   sLONG fLastPaginated = 0;
   bool fFixedNodesStale = false;
   VDrawOptions fShow;
