@@ -8,6 +8,7 @@
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/ParallelWork.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 // fontconfig keeps a little of what it allocates while parsing its configuration files for the
@@ -29,6 +30,11 @@ constexpr VRect kWindowBounds(0, 0, 900, 700);
 constexpr VRect kViewBounds(0, 0, 800, 600);
 // More undo steps than any history holds: past them, undo has stopped ending.
 constexpr int kMaxUndoSteps = 1 << 20;
+
+// The fuzzer's coverage counters are one array that every thread writes: a layout spread over
+// threads runs many times slower on them, and what an input covers would hang on timing. The
+// targets lay out on the calling thread alone; the threaded layout has tests of its own.
+[[maybe_unused]] const bool kLayoutOnOneThread = (layoutimpl::SetParallelThreadLimit(1), true);
 
 void DrawPage(const VDocTextLayout& layout, sLONG page) {
   VRefPtr<VGraphicContext> gc = VGraphicContext::CreateBitmapGraphicContext(kDrawWidth, kDrawHeight);
