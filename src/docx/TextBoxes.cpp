@@ -72,9 +72,9 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   const sRectDimensionCSS pageMargin = sectionStyle->GetPageMargin();
   // Our pages set headers and footers between the page's side margins, their own margins
   // inside those.
-  const sLONG left = TWIPS(pageMargin.left) + std::max<sLONG>(0, TWIPS(margin.left));
-  const sLONG right = TWIPS(pageMargin.right) + std::max<sLONG>(0, TWIPS(margin.right));
   // Lengths reach the largest twips there are: their sums are taken in 64 bits.
+  const sLONG8 left = sLONG8{TWIPS(pageMargin.left)} + std::max<sLONG>(0, TWIPS(margin.left));
+  const sLONG8 right = sLONG8{TWIPS(pageMargin.right)} + std::max<sLONG>(0, TWIPS(margin.right));
   sLONG8 base = 0;
   if (header) {
     base = GapToPaperEdge(*container, *sectionStyle, true);
@@ -83,7 +83,8 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
     if (sectionStyle->GetBorderStyle().bottom > kBorderStyleHidden)
       base += TWIPS(sectionStyle->GetBorderWidth().bottom);
   }
-  const sLONG8 top = std::max<sLONG8>(0, base + TWIPS(margin.top));
+  const sLONG8 marginTop = base + TWIPS(margin.top);  // where the box's own margin puts it
+  const sLONG8 top = std::max<sLONG8>(0, marginTop);
   const sLONG8 width = std::max<sLONG8>(
       1, sLONG8{pageWidth} - right - left - outline.width - TWIPS(padding.left) - TWIPS(padding.right));
   sLONG8 height = kAutoFitBoxHeightTWIPS;
@@ -103,7 +104,7 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   writer.OpenElement("w:drawing");
   writer.CloseStartTag();
   const sLONG id = fNextDrawingID++;
-  OpenTextBoxShape(writer, {.left = sLONG8{left} + half,
+  OpenTextBoxShape(writer, {.left = left + half,
                             .top = top + half,
                             .cx = cx,
                             .cy = cy,
@@ -154,9 +155,8 @@ void stWriteDocx::WriteTextBox(stXMLWriter& writer, VDocNode* sectionStyle, VDoc
   writer.CloseStartTag();
   writer.OpenElement("v:rect");
   writer.AddAttribute("id", VString("_x0000_s") + VString::FromLong(fNextDrawingID++));
-  const sLONG8 vmlTop64 = std::clamp<sLONG8>(base + TWIPS(margin.top), std::numeric_limits<sLONG>::min(),
-                                             std::numeric_limits<sLONG>::max());
-  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(vmlTop64)).ToStringCSS();
+  constexpr sLONG8 kLeast = std::numeric_limits<sLONG>::min(), kMost = std::numeric_limits<sLONG>::max();
+  const VString vmlTop = VDimensionCSS(static_cast<sLONG>(std::clamp(marginTop, kLeast, kMost))).ToStringCSS();
   writer.AddAttribute("style", VString("position:absolute;top:") + vmlTop + VString(kVMLBoxStyleTail));
   writer.AddAttribute("stroked", "f");
   writer.CloseStartTag();
