@@ -9,6 +9,7 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -84,26 +85,13 @@ constexpr sLONG8 kDeflateMostRatio = 1032;
 // room is made for them. The pixels' bytes alone count, which no row layout makes fewer.
 bool PNGCanHold(std::string_view b, sLONG8 w, sLONG8 h) {
   constexpr size_t kDepthAt = 24, kColorTypeAt = 25;
+  // The samples of a pixel by colour type: grey, -, colour, palette, grey and alpha, -, colour
+  // and alpha; 0 for a type that does not exist.
+  constexpr std::array<sLONG8, 7> kChannels = {1, 0, 3, 1, 2, 0, 4};
   if (b.size() <= kColorTypeAt) return false;
-  sLONG8 channels = 0;
-  switch (static_cast<uBYTE>(b[kColorTypeAt])) {
-    case 0:  // grey
-    case 3:  // palette
-      channels = 1;
-      break;
-    case 4:  // grey and alpha
-      channels = 2;
-      break;
-    case 2:  // colour
-      channels = 3;
-      break;
-    case 6:  // colour and alpha
-      channels = 4;
-      break;
-    default:
-      return true;  // the decoder says what is wrong
-  }
-  const sLONG8 pixelBits = w * h * channels * static_cast<uBYTE>(b[kDepthAt]);
+  const auto type = static_cast<uBYTE>(b[kColorTypeAt]);
+  if (type >= kChannels.size() || kChannels[type] == 0) return true;  // the decoder says what is wrong
+  const sLONG8 pixelBits = w * h * kChannels[type] * static_cast<uBYTE>(b[kDepthAt]);
   return static_cast<sLONG8>(b.size()) * kDeflateMostRatio >= pixelBits / 8;
 }
 
