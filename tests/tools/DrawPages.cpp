@@ -2,9 +2,12 @@
 // what the layout makes can be looked at.
 //
 //   nubo_draw_pages FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]
+//   nubo_draw_pages FILE.html --starts
 //
 // writes OUTPUT-PREFIX-1.png, OUTPUT-PREFIX-2.png, ... and prints the page count. Pictures
-// the document links are read from the HTML file's folder.
+// the document links are read from the HTML file's folder. With --starts it draws nothing and
+// prints, for each page, the text it begins with, to compare where pages break with another
+// program's.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
+#include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 using namespace nubo;
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
   }
   double dpi = kCSSDefaultDPI;
   bool hidden = false, frames = false;
+  const bool starts = std::strcmp(argv[2], "--starts") == 0;
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--hidden") == 0)
       hidden = true;
@@ -59,6 +64,24 @@ int main(int argc, char** argv) {
   layout->ShouldShowHiddenCharacters(hidden);
   layout->ShouldShowFrames(frames);
   layout->Layout();
+  if (starts) {
+    constexpr sLONG kStartLength = 60;
+    constexpr GReal kInside = 1;  // a point inside the page's first slice
+    for (sLONG p = 0; p < layout->GetPageCount(); ++p) {
+      const VPageLayout& page = layout->GetPage(p);
+      sLONG at = 0;
+      if (!page.slices.empty())
+        at = layout->GetCharIndexFromPoint(p, VPoint(page.slices.front().at.GetX() + kInside,
+                                                     page.slices.front().at.GetY() + kInside));
+      VString text;
+      layout->GetDocumentInterface()->GetText(text, at, at + kStartLength);
+      std::string line = text.ToUTF8();
+      for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+      std::printf("%d\t%s\n", static_cast<int>(p + 1), line.c_str());
+    }
+    return 0;
+  }
   const GReal scale = dpi / kPointsPerInch;
   for (sLONG p = 0; p < layout->GetPageCount(); ++p) {
     const VRect paper = layout->GetPage(p).paper;
