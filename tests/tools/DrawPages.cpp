@@ -2,12 +2,13 @@
 // what the layout makes can be looked at.
 //
 //   nubo_draw_pages FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]
-//   nubo_draw_pages FILE.html --starts
+//   nubo_draw_pages FILE.html --starts | --dump | --dump-page N
 //
 // writes OUTPUT-PREFIX-1.png, OUTPUT-PREFIX-2.png, ... and prints the page count. Pictures
 // the document links are read from the HTML file's folder. With --starts it draws nothing and
 // prints, for each page, the text it begins with, to compare where pages break with another
-// program's.
+// program's; with --dump it prints the layout's account of every page, with --dump-page that of
+// every block on page N.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,19 @@ int main(int argc, char** argv) {
   layout->ShouldShowHiddenCharacters(hidden);
   layout->ShouldShowFrames(frames);
   layout->Layout();
+  if (std::strcmp(argv[2], "--dump") == 0) {
+    std::fputs(layout->Dump().c_str(), stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[2], "--dump-page") == 0 && argc > 3) {
+    // Every block of one page, in full.
+    const sLONG p = std::stoi(argv[3]) - 1;
+    if (p < 0 || p >= layout->GetPageCount()) return 1;
+    std::string out;
+    for (const VPageSlice& slice : layout->GetPage(p).slices) slice.block->Dump(out, 0);
+    std::fputs(out.c_str(), stdout);
+    return 0;
+  }
   if (starts) {
     constexpr sLONG kStartLength = 60;
     constexpr GReal kInside = 1;  // a point inside the page's first slice
@@ -71,8 +85,8 @@ int main(int argc, char** argv) {
       const VPageLayout& page = layout->GetPage(p);
       sLONG at = 0;
       if (!page.slices.empty())
-        at = layout->GetCharIndexFromPoint(p, VPoint(page.slices.front().at.GetX() + kInside,
-                                                     page.slices.front().at.GetY() + kInside));
+        at = layout->GetCharIndexFromPoint(
+            p, VPoint(page.slices.front().at.GetX() + kInside, page.slices.front().at.GetY() + kInside));
       VString text;
       layout->GetDocumentInterface()->GetText(text, at, at + kStartLength);
       std::string line = text.ToUTF8();

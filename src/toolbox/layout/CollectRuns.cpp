@@ -503,6 +503,13 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
   };
   GReal baseSize = base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize;
   shown.paragraphFont = fontOf(base, baseSize);
+  if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
+    VTextStyle mark = *styles->GetData();
+    mark.AppendStyle(base, true, false);
+    shown.markFont = fontOf(mark, mark.GetFontSize() > 0 ? mark.GetFontSize() : baseSize);
+  } else {
+    shown.markFont = shown.paragraphFont;
+  }
 
   // Resolved runs and the shown text. Each run makes one resolved run, and nearly always one
   // span of like characters and one item: room for them is made at once.

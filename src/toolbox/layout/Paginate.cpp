@@ -573,6 +573,17 @@ VDocContainerLayout* VDocTextLayout::LayoutHeaderFooter(eHeaderFooter which, sLO
   return layout.get();
 }
 
+bool VDocTextLayout::BeginsAfterOverflow(size_t block, GReal offset) const {
+  if (fMode != kLayoutPageModePage || block == 0 || block >= fBlocks.size() || offset > kEpsilon) return false;
+  const BlockInfo& before = fBlocks[block - 1];
+  if (before.section != fBlocks[block].section) return false;
+  const VDocPropertyReader node(*before.layout->GetNode());
+  if (node.GetPageBreakAfter() != 0 || node.GetColumnBreakAfter() != 0 || node.GetSectionBreakAfter() != 0)
+    return false;
+  // A break set after the last row of a table ends the page there too.
+  return before.forced.empty() || before.forced.back().offset < before.layout->GetHeight() - kEpsilon;
+}
+
 bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, bool firstOfSection, sLONG pageIndex) {
   const VDocText& doc = *fDocument;
   page.section = block < fBlocks.size() ? fBlocks[block].section : (fBlocks.empty() ? 1 : fBlocks.back().section);
@@ -611,10 +622,14 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
                                  g.ColumnWidth(), bodyBottom - bodyTop));
 
   bool pageEnded = false;
+  // Whether the column begins where the one before ran out of room, rather than at a break
+  // or at the start of the document or a section.
+  bool naturalTop = !firstOfSection && BeginsAfterOverflow(block, offset);
   for (const VRect& column : page.columns) {
     if (pageEnded || block >= fBlocks.size()) break;
     const GReal room = column.GetHeight();
     GReal used = 0;
+    bool columnBroken = false;
     while (block < fBlocks.size()) {
       BlockInfo& info = fBlocks[block];
       if (info.section != page.section) {
@@ -622,6 +637,10 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
         break;
       }
       const GReal height = info.layout->GetHeight();
+      // A block that a page or column begins with after the one before ran out of room
+      // leaves its space above on the page before, as word processors do.
+      if (used <= 0 && naturalTop && offset <= kEpsilon)
+        offset = std::min(info.layout->GetBox().margin.top, std::max<GReal>(0, height - kMinimumSlice));
       // The last place the block may end inside the room left.
       GReal end = LastBreakWithin(info.breaks, offset, room - used);
       if (end <= offset + kEpsilon) {
@@ -637,6 +656,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       offset = end;
       if (offset < height - kEpsilon) {
         pageEnded = forced && forced->page;
+        columnBroken = forced != nullptr;
         break;
       }
       const VDocNode& blockNode = *info.layout->GetNode();
@@ -648,8 +668,12 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
         pageEnded = true;
         break;
       }
-      if (node.GetColumnBreakAfter() != 0 || forced) break;
+      if (node.GetColumnBreakAfter() != 0 || forced) {
+        columnBroken = true;
+        break;
+      }
     }
+    naturalTop = !columnBroken;
   }
   if (fMode != kLayoutPageModePage) {
     GReal bottom = bodyTop;

@@ -99,7 +99,9 @@ class LinePlacer {
   LinePlacer(const ShownText& shown, const ParagraphSettings& settings, sLONG textLength)
       : fShown(shown), fSettings(settings), fTextLength(textLength) {}
 
-  VLayoutLine Place(const std::vector<Segment>& segments, const LineDraft& draft, GReal top) {
+  // `holdsMark`: the line holds the paragraph's end mark or its list marker, whose font
+  // counts towards its height.
+  VLayoutLine Place(const std::vector<Segment>& segments, const LineDraft& draft, GReal top, bool holdsMark) {
     VLayoutLine line;
     line.textStart = TextPosition(fShown, draft.shownStart, fTextLength);
     line.textEnd = TextPosition(fShown, draft.shownEnd, fTextLength);
@@ -185,6 +187,7 @@ class LinePlacer {
       metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
     }
     if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get(), 0);
+    if (holdsMark) metrics.Add(fShown.markFont.Get(), 0);
 
     GReal natural = metrics.ascent + metrics.descent + metrics.gap;
     line.height = fSettings.lineHeightIsPercent ? natural * fSettings.lineHeight / 100 : fSettings.lineHeight;
@@ -471,8 +474,10 @@ PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& s
   LinePlacer placer(shown, settings, textLength);
   placed.lines.reserve(drafts.size());
   GReal top = 0;
-  for (const LineDraft& draft : drafts) {
-    placed.lines.push_back(placer.Place(segments, draft, top));
+  const bool showsMarker = settings.listStyleType != kListStyleNone && settings.listImage.IsEmpty();
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    const bool holdsMark = i + 1 == drafts.size() || (i == 0 && showsMarker);
+    placed.lines.push_back(placer.Place(segments, drafts[i], top, holdsMark));
     top += placed.lines.back().height;
   }
   placed.height = top;

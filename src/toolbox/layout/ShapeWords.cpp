@@ -25,6 +25,7 @@ namespace {
 // ICU's rule status for a mandatory break.
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
+constexpr char16_t kSlash = u'/';
 
 // The characters of plain text, for which the line-breaking rules come down to a few: ASCII
 // letters and digits, spaces, full stops, commas and paragraph ends.
@@ -73,7 +74,11 @@ std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view 
   iterator->setText(ustring);
   for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
     int32_t status = iterator->getRuleStatus();
-    breaks[static_cast<size_t>(at)] = {true, status >= kLineBreakHardFirst && status < kLineBreakHardLimit};
+    const bool mandatory = status >= kLineBreakHardFirst && status < kLineBreakHardLimit;
+    // A path or "and/or" stays whole, as word processors keep it: no line ends after a slash.
+    if (!mandatory && at > 0 && static_cast<size_t>(at) < text.size() && text[static_cast<size_t>(at) - 1] == kSlash)
+      continue;
+    breaks[static_cast<size_t>(at)] = {true, mandatory};
   }
   return breaks;
 }

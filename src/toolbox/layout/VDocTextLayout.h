@@ -383,6 +383,9 @@ class VDocTextLayout : public IRefCountable {
   // landed on; true when some must be laid out again.
   bool SettlePaging();
   bool FillPage(VPageLayout& page, size_t& block, GReal& offset, bool firstOfSection, sLONG pageIndex);
+  // Whether a page that begins at the start of a block does so only because the block before
+  // did not fit on the page before: no break after that block, and the same section.
+  bool BeginsAfterOverflow(size_t block, GReal offset) const;
   Geometry GetGeometry(sLONG section, ePageSection kind) const;
   VDocContainerLayout* LayoutHeaderFooter(eHeaderFooter which, sLONG section, ePageSection kind, GReal width,
                                           sLONG pageNumber);

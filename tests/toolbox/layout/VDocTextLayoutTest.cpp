@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "../core/TempFolder.h"
@@ -121,6 +122,45 @@ TEST(DocTextLayout, WidowControlMovesTwoLines) {
   layout.InvalidateParagraph(doc->GetChild(49));
   layout.Layout();
   EXPECT_NE(layout.Dump().find("lines 0-0\npage 2"), std::string::npos) << layout.Dump();
+}
+
+// Space above a paragraph that a page or column begins with because the one before ran out of
+// room stays on the page before; at the start of the document, after a break and in a new
+// section it shows.
+TEST(DocTextLayout, SpaceAboveIsLeftOutWhereTheBodyOverflowsOntoANewPage) {
+  // Lines of 13.8 pt and 20 pt above each: 20 paragraphs of 33.8 pt and the first one's line
+  // fill 656 pt of the body's 700.2; the 22nd goes to page 2.
+  auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+  for (int i = 0; i < 24; ++i) {
+    doc->AddChild(MakeParagraph("line").Get());
+    doc->GetChild(i)->SetMargin(sRectDimensionCSS{Pt(0), Pt(20), Pt(0), Pt(0)});
+  }
+  struct Case {
+    const char* what;
+    std::function<void(VDocText&)> change;
+    const char* secondPageStart;
+  };
+  const Case cases[] = {
+      {"overflow", [](VDocText&) {}, "  paragraph \"line\" [20.0,33.8) at 70.9,70.9 lines 0-0"},
+      {"page break", [](VDocText& d) { d.GetChild(20)->SetPageBreakAfter(1); },
+       "  paragraph \"line\" [0.0,33.8) at 70.9,70.9 lines 0-0"},
+      {"section break", [](VDocText& d) { d.GetChild(20)->SetSectionBreakAfter(1); },
+       "  paragraph \"line\" [0.0,33.8) at 70.9,70.9 lines 0-0"},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 24; ++i) {
+      doc->GetChild(i)->SetPageBreakAfter(0);
+      doc->GetChild(i)->SetSectionBreakAfter(0);
+    }
+    c.change(*doc);
+    VDocTextLayout layout(doc.Get());
+    layout.Layout();
+    const std::string dump = layout.Dump();
+    const size_t second = dump.find("page 2 ");
+    ASSERT_NE(second, std::string::npos) << c.what << "\n" << dump;
+    const size_t line = dump.find('\n', second) + 1;
+    EXPECT_EQ(dump.substr(line, dump.find('\n', line) - line), c.secondPageStart) << c.what << "\n" << dump;
+  }
 }
 
 TEST(DocTextLayout, HeadersSitAboveTheBodyAndPushItWhenTall) {
