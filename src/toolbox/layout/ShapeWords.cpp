@@ -38,23 +38,18 @@ constexpr std::array<bool, kPlainRange> kPlainForBreaking = [] {
   return plain;
 }();
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Plain text may break after its spaces, before anything but a space, a paragraph end or a
-// stop or comma (unless a digit follows it, which makes it the start of a number), and at its
-// end; it must break after a paragraph end. False for text that is not plain, with `breaks`
-// then holding nothing of use.
+// Plain text may break after its spaces, before anything but a space or a paragraph end, and
+// at its end; it must break after a paragraph end. False for text that is not plain, with
+// `breaks` then holding nothing of use.
 bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
   for (size_t at = 0; at < text.size(); ++at) {
     const char16_t c = text[at];
     if (c >= kPlainRange || !kPlainForBreaking[c]) return false;
     if (at == 0) continue;
     const char16_t before = text[at - 1];
-    const bool stop = c == u'.' || c == u',';
     if (before == kParagraphEnd)
       breaks[at] = {true, true};
-    else if (before == kSpace && c != kSpace && c != kParagraphEnd &&
-             (!stop || (at + 1 < text.size() && IsDigit(text[at + 1]))))
+    else if (before == kSpace && c != kSpace && c != kParagraphEnd)
       breaks[at].allowed = true;
   }
   if (!text.empty()) breaks[text.size()] = {true, text.back() == kParagraphEnd};
@@ -80,6 +75,10 @@ std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view 
       continue;
     breaks[static_cast<size_t>(at)] = {true, mandatory};
   }
+  // Latin text breaks at every space, as word processors break it, whatever punctuation stands
+  // around the space: "( word" and "word !" may end a line after their space.
+  for (size_t at = 1; at < text.size(); ++at)
+    if (text[at - 1] == kSpace && text[at] != kSpace && !IsHardBreak(text[at])) breaks[at].allowed = true;
   return breaks;
 }
 

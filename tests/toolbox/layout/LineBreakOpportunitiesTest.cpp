@@ -52,16 +52,15 @@ TEST(LineBreakOpportunities, OtherTextTakesTheFullRules) {
     EXPECT_EQ(Show(FindBreakOpportunities(text)), Show(FindBreakOpportunitiesByRules(text)));
 }
 
-// A slash holds the words on either side together, as in a path or "and/or"; the line may
-// still end at the spaces around it.
-TEST(LineBreakOpportunities, NoLineEndsAfterASlash) {
+// A slash holds the words on either side together, as in a path or "and/or"; a line may end
+// after any space, whatever punctuation stands beside it.
+TEST(LineBreakOpportunities, LinesEndAfterEverySpaceAndNeverAfterASlash) {
   const struct {
     std::u16string text;
     std::string breaks;
   } cases[] = {
-      {u"/usr/share/doc", "..............|"},
-      {u"and/or this", ".......|...|"},
-      {u"a / b", "....||"},
+      {u"/usr/share/doc", "..............|"}, {u"and/or this", ".......|...|"}, {u"a / b", "..|.||"},
+      {u"| ( expr ) ]", "..|.|....|.||"},     {u"Bonjour !", "........||"},     {u"a  \u00A0b", "...|.|"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Show(FindBreakOpportunities(c.text)), c.breaks) << std::string(c.text.begin(), c.text.end());
