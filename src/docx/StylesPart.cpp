@@ -166,6 +166,10 @@ void stWriteDocx::WriteStylesPart(stXMLWriter& writer) {
     writer.CloseStartTag();
     writer.OpenElement("w:pPr");
     writer.CloseStartTag();
+    // Widow and orphan control is on unless a paragraph turns it off; a reader takes it as
+    // off where nothing in the styles says so.
+    const VDocClassStyle defaults;
+    WriteProperty(writer, defaults, kDOC_PROP_WIDOWS_AND_ORPHANS, kPropsModeParagraph, 0);
     WriteNodeProperties(writer, nullptr, kPropsModeParagraph, {&paragraphDefaults, 0});
     writer.CloseElement("w:pPr");
     writer.CloseElement("w:pPrDefault");

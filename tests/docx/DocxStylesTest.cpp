@@ -40,6 +40,17 @@ TEST(DocxStyles, AutomaticStylesAreNamedHiddenAndBasedOnTheirClassOrNormal) {
   EXPECT_FALSE(package["word/styles.xml"].find("w:styleId=\"p3\"") != std::string::npos);
 }
 
+// Our pages keep two lines together at either end of a paragraph unless it says otherwise; a
+// reader does so only where the styles say it, so the defaults say it.
+TEST(DocxStyles, TheDefaultsKeepWidowAndOrphanControlOn) {
+  VRefPtr<VDocText> document = DocumentOf({"kept", "loose"});
+  ParagraphAt(*document, 1)->SetWidowsAndOrphans(0);
+  testing::Package package = Export(*document);
+  const std::string& styles = package["word/styles.xml"];
+  EXPECT_NE(styles.find("<w:pPrDefault><w:pPr><w:widowControl w:val=\"1\"/><w:spacing "), std::string::npos) << styles;
+  EXPECT_NE(StyleElement(package, "p1").find("<w:widowControl w:val=\"0\"/>"), std::string::npos) << styles;
+}
+
 TEST(DocxStyles, StyleIdsStayUniqueInThePackage) {
   VRefPtr<VDocText> document = DocumentOf({"a", "b"});
   AddStyle(*document, kDOC_NODE_TYPE_PARAGRAPH, "p1")->SetTextAlign(kStyleJustRight);

@@ -101,8 +101,7 @@ struct ShownText {
   std::vector<VLayoutRunStyle> styles;
   VRefPtr<VFont> paragraphFont;  // the font of the paragraph itself (empty lines, markers)
   // The font of the paragraph's end mark: the paragraph's own formatting under what its runs
-  // all share. The mark stands on the last line and lends its height to it; a list marker
-  // takes its formatting, so the first line of a list item holds it too.
+  // all share. A list marker takes it, and lends its height to the first line.
   VRefPtr<VFont> markFont;
 };
 // The paragraph's own character formatting, which its runs refine, read through `paragraph`.

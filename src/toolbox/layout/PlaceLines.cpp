@@ -99,9 +99,9 @@ class LinePlacer {
   LinePlacer(const ShownText& shown, const ParagraphSettings& settings, sLONG textLength)
       : fShown(shown), fSettings(settings), fTextLength(textLength) {}
 
-  // `holdsMark`: the line holds the paragraph's end mark or its list marker, whose font
-  // counts towards its height.
-  VLayoutLine Place(const std::vector<Segment>& segments, const LineDraft& draft, GReal top, bool holdsMark) {
+  // `holdsMarker`: the line shows the paragraph's list marker, whose font counts towards its
+  // height.
+  VLayoutLine Place(const std::vector<Segment>& segments, const LineDraft& draft, GReal top, bool holdsMarker) {
     VLayoutLine line;
     line.textStart = TextPosition(fShown, draft.shownStart, fTextLength);
     line.textEnd = TextPosition(fShown, draft.shownEnd, fTextLength);
@@ -187,7 +187,7 @@ class LinePlacer {
       metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
     }
     if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get(), 0);
-    if (holdsMark) metrics.Add(fShown.markFont.Get(), 0);
+    if (holdsMarker) metrics.Add(fShown.markFont.Get(), 0);
 
     GReal natural = metrics.ascent + metrics.descent + metrics.gap;
     line.height = fSettings.lineHeightIsPercent ? natural * fSettings.lineHeight / 100 : fSettings.lineHeight;
@@ -476,8 +476,7 @@ PlacedParagraph PlaceLines(const ShownText& shown, const std::vector<Segment>& s
   GReal top = 0;
   const bool showsMarker = settings.listStyleType != kListStyleNone && settings.listImage.IsEmpty();
   for (size_t i = 0; i < drafts.size(); ++i) {
-    const bool holdsMark = i + 1 == drafts.size() || (i == 0 && showsMarker);
-    placed.lines.push_back(placer.Place(segments, drafts[i], top, holdsMark));
+    placed.lines.push_back(placer.Place(segments, drafts[i], top, i == 0 && showsMarker));
     top += placed.lines.back().height;
   }
   placed.height = top;

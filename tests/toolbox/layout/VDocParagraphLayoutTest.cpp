@@ -177,21 +177,24 @@ TEST(ParagraphLayoutPlacing, SuperscriptSubscriptAndLineHeights) {
             "line 1 [8,13) y=37.4 h=20.0 x=0.0 w=24.0 \"three\"\n");
 }
 
-// The paragraph's end mark stands on its last line in the paragraph's own font, and a list
-// marker takes that font too: text in another face does not make those lines shorter.
-TEST(ParagraphLayoutPlacing, TheEndMarkAndListMarkerLendTheirFontToTheirLines) {
+// A list marker takes the font of the paragraph's end mark, the paragraph's own, whatever
+// face the text shows in; the first line is as tall as both need.
+TEST(ParagraphLayoutPlacing, AListMarkerLendsTheParagraphsFontToTheFirstLine) {
   auto paragraph = MakeParagraph("mono words that wrap");
   VTextStyle mono = StyleOver(0, paragraph->GetText().GetLength());
   mono.SetFontName(VString("Liberation Mono"));
   paragraph->ApplyStyle(mono);
-  // Liberation Mono alone gives 13.6 pt; with the serif mark, the serif's ascent and line gap
-  // over the mono's descent give 14.8.
+  // Liberation Mono alone gives 13.6 pt; the serif's ascent and line gap over the mono's
+  // descent give 14.8.
   EXPECT_EQ(DumpLayout(*paragraph, 80),
             "line 0 [0,11) y=10.0 h=13.6 x=0.0 w=72.0 \"mono words \"\n"
-            "line 1 [11,20) y=24.8 h=14.8 x=0.0 w=64.8 \"that wrap\"\n");
+            "line 1 [11,20) y=23.6 h=13.6 x=0.0 w=64.8 \"that wrap\"\n");
   paragraph->SetListStyleType(kListStyleDisc);
   const std::string listed = DumpLayout(*paragraph, 80);
-  EXPECT_NE(listed.find("\nline 0 [0,11) y=11.2 h=14.8 x=0.0 w=72.0 \"mono words \"\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\nline 0 [0,11) y=11.2 h=14.8 x=0.0 w=72.0 \"mono words \"\n"
+                        "line 1 [11,20) y=24.8 h=13.6 x=0.0 w=64.8 \"that wrap\"\n"),
+            std::string::npos)
+      << listed;
 }
 
 TEST(ParagraphLayoutPlacing, RightToLeftAndMixedText) {
