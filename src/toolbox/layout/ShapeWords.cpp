@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t kLineBreakHardFirst = UBRK_LINE_HARD;
 constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 constexpr char16_t kSlash = u'/';
+constexpr char16_t kHyphen = u'-';
 
 // The characters of plain text, for which the line-breaking rules come down to a few: ASCII
 // letters and digits, spaces, full stops, commas and paragraph ends.
@@ -76,9 +77,20 @@ std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view 
     breaks[static_cast<size_t>(at)] = {true, mandatory};
   }
   // Latin text breaks at every space, as word processors break it, whatever punctuation stands
-  // around the space: "( word" and "word !" may end a line after their space.
-  for (size_t at = 1; at < text.size(); ++at)
-    if (text[at - 1] == kSpace && text[at] != kSpace && !IsHardBreak(text[at])) breaks[at].allowed = true;
+  // around the space: "( word" and "word !" may end a line after their space. A line may end
+  // after the hyphens inside a word too, before a digit as well ("555-1234"); that is not
+  // added for hyphens that begin a word ("-5").
+  for (size_t at = 1; at < text.size(); ++at) {
+    const char16_t next = text[at];
+    if (next == kSpace || next == kHyphen || IsHardBreak(next)) continue;
+    if (text[at - 1] == kSpace) {
+      breaks[at].allowed = true;
+    } else if (text[at - 1] == kHyphen) {
+      size_t first = at - 1;
+      while (first > 0 && text[first - 1] == kHyphen) --first;
+      if (first > 0 && text[first - 1] != kSpace && !IsHardBreak(text[first - 1])) breaks[at].allowed = true;
+    }
+  }
   return breaks;
 }
 

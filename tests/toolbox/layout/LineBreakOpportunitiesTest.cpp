@@ -53,14 +53,20 @@ TEST(LineBreakOpportunities, OtherTextTakesTheFullRules) {
 }
 
 // A slash holds the words on either side together, as in a path or "and/or"; a line may end
-// after any space, whatever punctuation stands beside it.
+// after any space, whatever punctuation stands beside it, and after the hyphens inside a word.
 TEST(LineBreakOpportunities, LinesEndAfterEverySpaceAndNeverAfterASlash) {
   const struct {
     std::u16string text;
     std::string breaks;
   } cases[] = {
-      {u"/usr/share/doc", "..............|"}, {u"and/or this", ".......|...|"}, {u"a / b", "..|.||"},
-      {u"| ( expr ) ]", "..|.|....|.||"},     {u"Bonjour !", "........||"},     {u"a  \u00A0b", "...|.|"},
+      {u"/usr/share/doc", "..............|"},
+      {u"and/or this", ".......|...|"},
+      {u"a / b", "..|.||"},
+      {u"| ( expr ) ]", "..|.|....|.||"},
+      {u"Bonjour !", "........||"},
+      {u"a  \u00A0b", "...|.|"},
+      {u"555-1234", "....|...|"},
+      {u"bb--cc -v", "....|..|.|"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Show(FindBreakOpportunities(c.text)), c.breaks) << std::string(c.text.begin(), c.text.end());
