@@ -1,9 +1,9 @@
 // Fourth stage: each line's pieces in visual order, aligned and justified, with their glyph
 // runs, boxes and clusters; the line's height and baseline; the list marker.
 //
-// A line's height is the tallest ascent plus the deepest descent and line gap of what it
-// holds; a percentage line height multiplies that, an absolute one replaces it. The text
-// rests on the bottom of its line: what a line height adds goes above it.
+// A line's height is the tallest ascent with its line gap (or picture) plus the deepest
+// descent of what it holds; a percentage line height multiplies that, an absolute one
+// replaces it. The text rests on the bottom of its line: what a line height adds goes above it.
 #include <unicode/ubidi.h>
 
 #include <algorithm>
@@ -35,15 +35,23 @@ sLONG TextPosition(const ShownText& shown, sLONG shownIndex, sLONG textLength) {
                                                                    : textLength;
 }
 
+// A font's line gap lies above its ascent: a picture taller than both takes it in. Raised
+// and lowered text (superscripts, subscripts) is measured at its own size but where the
+// baseline lies, so that it adds no space to its line, as word processors lay it out.
 struct VerticalMetrics {
   GReal ascent = 0;
   GReal descent = 0;
-  GReal gap = 0;
-  void Add(const VFont* font, GReal shift) {
+  GReal above = 0;  // the tallest ascent with its line gap
+  void Add(const VFont* font) {
     if (!font) return;
-    ascent = std::max(ascent, font->GetAscent() - shift);
-    descent = std::max(descent, font->GetDescent() + shift);
-    gap = std::max(gap, font->GetMetrics().lineGap);
+    ascent = std::max(ascent, font->GetAscent());
+    descent = std::max(descent, font->GetDescent());
+    above = std::max(above, font->GetAscent() + font->GetMetrics().lineGap);
+  }
+  void AddBox(GReal height, GReal drop) {
+    ascent = std::max(ascent, height - drop);
+    descent = std::max(descent, drop);
+    above = std::max(above, height - drop);
   }
 };
 
@@ -184,12 +192,12 @@ class LinePlacer {
     }
     if (fClusters.empty() && line.boxes.empty()) {
       const Item* item = ItemAt(draft.shownStart);
-      metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get(), item ? item->baselineShift : 0);
+      metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get());
     }
-    if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get(), 0);
-    if (holdsMarker) metrics.Add(fShown.markFont.Get(), 0);
+    if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get());
+    if (holdsMarker) metrics.Add(fShown.markFont.Get());
 
-    GReal natural = metrics.ascent + metrics.descent + metrics.gap;
+    GReal natural = metrics.above + metrics.descent;
     line.height = fSettings.lineHeightIsPercent ? natural * fSettings.lineHeight / 100 : fSettings.lineHeight;
     line.ascent = metrics.ascent;
     line.descent = metrics.descent;
@@ -264,7 +272,7 @@ class LinePlacer {
       run.style = item.style;
       run.isDecoration = true;
       line.runs.push_back(std::move(run));
-      metrics.Add(item.font.Get(), item.baselineShift);
+      metrics.Add(item.font.Get());
       return x + piece.width;
     }
     const Segment& segment = *piece.segment;
@@ -277,17 +285,16 @@ class LinePlacer {
                               TextPosition(fShown, segment.start, fTextLength), picture.picture, picture.background,
                               picture.node});
         AddCluster(segment.start, segment.end, x, x + picture.width, rtl);
-        metrics.ascent = std::max(metrics.ascent, picture.height - drop);
-        metrics.descent = std::max(metrics.descent, drop);
+        metrics.AddBox(picture.height, drop);
         return x + picture.width;
       }
       case SegmentKind::kHardBreak:
         AddCluster(segment.start, segment.end, x, x, rtl, true);
-        metrics.Add(item.font.Get(), item.baselineShift);
+        metrics.Add(item.font.Get());
         return x;
       case SegmentKind::kTab:
         AddCluster(segment.start, segment.end, x, x + segment.width, rtl);
-        metrics.Add(item.font.Get(), item.baselineShift);
+        metrics.Add(item.font.Get());
         if (segment.leader) PlaceLeader(line, item, segment.leader, x, x + segment.width);
         return x + segment.width;
       case SegmentKind::kText:
@@ -302,7 +309,7 @@ class LinePlacer {
                       : TextPosition(fShown, segment.end, fTextLength);
     run.rightToLeft = rtl;
     run.style = item.style;
-    metrics.Add(item.font.Get(), item.baselineShift);
+    metrics.Add(item.font.Get());
     GReal pen = 0;
     sLONG coreEnd = segment.end;
     while (coreEnd > segment.start && IsTrailingSpace(fShown.text[static_cast<size_t>(coreEnd - 1)])) --coreEnd;

@@ -49,6 +49,9 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
         break;
       default:
         EXPECT_NEAR(box.GetBottom(), line.baseline, 1e-6);
+        // Taller than the text's ascent and line gap, it takes the gap in: the descent alone
+        // lies below it.
+        EXPECT_NEAR(line.height, 30 + text.descent, 1e-6);
         break;
     }
     EXPECT_GE(box.GetTop(), line.top - 1e-6);

@@ -159,7 +159,7 @@ TEST(ParagraphLayoutPlacing, SuperscriptSubscriptAndLineHeights) {
   paragraph->ApplyStyle(super);
   paragraph->ApplyStyle(sub);
   EXPECT_EQ(DumpLayout(*paragraph, 300, true),
-            "line 0 [0,9) y=11.6 h=15.4 x=0.0 w=57.1 \"E=mc2 H2O\"\n"
+            "line 0 [0,9) y=11.2 h=13.8 x=0.0 w=57.1 \"E=mc2 H2O\"\n"
             "  run [0,4) x=0.0 w=28.8 \"Liberation Serif\" 12.0 glyphs=4\n"
             "  run [4,5) x=28.8 w=4.0 \"Liberation Serif\" 8.0 shift=-4.0 glyphs=1\n"
             "  run [5,7) x=32.8 w=11.7 \"Liberation Serif\" 12.0 glyphs=2\n"
