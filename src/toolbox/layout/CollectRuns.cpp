@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -34,6 +35,14 @@ constexpr uLONG kReferenceHighlightColor = 0xFFE2E6EE;
 constexpr const char* kFallbackFontName = "Times New Roman";
 
 GReal ToPoints(const VDimensionCSS& length) { return ICSSUtil::TWIPSToPoint(length.GetNumberTWIPS()); }
+
+// Font sizes are whole half points in an exported document, rounded half up: the text shows
+// at the size a reader of it shows, 14.4 pt (120 % of 12) as 14.5.
+constexpr GReal kHalfPointsPerPoint = 2;
+GReal ToHalfPoints(GReal points) {
+  const GReal rounded = std::floor(points * kHalfPointsPerPoint + 0.5) / kHalfPointsPerPoint;
+  return rounded > 0 ? rounded : points;
+}
 
 }  // namespace
 
@@ -501,12 +510,12 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     if (style.GetItalic() == 1) face |= kFontFaceItalic;
     return fonts.Get(style.HasFontName() ? style.GetFontName() : VString(kFallbackFontName), size, face);
   };
-  GReal baseSize = base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize;
+  GReal baseSize = ToHalfPoints(base.GetFontSize() > 0 ? base.GetFontSize() : kFontDefaultSize);
   shown.paragraphFont = fontOf(base, baseSize);
   if (const VTreeTextStyle* styles = paragraph.GetStyles()) {
     VTextStyle mark = *styles->GetData();
     mark.AppendStyle(base, true, false);
-    shown.markFont = fontOf(mark, mark.GetFontSize() > 0 ? mark.GetFontSize() : baseSize);
+    shown.markFont = fontOf(mark, mark.GetFontSize() > 0 ? ToHalfPoints(mark.GetFontSize()) : baseSize);
   } else {
     shown.markFont = shown.paragraphFont;
   }
@@ -523,7 +532,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
     sLONG start = std::clamp<sLONG>(run.GetStart(), 0, length), end = std::clamp<sLONG>(run.GetEnd(), start, length);
     if (start >= end) continue;
     ResolvedRun info;
-    info.fontSize = run.GetFontSize() > 0 ? run.GetFontSize() : baseSize;
+    info.fontSize = run.GetFontSize() > 0 ? ToHalfPoints(run.GetFontSize()) : baseSize;
     const VTextStyleExt* ext = run.GetStylesExt();
     info.verticalAlign = ext && ext->GetVerticalAlign() != kStyleUnset ? ext->GetVerticalAlign() : 0;
     info.transform = ext && ext->GetTextTransform() != kStyleUnset ? ext->GetTextTransform() : 0;

@@ -197,6 +197,17 @@ TEST(ParagraphLayoutPlacing, AListMarkerLendsTheParagraphsFontToTheFirstLine) {
       << listed;
 }
 
+// Sizes show in whole half points, rounded half up, as an exported document gives them.
+TEST(ParagraphLayoutPlacing, FontSizesShowInHalfPoints) {
+  auto paragraph = MakeParagraph("ab", "Liberation Serif", 9.96);
+  VTextStyle larger = StyleOver(1, 2);
+  larger.SetFontSize(14.4);
+  paragraph->ApplyStyle(larger);
+  const std::string dump = DumpLayout(*paragraph, 100, true);
+  EXPECT_NE(dump.find("run [0,1) x=0.0 w=4.4 \"Liberation Serif\" 10.0"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"Liberation Serif\" 14.5"), std::string::npos) << dump;
+}
+
 TEST(ParagraphLayoutPlacing, RightToLeftAndMixedText) {
   // Hebrew inside English: the Hebrew word runs right to left inside the left-to-right line.
   auto mixed = MakeParagraph("abc \u05E9\u05DC\u05D5\u05DD def", "DejaVu Sans");
