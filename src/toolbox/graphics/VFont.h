@@ -79,6 +79,10 @@ class VFont : public VObject, public IRefCountable {
   // has a face of its own with the italic and bold bits of `face`, not a slanted or emboldened
   // stand-in.
   static bool IsFontFaceSupported(const VString& family, uLONG face, bool acceptMetricAliases);
+  // The installed family that the system's configuration draws a CSS generic family with
+  // ("serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"; any case); empty
+  // for any other name.
+  static VString GetGenericFamilyName(const VString& generic);
   // The family's name as the system knows it in English, when `name` is one of its names in
   // another language; otherwise the name unchanged.
   static VString UnLocalizeFontName(const VString& name, VFontNameKind kind = kFontNameFamily);

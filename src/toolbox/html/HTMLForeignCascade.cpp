@@ -2,11 +2,13 @@
 // sheets and style attributes, in order, read into an element's computed state and box.
 // What a declaration means, and what its value reads as in a context, is found once.
 #include <algorithm>
+#include <tuple>
 
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/css/CSSKeywords.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/document/css/VCSSUtil.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/html/HTMLForeignReader.h"
 
 namespace nubo::html::foreign {
@@ -77,17 +79,36 @@ bool IsMonospace(std::string_view name) {
          name == "xmp" || name == "plaintext";
 }
 
-VString FirstFontFamily(const VString& list) {
+bool IsGlobalKeyword(const VString& value, const char* keyword) {
+  VString trimmed = value;
+  trimmed.TrimSpaces();
+  return trimmed.EqualToUSASCIICString(keyword);
+}
+
+// The family a font list gives: the first that exists (a generic family is the face the
+// system draws it with); when none does, the first one named, which the document keeps.
+// "initial" is the default font (the empty name); "inherit" and "unset" keep the parent's,
+// and so does a list that names nothing.
+std::pair<VString, bool> FirstFontFamily(const VString& list) {
+  if (IsGlobalKeyword(list, "initial")) return {VString(), true};
+  if (IsGlobalKeyword(list, "inherit") || IsGlobalKeyword(list, "unset")) return {VString(), false};
+  VString first;
   for (VString family : list.Split(u',', false)) {
     family.TrimSpaces();
+    const bool quoted = !family.IsEmpty() && (family[0] == u'"' || family[0] == u'\'');
     std::optional<VString> name = ReadCSSString(family);
     if (!name || name->IsEmpty()) continue;
-    if (name->EqualToUSASCIICString("serif")) return VString("Times New Roman");
-    if (name->EqualToUSASCIICString("sans-serif")) return VString("Arial");
-    if (name->EqualToUSASCIICString("monospace")) return VString(kMonospaceFont);
-    return *name;
+    if (!quoted) {
+      VString generic = VFont::GetGenericFamilyName(*name);
+      if (!generic.IsEmpty()) return {generic, false};
+      // An unquoted name is its words with single spaces between them.
+      while (name->Exchange(VString("  "), VString(" ")) > 0) {
+      }
+    }
+    if (VFont::FontExists(*name)) return {*name, false};
+    if (first.IsEmpty()) first = *name;
   }
-  return VString();
+  return {first, false};
 }
 
 }  // namespace
@@ -182,6 +203,7 @@ const std::vector<sCSSDeclaration>& ForeignReader::StyleAttribute(std::string_vi
   if (known == fStyleAttributes.end()) {
     std::vector<sCSSDeclaration> declarations;
     ParseCSSDeclarations(FromUTF8(text), declarations);
+    ExpandDeclarations(declarations, fRootFontTWIPS);
     known = fStyleAttributes.emplace(fKeyBuffer, std::move(declarations)).first;
   }
   return known->second;
@@ -234,8 +256,8 @@ void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const D
     }
     case eDeclarationKind::kFontFamily: {
       auto [read, added] = readValue(false);
-      if (added) read.family = FirstFontFamily(value);
-      if (!read.family.IsEmpty()) computed.chars.SetFontName(read.family);
+      if (added) std::tie(read.family, read.familyReset) = FirstFontFamily(value);
+      if (!read.family.IsEmpty() || read.familyReset) computed.chars.SetFontName(read.family);
       return;
     }
     case eDeclarationKind::kFontSize: {

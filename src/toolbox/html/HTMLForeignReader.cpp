@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "toolbox/core/VErrorBase.h"
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/css/CSSKeywords.h"
 #include "toolbox/document/css/ICSSUtil.h"
@@ -90,11 +92,135 @@ VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
   if (fOptions.readHead) ReadHead(root);
   Flow flow;
   flow.container = fDocument.Get();
+  // What the root and the body give is inherited by everything: fonts, colours, alignment.
+  // Their boxes are the page's, which @page sets.
   Computed computed;
+  if (const HTMLNode* html = FindElement(root, "html")) Cascade(*html, computed);
+  UseRootFontSize(computed.fontTWIPS);
   const HTMLNode* body = FindElement(root, "body");
+  if (body) Cascade(*body, computed);
   Walk(body ? *body : root, computed, flow);
   EndFlow(flow);
   return fDocument;
+}
+
+namespace {
+
+// The URL of an @import: `url("a.css") print`, `url(a.css)` or `"a.css" screen`, and the
+// media that follow it.
+std::pair<VString, VString> ReadImportPrelude(const VString& prelude) {
+  std::u16string_view text = prelude.view();
+  size_t end = 0;
+  VString url;
+  if (text.size() > 4 && VString(text.substr(0, 4)).EqualToUSASCIICString("url(")) {
+    end = text.find(u')');
+    if (end == std::u16string_view::npos) return {};
+    url = ReadCSSString(VString(text.substr(4, end - 4))).value_or(VString());
+    ++end;
+  } else if (!text.empty() && (text[0] == u'"' || text[0] == u'\'')) {
+    end = text.find(text[0], 1);
+    if (end == std::u16string_view::npos) return {};
+    url = UnescapeCSSIdentifier(VString(text.substr(1, end - 1)));
+    ++end;
+  } else {
+    return {};
+  }
+  VString media(text.substr(end));
+  media.TrimSpaces();
+  return {url, media};
+}
+
+// `href` as the document refers to it, given the sheet that names it (empty: the document
+// itself). Queries and fragments do not name a file.
+VString ResolveAgainstSheet(const VString& href, const VString& sheet) {
+  VString url = href;
+  url.TrimSpaces();
+  VIndex cut = url.FindUniChar(u'?');
+  VIndex hash = url.FindUniChar(u'#');
+  if (cut < 0 || (hash >= 0 && hash < cut)) cut = hash;
+  if (cut >= 0) url.Truncate(cut);
+  if (url.IsEmpty() || sheet.IsEmpty() || url.BeginsWith(VString("/"))) return url;
+  for (VIndex i = 0; i < url.GetLength() && url[i] != u'/'; ++i)
+    if (url[i] == u':') return url;  // a scheme of its own
+  VIndex slash = sheet.GetLength() - 1;
+  while (slash >= 0 && sheet[slash] != u'/') --slash;
+  return slash < 0 ? url : sheet.SubString(0, slash + 1) + url;
+}
+
+// The same file named in the same way: "a/./b/../c.css" is "a/c.css".
+VString NormalizeLinkPath(const VString& url) {
+  std::vector<VString> kept;
+  for (const VString& part : url.Split(u'/', true)) {
+    if (part == VString(".")) continue;
+    if (part == VString("..") && !kept.empty() && kept.back() != VString("..") && !kept.back().IsEmpty()) {
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  VString joined;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) joined.AppendUniChar(u'/');
+    joined.AppendString(kept[i]);
+  }
+  return joined;
+}
+
+bool HasWord(std::string_view list, std::string_view word) {
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find_first_of(" \t\n\r\f", start);
+    if (end == std::string_view::npos) end = list.size();
+    std::string_view token = list.substr(start, end - start);
+    if (token.size() == word.size() &&
+        std::equal(token.begin(), token.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; }))
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ForeignReader::AddStyleSheet(const VString& text, const VString& sheetURL, sLONG depth) {
+  for (CSSRule& rule : ParseStyleSheet(text)) {
+    if (rule.atRule == VString("import")) {
+      // An import's rules come where it stands, before the sheet's own.
+      auto [href, media] = ReadImportPrelude(rule.selector);
+      if (!href.IsEmpty() && MediaMatchesPrint(media) && depth < kHTMLMaxImportDepth)
+        LinkStyleSheet(ResolveAgainstSheet(href, sheetURL), depth + 1);
+      continue;
+    }
+    ExpandDeclarations(rule.declarations, 0);
+    fRules.push_back(std::move(rule));
+  }
+}
+
+void ForeignReader::LinkStyleSheet(const VString& url, sLONG depth) {
+  if (url.IsEmpty() || !fOptions.baseFolder || fStyleSheetsRead >= kHTMLMaxLinkedStyleSheets) return;
+  // A sheet that imports itself, directly or not, is read once.
+  if (!fStyleSheetURLs.insert(NormalizeLinkPath(url)).second) return;
+  ++fStyleSheetsRead;
+  std::string bytes;
+  {
+    StErrorContextInstaller quiet(false);  // a sheet that cannot be had leaves the page unstyled by it
+    const VSize allowed = std::min<VSize>(kHTMLMaxStyleSheetBytes, kHTMLMaxLinkedStyleSheetBytes - fStyleSheetBytes);
+    if (allowed == 0 || VDocImagePictureDataManager::ReadLinkedFile(url, *fOptions.baseFolder, allowed, bytes) != VE_OK)
+      return;
+  }
+  fStyleSheetBytes += static_cast<VSize>(bytes.size());
+  std::string_view utf8(bytes);
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+  AddStyleSheet(FromUTF8(utf8), url, depth);
+}
+
+void ForeignReader::UseRootFontSize(sLONG rootTWIPS) {
+  fRootFontTWIPS = rootTWIPS > 0 ? rootTWIPS : kCSSMediumFontSizeTWIPS;
+  for (CSSRule& rule : fRules) ExpandDeclarations(rule.declarations, fRootFontTWIPS);
+  // Declarations read before may have changed in place: what was found of them is found again.
+  fKinds.clear();
+  fReadValues.clear();
+  fStyleAttributes.clear();
 }
 
 void ForeignReader::ReadHead(const HTMLNode& root) {
@@ -102,9 +228,18 @@ void ForeignReader::ReadHead(const HTMLNode& root) {
   while (node) {
     bool skipChildren = node->IsText() || node->IsElement("script");
     if (node->IsElement("style")) {
-      std::vector<CSSRule> rules = ParseStyleSheet(FromUTF8(node->GetTextContent()));
-      for (CSSRule& rule : rules) fRules.push_back(std::move(rule));
+      const std::string_view* media = Attribute(*node, "media");
+      if (!media || MediaMatchesPrint(FromUTF8(*media))) AddStyleSheet(FromUTF8(node->GetTextContent()), VString(), 0);
       skipChildren = true;
+    } else if (node->IsElement("link")) {
+      const std::string_view* rel = Attribute(*node, "rel");
+      const std::string_view* href = Attribute(*node, "href");
+      const std::string_view* media = Attribute(*node, "media");
+      const std::string_view* type = Attribute(*node, "type");
+      // Alternative sheets are the reader's to choose, and a browser shows none of them.
+      if (rel && href && HasWord(*rel, "stylesheet") && !HasWord(*rel, "alternate") &&
+          (!type || type->empty() || HasWord(*type, "text/css")) && (!media || MediaMatchesPrint(FromUTF8(*media))))
+        LinkStyleSheet(ResolveAgainstSheet(FromUTF8(*href), VString()), 0);
     } else if (node->IsElement("title") && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
       VString title = FromUTF8(node->GetTextContent());
       title.TrimSpaces();
@@ -160,6 +295,21 @@ void ForeignReader::PageRule(const CSSRule& rule) {
   }
 }
 
+VString ForeignReader::TakeID(const HTMLNode& element) {
+  const std::string_view* attribute = Attribute(element, "id");
+  if (!attribute) return VString();
+  VString id = VDocNode::CleanID(FromUTF8(*attribute));
+  // Generated ids are the model's own; a repeated id stays with its first element.
+  if (id.IsEmpty() || VDocNode::IsGeneratedID(id) || !fIDs.insert(id).second) return VString();
+  return id;
+}
+
+VString ForeignReader::NodeID(Flow& flow) {
+  VString id = std::move(flow.pendingID);
+  flow.pendingID.Clear();
+  return id;
+}
+
 VTextStyle ForeignReader::RunStyle(const Computed& computed) const {
   VTextStyle run = computed.chars;
   SubtractBase(run, computed.headingChars);
@@ -187,8 +337,20 @@ void ForeignReader::Flush(Flow& flow) {
   if (!flow.block.pre && flow.lastSpace && !flow.text.IsEmpty() &&
       flow.text.GetText()[flow.text.GetText().GetLength() - 1] == u' ')
     flow.text.TruncateTo(flow.text.GetText().GetLength() - 1);
-  if (flow.text.IsEmpty() && !flow.listItemPending && flow.paragraphBox.empty()) return;
+  if (flow.text.IsEmpty() && !flow.listItemPending && flow.paragraphBox.empty()) {
+    // An element that makes no paragraph hands its id to the next node.
+    if (flow.pendingID.IsEmpty()) flow.pendingID = std::move(flow.paragraphID);
+    flow.paragraphID.Clear();
+    return;
+  }
   auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph());
+  if (!flow.paragraphID.IsEmpty()) {
+    paragraph->SetID(flow.paragraphID);
+    flow.paragraphID.Clear();
+    flow.pendingID.Clear();  // the element around has its place at this paragraph's start, which is taken
+  } else if (VString id = NodeID(flow); !id.IsEmpty()) {
+    paragraph->SetID(id);
+  }
   const Computed& block = flow.block;
   for (const auto& [id, value] : block.inherited) paragraph->SetProperty(id, value);
   for (const auto& [id, value] : flow.paragraphBox) paragraph->SetProperty(id, value);
@@ -271,6 +433,7 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
     if (!source.IsEmpty()) image->SetSource(source);
   }
   if (const std::string_view* alt = Attribute(element, "alt")) image->SetAltText(FromUTF8(*alt));
+  if (VString id = TakeID(element); !id.IsEmpty()) image->SetID(id);
   if (auto width = ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS))
     image->SetWidth(VDimensionCSS(*width));
   if (auto height = ReadPixelsOrPercent(Attribute(element, "height"), fOptions.dpi, computed.widthTWIPS))
@@ -337,6 +500,11 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
     case eDisplay::kNone:
       return;
     case eDisplay::kInline:
+      if (VString id = TakeID(element); !id.IsEmpty()) {
+        // The paragraph it lies in is where a link to it leads.
+        VString& slot = flow.open ? flow.paragraphID : flow.pendingID;
+        if (slot.IsEmpty()) slot = std::move(id);
+      }
       Walk(element, computed, flow);
       return;
     case eDisplay::kTable:
@@ -350,6 +518,7 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
 
 void ForeignReader::Block(const HTMLNode& element, Computed& computed, const ElementStyle& style, Flow& flow) {
   Flush(flow);
+  VString id = TakeID(element);
   const bool isList =
       element.IsElement("ul") || element.IsElement("ol") || element.IsElement("menu") || element.IsElement("dir");
   const bool isItem = style.display == eDisplay::kListItem;
@@ -402,6 +571,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
   }
   if (element.IsElement("hr")) {
     OpenParagraph(computed, flow);
+    flow.paragraphID = std::move(id);
     sRectCSS borders = sRectCSS::All(kBorderStyleNone);
     borders.bottom = kBorderStyleSolid;
     flow.paragraphBox[kDOC_PROP_BORDER_STYLE] = VDocProperty(borders);
@@ -419,6 +589,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     });
     if (onlyInline && !isList) {
       OpenParagraph(computed, flow);
+      flow.paragraphID = std::move(id);
       flow.paragraphBox = box;
       if (style.padding[kCSSSideTop] || style.padding[kCSSSideBottom]) {
         sRectDimensionCSS padding = sRectDimensionCSS::All(VDimensionCSS(0));
@@ -428,6 +599,8 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
         flow.block.indentLeft -= style.padding[kCSSSideLeft].value_or(0);
         flow.block.indentRight -= style.padding[kCSSSideRight].value_or(0);
       }
+    } else if (!id.IsEmpty() && flow.pendingID.IsEmpty()) {
+      flow.pendingID = std::move(id);  // a container of blocks begins where its first node does
     }
     // A line break right after the start tag of pre is not content.
     flow.skipLeadingNewline = style.pre.value_or(false);
@@ -442,6 +615,10 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
 void ForeignReader::Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow) {
   Flush(flow);
   auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
+  VString tableID = TakeID(element);
+  if (tableID.IsEmpty()) tableID = NodeID(flow);
+  if (!tableID.IsEmpty()) table->SetID(tableID);
+  flow.pendingID.Clear();
   // Rows in the order browsers show them: head, bodies and loose rows, foot.
   std::vector<const HTMLNode*> heads, bodies, feet;
   for (const HTMLNode* child : element.Children()) {
@@ -482,6 +659,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
   };
   for (size_t r = 0; r < rows.size(); ++r) {
     auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
+    if (VString id = TakeID(*rows[r]); !id.IsEmpty()) row->SetID(id);
     sLONG column = 0;
     auto pad = [&]() {
       if (padding >= kHTMLMaxPaddingCells) return;
@@ -510,6 +688,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       cellComputed.listType = kListStyleNone;
       ElementStyle cellStyle = Cascade(*cellElement, cellComputed);
       auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
+      if (VString id = TakeID(*cellElement); !id.IsEmpty()) cell->SetID(id);
       for (const auto& [id, value] : cellStyle.box)
         if (id != kDOC_PROP_WIDTH) cell->SetProperty(id, value);
       if (const std::string_view* valign = Attribute(*cellElement, "valign"))

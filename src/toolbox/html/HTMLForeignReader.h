@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "toolbox/document/css/VCSSDeclarations.h"
 #include "toolbox/html/HTMLDialect.h"
@@ -77,6 +78,18 @@ struct DeclarationKind {
 // What a declaration's property asks of the reader.
 DeclarationKind ClassifyDeclaration(const VString& name);
 
+// Rewrites declarations as the cascade applies them: the font shorthand as its longhands, the
+// global keywords as what they stand for (or dropped), and, with a root font size, rem lengths
+// in points.
+void ExpandDeclarations(std::vector<sCSSDeclaration>& declarations, sLONG rootTWIPS);
+
+// Style sheets that a page links or imports: at most this many, this deep in imports, this
+// large each and all together.
+constexpr sLONG kHTMLMaxLinkedStyleSheets = 256;
+constexpr sLONG kHTMLMaxImportDepth = 16;
+constexpr VSize kHTMLMaxStyleSheetBytes = VSize(8) << 20;
+constexpr VSize kHTMLMaxLinkedStyleSheetBytes = VSize(32) << 20;
+
 inline const std::string_view* Attribute(const HTMLNode& element, const char* name) {
   return element.FindAttribute(name);
 }
@@ -101,9 +114,23 @@ class ForeignReader {
     bool listItemPending = false;
     bool skipLeadingNewline = false;
     sLONG listStart = 0;
+    VString paragraphID;  // the id of the element that the open paragraph is
+    VString pendingID;    // the id of an element around the next node made (a section, a div)
   };
 
   void ReadHead(const HTMLNode& root);
+  // Adds the rules of a sheet, its imports' first; `sheetURL` is where it was read (empty for
+  // a style element), which its imports are relative to.
+  void AddStyleSheet(const VString& text, const VString& sheetURL, sLONG depth);
+  // Reads a linked or imported sheet through the document's linked files; one that cannot be
+  // read adds nothing.
+  void LinkStyleSheet(const VString& url, sLONG depth);
+  // Rem lengths take the root's font size from here on.
+  void UseRootFontSize(sLONG rootTWIPS);
+  // The element's id as a node takes it, or empty when it has none, or a node took it first.
+  VString TakeID(const HTMLNode& element);
+  // The id that the next node made in the flow gets, if any; taken from the flow.
+  VString NodeID(Flow& flow);
   void PageRule(const CSSRule& rule);
   ElementStyle Cascade(const HTMLNode& element, Computed& computed);
   // The declarations of an element in cascade order, important ones last.
@@ -140,6 +167,11 @@ class ForeignReader {
   std::vector<CSSRule> fRules;
   std::vector<MatchedRule> fSelectors;
   std::map<std::string, VTextStyle, std::less<>> fHeadingChars;
+  std::unordered_set<VString> fIDs;  // ids given to nodes
+  std::unordered_set<VString> fStyleSheetURLs;
+  sLONG fStyleSheetsRead = 0;
+  VSize fStyleSheetBytes = 0;
+  sLONG fRootFontTWIPS = 0;  // 0 until the root's font size is known
 
   // Every declaration applied lives as long as the reader (the browser's, the style sheets',
   // and those kept here), so what its property means and what its value reads as in a
@@ -167,6 +199,7 @@ class ForeignReader {
     std::optional<std::array<sLONG, 4>> sides;  // margin and padding
     std::optional<sLONG> fontTWIPS;             // font-size
     VString family;                             // font-family
+    bool familyReset = false;                   // font-family: initial
     eDocProperty id = kDOC_PROP_VERSION;        // another property, resolved
     std::optional<VDocProperty> property;
   };

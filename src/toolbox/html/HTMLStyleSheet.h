@@ -16,9 +16,17 @@ struct CSSRule {
   std::vector<sCSSDeclaration> declarations;
 };
 
-// Reads the rules of a style sheet as CSS recovers from errors; at-rules other than @page are
-// passed over whole.
+// Reads the rules of a style sheet as CSS recovers from errors. @page and @import rules are
+// kept (an import's prelude is its URL and media); the rules inside @media for print join the
+// others where the block stands; other at-rules are passed over whole.
 std::vector<CSSRule> ParseStyleSheet(const VString& text);
+
+// The width in CSS pixels that media queries see on a printed page: an A4 page within margins.
+constexpr Real kPrintMediaWidthPixels = 604.7;
+
+// True when a browser printing a page applies rules for the media list ("print",
+// "screen, print", "all and (min-width: 400px)"); an empty list is all media.
+bool MediaMatchesPrint(const VString& mediaList);
 
 // Reads CSS escapes out of an identifier.
 VString UnescapeCSSIdentifier(const VString& text);
