@@ -128,6 +128,10 @@ DeclarationKind ClassifyDeclaration(const VString& name) {
       {"background", eDeclarationKind::kBackground},
       {"background-color", eDeclarationKind::kBackground},
       {"text-decoration-line", eDeclarationKind::kTextDecorationLine},
+      {"position", eDeclarationKind::kPosition},
+      {"left", eDeclarationKind::kLeft},
+      {"top", eDeclarationKind::kTop},
+      {"visibility", eDeclarationKind::kVisibility},
   };
   const std::string key = name.ToUTF8();
   DeclarationKind kind;
@@ -181,6 +185,21 @@ std::optional<std::array<sLONG, 4>> ForeignReader::ReadSides(const VString& valu
   sides[kCSSSideBottom] = read[2];
   sides[kCSSSideLeft] = read[3];
   return sides;
+}
+
+// A box moved wholly to the left of or above the page (menus that slide in, text kept for
+// screen readers) is not on paper.
+bool LiesOffThePage(const ElementStyle& style, const Computed& computed) {
+  auto extent = [&style](eDocProperty id) -> std::optional<sLONG> {
+    auto found = style.box.find(id);
+    if (found == style.box.end() || !found->second.IsDimension() || found->second.GetDimension().IsEmpty())
+      return std::nullopt;
+    return found->second.GetDimension().GetNumberTWIPS();
+  };
+  const sLONG width = extent(kDOC_PROP_WIDTH).value_or(computed.widthTWIPS);
+  const std::optional<sLONG> height = extent(kDOC_PROP_HEIGHT);
+  return (style.left && *style.left < 0 && *style.left + width <= 0) ||
+         (style.top && height && *style.top < 0 && *style.top + *height <= 0);
 }
 
 const DeclarationKind& ForeignReader::Kind(const sCSSDeclaration& declaration) {
@@ -286,6 +305,19 @@ void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const D
           break;
         }
       }
+      return;
+    case eDeclarationKind::kPosition:
+      style.positioned = value.EqualToUSASCIICString("absolute") || value.EqualToUSASCIICString("fixed");
+      return;
+    case eDeclarationKind::kLeft:
+    case eDeclarationKind::kTop: {
+      VDimensionCSS offset;
+      if (offset.FromStringCSS(value, fOptions.dpi, true, computed.fontTWIPS, kCSSLengthNegativeAllowed))
+        (kind.kind == eDeclarationKind::kLeft ? style.left : style.top) = offset.GetNumberTWIPS(computed.widthTWIPS);
+      return;
+    }
+    case eDeclarationKind::kVisibility:
+      style.hidden = value.EqualToUSASCIICString("hidden") || value.EqualToUSASCIICString("collapse");
       return;
     case eDeclarationKind::kTextDecorationLine:
       if (auto decoration = PropertyFromCSS(kDOC_PROP_TEXT_DECORATION, value)) {
@@ -433,6 +465,7 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   for (size_t i = 0; i < fDeclarations.size(); ++i)
     if (fKindsOfDeclarations[i]->kind != eDeclarationKind::kFontSize)
       ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
+  if (style.hidden || (style.positioned && LiesOffThePage(style, computed))) style.display = eDisplay::kNone;
   return style;
 }
 

@@ -48,6 +48,11 @@ struct ElementStyle {
   std::array<std::optional<sLONG>, 4> margin, padding;  // twips by eCSSSide
   eDisplay display = eDisplay::kInline;
   std::optional<bool> pre;
+  // Boxes that a browser places out of the flow, and where; only to tell whether they lie
+  // wholly off the page, which a browser does not print.
+  bool positioned = false;
+  std::optional<sLONG> left, top;
+  bool hidden = false;  // visibility: hidden or collapse
 };
 
 // What a declaration's property asks of the reader, found once for each declaration.
@@ -66,6 +71,10 @@ enum class eDeclarationKind : uBYTE {
   kBackground,
   kTextDecorationLine,
   kBorder,  // "border" and "border-<side>": width, style and colour in any order
+  kPosition,
+  kLeft,
+  kTop,
+  kVisibility,
 };
 
 struct DeclarationKind {
