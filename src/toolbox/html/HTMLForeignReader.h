@@ -162,6 +162,8 @@ class ForeignReader {
   void Flush(Flow& flow);
   void EndFlow(Flow& flow);
   void Picture(const HTMLNode& element, const Computed& computed, Flow& flow);
+  // An svg element is a picture of its own, at its own size.
+  void InlineSVG(const HTMLNode& element, const Computed& computed, Flow& flow);
   void Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow);
   VTextStyle RunStyle(const Computed& computed) const;
   void HeadingClass(const std::string& heading, const Computed& computed);
