@@ -514,6 +514,10 @@ uLONG VFont::GetFaceActual() const {
 
 sLONG VFont::GetWeightActual() const { return static_cast<sLONG>(FcWeightToOpenType(fFile->fcWeight)); }
 
+GReal VFont::GetTextWidth(const VString& text) const {
+  return fontimpl::ShapeText(VRefPtr<VFont>(const_cast<VFont*>(this)), text).advance;
+}
+
 bool VFont::HasGlyph(char32_t codePoint) const {
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(fFile->hbFont, codePoint, &glyph) != 0;

@@ -115,6 +115,9 @@ class VFont : public VObject, public IRefCountable {
   GReal GetAscent() const { return fMetrics.ascent; }
   GReal GetDescent() const { return fMetrics.descent; }
 
+  // The advance of the text shaped with this font alone, in points.
+  GReal GetTextWidth(const VString& text) const;
+
   // True when the font's file has a glyph for the code point.
   bool HasGlyph(char32_t codePoint) const;
   // A font of the same size and face that has a glyph for the code point: this one when it

@@ -332,6 +332,7 @@ void ForeignReader::OpenParagraph(const Computed& computed, Flow& flow) {
 }
 
 void ForeignReader::Flush(Flow& flow) {
+  if (flow.widths) flow.widths->EndLine();
   if (!flow.open) return;
   flow.open = false;
   if (!flow.block.pre && flow.lastSpace && !flow.text.IsEmpty() &&
@@ -392,6 +393,56 @@ void ForeignReader::EndFlow(Flow& flow) {
   }
 }
 
+Real ForeignReader::WordWidth(const VString& word, const Computed& computed) {
+  constexpr GReal kMeasuredSize = 12;
+  const VTextStyle& chars = computed.chars;
+  const uLONG face =
+      (chars.GetBold() == 1 ? uLONG(kFontFaceBold) : 0u) | (chars.GetItalic() == 1 ? uLONG(kFontFaceItalic) : 0u);
+  auto key = std::make_pair(chars.HasFontName() ? chars.GetFontName() : VString(kDefaultFontName), face);
+  auto found = fMeasuredFonts.find(key);
+  if (found == fMeasuredFonts.end()) {
+    MeasuredFont measured;
+    {
+      StErrorContextInstaller quiet(false);  // a font not installed is drawn with the default one
+      measured.font = VFont::RetainFontFromFullName(key.first, kMeasuredSize, kFontDefaultDpi, face);
+      if (!measured.font)
+        measured.font = VFont::RetainFontFromFullName(VString(kDefaultFontName), kMeasuredSize, kFontDefaultDpi, face);
+    }
+    found = fMeasuredFonts.emplace(std::move(key), std::move(measured)).first;
+  }
+  MeasuredFont& measured = found->second;
+  if (!measured.font) return 0;
+  auto known = measured.words.find(word);
+  if (known == measured.words.end()) known = measured.words.emplace(word, measured.font->GetTextWidth(word)).first;
+  return known->second * ICSSUtil::TWIPSToPoint(computed.fontTWIPS) / kMeasuredSize;
+}
+
+void ForeignReader::MeasureText(const VString& text, const Computed& computed, ContentWidths& widths) {
+  const std::u16string_view units = text.view();
+  size_t start = 0;
+  while (start < units.size()) {
+    // Collapsed text breaks at its spaces; pre text only where its lines end.
+    size_t end = start;
+    while (end < units.size() && units[end] != kParagraphEnd && (computed.pre || units[end] != u' ')) ++end;
+    if (end > start) {
+      widths.line += WordWidth(VString(units.substr(start, end - start)), computed);
+      if (!computed.pre)
+        widths.least = std::max(widths.least, WordWidth(VString(units.substr(start, end - start)), computed));
+    }
+    if (end < units.size()) {
+      if (units[end] == kParagraphEnd) {
+        if (computed.pre) widths.least = std::max(widths.least, widths.line);
+        widths.EndLine();
+      } else {
+        widths.line += WordWidth(VString(u" "), computed);
+      }
+    } else if (computed.pre) {
+      widths.least = std::max(widths.least, widths.line);
+    }
+    start = end + 1;
+  }
+}
+
 void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& flow) {
   VString text = FromUTF8(utf8);
   if (!computed.pre) {
@@ -422,6 +473,7 @@ void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& 
     text.ExchangeUniChar(u'\n', kParagraphEnd);  // a line break inside the paragraph
     flow.lastSpace = false;
   }
+  if (flow.widths) MeasureText(text, computed, *flow.widths);
   flow.text.Append(text, RunStyle(computed));
 }
 
@@ -443,6 +495,7 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
   if (style.display == eDisplay::kNone) return;
   for (eDocProperty id : {kDOC_PROP_WIDTH, kDOC_PROP_HEIGHT})
     if (style.box.count(id)) image->SetProperty(id, style.box[id]);
+  MeasurePicture(*image, flow);
   OpenParagraph(computed, flow);
   flow.lastSpace = false;
   VString source = image->GetSource();
@@ -586,6 +639,16 @@ std::string SerializeSVG(const HTMLNode& svg) {
 
 }  // namespace
 
+void ForeignReader::MeasurePicture(const VDocImage& image, Flow& flow) {
+  if (!flow.widths) return;
+  const VDocProperty& width = image.GetProperty(kDOC_PROP_WIDTH);
+  if (width.IsInherited() || !width.IsDimension() || width.GetDimension().IsEmpty() || width.GetDimension().IsPercent())
+    return;
+  const Real points = ICSSUtil::TWIPSToPoint(width.GetDimension().GetNumberTWIPS());
+  flow.widths->line += points;
+  flow.widths->least = std::max(flow.widths->least, points);
+}
+
 void ForeignReader::InlineSVG(const HTMLNode& element, const Computed& computed, Flow& flow) {
   Computed own = computed;
   ElementStyle style = Cascade(element, own);
@@ -609,6 +672,7 @@ void ForeignReader::InlineSVG(const HTMLNode& element, const Computed& computed,
   if (height) image->SetHeight(VDimensionCSS(*height));
   for (eDocProperty id : {kDOC_PROP_WIDTH, kDOC_PROP_HEIGHT})
     if (style.box.count(id)) image->SetProperty(id, style.box[id]);
+  MeasurePicture(*image, flow);
   OpenParagraph(computed, flow);
   flow.lastSpace = false;
   VString source = image->GetSource();
@@ -630,6 +694,7 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
     OpenParagraph(parent, flow);
     flow.text.Append(VString::FromUniChar(kParagraphEnd), RunStyle(parent));
     flow.lastSpace = true;
+    if (flow.widths) flow.widths->EndLine();
     return;
   }
   if (element.IsElement("img")) {
@@ -782,6 +847,81 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
   flow.lastBottom = std::max(flow.lastBottom, marginBottom);
 }
 
+namespace {
+
+struct TableColumns {
+  std::vector<sLONG> widths;
+  sLONG least = 0, greatest = 0;  // what the whole table asks for
+};
+
+// A browser's automatic table layout: each column without a declared width has the least and
+// the greatest width of its cells' content (a cell spanning columns spreads what they lack over
+// them), and the columns share what the declared ones leave of the table: all of it when the
+// table's width is declared, else no more than their content asks for. Below the least widths
+// they shrink alike, so that the table stays on the page.
+template <typename Measured>
+TableColumns SizeColumns(const std::vector<std::optional<sLONG>>& declared, const std::vector<Measured>& cells,
+                         sLONG tableWidth, bool tableWidthDeclared) {
+  const size_t count = declared.size();
+  std::vector<Real> least(count, 0), greatest(count, 0);
+  for (const Measured& cell : cells)
+    if (cell.colspan == 1 && static_cast<size_t>(cell.column) < count) {
+      least[static_cast<size_t>(cell.column)] = std::max(least[static_cast<size_t>(cell.column)], cell.widths.least);
+      greatest[static_cast<size_t>(cell.column)] =
+          std::max(greatest[static_cast<size_t>(cell.column)], cell.widths.greatest);
+    }
+  for (const Measured& cell : cells) {
+    if (cell.colspan == 1) continue;
+    const size_t first = static_cast<size_t>(cell.column);
+    const size_t last = std::min(count, first + static_cast<size_t>(cell.colspan));
+    if (first >= last) continue;
+    Real haveLeast = 0, haveGreatest = 0;
+    for (size_t c = first; c < last; ++c) haveLeast += least[c], haveGreatest += greatest[c];
+    const Real span = static_cast<Real>(last - first);
+    for (size_t c = first; c < last; ++c) {
+      if (cell.widths.least > haveLeast) least[c] += (cell.widths.least - haveLeast) / span;
+      if (cell.widths.greatest > haveGreatest) greatest[c] += (cell.widths.greatest - haveGreatest) / span;
+    }
+  }
+  TableColumns sized;
+  sized.widths.assign(count, 0);
+  Real fixed = 0, sumLeast = 0, sumGreatest = 0;
+  size_t open = 0;
+  for (size_t c = 0; c < count; ++c) {
+    greatest[c] = std::max(greatest[c], least[c]) * kTWIPSPerPoint;
+    least[c] *= kTWIPSPerPoint;
+    if (declared[c]) {
+      fixed += *declared[c];
+    } else {
+      sumLeast += least[c];
+      sumGreatest += greatest[c];
+      ++open;
+    }
+  }
+  Real room = std::max<Real>(0, tableWidth - fixed);
+  if (!tableWidthDeclared) room = std::min(room, sumGreatest);
+  for (size_t c = 0; c < count; ++c) {
+    Real width;
+    if (declared[c]) {
+      width = *declared[c];
+    } else if (room >= sumGreatest) {
+      // The room beyond the content goes to the columns as their content is wide.
+      width = sumGreatest > 0 ? greatest[c] + (room - sumGreatest) * greatest[c] / sumGreatest
+                              : room / static_cast<Real>(open);
+    } else if (room >= sumLeast) {
+      width = least[c] + (greatest[c] - least[c]) * (room - sumLeast) / std::max<Real>(1, sumGreatest - sumLeast);
+    } else {
+      width = sumLeast > 0 ? least[c] * room / sumLeast : room / static_cast<Real>(open);
+    }
+    sized.widths[c] = std::max<sLONG>(kTWIPSPerPoint, ClampToLong(width));
+  }
+  sized.least = ClampToLong(fixed + sumLeast);
+  sized.greatest = ClampToLong(fixed + sumGreatest);
+  return sized;
+}
+
+}  // namespace
+
 void ForeignReader::Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow) {
   Flush(flow);
   auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
@@ -802,10 +942,11 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
   rows.insert(rows.end(), bodies.begin(), bodies.end());
   rows.insert(rows.end(), feet.begin(), feet.end());
 
-  const sLONG tableWidth = ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS)
-                               .value_or(style.box.count(kDOC_PROP_WIDTH)
-                                             ? style.box.at(kDOC_PROP_WIDTH).GetDimension().GetNumberTWIPS()
-                                             : computed.widthTWIPS - computed.indentLeft - computed.indentRight);
+  std::optional<sLONG> declaredWidth =
+      ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS);
+  if (!declaredWidth && style.box.count(kDOC_PROP_WIDTH) && !style.box.at(kDOC_PROP_WIDTH).GetDimension().IsEmpty())
+    declaredWidth = style.box.at(kDOC_PROP_WIDTH).GetDimension().GetNumberTWIPS();
+  const sLONG tableWidth = declaredWidth.value_or(computed.widthTWIPS - computed.indentLeft - computed.indentRight);
   sLONG border = 0;
   if (const std::string_view* value = Attribute(element, "border"))
     border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, kMaxTableBorderPixels), 0, kMaxTableBorderPixels);
@@ -817,6 +958,11 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
     sLONG column;
   };
   std::vector<PlacedCell> placed;
+  struct MeasuredCell {
+    sLONG column, colspan;
+    ContentWidths widths;
+  };
+  std::vector<MeasuredCell> measured;
   std::vector<std::vector<bool>> occupied(rows.size());
   std::vector<std::optional<sLONG>> columnWidths;
   sLONG padding = 0, columns = 0;
@@ -885,8 +1031,12 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       cellComputed.widthTWIPS = std::max<sLONG>(kTWIPSPerPoint, tableWidth / std::max<sLONG>(1, columns + colspan));
       Flow cellFlow;
       cellFlow.container = cell.Get();
+      ContentWidths contentWidths;
+      cellFlow.widths = &contentWidths;
       Walk(*cellElement, cellComputed, cellFlow);
       EndFlow(cellFlow);
+      contentWidths.EndLine();
+      measured.push_back({column, colspan, contentWidths});
       if (cell->GetChildCount() == 0) cell->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph()).Get());
       placed.push_back({cell.Get(), column});
       row->AddChild(cell.Get());
@@ -902,13 +1052,17 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
     columns = std::max(columns, column);
     table->AddChild(row.Get());
   }
-  // Every cell gets an absolute width: its column's, the columns without one sharing the rest.
+  // Every cell gets an absolute width: its column's declared one, or what its content asks for.
   columnWidths.resize(static_cast<size_t>(columns));
-  sLONG fixed = 0, open = 0;
-  for (const auto& width : columnWidths) width ? fixed += *width : ++open;
-  const sLONG share = open > 0 ? std::max<sLONG>(kTWIPSPerPoint, (tableWidth - fixed) / open) : 0;
+  const TableColumns sized = SizeColumns(columnWidths, measured, tableWidth, declaredWidth.has_value());
   for (const PlacedCell& cell : placed)
-    cell.cell->SetWidth(VDimensionCSS(columnWidths[static_cast<size_t>(cell.column)].value_or(share)));
+    cell.cell->SetWidth(VDimensionCSS(sized.widths[static_cast<size_t>(cell.column)]));
+  if (flow.widths) {
+    // A table inside a cell asks for what its columns ask for together.
+    flow.widths->least = std::max(flow.widths->least, ICSSUtil::TWIPSToPoint(sized.least));
+    flow.widths->line += ICSSUtil::TWIPSToPoint(sized.greatest);
+    flow.widths->EndLine();
+  }
   for (const auto& [id, value] : style.box)
     if (id != kDOC_PROP_WIDTH) table->SetProperty(id, value);
   if (const std::string_view* align = Attribute(element, "align"))

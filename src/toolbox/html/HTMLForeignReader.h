@@ -3,13 +3,16 @@
 // to the HTML layer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/css/VCSSDeclarations.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/html/HTMLDialect.h"
 #include "toolbox/html/HTMLProperties.h"
 #include "toolbox/html/HTMLReaderCommon.h"
@@ -21,6 +24,8 @@ namespace nubo::html::foreign {
 constexpr sLONG kDefaultTextWidthTWIPS = 9071;
 
 constexpr const char* kMonospaceFont = "Courier New";
+// The font of text that names none.
+constexpr const char* kDefaultFontName = "Times New Roman";
 
 enum class eDisplay { kInline, kBlock, kListItem, kNone, kTable };
 
@@ -103,6 +108,17 @@ inline const std::string_view* Attribute(const HTMLNode& element, const char* na
   return element.FindAttribute(name);
 }
 
+// The least and greatest widths of a cell's content, as a browser's automatic table layout
+// measures them: its widest word, and its longest line unbroken.
+struct ContentWidths {
+  Real least = 0, greatest = 0;  // points
+  Real line = 0;                 // the open line
+  void EndLine() {
+    greatest = std::max(greatest, line);
+    line = 0;
+  }
+};
+
 class ForeignReader {
  public:
   explicit ForeignReader(const ReadOptions& options) : fOptions(options) {}
@@ -123,8 +139,9 @@ class ForeignReader {
     bool listItemPending = false;
     bool skipLeadingNewline = false;
     sLONG listStart = 0;
-    VString paragraphID;  // the id of the element that the open paragraph is
-    VString pendingID;    // the id of an element around the next node made (a section, a div)
+    VString paragraphID;              // the id of the element that the open paragraph is
+    VString pendingID;                // the id of an element around the next node made (a section, a div)
+    ContentWidths* widths = nullptr;  // measured inside table cells
   };
 
   void ReadHead(const HTMLNode& root);
@@ -166,6 +183,10 @@ class ForeignReader {
   void InlineSVG(const HTMLNode& element, const Computed& computed, Flow& flow);
   void Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow);
   VTextStyle RunStyle(const Computed& computed) const;
+  // Adds text, as it is shown, to the widths of the cell being read.
+  void MeasureText(const VString& text, const Computed& computed, ContentWidths& widths);
+  Real WordWidth(const VString& word, const Computed& computed);
+  void MeasurePicture(const VDocImage& image, Flow& flow);
   void HeadingClass(const std::string& heading, const Computed& computed);
 
   const ReadOptions& fOptions;
@@ -183,6 +204,12 @@ class ForeignReader {
   sLONG fStyleSheetsRead = 0;
   VSize fStyleSheetBytes = 0;
   sLONG fRootFontTWIPS = 0;  // 0 until the root's font size is known
+  // Words measured, by font and face: the widths of a font at one size scale with the size.
+  struct MeasuredFont {
+    VRefPtr<VFont> font;
+    std::unordered_map<VString, Real> words;
+  };
+  std::map<std::pair<VString, uLONG>, MeasuredFont> fMeasuredFonts;
 
   // Every declaration applied lives as long as the reader (the browser's, the style sheets',
   // and those kept here), so what its property means and what its value reads as in a
