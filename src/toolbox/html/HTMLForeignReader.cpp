@@ -393,31 +393,52 @@ void ForeignReader::EndFlow(Flow& flow) {
   }
 }
 
-Real ForeignReader::WordWidth(const VString& word, const Computed& computed) {
-  constexpr GReal kMeasuredSize = 12;
+ForeignReader::MeasuredFont& ForeignReader::FontToMeasure(const Computed& computed) {
   const VTextStyle& chars = computed.chars;
   const uLONG face =
       (chars.GetBold() == 1 ? uLONG(kFontFaceBold) : 0u) | (chars.GetItalic() == 1 ? uLONG(kFontFaceItalic) : 0u);
-  auto key = std::make_pair(chars.HasFontName() ? chars.GetFontName() : VString(kDefaultFontName), face);
+  static const VString kDefault(kDefaultFontName);
+  const VString& name = chars.HasFontName() ? chars.GetFontName() : kDefault;
+  if (fLastMeasured && fLastMeasuredFace == face && fLastMeasuredName == name) return *fLastMeasured;
+  auto key = std::make_pair(name, face);
   auto found = fMeasuredFonts.find(key);
   if (found == fMeasuredFonts.end()) {
     MeasuredFont measured;
     {
       StErrorContextInstaller quiet(false);  // a font not installed is drawn with the default one
-      measured.font = VFont::RetainFontFromFullName(key.first, kMeasuredSize, kFontDefaultDpi, face);
+      measured.font = VFont::RetainFontFromFullName(name, kMeasuredFontSize, kFontDefaultDpi, face);
       if (!measured.font)
-        measured.font = VFont::RetainFontFromFullName(VString(kDefaultFontName), kMeasuredSize, kFontDefaultDpi, face);
+        measured.font = VFont::RetainFontFromFullName(kDefault, kMeasuredFontSize, kFontDefaultDpi, face);
     }
     found = fMeasuredFonts.emplace(std::move(key), std::move(measured)).first;
   }
-  MeasuredFont& measured = found->second;
-  if (!measured.font) return 0;
-  auto known = measured.words.find(word);
-  if (known == measured.words.end()) known = measured.words.emplace(word, measured.font->GetTextWidth(word)).first;
-  return known->second * ICSSUtil::TWIPSToPoint(computed.fontTWIPS) / kMeasuredSize;
+  fLastMeasured = &found->second;
+  fLastMeasuredName = name;
+  fLastMeasuredFace = face;
+  return found->second;
+}
+
+Real ForeignReader::MeasuredFont::Width(std::u16string_view word) {
+  if (!font) return 0;
+  constexpr float kUnmeasured = -1;
+  Real width = 0;
+  for (UniChar unit : word) {
+    std::unique_ptr<std::array<float, 256>>& block = advances[unit >> 8];
+    if (!block) {
+      block = std::make_unique<std::array<float, 256>>();
+      block->fill(kUnmeasured);
+    }
+    float& advance = (*block)[unit & 0xFF];
+    if (advance == kUnmeasured) advance = static_cast<float>(font->GetTextWidth(VString::FromUniChar(unit)));
+    width += advance;
+  }
+  return width;
 }
 
 void ForeignReader::MeasureText(const VString& text, const Computed& computed, ContentWidths& widths) {
+  MeasuredFont& font = FontToMeasure(computed);
+  // Widths scale with the size: words are measured once at one size.
+  const Real scale = ICSSUtil::TWIPSToPoint(computed.fontTWIPS) / kMeasuredFontSize;
   const std::u16string_view units = text.view();
   size_t start = 0;
   while (start < units.size()) {
@@ -425,16 +446,16 @@ void ForeignReader::MeasureText(const VString& text, const Computed& computed, C
     size_t end = start;
     while (end < units.size() && units[end] != kParagraphEnd && (computed.pre || units[end] != u' ')) ++end;
     if (end > start) {
-      widths.line += WordWidth(VString(units.substr(start, end - start)), computed);
-      if (!computed.pre)
-        widths.least = std::max(widths.least, WordWidth(VString(units.substr(start, end - start)), computed));
+      const Real width = font.Width(units.substr(start, end - start)) * scale;
+      widths.line += width;
+      if (!computed.pre) widths.least = std::max(widths.least, width);
     }
     if (end < units.size()) {
       if (units[end] == kParagraphEnd) {
         if (computed.pre) widths.least = std::max(widths.least, widths.line);
         widths.EndLine();
       } else {
-        widths.line += WordWidth(VString(u" "), computed);
+        widths.line += font.Width(u" ") * scale;
       }
     } else if (computed.pre) {
       widths.least = std::max(widths.least, widths.line);

@@ -185,7 +185,8 @@ class ForeignReader {
   VTextStyle RunStyle(const Computed& computed) const;
   // Adds text, as it is shown, to the widths of the cell being read.
   void MeasureText(const VString& text, const Computed& computed, ContentWidths& widths);
-  Real WordWidth(const VString& word, const Computed& computed);
+  struct MeasuredFont;
+  MeasuredFont& FontToMeasure(const Computed& computed);
   void MeasurePicture(const VDocImage& image, Flow& flow);
   void HeadingClass(const std::string& heading, const Computed& computed);
 
@@ -204,12 +205,19 @@ class ForeignReader {
   sLONG fStyleSheetsRead = 0;
   VSize fStyleSheetBytes = 0;
   sLONG fRootFontTWIPS = 0;  // 0 until the root's font size is known
-  // Words measured, by font and face: the widths of a font at one size scale with the size.
+  // Fonts that text is measured with, by name and face. A word is as wide as its characters'
+  // advances (kerning aside, which column widths need not know), each measured once at one
+  // size: widths scale with the size.
   struct MeasuredFont {
     VRefPtr<VFont> font;
-    std::unordered_map<VString, Real> words;
+    std::array<std::unique_ptr<std::array<float, 256>>, 256> advances;  // by UTF-16 unit, in blocks of 256
+    Real Width(std::u16string_view word);                               // in points at kMeasuredFontSize
   };
+  static constexpr GReal kMeasuredFontSize = 12;
   std::map<std::pair<VString, uLONG>, MeasuredFont> fMeasuredFonts;
+  MeasuredFont* fLastMeasured = nullptr;  // the font of the text measured last
+  VString fLastMeasuredName;
+  uLONG fLastMeasuredFace = 0;
 
   // Every declaration applied lives as long as the reader (the browser's, the style sheets',
   // and those kept here), so what its property means and what its value reads as in a
