@@ -662,12 +662,25 @@ std::string SerializeSVG(const HTMLNode& svg) {
 
 void ForeignReader::MeasurePicture(const VDocImage& image, Flow& flow) {
   if (!flow.widths) return;
-  const VDocProperty& width = image.GetProperty(kDOC_PROP_WIDTH);
-  if (width.IsInherited() || !width.IsDimension() || width.GetDimension().IsEmpty() || width.GetDimension().IsPercent())
-    return;
-  const Real points = ICSSUtil::TWIPSToPoint(width.GetDimension().GetNumberTWIPS());
-  flow.widths->line += points;
-  flow.widths->least = std::max(flow.widths->least, points);
+  auto length = [&image](eDocProperty id) -> std::optional<Real> {
+    const VDocProperty& value = image.GetProperty(id);
+    if (value.IsInherited() || !value.IsDimension() || value.GetDimension().IsEmpty() ||
+        value.GetDimension().IsPercent())
+      return std::nullopt;
+    return ICSSUtil::TWIPSToPoint(value.GetDimension().GetNumberTWIPS());
+  };
+  std::optional<Real> points = length(kDOC_PROP_WIDTH);
+  if (!points) {
+    // A picture without a declared width is as wide as it is: the one file read while reading
+    // a page, once, for the picture store that its layout reads it from anyway.
+    VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(image.GetSource(), fOptions.baseFolder);
+    if (!data || data->GetWidth() <= 0 || data->GetHeight() <= 0) return;
+    constexpr Real kPointsPerPixel = 72.0 / kCSSDefaultDPI;
+    const std::optional<Real> height = length(kDOC_PROP_HEIGHT);
+    points = height ? *height * data->GetWidth() / data->GetHeight() : data->GetWidth() * kPointsPerPixel;
+  }
+  flow.widths->line += *points;
+  flow.widths->least = std::max(flow.widths->least, *points);
 }
 
 void ForeignReader::InlineSVG(const HTMLNode& element, const Computed& computed, Flow& flow) {

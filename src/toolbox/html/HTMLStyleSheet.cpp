@@ -226,6 +226,19 @@ std::vector<CSSSelector> ParseSelectorGroup(const VString& group) {
       child = false;
       while (i < text.size() && !VCSSUtil::isWhitespace(text[i]) && text[i] != u'>') {
         UniChar kind = text[i];
+        if (kind == u':' && i + 1 < text.size() && text[i + 1] != u':') {
+          // Links on paper are unvisited, and nothing is hovered or focused there.
+          size_t start = ++i;
+          while (i < text.size() && VCSSUtil::isName(text[i])) ++i;
+          const std::string pseudo = Lower(VString(text.substr(start, i - start)));
+          if (pseudo != "link" && pseudo != "any-link") {
+            valid = false;
+            break;
+          }
+          compound.link = true;
+          selector.specificity += kSpecificityClass;
+          continue;
+        }
         if (kind == u'.' || kind == u'#') ++i;
         size_t start = i;
         while (i < text.size() && (VCSSUtil::isName(text[i]) || text[i] == u'\\' || text[i] == u'*')) {
@@ -260,6 +273,8 @@ namespace {
 bool MatchesCompound(const CSSSelector::Compound& compound, const HTMLNode& element) {
   if (element.IsText()) return false;
   if (!compound.element.empty() && compound.element != "*" && compound.element != element.name) return false;
+  if (compound.link && !((element.IsElement("a") || element.IsElement("area")) && element.FindAttribute("href")))
+    return false;
   if (!compound.id.empty()) {
     const std::string_view* id = element.FindAttribute("id");
     if (!id || *id != compound.id) return false;

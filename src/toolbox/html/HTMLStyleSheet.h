@@ -38,14 +38,15 @@ struct CSSSelector {
     std::string id;
     std::vector<std::string> classes;
     bool childOfPrevious = false;  // ">" before it
+    bool link = false;             // ":link", ":any-link"
   };
   std::vector<Compound> parts;
   // Specificity as (ids, classes, elements) packed so that a greater number wins.
   uLONG specificity = 0;
 };
 
-// The selectors of a group; selectors we cannot match (attributes, pseudo-classes, sibling
-// combinators) are left out.
+// The selectors of a group; selectors we cannot match (attributes, pseudo-classes but :link,
+// sibling combinators) are left out.
 std::vector<CSSSelector> ParseSelectorGroup(const VString& text);
 bool Matches(const CSSSelector& selector, const HTMLNode& element);
 

@@ -235,6 +235,14 @@ TEST(HTMLForeign, LinkedAndImportedStyleSheetsApplyAsABrowserPrints) {
   EXPECT_NE(dump.find("\"w\" [0,1 b]"), std::string::npos) << "width queries see the printed page\n" << dump;
   EXPECT_NE(dump.find("\"l\" [0,1 i color=#FF0000FF]"), std::string::npos) << "in document order\n" << dump;
 
+  // Links on paper are unvisited and never hovered.
+  VRefPtr<VDocText> links = ReadForeign(
+      "<style>a:link{color:#123456} a:hover{color:red} a:visited{color:green} :link{font-weight:bold}</style>"
+      "<p><a href='https://x.org/'>x</a><a name=n>y</a></p>");
+  ASSERT_TRUE(links);
+  EXPECT_NE(RunsOf(*links).find("\"xy\" [0,1 b color=#FF123456 link=https://x.org/]"), std::string::npos)
+      << RunsOf(*links);
+
   // Without a folder to read from, nothing is read; a sheet outside the folder is refused.
   VRefPtr<VDocText> fragment = ReadForeign("<link rel=stylesheet href='css/main.css'><p class=a>a</p>");
   ASSERT_TRUE(fragment);
