@@ -458,10 +458,22 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   CollectDeclarations(element, fDeclarations);
   fKindsOfDeclarations.clear();
   for (const sCSSDeclaration* declaration : fDeclarations) fKindsOfDeclarations.push_back(&Kind(*declaration));
-  // Font size first: em lengths of the same element are taken of it.
+  // Font size first: em lengths of the same element are taken of it. Each font size is taken
+  // of the parent's, and the last one read wins; they never compound.
+  const sLONG parentFontTWIPS = computed.fontTWIPS;
+  sLONG fontTWIPS = parentFontTWIPS;
   for (size_t i = 0; i < fDeclarations.size(); ++i)
-    if (fKindsOfDeclarations[i]->kind == eDeclarationKind::kFontSize)
+    if (fKindsOfDeclarations[i]->kind == eDeclarationKind::kFontSize) {
+      computed.fontTWIPS = parentFontTWIPS;
+      const auto before = computed.chars.GetFontSize();
+      computed.chars.SetFontSize(kFontSizeUnset);
       ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
+      if (computed.chars.GetFontSize() != kFontSizeUnset)
+        fontTWIPS = computed.fontTWIPS;
+      else
+        computed.chars.SetFontSize(before);
+    }
+  computed.fontTWIPS = fontTWIPS;
   for (size_t i = 0; i < fDeclarations.size(); ++i)
     if (fKindsOfDeclarations[i]->kind != eDeclarationKind::kFontSize)
       ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);

@@ -313,6 +313,11 @@ TEST(HTMLForeign, FontListsTakeTheFirstFamilyThatExists) {
   EXPECT_EQ(Dump("<html style='font-size:20px'><body style='font-size:10px'><p><span style='font-size:1.5rem'>x</span>"
                  "<span style='font-size:2em'>y</span></p></body></html>"),
             "body\n  p {margin=0pt 0pt 0pt 7.5pt} \"xy\" [0,1  size=22.5pt] [1,2  size=15pt]\n");
+  // Font sizes of one element are each taken of the parent's: the last one wins.
+  EXPECT_NE(Dump("<style>h1{font-size:150%}</style><h1>T</h1>").find("style 2.h1 {font-size=18pt"), std::string::npos)
+      << Dump("<style>h1{font-size:150%}</style><h1>T</h1>");
+  EXPECT_EQ(Dump("<p><span style='font-size:2em;font-size:50%;font-size:bad'>x</span></p>"),
+            "body\n  p {margin=0pt 0pt 0pt 12pt} \"x\" [0,1  size=6pt]\n");
   EXPECT_EQ(Dump("<style>p{margin:1rem 0 0 0}</style><p>a</p><p>b</p>"),
             "body\n  p \"a\"\n  p {margin=0pt 12pt 0pt 0pt} \"b\"\n");
 }
