@@ -795,6 +795,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     // Nested lists sit inside items: their own margins do not add space.
     ++computed.listLevel;
     computed.indentLeft += kListIndentTWIPS;
+    computed.insetTWIPS += kListIndentTWIPS;
     if (!style.box.count(kDOC_PROP_LIST_STYLE_TYPE) && !computed.inherited.count(kDOC_PROP_LIST_STYLE_TYPE)) {
       if (element.IsElement("ol")) {
         static constexpr std::pair<char, sLONG> kTypes[] = {{'1', kListStyleDecimal},
@@ -819,6 +820,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
   computed.indentRight += style.margin[kCSSSideRight].value_or(0) + style.padding[kCSSSideRight].value_or(0);
   computed.widthTWIPS = std::max<sLONG>(kTWIPSPerPoint, computed.widthTWIPS - style.margin[kCSSSideLeft].value_or(0) -
                                                             style.margin[kCSSSideRight].value_or(0));
+  computed.insetTWIPS += style.padding[kCSSSideLeft].value_or(0) + style.padding[kCSSSideRight].value_or(0);
   flow.pendingTop = std::max(flow.pendingTop, std::max(marginTop, flow.lastBottom));
   flow.lastBottom = 0;
   if (isItem) {
@@ -980,7 +982,8 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS);
   if (!declaredWidth && style.box.count(kDOC_PROP_WIDTH) && !style.box.at(kDOC_PROP_WIDTH).GetDimension().IsEmpty())
     declaredWidth = style.box.at(kDOC_PROP_WIDTH).GetDimension().GetNumberTWIPS();
-  const sLONG tableWidth = declaredWidth.value_or(computed.widthTWIPS - computed.indentLeft - computed.indentRight);
+  const sLONG tableWidth =
+      declaredWidth.value_or(std::max<sLONG>(kTWIPSPerPoint, computed.widthTWIPS - computed.insetTWIPS));
   sLONG border = 0;
   if (const std::string_view* value = Attribute(element, "border"))
     border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, kMaxTableBorderPixels), 0, kMaxTableBorderPixels);
@@ -1033,7 +1036,7 @@ void ForeignReader::Table(const HTMLNode& element, const Computed& computed, con
       rowspan = std::min<sLONG>(std::max<sLONG>(rowspan, 1), static_cast<sLONG>(rows.size() - r));
 
       Computed cellComputed = computed;
-      cellComputed.indentLeft = cellComputed.indentRight = 0;
+      cellComputed.indentLeft = cellComputed.indentRight = cellComputed.insetTWIPS = 0;
       cellComputed.listLevel = 0;
       cellComputed.listType = kListStyleNone;
       ElementStyle cellStyle = Cascade(*cellElement, cellComputed);

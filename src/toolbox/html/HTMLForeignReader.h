@@ -40,6 +40,7 @@ struct Computed {
   std::map<eDocProperty, VDocProperty> inherited;  // text-align, line-height, text-indent, direction
   sLONG indentLeft = 0, indentRight = 0;           // from the margins and paddings of blocks around
   sLONG widthTWIPS = kDefaultTextWidthTWIPS;       // what percentages are taken of
+  sLONG insetTWIPS = 0;  // what of the indents the width above still holds (paddings, list indents)
   bool pre = false;
   sLONG listLevel = 0;
   sLONG listType = kListStyleNone;

@@ -322,6 +322,9 @@ TEST(HTMLForeign, FontListsTakeTheFirstFamilyThatExists) {
             "body\n  p \"a\"\n  p {margin=0pt 12pt 0pt 0pt} \"b\"\n");
 }
 
+// The text width of a page of other HTML: A4 within margins.
+constexpr sLONG kDefaultTextWidthForTests = 9071;
+
 TEST(HTMLForeign, ColumnsWithoutWidthsAreSizedFromTheirContent) {
   // A warning box: a small icon beside a long text.
   VRefPtr<VDocText> document = ReadForeign(
@@ -331,7 +334,9 @@ TEST(HTMLForeign, ColumnsWithoutWidthsAreSizedFromTheirContent) {
       "<table><tr><td>short</td><td>a little longer</td></tr></table>"
       "<table width=300><tr><td width=200>fixed</td><td>rest</td></tr></table>"
       "<table width=200><tr><td>Incomprehensibilities</td><td>Incomprehensibilities Incomprehensibilities</td></tr>"
-      "</table>");
+      "</table>"
+      "<div style='margin: 0 0.5in'><table><tr><td>A text too long for one line of the page, which is why it "
+      "takes all of the room that the margins of the block around it leave to the table.</td></tr></table></div>");
   ASSERT_TRUE(document);
   auto width = [&](sLONG table, sLONG cell) {
     return document->GetChild(table)
@@ -352,6 +357,7 @@ TEST(HTMLForeign, ColumnsWithoutWidthsAreSizedFromTheirContent) {
   // Too little room: the columns shrink alike below their longest words, and stay on the page.
   EXPECT_NEAR(width(3, 0) + width(3, 1), 3000, 3);
   EXPECT_NEAR(width(3, 0), width(3, 1), 3);
+  EXPECT_EQ(width(4, 0), kDefaultTextWidthForTests - 1440) << "the margins around it count once";
 }
 
 TEST(HTMLForeign, InlineSVGIsAPictureOfItsOwnSize) {
