@@ -1,6 +1,7 @@
 // The reader of other HTML, shared by the files it is spread over: the walk of the tree
-// (HTMLForeignReader.cpp) and the cascade of declarations (HTMLForeignCascade.cpp). Internal
-// to the HTML layer.
+// (HTMLForeignReader.cpp), the cascade of declarations (HTMLForeignCascade.cpp, with
+// HTMLDeclarationExpansion.cpp), style sheets (HTMLForeignStyleSheets.cpp), tables
+// (HTMLForeignTables.cpp) and inline svg (HTMLForeignSVG.cpp). Internal to the HTML layer.
 #pragma once
 
 #include <algorithm>
@@ -104,6 +105,13 @@ constexpr sLONG kHTMLMaxLinkedStyleSheets = 256;
 constexpr sLONG kHTMLMaxImportDepth = 16;
 constexpr VSize kHTMLMaxStyleSheetBytes = VSize(8) << 20;
 constexpr VSize kHTMLMaxLinkedStyleSheetBytes = VSize(32) << 20;
+
+// A length of a presentational attribute (bare numbers are pixels), percentages taken of
+// `reference`; none when negative or unreadable.
+std::optional<sLONG> ReadPixelsOrPercent(const std::string_view* text, Real dpi, sLONG reference);
+
+// The indent of each list level, and of blockquote and dd: 40 px.
+constexpr sLONG kListIndentTWIPS = 600;
 
 inline const std::string_view* Attribute(const HTMLNode& element, const char* name) {
   return element.FindAttribute(name);
