@@ -79,6 +79,8 @@ bool IsMonospace(std::string_view name) {
          name == "xmp" || name == "plaintext";
 }
 
+constexpr size_t kMaxFontLookups = 256;
+
 bool IsGlobalKeyword(const VString& value, const char* keyword) {
   VString trimmed = value;
   trimmed.TrimSpaces();
@@ -89,7 +91,9 @@ bool IsGlobalKeyword(const VString& value, const char* keyword) {
 // system draws it with); when none does, the first one named, which the document keeps.
 // "initial" is the default font (the empty name); "inherit" and "unset" keep the parent's,
 // and so does a list that names nothing.
-std::pair<VString, bool> FirstFontFamily(const VString& list) {
+// `lookups` counts the families asked of the system; past kMaxFontLookups a family is taken
+// as it is named, so that a page naming thousands of fonts costs no more than one naming a few.
+std::pair<VString, bool> FirstFontFamily(const VString& list, size_t& lookups) {
   if (IsGlobalKeyword(list, "initial")) return {VString(), true};
   if (IsGlobalKeyword(list, "inherit") || IsGlobalKeyword(list, "unset")) return {VString(), false};
   VString first;
@@ -105,6 +109,8 @@ std::pair<VString, bool> FirstFontFamily(const VString& list) {
       while (name->Exchange(VString("  "), VString(" ")) > 0) {
       }
     }
+    if (lookups >= kMaxFontLookups) return {first.IsEmpty() ? *name : first, false};
+    ++lookups;
     if (VFont::FontExists(*name)) return {*name, false};
     if (first.IsEmpty()) first = *name;
   }
@@ -275,7 +281,7 @@ void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const D
     }
     case eDeclarationKind::kFontFamily: {
       auto [read, added] = readValue(false);
-      if (added) std::tie(read.family, read.familyReset) = FirstFontFamily(value);
+      if (added) std::tie(read.family, read.familyReset) = FirstFontFamily(value, fFontLookups);
       if (!read.family.IsEmpty() || read.familyReset) computed.chars.SetFontName(read.family);
       return;
     }

@@ -214,6 +214,7 @@ class ForeignReader {
   sLONG fStyleSheetsRead = 0;
   VSize fStyleSheetBytes = 0;
   sLONG fRootFontTWIPS = 0;  // 0 until the root's font size is known
+  size_t fFontLookups = 0;   // families asked of the system
   // Fonts that text is measured with, by name and face. A word is as wide as its characters'
   // advances (kerning aside, which column widths need not know), each measured once at one
   // size: widths scale with the size.
@@ -223,6 +224,7 @@ class ForeignReader {
     Real Width(std::u16string_view word);                               // in points at kMeasuredFontSize
   };
   static constexpr GReal kMeasuredFontSize = 12;
+  static constexpr size_t kMaxMeasuredFonts = 64;
   std::map<std::pair<VString, uLONG>, MeasuredFont> fMeasuredFonts;
   MeasuredFont* fLastMeasured = nullptr;  // the font of the text measured last
   VString fLastMeasuredName;

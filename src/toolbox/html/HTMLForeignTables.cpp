@@ -47,11 +47,16 @@ ForeignReader::MeasuredFont& ForeignReader::FontToMeasure(const Computed& comput
   if (fLastMeasured && fLastMeasuredFace == face && fLastMeasuredName == name) return *fLastMeasured;
   auto key = std::make_pair(name, face);
   auto found = fMeasuredFonts.find(key);
+  if (found == fMeasuredFonts.end() && fMeasuredFonts.size() >= kMaxMeasuredFonts) {
+    // A page naming more fonts than any page needs has the rest measured with the default one.
+    key.first = kDefault;
+    found = fMeasuredFonts.find(key);
+  }
   if (found == fMeasuredFonts.end()) {
     MeasuredFont measured;
     {
       StErrorContextInstaller quiet(false);  // a font not installed is drawn with the default one
-      measured.font = VFont::RetainFontFromFullName(name, kMeasuredFontSize, kFontDefaultDpi, face);
+      measured.font = VFont::RetainFontFromFullName(key.first, kMeasuredFontSize, kFontDefaultDpi, face);
       if (!measured.font)
         measured.font = VFont::RetainFontFromFullName(kDefault, kMeasuredFontSize, kFontDefaultDpi, face);
     }

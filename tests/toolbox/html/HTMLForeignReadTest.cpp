@@ -401,6 +401,9 @@ TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
   for (int i = 0; i < 20000; ++i) unmatched += "</i>";
   unmatched += "tail";
   std::string longText(5000000, 'x');
+  std::string fonts = "<table>";
+  for (int i = 0; i < 5000; ++i) fonts += "<tr><td style='font-family:f" + std::to_string(i) + "'>w</td></tr>";
+  fonts += "<tr><td>many fonts</td></tr></table>";
   struct Hostile {
     const char* name;
     std::string html;
@@ -412,6 +415,7 @@ TEST(HTMLForeign, HostileInputsAreReadWithinASecond) {
       {"huge spans",
        "<table><tr><td colspan=2000000000 rowspan=2000000000>spanned</td></tr><tr><td>x</td></tr></table>", "spanned"},
       {"unmatched end tags", unmatched, "tail"},
+      {"a font for each cell", fonts, "many fonts"},
       {"long text", "<p>" + longText + "</p>", "xxxxxxxx"},
       {"external entities", "<!DOCTYPE html [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]><p>&e;entity</p>", "entity"},
       {"network pictures", "<p><img src='http://127.0.0.1:9/p.png'>net</p>", "net"},
