@@ -40,16 +40,6 @@ bool WriteStyleSheetName(AttributeWriter& writer, sLONG, uLONG number, const VJS
   return true;
 }
 
-// Ids are one line of single spaces.
-VString CleanID(const VString& text) {
-  VString id = text;
-  for (UniChar c : {UniChar(13), UniChar(10), UniChar(12), UniChar(9)}) id.ExchangeUniChar(c, ' ');
-  id.TrimSpaces();
-  while (id.Exchange(VString("  "), VString(" ")) > 0) {
-  }
-  return id;
-}
-
 // An id is changed on the node itself: an attached view first records the whole document,
 // so that the change undoes in one step.
 void RenameNode(AttributeWriter& writer, VDocNode& node, const VString& id) {
@@ -66,7 +56,7 @@ bool WriteElementID(AttributeWriter& writer, sLONG, uLONG number, const VJSONVal
     return true;
   }
   if (!value.IsString()) return Fail(kErrorAttributeValueType, GetAttributeName(number));
-  const VString id = CleanID(value.GetString());
+  const VString id = VDocNode::CleanID(value.GetString());
   if (id.IsEmpty() && keepsOwnID) return Fail(kErrorAttributeValue, GetAttributeName(number));
   // Ids name one node: another node's id would make both unreachable by it.
   VRefPtr<VDocNode> holder = id.IsEmpty() ? nullptr : writer.document->RetainNodeByID(id);

@@ -220,6 +220,42 @@ TEST(DocumentIO, TheTourSurvivesEveryRoundTrip) {
   EXPECT_EQ(OwnHTML(*fromHTML).ToUTF8(), html.ToUTF8());
 }
 
+TEST(DocumentIO, TheTourIsSavedUnderItsOwnTitle) {
+  VRefPtr<VTeskObject> tour = OpenTour();
+  VMemoryBuffer package;
+  ASSERT_TRUE(tour->SavePackage(&package, kZipLevel, 0));
+  PackageContents contents;
+  ASSERT_EQ(ReadPackageFromMemory(package.GetDataPtr(), package.GetDataSize(), contents), VE_OK);
+  DeletePictures(contents.pictures);
+  EXPECT_NE(contents.html.ToUTF8().find("<title>A tour of Tesk</title>"), std::string::npos);
+  // A package of a document without a title holds the default name, which it does not take.
+  VRefPtr<VTeskObject> untitled = MakeDocument(VString("<p>x</p>"));
+  VMemoryBuffer unnamed;
+  ASSERT_TRUE(untitled->SavePackage(&unnamed, kZipLevel, 0));
+  auto loaded = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(loaded->LoadPackage(unnamed.GetDataPtr(), unnamed.GetDataSize(), nullptr));
+  EXPECT_EQ(OwnHTML(*loaded), OwnHTML(*untitled));
+}
+
+TEST(DocumentIO, IdsOfImportedHTMLNameElementsAndAreExportedAgain) {
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>x</p>"));
+  ASSERT_TRUE(document->ImportHTML(VString("<h1 id=top>Title</h1><p id=intro>Intro <a href='#top'>up</a></p>")));
+  auto intro = Adopt(document->CreateElement(VString("intro"), kKindNone, 0, 0, 0, 0));
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(intro->GetKind(), kKindParagraph);
+  VString id;
+  intro->GetID(id);
+  EXPECT_EQ(id, VString("intro"));
+  const std::string html = OwnHTML(*document).ToUTF8();
+  EXPECT_NE(html.find("id=\"intro\""), std::string::npos) << html;
+  EXPECT_NE(html.find("id=\"top\""), std::string::npos) << html;
+  EXPECT_NE(html.find("href=\"#top\""), std::string::npos) << html;
+  // Written, read and written again, the ids stay as they are.
+  auto again = VRefPtr<VTeskObject>::Adopt(new VTeskObject(nullptr));
+  ASSERT_TRUE(again->ImportHTML(OwnHTML(*document)));
+  EXPECT_EQ(OwnHTML(*again).ToUTF8(), html);
+}
+
 TEST(DocumentIO, HeadersAndFootersAreFoundAndWalked) {
   VRefPtr<VTeskObject> tour = OpenTour();
   VString headerID;

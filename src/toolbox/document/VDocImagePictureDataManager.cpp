@@ -79,21 +79,28 @@ std::filesystem::path ResolveInside(const VFilePath& file, const VFilePath& fold
 }
 
 VRefPtr<VPictureData> ReadFileInside(const VString& url, const VFilePath& folder) {
-  VString scheme = VURL(url, VURL::IsEncodedURL(url)).GetScheme();
-  if (!scheme.IsEmpty() && !scheme.EqualToUSASCIICString("file", true)) return nullptr;  // never the network
-  VFilePath path = VURL(url, VURL::IsEncodedURL(url)).GetFilePath();
-  if (path.IsEmpty()) return nullptr;
-  if (!path.GetPosixPath().BeginsWith("/", true))
-    path = VFilePath(VFilePath::Folder(folder.GetPosixPath()).GetPosixPath() + path.GetPosixPath());
-  std::filesystem::path resolved = ResolveInside(path, VFilePath::Folder(folder.GetPosixPath()));
-  if (resolved.empty()) return nullptr;
-  VFile file{VFilePath(VString(resolved.string()))};
   std::string bytes;
-  if (file.ReadAll(bytes, kPictureMaxEncodedBytes) != VE_OK) return nullptr;
+  if (VDocImagePictureDataManager::ReadLinkedFile(url, folder, kPictureMaxEncodedBytes, bytes) != VE_OK) return nullptr;
   return VPictureData::CreateFromBytes(std::move(bytes));
 }
 
 }  // namespace
+
+VError VDocImagePictureDataManager::ReadLinkedFile(const VString& url, const VFilePath& folder, VSize maxBytes,
+                                                   std::string& outBytes) {
+  outBytes.clear();
+  VString scheme = VURL(url, VURL::IsEncodedURL(url)).GetScheme();
+  if (!scheme.IsEmpty() && !scheme.EqualToUSASCIICString("file", true))
+    return kToolboxErrorFileNotFound;  // never the network
+  VFilePath path = VURL(url, VURL::IsEncodedURL(url)).GetFilePath();
+  if (path.IsEmpty()) return kToolboxErrorFileNotFound;
+  if (!path.GetPosixPath().BeginsWith("/", true))
+    path = VFilePath(VFilePath::Folder(folder.GetPosixPath()).GetPosixPath() + path.GetPosixPath());
+  std::filesystem::path resolved = ResolveInside(path, VFilePath::Folder(folder.GetPosixPath()));
+  if (resolved.empty()) return kToolboxErrorFileNotFound;
+  VFile file{VFilePath(VString(resolved.string()))};
+  return file.ReadAll(outBytes, maxBytes);
+}
 
 VDocImagePictureDataManager* VDocImagePictureDataManager::Get() {
   static VDocImagePictureDataManager* manager = new VDocImagePictureDataManager();  // lives as long as the process

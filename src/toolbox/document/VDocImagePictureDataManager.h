@@ -40,6 +40,11 @@ class VDocImagePictureDataManager {
   // are taken from there); without a folder no file is read.
   VRefPtr<VPictureData> Retain(const VString& url, const VFilePath* allowedFolder = nullptr);
 
+  // The bytes of a file that a document links (a picture, a style sheet): a file URL, an
+  // absolute path or a reference relative to `folder`, read only when it lies inside that
+  // folder (a link counts where it points), at most `maxBytes` of it. Nothing else is read.
+  static VError ReadLinkedFile(const VString& url, const VFilePath& folder, VSize maxBytes, std::string& outBytes);
+
   // "data:<MIME type>;base64,…" for the picture: its own bytes when they are PNG, JPEG, GIF
   // or SVG, else a PNG made from its pixels. Empty when it has no pixels to give.
   static VString EncodeToDataURI(const VPictureData& data);

@@ -61,6 +61,15 @@ VString VDocNode::GenerateID() {
 
 bool VDocNode::IsGeneratedID(const VString& id) { return id.BeginsWith(kGeneratedIDPrefix, true); }
 
+VString VDocNode::CleanID(const VString& text) {
+  VString id = text;
+  for (UniChar c : {UniChar(13), UniChar(10), UniChar(12), UniChar(9)}) id.ExchangeUniChar(c, ' ');
+  id.TrimSpaces();
+  while (id.Exchange(VString("  "), VString(" ")) > 0) {
+  }
+  return id;
+}
+
 const VString& VDocNode::GetID() const {
   if (!fIDText) {
     GeneratedIDBuffer buffer;

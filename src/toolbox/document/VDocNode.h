@@ -50,6 +50,8 @@ class VDocNode : public IRefCountable {
   bool HasGeneratedID() const;
   static VString GenerateID();
   static bool IsGeneratedID(const VString& id);
+  // An id as nodes take it: one line, its blanks single spaces, none at either end.
+  static VString CleanID(const VString& text);
 
   // Tree. A node has at most one parent; adding a node that has one moves it.
   VDocNode* GetParent() const { return fParent; }

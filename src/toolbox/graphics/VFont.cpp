@@ -136,6 +136,21 @@ class FontStore {
     return false;
   }
 
+  VString GenericFamily(const std::string& generic) {
+    std::lock_guard lock(fMutex);
+    if (auto found = fGenerics.find(generic); found != fGenerics.end()) return found->second;
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, FcText(generic));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    std::vector<std::string> families = match ? GetStrings(match.get(), FC_FAMILY) : std::vector<std::string>();
+    VString family = families.empty() ? VString() : VString(families.front());
+    fGenerics.emplace(generic, family);
+    return family;
+  }
+
   VString UnLocalize(const VString& name) {
     std::lock_guard lock(fMutex);
     std::string wanted = ToUTF8(name);
@@ -424,6 +439,7 @@ class FontStore {
   std::map<std::tuple<std::string, int, bool, bool>, std::shared_ptr<FontFile>> fFiles;
   std::map<std::pair<const FontFile*, char32_t>, std::shared_ptr<const FontFile>> fFallbacks;
   std::map<std::pair<std::u16string, uLONG>, std::optional<Resolution>> fResolutions;
+  std::map<std::string, VString> fGenerics;  // by CSS generic family
 };
 
 bool IsValidSize(GReal size, GReal dpi) {
@@ -468,6 +484,13 @@ bool VFont::IsFontFaceSupported(const VString& family, uLONG face, bool acceptMe
   return !family.IsEmpty() && FontStore::Get().IsFaceSupported(family, face & kFontFaceStyleMask, acceptMetricAliases);
 }
 
+VString VFont::GetGenericFamilyName(const VString& generic) {
+  static constexpr const char* kGenerics[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
+  for (const char* known : kGenerics)
+    if (generic.EqualToUSASCIICString(known)) return FontStore::Get().GenericFamily(known);
+  return VString();
+}
+
 VString VFont::UnLocalizeFontName(const VString& name, VFontNameKind kind) {
   if (name.IsEmpty()) return name;
   return FontStore::Get().UnLocalize(name);
@@ -490,6 +513,10 @@ uLONG VFont::GetFaceActual() const {
 }
 
 sLONG VFont::GetWeightActual() const { return static_cast<sLONG>(FcWeightToOpenType(fFile->fcWeight)); }
+
+GReal VFont::GetTextWidth(const VString& text) const {
+  return fontimpl::ShapeText(VRefPtr<VFont>(const_cast<VFont*>(this)), text).advance;
+}
 
 bool VFont::HasGlyph(char32_t codePoint) const {
   hb_codepoint_t glyph = 0;

@@ -79,6 +79,10 @@ class VFont : public VObject, public IRefCountable {
   // has a face of its own with the italic and bold bits of `face`, not a slanted or emboldened
   // stand-in.
   static bool IsFontFaceSupported(const VString& family, uLONG face, bool acceptMetricAliases);
+  // The installed family that the system's configuration draws a CSS generic family with
+  // ("serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"; any case); empty
+  // for any other name.
+  static VString GetGenericFamilyName(const VString& generic);
   // The family's name as the system knows it in English, when `name` is one of its names in
   // another language; otherwise the name unchanged.
   static VString UnLocalizeFontName(const VString& name, VFontNameKind kind = kFontNameFamily);
@@ -110,6 +114,9 @@ class VFont : public VObject, public IRefCountable {
   const VFontMetrics& GetMetrics() const { return fMetrics; }
   GReal GetAscent() const { return fMetrics.ascent; }
   GReal GetDescent() const { return fMetrics.descent; }
+
+  // The advance of the text shaped with this font alone, in points.
+  GReal GetTextWidth(const VString& text) const;
 
   // True when the font's file has a glyph for the code point.
   bool HasGlyph(char32_t codePoint) const;

@@ -115,6 +115,19 @@ VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
       if (child->IsElement("style")) StyleSheet(FromUTF8(child->GetTextContent()));
   }
   if (const HTMLNode* body = FindElement(root, "body")) Body(*body);
+  // A page written by hand in the dialect may name itself only the way every page does. A
+  // package's head holds the name it was saved under, which a document without a title gets
+  // from its settings, not from there.
+  const bool package = fOptions.pictureNames != nullptr;
+  if (head && !package && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
+    for (const HTMLNode* child : head->Children())
+      if (child->IsElement("title")) {
+        VString title = FromUTF8(child->GetTextContent());
+        title.TrimSpaces();
+        if (!title.IsEmpty()) fDocument->SetTitle(title);
+        break;
+      }
+  }
   return fDocument;
 }
 

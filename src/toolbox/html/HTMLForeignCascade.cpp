@@ -2,11 +2,13 @@
 // sheets and style attributes, in order, read into an element's computed state and box.
 // What a declaration means, and what its value reads as in a context, is found once.
 #include <algorithm>
+#include <tuple>
 
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/css/CSSKeywords.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/document/css/VCSSUtil.h"
+#include "toolbox/graphics/VFont.h"
 #include "toolbox/html/HTMLForeignReader.h"
 
 namespace nubo::html::foreign {
@@ -77,17 +79,42 @@ bool IsMonospace(std::string_view name) {
          name == "xmp" || name == "plaintext";
 }
 
-VString FirstFontFamily(const VString& list) {
+constexpr size_t kMaxFontLookups = 256;
+
+bool IsGlobalKeyword(const VString& value, const char* keyword) {
+  VString trimmed = value;
+  trimmed.TrimSpaces();
+  return trimmed.EqualToUSASCIICString(keyword);
+}
+
+// The family a font list gives: the first that exists (a generic family is the face the
+// system draws it with); when none does, the first one named, which the document keeps.
+// "initial" is the default font (the empty name); "inherit" and "unset" keep the parent's,
+// and so does a list that names nothing.
+// `lookups` counts the families asked of the system; past kMaxFontLookups a family is taken
+// as it is named, so that a page naming thousands of fonts costs no more than one naming a few.
+std::pair<VString, bool> FirstFontFamily(const VString& list, size_t& lookups) {
+  if (IsGlobalKeyword(list, "initial")) return {VString(), true};
+  if (IsGlobalKeyword(list, "inherit") || IsGlobalKeyword(list, "unset")) return {VString(), false};
+  VString first;
   for (VString family : list.Split(u',', false)) {
     family.TrimSpaces();
+    const bool quoted = !family.IsEmpty() && (family[0] == u'"' || family[0] == u'\'');
     std::optional<VString> name = ReadCSSString(family);
     if (!name || name->IsEmpty()) continue;
-    if (name->EqualToUSASCIICString("serif")) return VString("Times New Roman");
-    if (name->EqualToUSASCIICString("sans-serif")) return VString("Arial");
-    if (name->EqualToUSASCIICString("monospace")) return VString(kMonospaceFont);
-    return *name;
+    if (!quoted) {
+      VString generic = VFont::GetGenericFamilyName(*name);
+      if (!generic.IsEmpty()) return {generic, false};
+      // An unquoted name is its words with single spaces between them.
+      while (name->Exchange(VString("  "), VString(" ")) > 0) {
+      }
+    }
+    if (lookups >= kMaxFontLookups) return {first.IsEmpty() ? *name : first, false};
+    ++lookups;
+    if (VFont::FontExists(*name)) return {*name, false};
+    if (first.IsEmpty()) first = *name;
   }
-  return VString();
+  return {first, false};
 }
 
 }  // namespace
@@ -107,6 +134,10 @@ DeclarationKind ClassifyDeclaration(const VString& name) {
       {"background", eDeclarationKind::kBackground},
       {"background-color", eDeclarationKind::kBackground},
       {"text-decoration-line", eDeclarationKind::kTextDecorationLine},
+      {"position", eDeclarationKind::kPosition},
+      {"left", eDeclarationKind::kLeft},
+      {"top", eDeclarationKind::kTop},
+      {"visibility", eDeclarationKind::kVisibility},
   };
   const std::string key = name.ToUTF8();
   DeclarationKind kind;
@@ -162,6 +193,21 @@ std::optional<std::array<sLONG, 4>> ForeignReader::ReadSides(const VString& valu
   return sides;
 }
 
+// A box moved wholly to the left of or above the page (menus that slide in, text kept for
+// screen readers) is not on paper.
+bool LiesOffThePage(const ElementStyle& style, const Computed& computed) {
+  auto extent = [&style](eDocProperty id) -> std::optional<sLONG> {
+    auto found = style.box.find(id);
+    if (found == style.box.end() || !found->second.IsDimension() || found->second.GetDimension().IsEmpty())
+      return std::nullopt;
+    return found->second.GetDimension().GetNumberTWIPS();
+  };
+  const sLONG width = extent(kDOC_PROP_WIDTH).value_or(computed.widthTWIPS);
+  const std::optional<sLONG> height = extent(kDOC_PROP_HEIGHT);
+  return (style.left && *style.left < 0 && *style.left + width <= 0) ||
+         (style.top && height && *style.top < 0 && *style.top + *height <= 0);
+}
+
 const DeclarationKind& ForeignReader::Kind(const sCSSDeclaration& declaration) {
   auto known = fKinds.find(&declaration);
   if (known == fKinds.end()) known = fKinds.emplace(&declaration, ClassifyDeclaration(declaration.fProperty)).first;
@@ -182,6 +228,7 @@ const std::vector<sCSSDeclaration>& ForeignReader::StyleAttribute(std::string_vi
   if (known == fStyleAttributes.end()) {
     std::vector<sCSSDeclaration> declarations;
     ParseCSSDeclarations(FromUTF8(text), declarations);
+    ExpandDeclarations(declarations, fRootFontTWIPS);
     known = fStyleAttributes.emplace(fKeyBuffer, std::move(declarations)).first;
   }
   return known->second;
@@ -234,8 +281,8 @@ void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const D
     }
     case eDeclarationKind::kFontFamily: {
       auto [read, added] = readValue(false);
-      if (added) read.family = FirstFontFamily(value);
-      if (!read.family.IsEmpty()) computed.chars.SetFontName(read.family);
+      if (added) std::tie(read.family, read.familyReset) = FirstFontFamily(value, fFontLookups);
+      if (!read.family.IsEmpty() || read.familyReset) computed.chars.SetFontName(read.family);
       return;
     }
     case eDeclarationKind::kFontSize: {
@@ -264,6 +311,19 @@ void ForeignReader::ApplyDeclaration(const sCSSDeclaration& declaration, const D
           break;
         }
       }
+      return;
+    case eDeclarationKind::kPosition:
+      style.positioned = value.EqualToUSASCIICString("absolute") || value.EqualToUSASCIICString("fixed");
+      return;
+    case eDeclarationKind::kLeft:
+    case eDeclarationKind::kTop: {
+      VDimensionCSS offset;
+      if (offset.FromStringCSS(value, fOptions.dpi, true, computed.fontTWIPS, kCSSLengthNegativeAllowed))
+        (kind.kind == eDeclarationKind::kLeft ? style.left : style.top) = offset.GetNumberTWIPS(computed.widthTWIPS);
+      return;
+    }
+    case eDeclarationKind::kVisibility:
+      style.hidden = value.EqualToUSASCIICString("hidden") || value.EqualToUSASCIICString("collapse");
       return;
     case eDeclarationKind::kTextDecorationLine:
       if (auto decoration = PropertyFromCSS(kDOC_PROP_TEXT_DECORATION, value)) {
@@ -404,13 +464,26 @@ ElementStyle ForeignReader::Cascade(const HTMLNode& element, Computed& computed)
   CollectDeclarations(element, fDeclarations);
   fKindsOfDeclarations.clear();
   for (const sCSSDeclaration* declaration : fDeclarations) fKindsOfDeclarations.push_back(&Kind(*declaration));
-  // Font size first: em lengths of the same element are taken of it.
+  // Font size first: em lengths of the same element are taken of it. Each font size is taken
+  // of the parent's, and the last one read wins; they never compound.
+  const sLONG parentFontTWIPS = computed.fontTWIPS;
+  sLONG fontTWIPS = parentFontTWIPS;
   for (size_t i = 0; i < fDeclarations.size(); ++i)
-    if (fKindsOfDeclarations[i]->kind == eDeclarationKind::kFontSize)
+    if (fKindsOfDeclarations[i]->kind == eDeclarationKind::kFontSize) {
+      computed.fontTWIPS = parentFontTWIPS;
+      const auto before = computed.chars.GetFontSize();
+      computed.chars.SetFontSize(kFontSizeUnset);
       ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
+      if (computed.chars.GetFontSize() != kFontSizeUnset)
+        fontTWIPS = computed.fontTWIPS;
+      else
+        computed.chars.SetFontSize(before);
+    }
+  computed.fontTWIPS = fontTWIPS;
   for (size_t i = 0; i < fDeclarations.size(); ++i)
     if (fKindsOfDeclarations[i]->kind != eDeclarationKind::kFontSize)
       ApplyDeclaration(*fDeclarations[i], *fKindsOfDeclarations[i], computed, style);
+  if (style.hidden || (style.positioned && LiesOffThePage(style, computed))) style.display = eDisplay::kNone;
   return style;
 }
 

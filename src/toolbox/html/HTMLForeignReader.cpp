@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "toolbox/core/VErrorBase.h"
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/css/CSSKeywords.h"
 #include "toolbox/document/css/ICSSUtil.h"
@@ -16,16 +18,6 @@ namespace nubo::html {
 
 namespace foreign {
 
-// Browsers cap spans as HTML says: colspan at 1000, rowspan at 65534.
-constexpr sLONG kHTMLMaxColSpan = 1000;
-constexpr sLONG kHTMLMaxRowSpan = 65534;
-constexpr sLONG kHTMLMaxTableColumns = 1000;
-// Empty cells added to keep a table's grid aligned, at most this many per table.
-constexpr sLONG kHTMLMaxPaddingCells = 200000;
-// The indent of each list level, and of blockquote and dd: 40 px.
-constexpr sLONG kListIndentTWIPS = 600;
-constexpr sLONG kCellPaddingTWIPS = 15;  // 1 px
-constexpr sLONG kMaxTableBorderPixels = 100;
 constexpr sLONG kHorizontalRuleWidthTWIPS = 15;
 
 // Element kinds a browser knows; unknown elements are inline and keep their text.
@@ -40,13 +32,11 @@ bool IsBlockElement(std::string_view name) {
 
 bool IsSkippedElement(std::string_view name) {
   static constexpr std::string_view kSkipped[] = {
-      "script",   "style", "head",   "template", "title", "meta",   "link",     "base",  "select",  "option",
-      "datalist", "input", "iframe", "object",   "embed", "applet", "frameset", "frame", "param",   "source",
-      "track",    "area",  "map",    "svg",      "math",  "canvas", "audio",    "video", "noembed", "noframes"};
+      "script",   "style", "head",   "template", "title",  "meta",   "link",     "base",    "select",  "option",
+      "datalist", "input", "iframe", "object",   "embed",  "applet", "frameset", "frame",   "param",   "source",
+      "track",    "area",  "map",    "math",     "canvas", "audio",  "video",    "noembed", "noframes"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
 }
-
-namespace {
 
 std::optional<sLONG> ReadPixelsOrPercent(const std::string_view* text, Real dpi, sLONG reference) {
   if (!text) return std::nullopt;
@@ -57,19 +47,7 @@ std::optional<sLONG> ReadPixelsOrPercent(const std::string_view* text, Real dpi,
   return twips;
 }
 
-sLONG ReadSpan(const std::string_view* text, sLONG max) {
-  if (!text) return 1;
-  sLONG8 value = 0;
-  VString digits = FromUTF8(*text);
-  digits.TrimSpaces();
-  if (!digits.GetLong(value)) {
-    // Browsers read the leading digits.
-    VIndex n = 0;
-    while (n < digits.GetLength() && digits[n] >= u'0' && digits[n] <= u'9' && n < 10) ++n;
-    if (n == 0 || !digits.SubString(0, n).GetLong(value)) return 1;
-  }
-  return static_cast<sLONG>(std::clamp<sLONG8>(value, 0, max));
-}
+namespace {
 
 // Unsets the fields of `run` that `base` gives the same value: they are the paragraph's.
 void SubtractBase(VTextStyle& run, const VTextStyle& base) {
@@ -90,74 +68,31 @@ VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
   if (fOptions.readHead) ReadHead(root);
   Flow flow;
   flow.container = fDocument.Get();
+  // What the root and the body give is inherited by everything: fonts, colours, alignment.
+  // Their boxes are the page's, which @page sets.
   Computed computed;
+  if (const HTMLNode* html = FindElement(root, "html")) Cascade(*html, computed);
+  UseRootFontSize(computed.fontTWIPS);
   const HTMLNode* body = FindElement(root, "body");
+  if (body) Cascade(*body, computed);
   Walk(body ? *body : root, computed, flow);
   EndFlow(flow);
   return fDocument;
 }
 
-void ForeignReader::ReadHead(const HTMLNode& root) {
-  const HTMLNode* node = &root;
-  while (node) {
-    bool skipChildren = node->IsText() || node->IsElement("script");
-    if (node->IsElement("style")) {
-      std::vector<CSSRule> rules = ParseStyleSheet(FromUTF8(node->GetTextContent()));
-      for (CSSRule& rule : rules) fRules.push_back(std::move(rule));
-      skipChildren = true;
-    } else if (node->IsElement("title") && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
-      VString title = FromUTF8(node->GetTextContent());
-      title.TrimSpaces();
-      fDocument->SetTitle(title);
-      skipChildren = true;
-    }
-    node = NextInTree(node, &root, skipChildren);
-  }
-  for (size_t i = 0; i < fRules.size(); ++i) {
-    if (fRules[i].atRule == VString("page")) {
-      PageRule(fRules[i]);
-      continue;
-    }
-    for (CSSSelector& selector : ParseSelectorGroup(fRules[i].selector))
-      fSelectors.push_back({std::move(selector), i, &fRules[i].declarations});
-  }
+VString ForeignReader::TakeID(const HTMLNode& element) {
+  const std::string_view* attribute = Attribute(element, "id");
+  if (!attribute) return VString();
+  VString id = VDocNode::CleanID(FromUTF8(*attribute));
+  // Generated ids are the model's own; a repeated id stays with its first element.
+  if (id.IsEmpty() || VDocNode::IsGeneratedID(id) || !fIDs.insert(id).second) return VString();
+  return id;
 }
 
-void ForeignReader::PageRule(const CSSRule& rule) {
-  if (!rule.selector.IsEmpty()) return;  // :first, :left and :right pages are not ours to split
-  VRefPtr<VDocClassStyle> section =
-      fDocument->GetClassStyleManager()->RetainClassStyle(kDOC_NODE_TYPE_DIV, VString("section0"), true);
-  for (const sCSSDeclaration& declaration : rule.declarations) {
-    if (declaration.fProperty == VString("margin")) {
-      if (auto margins = PropertyFromCSS(kDOC_PROP_MARGIN, declaration.fValue, {fOptions.dpi}))
-        section->SetProperty(kDOC_PROP_PAGE_MARGIN, *margins);
-    } else if (declaration.fProperty == VString("size")) {
-      static constexpr std::pair<const char*, std::pair<Real, Real>> kSizes[] = {{"a4", {210, 297}},
-                                                                                 {"a5", {148, 210}},
-                                                                                 {"a3", {297, 420}},
-                                                                                 {"letter", {215.9, 279.4}},
-                                                                                 {"legal", {215.9, 355.6}}};
-      std::vector<VString> words = declaration.fValue.Split(u' ', false);
-      std::optional<VDimensionCSS> width, height;
-      bool landscape = false;
-      for (const VString& word : words) {
-        for (const auto& [name, size] : kSizes)
-          if (word.EqualToUSASCIICString(name)) {
-            width = VDimensionCSS(size.first, kCSSUnitMillimeter);
-            height = VDimensionCSS(size.second, kCSSUnitMillimeter);
-          }
-        if (word.EqualToUSASCIICString("landscape")) landscape = true;
-        VDimensionCSS length;
-        if (length.FromStringCSS(word, fOptions.dpi) && !length.IsPercent()) (width ? height : width) = length;
-      }
-      if (width && !height) height = width;
-      if (!width) continue;
-      if (landscape && width->GetNumberTWIPS() < height->GetNumberTWIPS()) std::swap(width, height);
-      section->SetPageWidth(*width);
-      section->SetPageHeight(*height);
-      if (landscape) section->SetPageOrientation(1);
-    }
-  }
+VString ForeignReader::NodeID(Flow& flow) {
+  VString id = std::move(flow.pendingID);
+  flow.pendingID.Clear();
+  return id;
 }
 
 VTextStyle ForeignReader::RunStyle(const Computed& computed) const {
@@ -182,13 +117,26 @@ void ForeignReader::OpenParagraph(const Computed& computed, Flow& flow) {
 }
 
 void ForeignReader::Flush(Flow& flow) {
+  if (flow.widths) flow.widths->EndLine();
   if (!flow.open) return;
   flow.open = false;
   if (!flow.block.pre && flow.lastSpace && !flow.text.IsEmpty() &&
       flow.text.GetText()[flow.text.GetText().GetLength() - 1] == u' ')
     flow.text.TruncateTo(flow.text.GetText().GetLength() - 1);
-  if (flow.text.IsEmpty() && !flow.listItemPending && flow.paragraphBox.empty()) return;
+  if (flow.text.IsEmpty() && !flow.listItemPending && flow.paragraphBox.empty()) {
+    // An element that makes no paragraph hands its id to the next node.
+    if (flow.pendingID.IsEmpty()) flow.pendingID = std::move(flow.paragraphID);
+    flow.paragraphID.Clear();
+    return;
+  }
   auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph());
+  if (!flow.paragraphID.IsEmpty()) {
+    paragraph->SetID(flow.paragraphID);
+    flow.paragraphID.Clear();
+    flow.pendingID.Clear();  // the element around has its place at this paragraph's start, which is taken
+  } else if (VString id = NodeID(flow); !id.IsEmpty()) {
+    paragraph->SetID(id);
+  }
   const Computed& block = flow.block;
   for (const auto& [id, value] : block.inherited) paragraph->SetProperty(id, value);
   for (const auto& [id, value] : flow.paragraphBox) paragraph->SetProperty(id, value);
@@ -260,6 +208,7 @@ void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& 
     text.ExchangeUniChar(u'\n', kParagraphEnd);  // a line break inside the paragraph
     flow.lastSpace = false;
   }
+  if (flow.widths) MeasureText(text, computed, *flow.widths);
   flow.text.Append(text, RunStyle(computed));
 }
 
@@ -271,6 +220,7 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
     if (!source.IsEmpty()) image->SetSource(source);
   }
   if (const std::string_view* alt = Attribute(element, "alt")) image->SetAltText(FromUTF8(*alt));
+  if (VString id = TakeID(element); !id.IsEmpty()) image->SetID(id);
   if (auto width = ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS))
     image->SetWidth(VDimensionCSS(*width));
   if (auto height = ReadPixelsOrPercent(Attribute(element, "height"), fOptions.dpi, computed.widthTWIPS))
@@ -280,6 +230,7 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
   if (style.display == eDisplay::kNone) return;
   for (eDocProperty id : {kDOC_PROP_WIDTH, kDOC_PROP_HEIGHT})
     if (style.box.count(id)) image->SetProperty(id, style.box[id]);
+  MeasurePicture(*image, flow);
   OpenParagraph(computed, flow);
   flow.lastSpace = false;
   VString source = image->GetSource();
@@ -301,10 +252,15 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
     OpenParagraph(parent, flow);
     flow.text.Append(VString::FromUniChar(kParagraphEnd), RunStyle(parent));
     flow.lastSpace = true;
+    if (flow.widths) flow.widths->EndLine();
     return;
   }
   if (element.IsElement("img")) {
     Picture(element, parent, flow);
+    return;
+  }
+  if (element.IsElement("svg")) {
+    InlineSVG(element, parent, flow);
     return;
   }
   Computed computed = parent;
@@ -337,6 +293,11 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
     case eDisplay::kNone:
       return;
     case eDisplay::kInline:
+      if (VString id = TakeID(element); !id.IsEmpty()) {
+        // The paragraph it lies in is where a link to it leads.
+        VString& slot = flow.open ? flow.paragraphID : flow.pendingID;
+        if (slot.IsEmpty()) slot = std::move(id);
+      }
       Walk(element, computed, flow);
       return;
     case eDisplay::kTable:
@@ -350,6 +311,7 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
 
 void ForeignReader::Block(const HTMLNode& element, Computed& computed, const ElementStyle& style, Flow& flow) {
   Flush(flow);
+  VString id = TakeID(element);
   const bool isList =
       element.IsElement("ul") || element.IsElement("ol") || element.IsElement("menu") || element.IsElement("dir");
   const bool isItem = style.display == eDisplay::kListItem;
@@ -357,6 +319,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     // Nested lists sit inside items: their own margins do not add space.
     ++computed.listLevel;
     computed.indentLeft += kListIndentTWIPS;
+    computed.insetTWIPS += kListIndentTWIPS;
     if (!style.box.count(kDOC_PROP_LIST_STYLE_TYPE) && !computed.inherited.count(kDOC_PROP_LIST_STYLE_TYPE)) {
       if (element.IsElement("ol")) {
         static constexpr std::pair<char, sLONG> kTypes[] = {{'1', kListStyleDecimal},
@@ -381,6 +344,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
   computed.indentRight += style.margin[kCSSSideRight].value_or(0) + style.padding[kCSSSideRight].value_or(0);
   computed.widthTWIPS = std::max<sLONG>(kTWIPSPerPoint, computed.widthTWIPS - style.margin[kCSSSideLeft].value_or(0) -
                                                             style.margin[kCSSSideRight].value_or(0));
+  computed.insetTWIPS += style.padding[kCSSSideLeft].value_or(0) + style.padding[kCSSSideRight].value_or(0);
   flow.pendingTop = std::max(flow.pendingTop, std::max(marginTop, flow.lastBottom));
   flow.lastBottom = 0;
   if (isItem) {
@@ -402,6 +366,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
   }
   if (element.IsElement("hr")) {
     OpenParagraph(computed, flow);
+    flow.paragraphID = std::move(id);
     sRectCSS borders = sRectCSS::All(kBorderStyleNone);
     borders.bottom = kBorderStyleSolid;
     flow.paragraphBox[kDOC_PROP_BORDER_STYLE] = VDocProperty(borders);
@@ -419,6 +384,7 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     });
     if (onlyInline && !isList) {
       OpenParagraph(computed, flow);
+      flow.paragraphID = std::move(id);
       flow.paragraphBox = box;
       if (style.padding[kCSSSideTop] || style.padding[kCSSSideBottom]) {
         sRectDimensionCSS padding = sRectDimensionCSS::All(VDimensionCSS(0));
@@ -428,6 +394,8 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
         flow.block.indentLeft -= style.padding[kCSSSideLeft].value_or(0);
         flow.block.indentRight -= style.padding[kCSSSideRight].value_or(0);
       }
+    } else if (!id.IsEmpty() && flow.pendingID.IsEmpty()) {
+      flow.pendingID = std::move(id);  // a container of blocks begins where its first node does
     }
     // A line break right after the start tag of pre is not content.
     flow.skipLeadingNewline = style.pre.value_or(false);
@@ -437,138 +405,6 @@ void ForeignReader::Block(const HTMLNode& element, Computed& computed, const Ele
     Flush(flow);
   }
   flow.lastBottom = std::max(flow.lastBottom, marginBottom);
-}
-
-void ForeignReader::Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow) {
-  Flush(flow);
-  auto table = VRefPtr<VDocTable>::Adopt(new VDocTable());
-  // Rows in the order browsers show them: head, bodies and loose rows, foot.
-  std::vector<const HTMLNode*> heads, bodies, feet;
-  for (const HTMLNode* child : element.Children()) {
-    if (child->IsElement("tr")) bodies.push_back(child);
-    auto& group = child->IsElement("thead") ? heads : child->IsElement("tfoot") ? feet : bodies;
-    if (child->IsElement("thead") || child->IsElement("tbody") || child->IsElement("tfoot"))
-      for (const HTMLNode* row : child->Children())
-        if (row->IsElement("tr")) group.push_back(row);
-  }
-  std::vector<const HTMLNode*> rows = heads;
-  rows.insert(rows.end(), bodies.begin(), bodies.end());
-  rows.insert(rows.end(), feet.begin(), feet.end());
-
-  const sLONG tableWidth = ReadPixelsOrPercent(Attribute(element, "width"), fOptions.dpi, computed.widthTWIPS)
-                               .value_or(style.box.count(kDOC_PROP_WIDTH)
-                                             ? style.box.at(kDOC_PROP_WIDTH).GetDimension().GetNumberTWIPS()
-                                             : computed.widthTWIPS - computed.indentLeft - computed.indentRight);
-  sLONG border = 0;
-  if (const std::string_view* value = Attribute(element, "border"))
-    border = value->empty() ? 1 : std::clamp<sLONG>(ReadSpan(value, kMaxTableBorderPixels), 0, kMaxTableBorderPixels);
-  sLONG cellPadding = kCellPaddingTWIPS;
-  if (auto padding = ReadPixelsOrPercent(Attribute(element, "cellpadding"), fOptions.dpi, 0)) cellPadding = *padding;
-
-  struct PlacedCell {
-    VDocNode* cell;
-    sLONG column;
-  };
-  std::vector<PlacedCell> placed;
-  std::vector<std::vector<bool>> occupied(rows.size());
-  std::vector<std::optional<sLONG>> columnWidths;
-  sLONG padding = 0, columns = 0;
-  auto mark = [&occupied](size_t row, sLONG column) {
-    if (occupied[row].size() <= static_cast<size_t>(column)) occupied[row].resize(static_cast<size_t>(column) + 1);
-    occupied[row][static_cast<size_t>(column)] = true;
-  };
-  auto isOccupied = [&occupied](size_t row, sLONG column) {
-    return static_cast<size_t>(column) < occupied[row].size() && occupied[row][static_cast<size_t>(column)];
-  };
-  for (size_t r = 0; r < rows.size(); ++r) {
-    auto row = VRefPtr<VDocTableRow>::Adopt(new VDocTableRow());
-    sLONG column = 0;
-    auto pad = [&]() {
-      if (padding >= kHTMLMaxPaddingCells) return;
-      ++padding;
-      auto empty = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
-      empty->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph()).Get());
-      placed.push_back({empty.Get(), column});
-      row->AddChild(empty.Get());
-    };
-    for (const HTMLNode* cellElement : rows[r]->Children()) {
-      if (!cellElement->IsElement("td") && !cellElement->IsElement("th")) continue;
-      while (isOccupied(r, column) && column < kHTMLMaxTableColumns) {
-        pad();
-        ++column;
-      }
-      if (column >= kHTMLMaxTableColumns) break;
-      sLONG colspan = std::max<sLONG>(1, ReadSpan(Attribute(*cellElement, "colspan"), kHTMLMaxColSpan));
-      colspan = std::min(colspan, kHTMLMaxTableColumns - column);
-      sLONG rowspan = ReadSpan(Attribute(*cellElement, "rowspan"), kHTMLMaxRowSpan);
-      if (rowspan == 0) rowspan = static_cast<sLONG>(rows.size() - r);  // to the end of the table
-      rowspan = std::min<sLONG>(std::max<sLONG>(rowspan, 1), static_cast<sLONG>(rows.size() - r));
-
-      Computed cellComputed = computed;
-      cellComputed.indentLeft = cellComputed.indentRight = 0;
-      cellComputed.listLevel = 0;
-      cellComputed.listType = kListStyleNone;
-      ElementStyle cellStyle = Cascade(*cellElement, cellComputed);
-      auto cell = VRefPtr<VDocTableCell>::Adopt(new VDocTableCell());
-      for (const auto& [id, value] : cellStyle.box)
-        if (id != kDOC_PROP_WIDTH) cell->SetProperty(id, value);
-      if (const std::string_view* valign = Attribute(*cellElement, "valign"))
-        if (auto align = PropertyFromCSS(kDOC_PROP_VERTICAL_ALIGN, FromUTF8(*valign)))
-          cell->SetProperty(kDOC_PROP_VERTICAL_ALIGN, *align);
-      sRectDimensionCSS cellPaddings = sRectDimensionCSS::All(VDimensionCSS(cellPadding));
-      for (eCSSSide side : {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom})
-        if (cellStyle.padding[side]) cellPaddings[side] = VDimensionCSS(*cellStyle.padding[side]);
-      cell->SetPadding(cellPaddings);
-      if (border > 0 && !cellStyle.box.count(kDOC_PROP_BORDER_STYLE)) {
-        cell->SetBorderStyle(sRectCSS::All(kBorderStyleSolid));
-        cell->SetBorderWidth(sRectDimensionCSS::All(VDimensionCSS(kCellPaddingTWIPS)));
-      }
-      if (colspan == 1) {
-        std::optional<sLONG> width = ReadPixelsOrPercent(Attribute(*cellElement, "width"), fOptions.dpi, tableWidth);
-        if (!width && cellStyle.box.count(kDOC_PROP_WIDTH))
-          width = cellStyle.box[kDOC_PROP_WIDTH].GetDimension().GetNumberTWIPS();
-        if (width) {
-          if (columnWidths.size() <= static_cast<size_t>(column)) columnWidths.resize(static_cast<size_t>(column) + 1);
-          columnWidths[static_cast<size_t>(column)] =
-              std::max(columnWidths[static_cast<size_t>(column)].value_or(0), *width);
-        }
-      }
-      cellComputed.widthTWIPS = std::max<sLONG>(kTWIPSPerPoint, tableWidth / std::max<sLONG>(1, columns + colspan));
-      Flow cellFlow;
-      cellFlow.container = cell.Get();
-      Walk(*cellElement, cellComputed, cellFlow);
-      EndFlow(cellFlow);
-      if (cell->GetChildCount() == 0) cell->AddChild(VRefPtr<VDocParagraph>::Adopt(new VDocParagraph()).Get());
-      placed.push_back({cell.Get(), column});
-      row->AddChild(cell.Get());
-      for (sLONG k = 0; k < rowspan; ++k)
-        for (sLONG c = 0; c < colspan; ++c) mark(r + static_cast<size_t>(k), column + c);
-      ++column;
-      for (sLONG c = 1; c < colspan; ++c, ++column) pad();
-    }
-    while (isOccupied(r, column) && column < kHTMLMaxTableColumns) {
-      pad();
-      ++column;
-    }
-    columns = std::max(columns, column);
-    table->AddChild(row.Get());
-  }
-  // Every cell gets an absolute width: its column's, the columns without one sharing the rest.
-  columnWidths.resize(static_cast<size_t>(columns));
-  sLONG fixed = 0, open = 0;
-  for (const auto& width : columnWidths) width ? fixed += *width : ++open;
-  const sLONG share = open > 0 ? std::max<sLONG>(kTWIPSPerPoint, (tableWidth - fixed) / open) : 0;
-  for (const PlacedCell& cell : placed)
-    cell.cell->SetWidth(VDimensionCSS(columnWidths[static_cast<size_t>(cell.column)].value_or(share)));
-  for (const auto& [id, value] : style.box)
-    if (id != kDOC_PROP_WIDTH) table->SetProperty(id, value);
-  if (const std::string_view* align = Attribute(element, "align"))
-    if (auto value = PropertyFromCSS(kDOC_PROP_TEXT_ALIGN, FromUTF8(*align))) table->SetAlign(value->GetSLONG());
-  sLONG top = flow.container->GetChildCount() > 0 ? std::max(flow.pendingTop, flow.lastBottom) : 0;
-  if (top > 0) table->SetMargin({VDimensionCSS(0), VDimensionCSS(top), VDimensionCSS(0), VDimensionCSS(0)});
-  flow.pendingTop = flow.lastBottom = 0;
-  flow.lastParagraph = nullptr;
-  flow.container->AddChild(table.Get());
 }
 
 }  // namespace foreign

@@ -1,6 +1,7 @@
 #include "toolbox/html/HTMLStyleSheet.h"
 
 #include "toolbox/document/css/VCSSUtil.h"
+#include "toolbox/document/css/VDimensionCSS.h"
 
 namespace nubo::html {
 
@@ -55,25 +56,111 @@ std::string Lower(const VString& text) {
   return out;
 }
 
+// One media query ("print", "screen and (max-width: 600px)", "not screen") for a printed page.
+bool MediaQueryMatchesPrint(const std::string& query) {
+  std::string rest = query;
+  auto trim = [](std::string& text) {
+    size_t start = text.find_first_not_of(" \t\n\r\f");
+    size_t end = text.find_last_not_of(" \t\n\r\f");
+    text = start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+  };
+  trim(rest);
+  if (rest.empty()) return true;
+  bool negated = false;
+  if (rest.rfind("only ", 0) == 0) rest.erase(0, 5);
+  if (rest.rfind("not ", 0) == 0) {
+    negated = true;
+    rest.erase(0, 4);
+  }
+  trim(rest);
+  bool matches = true;
+  if (!rest.empty() && rest[0] != '(') {
+    size_t end = rest.find_first_of(" \t\n\r\f(");
+    std::string type = rest.substr(0, end);
+    matches = type == "all" || type == "print";
+    rest = end == std::string::npos ? std::string() : rest.substr(end);
+  }
+  // Conditions: "and (feature: value)", every one of them.
+  size_t at = 0;
+  while (matches && (at = rest.find('(', at)) != std::string::npos) {
+    size_t close = rest.find(')', at);
+    if (close == std::string::npos) return false;
+    std::string feature = rest.substr(at + 1, close - at - 1);
+    at = close + 1;
+    size_t colon = feature.find(':');
+    std::string name = feature.substr(0, colon), value = colon == std::string::npos ? "" : feature.substr(colon + 1);
+    trim(name);
+    trim(value);
+    if (name == "orientation") {
+      matches = value == "portrait";
+    } else if (name == "width" || name == "min-width" || name == "max-width") {
+      VDimensionCSS length;
+      if (!length.FromStringCSS(VString(value), kCSSDefaultDPI, true) || length.IsPercent()) return false;
+      const Real pixels = length.GetNumber(kCSSUnitPixel, kCSSDefaultDPI);
+      matches = name == "min-width"   ? kPrintMediaWidthPixels >= pixels
+                : name == "max-width" ? kPrintMediaWidthPixels <= pixels
+                                      : kPrintMediaWidthPixels == pixels;
+    } else if (name == "prefers-color-scheme") {
+      matches = value == "light";
+    } else if (name == "color" || name == "monochrome" || name == "grid" || name == "hover" || name == "any-hover" ||
+               name == "pointer" || name == "any-pointer") {
+      matches = name == "color" || ((name == "hover" || name == "any-hover") && value == "none") ||
+                ((name == "pointer" || name == "any-pointer") && value == "none");
+    } else {
+      matches = false;  // what we cannot tell of a page does not hold
+    }
+  }
+  return negated ? !matches : matches;
+}
+
 }  // namespace
 
-std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
-  std::vector<CSSRule> rules;
-  const std::u16string text = StripComments(sheet.view());
+bool MediaMatchesPrint(const VString& mediaList) {
+  std::string list = Lower(mediaList);
+  if (list.find_first_not_of(" \t\n\r\f") == std::string::npos) return true;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (MediaQueryMatchesPrint(list.substr(start, comma - start))) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+namespace {
+
+// Reads the rules of `text` into `rules`; the rules of a block of print media join them
+// where the block stands.
+void ParseRules(std::u16string_view text, sLONG depth, std::vector<CSSRule>& rules) {
   size_t i = 0;
   while (i < text.size()) {
+    while (i < text.size() && VCSSUtil::isWhitespace(text[i])) ++i;
+    if (i >= text.size()) break;
     size_t open = text.find(u'{', i);
     size_t semicolon = text.find(u';', i);
-    // A statement at-rule (@import, @charset) ends at its semicolon.
-    if (text[i] == u'@' && semicolon != std::u16string::npos && (open == std::u16string::npos || semicolon < open)) {
-      i = semicolon + 1;
+    // A statement at-rule (@import, @charset) ends at its semicolon; @import is kept.
+    if (text[i] == u'@' && (open == std::u16string::npos || (semicolon != std::u16string::npos && semicolon < open))) {
+      const size_t end = semicolon == std::u16string::npos ? text.size() : semicolon;
+      VString statement(text.substr(i + 1, end - i - 1));
+      statement.TrimSpaces();
+      if (statement.BeginsWith(VString("import"), false) && statement.GetLength() > 6 &&
+          !VCSSUtil::isName(statement[6])) {
+        CSSRule rule;
+        rule.atRule = VString("import");
+        rule.selector = statement.SubString(6);
+        rule.selector.TrimSpaces();
+        rules.push_back(std::move(rule));
+      }
+      i = end + 1;
       continue;
     }
     if (open == std::u16string::npos) break;
     size_t close = BlockEnd(text, open);
-    VString prelude(std::u16string_view(text).substr(i, open - i));
+    VString prelude(text.substr(i, open - i));
     prelude.TrimSpaces();
-    VString body(std::u16string_view(text).substr(open + 1, close > open ? close - open - 1 : 0));
+    const std::u16string_view inside = text.substr(open + 1, close > open ? close - open - 1 : 0);
+    VString body(inside);
     CSSRule rule;
     if (prelude.BeginsWith(VString("@"))) {
       VIndex blank = 1;
@@ -84,6 +171,8 @@ std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
       if (rule.atRule == VString("page")) {
         ParseCSSDeclarations(body, rule.declarations);
         rules.push_back(std::move(rule));
+      } else if (rule.atRule == VString("media") && depth < kCSSMaxNestingDepth && MediaMatchesPrint(rule.selector)) {
+        ParseRules(inside, depth + 1, rules);
       }
     } else {
       rule.selector = prelude;
@@ -92,6 +181,14 @@ std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
     }
     i = close + 1;
   }
+}
+
+}  // namespace
+
+std::vector<CSSRule> ParseStyleSheet(const VString& sheet) {
+  std::vector<CSSRule> rules;
+  const std::u16string text = StripComments(sheet.view());
+  ParseRules(text, 0, rules);
   return rules;
 }
 
@@ -129,6 +226,19 @@ std::vector<CSSSelector> ParseSelectorGroup(const VString& group) {
       child = false;
       while (i < text.size() && !VCSSUtil::isWhitespace(text[i]) && text[i] != u'>') {
         UniChar kind = text[i];
+        if (kind == u':' && i + 1 < text.size() && text[i + 1] != u':') {
+          // Links on paper are unvisited, and nothing is hovered or focused there.
+          size_t start = ++i;
+          while (i < text.size() && VCSSUtil::isName(text[i])) ++i;
+          const std::string pseudo = Lower(VString(text.substr(start, i - start)));
+          if (pseudo != "link" && pseudo != "any-link") {
+            valid = false;
+            break;
+          }
+          compound.link = true;
+          selector.specificity += kSpecificityClass;
+          continue;
+        }
         if (kind == u'.' || kind == u'#') ++i;
         size_t start = i;
         while (i < text.size() && (VCSSUtil::isName(text[i]) || text[i] == u'\\' || text[i] == u'*')) {
@@ -163,6 +273,8 @@ namespace {
 bool MatchesCompound(const CSSSelector::Compound& compound, const HTMLNode& element) {
   if (element.IsText()) return false;
   if (!compound.element.empty() && compound.element != "*" && compound.element != element.name) return false;
+  if (compound.link && !((element.IsElement("a") || element.IsElement("area")) && element.FindAttribute("href")))
+    return false;
   if (!compound.id.empty()) {
     const std::string_view* id = element.FindAttribute("id");
     if (!id || *id != compound.id) return false;

@@ -16,9 +16,17 @@ struct CSSRule {
   std::vector<sCSSDeclaration> declarations;
 };
 
-// Reads the rules of a style sheet as CSS recovers from errors; at-rules other than @page are
-// passed over whole.
+// Reads the rules of a style sheet as CSS recovers from errors. @page and @import rules are
+// kept (an import's prelude is its URL and media); the rules inside @media for print join the
+// others where the block stands; other at-rules are passed over whole.
 std::vector<CSSRule> ParseStyleSheet(const VString& text);
+
+// The width in CSS pixels that media queries see on a printed page: an A4 page within margins.
+constexpr Real kPrintMediaWidthPixels = 604.7;
+
+// True when a browser printing a page applies rules for the media list ("print",
+// "screen, print", "all and (min-width: 400px)"); an empty list is all media.
+bool MediaMatchesPrint(const VString& mediaList);
 
 // Reads CSS escapes out of an identifier.
 VString UnescapeCSSIdentifier(const VString& text);
@@ -30,14 +38,15 @@ struct CSSSelector {
     std::string id;
     std::vector<std::string> classes;
     bool childOfPrevious = false;  // ">" before it
+    bool link = false;             // ":link", ":any-link"
   };
   std::vector<Compound> parts;
   // Specificity as (ids, classes, elements) packed so that a greater number wins.
   uLONG specificity = 0;
 };
 
-// The selectors of a group; selectors we cannot match (attributes, pseudo-classes, sibling
-// combinators) are left out.
+// The selectors of a group; selectors we cannot match (attributes, pseudo-classes but :link,
+// sibling combinators) are left out.
 std::vector<CSSSelector> ParseSelectorGroup(const VString& text);
 bool Matches(const CSSSelector& selector, const HTMLNode& element);
 

@@ -389,6 +389,17 @@ TEST(HTMLDialect, PicturesLeaveForThePackageAndComeBack) {
   EXPECT_NE(plain.Find(VString("src=\"data:image/png;base64,")), -1);
 }
 
+TEST(HTMLDialect, APageWithoutATitleOfItsOwnTakesItsTitleElement) {
+  const char* head = "<html xmlns:qz=\"http://tesk.example/ns/qz\"><head><title> Written by hand </title></head>";
+  VRefPtr<VDocText> page = Read(VString(std::string(head) + "<body><p>x</p></body></html>"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetTitle(), VString("Written by hand"));
+  ExpectLossless(*page);
+  VRefPtr<VDocText> own = Read(VString(std::string(head) + "<body qz:title=\"Own\"><p>x</p></body></html>"));
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->GetTitle(), VString("Own"));
+}
+
 TEST(HTMLDialect, ScriptURLsAreNeverWritten) {
   VString text("click");
   VTreeTextStyle runs(text.GetLength());
