@@ -294,6 +294,10 @@ ePageSection VDocTextLayout::GetSubSectionFromCharPos(sLONG position) const {
   return page < 0 ? kPAGE_SECTION_FIRST : fPages[static_cast<size_t>(page)].kind;
 }
 
+ePageSection VDocTextLayout::GetHeaderFooterKindFromPageIndex(sLONG page) const {
+  return page < 0 || page >= GetPageCount() ? kPAGE_SECTION_FIRST : fPages[static_cast<size_t>(page)].headerFooterKind;
+}
+
 sLONG VDocTextLayout::GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind) const {
   if (page < 0 || page >= GetPageCount()) {
     if (outKind) *outKind = kPAGE_SECTION_FIRST;
