@@ -205,10 +205,11 @@ TEST(DocxReadBack, AFirstPageShowsTheHeaderOfItsSideUnlessItHasItsOwn) {
   };
   struct Case {
     const char* name;
-    bool firstFooter, firstHeader;
+    bool firstFooter, firstHeader, firstPicture;
   };
-  for (const Case& c : {Case{"left and right headers", false, false}, Case{"and a first-page footer", true, false},
-                        Case{"and a first-page header", false, true}}) {
+  for (const Case& c :
+       {Case{"left and right headers", false, false, false}, Case{"and a first-page footer", true, false, false},
+        Case{"and a first-page header", false, true, false}, Case{"and a first-page picture", false, false, true}}) {
     SCOPED_TRACE(c.name);
     VRefPtr<VDocText> document = DocumentOf({"one", "two", "three"});
     ParagraphAt(*document, 0)->SetPageBreakAfter(1);
@@ -219,6 +220,15 @@ TEST(DocxReadBack, AFirstPageShowsTheHeaderOfItsSideUnlessItHasItsOwn) {
       document->SetHeaderFooter(eHeaderFooter::kFooter, 1, kPAGE_SECTION_FIRST, container("First foot").Get());
     if (c.firstHeader)
       document->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_FIRST, container("First").Get());
+    if (c.firstPicture) {
+      // A red 2 x 1 PNG on the first page alone, which a first-page header part carries.
+      auto picture = MakeRef<VDocImage>(
+          VString("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/"
+                  "YURmXYAAAAASUVORK5CYII="));
+      picture->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+      picture->SetAnchorPage(-2);
+      document->RegisterFixedNode(picture.Get());
+    }
     VDocTextLayout layout(document.Get());
     layout.Layout();
     ASSERT_EQ(layout.GetPageCount(), 3);
@@ -229,7 +239,7 @@ TEST(DocxReadBack, AFirstPageShowsTheHeaderOfItsSideUnlessItHasItsOwn) {
       EXPECT_NE(output.find(line), std::string::npos) << line << output;
     }
     const std::string body = testing::Export(*document)["word/document.xml"];
-    EXPECT_EQ(body.find("<w:titlePg/>") != std::string::npos, c.firstFooter || c.firstHeader) << body;
+    EXPECT_EQ(body.find("<w:titlePg/>") != std::string::npos, c.firstFooter || c.firstHeader || c.firstPicture) << body;
   }
 }
 
