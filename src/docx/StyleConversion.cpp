@@ -396,9 +396,14 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
       }
     }
 
+  // D. Groups of properties Word reads together.
+  if (base) {
+    CompleteGroups(*style, *base);
+    if (directFormatting && *directFormatting) CompleteGroups(**directFormatting, node);
+  }
   // The class style's borders and padding are folded into its margins: margins of the
-  // paragraph's own (settled above or copied as they stand) fold them the same way, or the
-  // text and its box would leave the class's indents.
+  // paragraph's own (settled, copied as they stand or completed from the class) fold them the
+  // same way, or the text and its box would leave the class's indents.
   if (foldBaseBorders && style->IsOverriden(kDOC_PROP_MARGIN)) {
     const BorderFolding fold = FoldBorders(*base, style->GetMargin(), false);
     sRectDimensionCSS margins = style->GetMargin();
@@ -407,11 +412,6 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
     style->SetMargin(margins);
   }
 
-  // D. Groups of properties Word reads together.
-  if (base) {
-    CompleteGroups(*style, *base);
-    if (directFormatting && *directFormatting) CompleteGroups(**directFormatting, node);
-  }
   return style;
 }
 

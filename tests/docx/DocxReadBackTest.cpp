@@ -166,8 +166,9 @@ TEST(DocxReadBack, PageNumbersRestartOnlyWhereASectionSetsItsFirstNumber) {
   }
 }
 
-// A paragraph of a boxed class that sets its own margins keeps its text inside the box: the
-// class's padding and border stay in its indent, where our page begins its text.
+// A paragraph of a boxed class that sets its own margins, or spacing that readers take with
+// the margins, keeps its text inside the box: the class's padding and border stay in its
+// indent, where our page begins its text.
 TEST(DocxReadBack, ABoxedParagraphWithMarginsOfItsOwnKeepsItsBoxIndents) {
   if (!testing::HasReader()) GTEST_SKIP() << "python3-docx is not installed";
   VRefPtr<VDocText> document = testing::DocumentFromHTML(
@@ -175,7 +176,8 @@ TEST(DocxReadBack, ABoxedParagraphWithMarginsOfItsOwnKeepsItsBoxIndents) {
       "padding:6pt 8pt 6pt 8pt;background-color:#eef3fa;border-style:none none none solid;"
       "border-width:0pt 0pt 0pt 3pt;border-color:#000000 #000000 #000000 #2b5fa8;}</style></head><body>"
       "<table><tr><td style='width:6cm'><p>cell</p></td></tr></table>"
-      "<p class='Note' style='margin:12pt 0pt 6pt 0pt;'>boxed</p><p class='Note'>plain box</p></body></html>");
+      "<p class='Note' style='margin:12pt 0pt 6pt 0pt;'>boxed</p><p class='Note'>plain box</p>"
+      "<p class='Note' style='line-height:150%;'>spaced</p></body></html>");
   VDocTextLayout layout(document.Get());
   layout.Layout();
   const VPageLayout& page = layout.GetPage(0);
@@ -191,7 +193,7 @@ TEST(DocxReadBack, ABoxedParagraphWithMarginsOfItsOwnKeepsItsBoxIndents) {
     EXPECT_NE(output.find(line), std::string::npos) << line << output;
     ++checked;
   }
-  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(checked, 3);
 }
 
 // Without a first-page header or footer of its own, a section's first page shows the header
