@@ -32,7 +32,9 @@ void stWriteDocx::ReadBookmarks() {
 
 void stWriteDocx::CollectParagraphBookmarks(const VDocNode& paragraph, sLONG start, sLONG end, BookmarkMarks& outStarts,
                                             BookmarkMarks& outEnds) {
-  const bool last = paragraph.IsLastChild();
+  // Only the body's very last paragraph takes what lies at or after its end; the last
+  // paragraph of a cell leaves it to the blocks after the table.
+  const bool last = paragraph.IsLastChild(true);
   while (fBookmarkStartCursor < fBookmarkStartOrder.size()) {
     const auto [position, id] = fBookmarkStartOrder[fBookmarkStartCursor];
     if (position >= end && !last) break;

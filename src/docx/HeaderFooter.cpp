@@ -97,6 +97,30 @@ std::vector<VDocImage*> stWriteDocx::PageImagesFor(sLONG sectionIndex, ePageSect
   return images;
 }
 
+bool stWriteDocx::HasFirstPageFloats(sLONG sectionIndex) const {
+  if (!fComputedData) {
+    for (const VRefPtr<VDocNode>& node : fDocument->GetFixedNodes()) {
+      const sLONG section = node->GetAnchorSection(), page = node->GetAnchorPage();
+      if (node->GetType() == kDOC_NODE_TYPE_IMAGE && (section == kAnchorEverySection || section == sectionIndex) &&
+          (page == kAnchorFirstPage || (page == 0 && sectionIndex == 1)))
+        return true;
+    }
+    return false;
+  }
+  const sLONG key = sWordExportComputedData::Key(sectionIndex, kPAGE_SECTION_FIRST);
+  auto images = fComputedData->fPageImages.find(key);
+  auto boxes = fComputedData->fPageBoxes.find(key);
+  return (images != fComputedData->fPageImages.end() && !images->second.empty()) ||
+         (boxes != fComputedData->fPageBoxes.end() && !boxes->second.empty());
+}
+
+ePageSection stWriteDocx::FirstPageSide(sLONG sectionIndex) const {
+  if (fComputedData)
+    if (auto found = fComputedData->fFirstPageSides.find(sectionIndex); found != fComputedData->fFirstPageSides.end())
+      return found->second;
+  return fSectionStyle->GetPageFirstRight() != 0 ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT;
+}
+
 std::vector<const sWordExportBox*> stWriteDocx::PageBoxesFor(sLONG sectionIndex, ePageSection pageKind) const {
   std::vector<const sWordExportBox*> boxes;
   if (!fComputedData) return boxes;
@@ -131,7 +155,11 @@ void stWriteDocx::WriteHeaderFooterPart(eHeaderFooter which, stXMLWriter& writer
                                         sLONG sectionIndex, ePageSection pageKind, stXMLWriter& documentRels,
                                         sLONG* relCounter, sLONG* outDistance, void* hostContext, bool evenPages) {
   const bool header = which == eHeaderFooter::kHeader;
-  VDocNode* container = FindHeaderFooter(which, sectionIndex, pageKind, true);
+  // A first page that has a part only for its pictures shows the header or footer of its side.
+  const ePageSection shownKind = pageKind == kPAGE_SECTION_FIRST && !fDocument->HasFirstPageHeaderFooter(sectionIndex)
+                                     ? FirstPageSide(sectionIndex)
+                                     : pageKind;
+  VDocNode* container = FindHeaderFooter(which, sectionIndex, shownKind, true);
   bool textBox = false;
   if (container) {
     textBox = NeedsTextBoxForm(*sectionStyle, *container);

@@ -403,14 +403,14 @@ bool stWriteDocx::WriteNodeProperties(stXMLWriter& writer, const VDocNode* node,
   bool faceFromName = false;
   if (listFont || font) {
     const ResolvedFont& resolved = ResolveFontName(listFont ? source.GetListFontName() : source.GetFontFullName());
-    if (!(flags & kPropsNoFonts)) {
+    if (!(flags & kPropsNoFonts) || options.runFonts) {
       writer.OpenElement("w:rFonts");
       for (const char* attribute : {"w:ascii", "w:cs", "w:eastAsia", "w:hAnsi"})
         writer.AddAttribute(attribute, resolved.family);
       writer.CloseEmptyElement();
     }
     face = resolved.face;
-    faceFromName = listFont || !(flags & kPropsAutoStyle);
+    faceFromName = listFont || (!(flags & kPropsAutoStyle) && options.fontFace);
   }
   // Bold and italic: the weight and style the node sets, else the face its font name gives.
   const bool weight = !listFont && qualifies(kDOC_PROP_FONT_WEIGHT);

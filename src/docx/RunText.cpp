@@ -1,6 +1,4 @@
 // The characters of one run: text elements and line breaks, split where bookmarks fall.
-#include <unicode/uchar.h>
-
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
 
@@ -9,8 +7,6 @@ namespace nubo {
 namespace {
 
 constexpr UniChar kLineBreak = 13;
-
-bool IsSpaceChar(UniChar c) { return u_isUWhiteSpace(c) != 0; }
 
 void WriteText(stXMLWriter& writer, const VString& text) {
   if (!text.IsEmpty()) writer.WriteTextElement("w:t", text, nullptr, nullptr, true);
@@ -26,10 +22,10 @@ void stWriteDocx::ApplyTextTransform(const VString& text, VString& out, sLONG tr
     return;
   }
   if (transform != kTextTransformCapitalize) return;
-  bool afterSpace = from == 0 || IsSpaceChar(text[from - 1]);
+  bool afterSpace = from == 0 || VString::IsSpaceChar(text[from - 1]);
   for (sLONG i = from; i < to && text[i] != 0; ++i) {
     const UniChar c = text[i];
-    const bool space = IsSpaceChar(c);
+    const bool space = VString::IsSpaceChar(c);
     if (!space && afterSpace) {
       VString upper = VString::FromUniChar(c).Uppered();
       out.AppendUniChar(upper.IsEmpty() ? c : upper[0]);

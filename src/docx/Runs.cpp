@@ -123,13 +123,28 @@ void stWriteDocx::WriteStyledRuns(stXMLWriter& writer, VDocParagraph& paragraph,
           {context.paragraphStyle.Get(), className, scratch->GetProps(), runStyleID, runDirect, styled, basedOn});
     }
     if (!styled && !basedOn.IsEmpty()) runStyleID = GetClassStyleID(kKindRun, basedOn);
+    // Readers let a table style's font and size win over a character style, against the
+    // format's order: in the cells of a styled table a run repeats its own as direct formatting.
+    VRefPtr<VDocClassStyle> runFonts;
+    if (fInStyledTable && !runStyleID.IsEmpty()) {
+      VRefPtr<VDocClassStyle> characterStyle =
+          className.IsEmpty() ? nullptr : manager->RetainClassStyle(kKindRun, className, false);
+      for (eDocProperty id : {kDOC_PROP_FONT_FULL_NAME, kDOC_PROP_FONT_SIZE}) {
+        const VDocNode* source = scratch->IsOverriden(id)                            ? scratch.Get()
+                                 : characterStyle && characterStyle->IsOverriden(id) ? characterStyle.Get()
+                                                                                     : nullptr;
+        if (!source) continue;
+        if (!runFonts) runFonts = runDirect ? runDirect->CloneStyle() : MakeRef<VDocClassStyle>(kKindRun);
+        runFonts->SetProperty(id, source->GetProperty(id));
+      }
+    }
 
     writer.OpenElement("w:r");
     writer.CloseStartTag();
     runContext.runMark = writer.Output().GetLength();
     const bool noProof =
         reference && (reference->GetType() == kSpanTextRefExpression || reference->GetType() == kSpanTextRefImage);
-    const bool direct = runDirect && runDirect->HasProps();
+    const bool direct = (runDirect && runDirect->HasProps()) || runFonts;
     if (!runStyleID.IsEmpty() || direct || noProof) {
       writer.OpenElement("w:rPr");
       writer.CloseStartTag();
@@ -137,7 +152,10 @@ void stWriteDocx::WriteStyledRuns(stXMLWriter& writer, VDocParagraph& paragraph,
       if (direct) {
         PropertyOptions options{nullptr, kBodyRunFlags};
         options.noProof = noProof;
-        WriteNodeProperties(writer, runDirect.Get(), kPropsModeRun, options);
+        options.runFonts = runFonts != nullptr;
+        // A face of the font's own is written only where the run's direct formatting asks.
+        options.fontFace = !runFonts || (runDirect && runDirect->IsOverriden(kDOC_PROP_FONT_FULL_NAME));
+        WriteNodeProperties(writer, runFonts ? runFonts.Get() : runDirect.Get(), kPropsModeRun, options);
       } else if (noProof) {
         writer.WriteEmptyElement("w:noProof");
       }

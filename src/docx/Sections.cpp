@@ -1,6 +1,8 @@
 // Section properties: page size and orientation, margins, header and footer distances, page
 // borders, page numbers, columns and the first page, with the references to the section's
 // header and footer parts.
+#include <algorithm>
+
 #include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
 
@@ -52,6 +54,18 @@ VRefPtr<VDocClassStyle> stWriteDocx::RetainSectionClassStyle(sLONG sectionIndex,
   return resolved;
 }
 
+bool stWriteDocx::RestartsPageNumbers(sLONG sectionIndex) const {
+  // The first section starts where the document's page settings say; a later one goes on
+  // counting unless its own settings give a first number, as our pages number them.
+  auto setsFirstNumber = [this](sLONG section) {
+    VRefPtr<VDocClassStyle> style = fDocument->GetClassStyleManager()->RetainClassStyle(
+        kDOC_NODE_TYPE_DIV, VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section));
+    return style && style->IsOverriden(kDOC_PROP_PAGE_FIRST_NUMBER);
+  };
+  if (sectionIndex > 1) return setsFirstNumber(sectionIndex);
+  return setsFirstNumber(1) || setsFirstNumber(0) || fDocument->IsOverriden(kDOC_PROP_PAGE_FIRST_NUMBER);
+}
+
 void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex, stXMLWriter& documentRels,
                                          sLONG* relCounter, void* hostContext, VDocClassStyle* sectionStyle,
                                          bool startsSection) {
@@ -63,14 +77,14 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
   const sLONG defaultDistance = VDimensionCSS(kDefaultHeaderDistanceCM, kCSSUnitCentimeter).GetNumberTWIPS();
   sLONG headerDistance = defaultDistance, footerDistance = defaultDistance, scratch = 0;
   // The first page has its own header or footer when the section (or every section) has one
-  // for it; left and right pages when it has one for either.
+  // for it, or when pictures or text boxes lie on it alone; left and right pages when it has
+  // one for either. Without, a first page shows the header and footer of its side.
   auto has = [&](ePageSection kind) {
     return FindHeaderFooter(eHeaderFooter::kHeader, sectionIndex, kind, false) ||
            FindHeaderFooter(eHeaderFooter::kFooter, sectionIndex, kind, false);
   };
   const bool firstPage =
-      startsSection && (has(kPAGE_SECTION_FIRST) || !PageImagesFor(sectionIndex, kPAGE_SECTION_FIRST).empty() ||
-                        !PageBoxesFor(sectionIndex, kPAGE_SECTION_FIRST).empty());
+      startsSection && (fDocument->HasFirstPageHeaderFooter(sectionIndex) || HasFirstPageFloats(sectionIndex));
   const bool leftRight = has(kPAGE_SECTION_LEFT) || has(kPAGE_SECTION_RIGHT);
   auto hasAny = [&](eHeaderFooter which) {
     for (ePageSection kind : {kPAGE_SECTION_ALL, kPAGE_SECTION_FIRST, kPAGE_SECTION_LEFT, kPAGE_SECTION_RIGHT})
@@ -155,8 +169,11 @@ void stWriteDocx::WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex
       writer.Rewind(mark, depth);
   }
 
-  if (startsSection && style->IsOverriden(kDOC_PROP_PAGE_FIRST_NUMBER))
-    writer.WriteIntValueElement("w:pgNumType", "w:start", style->GetPageFirstNumber());
+  if (startsSection && RestartsPageNumbers(sectionIndex)) {
+    const sLONG first =
+        fDocument->GetPageSectionProperty(kDOC_PROP_PAGE_FIRST_NUMBER, sectionIndex, kPAGE_SECTION_ALL).GetSLONG();
+    writer.WriteIntValueElement("w:pgNumType", "w:start", std::max<sLONG>(1, first));
+  }
   if (style->GetColumnCount() > 1) {
     writer.OpenElement("w:cols");
     writer.AddIntAttribute("w:num", style->GetColumnCount());

@@ -279,6 +279,8 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
   }
 
   bool indentSettled = false, marginsSettled = false;
+  // The class style's borders and padding stay the paragraph's when it sets none of its own.
+  bool ownBorders = false, foldBaseBorders = false;
   if (numberingID) {
     // 1. The class of the paragraph that follows.
     if (node.IsOverriden(kDOC_PROP_NEW_PARA_CLASS) && !node.GetNewParaClass().IsEmpty())
@@ -335,7 +337,9 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
         marginsSettled = true;
       }
     };
-    if (SetsAnyOf(node, {kDOC_PROP_BORDER_STYLE, kDOC_PROP_BORDER_WIDTH, kDOC_PROP_PADDING}, nullptr)) {
+    ownBorders = SetsAnyOf(node, {kDOC_PROP_BORDER_STYLE, kDOC_PROP_BORDER_WIDTH, kDOC_PROP_PADDING}, nullptr);
+    foldBaseBorders = !ownBorders && baseHasBorders;
+    if (ownBorders) {
       BorderFolding fold = FoldBorders(node, marginsSettled ? style->GetMargin() : own, true);
       if (fold.grew) {
         style->SetMargin(fold.margins);
@@ -348,14 +352,6 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
       } else if (baseHasBorders) {
         resetFromBase();
       }
-    } else if (baseHasBorders && marginsSettled) {
-      // The borders and padding are the class style's, folded there into its margins: margins
-      // set here fold them the same way, or the text would leave its box.
-      const BorderFolding fold = FoldBorders(*base, style->GetMargin(), false);
-      sRectDimensionCSS margins = style->GetMargin();
-      margins.left = fold.margins.left;
-      margins.right = fold.margins.right;
-      style->SetMargin(margins);
     }
   }
 
@@ -405,6 +401,17 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
     CompleteGroups(*style, *base);
     if (directFormatting && *directFormatting) CompleteGroups(**directFormatting, node);
   }
+  // The class style's borders and padding are folded into its margins: margins of the
+  // paragraph's own (settled, copied as they stand or completed from the class) fold them the
+  // same way, or the text and its box would leave the class's indents.
+  if (foldBaseBorders && style->IsOverriden(kDOC_PROP_MARGIN)) {
+    const BorderFolding fold = FoldBorders(*base, style->GetMargin(), false);
+    sRectDimensionCSS margins = style->GetMargin();
+    margins.left = fold.margins.left;
+    margins.right = fold.margins.right;
+    style->SetMargin(margins);
+  }
+
   return style;
 }
 

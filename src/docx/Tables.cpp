@@ -313,7 +313,10 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
         if (valign == kStyleJustBottom) writer.WriteValueElement("w:vAlign", "w:val", "bottom");
         if (valign == kStyleJustMiddle) writer.WriteValueElement("w:vAlign", "w:val", "center");
         writer.CloseElement("w:tcPr");
+        const bool inStyledTable = fInStyledTable;
+        fInStyledTable = inStyledTable || (tableStyle && !tableStyle->GetClass().IsEmpty());
         WriteContent(writer, cell, partRels, relCounter, hostContext);
+        fInStyledTable = inStyledTable;
         writer.CloseElement("w:tc");
       }
       writer.CloseElement("w:tr");

@@ -156,6 +156,8 @@ class stWriteDocx {
   void WriteSectionProperties(stXMLWriter& writer, sLONG sectionIndex, stXMLWriter& documentRels, sLONG* relCounter,
                               void* hostContext, VDocClassStyle* sectionStyle, bool startsSection);
   VRefPtr<VDocClassStyle> RetainSectionClassStyle(sLONG sectionIndex, ePageSection pageKind) const;
+  // Whether the section's pages are numbered anew from its first number.
+  bool RestartsPageNumbers(sLONG sectionIndex) const;
 
   // ---- Bookmarks (Bookmarks.cpp) ----
   void ReadBookmarks();
@@ -188,6 +190,10 @@ class stWriteDocx {
   // for the kind, for all its pages, then those every section shares. With `exactKind`, only
   // one for that page kind itself.
   VDocNode* FindHeaderFooter(eHeaderFooter which, sLONG sectionIndex, ePageSection pageKind, bool allKinds) const;
+  // Whether pictures or text boxes lie on the section's first page alone.
+  bool HasFirstPageFloats(sLONG sectionIndex) const;
+  // The kind of pages (left or right) whose side the section's first page is on.
+  ePageSection FirstPageSide(sLONG sectionIndex) const;
   bool NeedsTextBoxForm(const VDocNode& sectionStyle, const VDocNode& container) const;
   // The room our pages leave between the paper's edge and a header's (or footer's) box.
   static sLONG GapToPaperEdge(const VDocNode& container, const VDocNode& sectionStyle, bool header);
@@ -240,6 +246,8 @@ class stWriteDocx {
     sLONG pictureBulletID = -1;
     sLONG numberingID = -1;  // paragraph mode: a w:numPr at its place, 0 and up
     bool noProof = false;    // run mode: a w:noProof at its place
+    bool runFonts = false;   // run mode: w:rFonts even where the flags leave fonts out
+    bool fontFace = true;    // run mode: bold and italic from the face that the font's name gives
   };
   // Writes the node's properties (null: the defaults) as children of a w:rPr or w:pPr, in the
   // order the schema gives; true when anything was written.
@@ -401,6 +409,7 @@ class stWriteDocx {
   std::map<VString, VRefPtr<VDocClassStyle>> fClonedParagraphStyles;  // the export's copies of paragraph styles
   std::unordered_map<VString, VString> fStyleBasedOn;                 // automatic style id to class name
   bool fWritingRunStyle = false;
+  bool fInStyledTable = false;  // writing the cells of a table (or of one inside it) that has a table style
   struct NumberingEntry {
     VRefPtr<VDocClassStyle> style;
     const VDocNode* firstItem = nullptr;  // the list's first paragraph; null for a class style

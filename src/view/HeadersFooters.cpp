@@ -229,7 +229,9 @@ bool VTeskView::FocusSectionHeaderFooter(eHeaderFooter which, bool create) {
   bool focused = false;
   {
     UpdatingScope updating(fUpdating);
-    ePageSection found = kind;
+    // The area the page shows: a first page may show the header of its side.
+    ePageSection found =
+        kind == kPAGE_SECTION_FIRST && page >= 0 ? layout.GetHeaderFooterKindFromPageIndex(page) : kind;
     VRefPtr<VDocNode> area = RetainHeaderFooter(layout, which, section, found);
     if (!area && create) {
       RecordDocumentSnapshot();

@@ -142,7 +142,10 @@ VTeskView::MarginHit VTeskView::HitPageMargin(const VPoint& framePoint) {
 
 void VTeskView::RetainMarginArea(MarginHit& ioHit) const {
   VDocTextLayout* layout = GetDocTextLayout();
-  ePageSection found = ioHit.kind;
+  // The area the page shows: a first page may show the header of its side.
+  ePageSection found = ioHit.page >= 0 && ioHit.kind == kPAGE_SECTION_FIRST
+                           ? layout->GetHeaderFooterKindFromPageIndex(ioHit.page)
+                           : ioHit.kind;
   ioHit.area = ioHit.header ? layout->RetainHeaderLayout(ioHit.section, found)
                             : layout->RetainFooterLayout(ioHit.section, found);
 }

@@ -1,19 +1,12 @@
 // Exports read back by an independent reader (python-docx): what it sees is what we wrote.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "DocxReaderSupport.h"
 #include "DocxTestSupport.h"
 #include "toolbox/document/DocEnums.h"
 
 namespace nubo {
 namespace {
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 // Prints, for each block of the body, its style's name and text (tables: their cells), and
 // the bold runs and the indentation the reader resolves.
@@ -44,36 +37,14 @@ for block in d.element.body.iterchildren():
 print('sections', len(d.sections), d.sections[0].page_width.twips, d.sections[0].left_margin.twips)
 )";
 
-bool HasReader() { return std::system((std::string(kPython) + " -c 'import docx' > /dev/null 2>&1").c_str()) == 0; }
-
-std::string RunReader(const std::string& bytes, const char* script = kReaderScript) {
-  // A folder of each test's own: tests run side by side.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("docx-reader-" + std::to_string(getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "read.py") << script;
-  std::ofstream(folder / "out.docx", std::ios::binary) << bytes;
-  const std::string command =
-      std::string(kPython) + " " + (folder / "read.py").string() + " " + (folder / "out.docx").string() + " 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    pclose(pipe);
-  }
-  std::filesystem::remove_all(folder);
-  return output;
-}
-
 TEST(DocxReader, AnIndependentReaderSeesTheTextStylesAndTables) {
-  if (!HasReader()) GTEST_SKIP() << "python3-docx is not installed";
+  if (!testing::HasReader()) GTEST_SKIP() << "python3-docx is not installed";
   testing::Package package = testing::ExportHTML(
       "<html><body><p>Plain <b>bold</b> text</p>"
       "<p style='margin-left:1in'>Indented</p>"
       "<table><tr><td style='width:1in'>a</td><td>b</td></tr><tr><td>c</td><td></td></tr></table>"
       "<p>after \x01 the table</p></body></html>");
-  const std::string output = RunReader(package.bytes);
+  const std::string output = testing::RunReader(package.bytes, kReaderScript);
   EXPECT_NE(output.find("p 'Plain bold text' bold=bold indent="), std::string::npos) << output;
   EXPECT_NE(output.find("'Indented' bold= indent=1440"), std::string::npos) << output;
   EXPECT_NE(output.find("table 2 [['a', 'b'], ['c', '']] [1470,"), std::string::npos) << output;
@@ -122,7 +93,7 @@ print('border spaces', [int(attribute(b, 'space')) for b in find(d.element.body,
 )";
 
 TEST(DocxReader, ReadersResolveStylesListsCellsAndBookmarks) {
-  if (!HasReader()) GTEST_SKIP() << "python3-docx is not installed";
+  if (!testing::HasReader()) GTEST_SKIP() << "python3-docx is not installed";
   // A control character that XML forbids, between letters.
   const std::string withControl = std::string("ctl") + '\x01' + "chars";
   VRefPtr<VDocText> document = testing::DocumentOf({"own alignment", "user style p1", "quoted", "1", "2", "between",
@@ -173,7 +144,7 @@ TEST(DocxReader, ReadersResolveStylesListsCellsAndBookmarks) {
   document->AddOrReplaceBookmark("inEmpty", emptyParagraph, emptyParagraph);
   document->AddOrReplaceBookmark("atEnd", document->GetTextLength(), document->GetTextLength());
 
-  const std::string output = RunReader(testing::Export(*document).bytes, kStructureScript);
+  const std::string output = testing::RunReader(testing::Export(*document).bytes, kStructureScript);
   for (const char* line : {"default Normal\n",
                            "duplicate ids []\n",
                            "unnamed []\n",

@@ -106,6 +106,25 @@ TEST_F(HeadersFooters, TheSectionHeaderOfTheCaretsPageIsFoundOrMade) {
   EXPECT_EQ(TextOf(made.Get()), "Second section");
 }
 
+// A first page without a header of its own shows the right pages' header: that is the one
+// focused there, and nothing new is made.
+TEST_F(HeadersFooters, AFirstPageFocusesTheHeaderOfItsSide) {
+  VDocTextLayout& layout = *view->GetDocTextLayout();
+  layout.DeleteHeader(0, kPAGE_SECTION_ALL);
+  ASSERT_TRUE(layout.NewHeader(1, kPAGE_SECTION_RIGHT));
+  ASSERT_TRUE(layout.NewHeader(1, kPAGE_SECTION_LEFT));
+  layout.InvalidateAll();
+  view->_UpdateLayoutNoDirty(false);
+  VRefPtr<VDocNode> right = Header(1, kPAGE_SECTION_RIGHT);
+  ASSERT_TRUE(right);
+  EXPECT_EQ(layout.GetPage(0).header ? layout.GetPage(0).header->GetNode() : nullptr, right.Get());
+  view->SelectRange(3, 3);
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), right.Get());
+  EXPECT_EQ(view->GetFocusedPageIndex(), 0);
+  EXPECT_FALSE(layout.GetDocument()->HasFirstPageHeaderFooter(1));
+}
+
 TEST_F(HeadersFooters, KeysMoveInsideTheFocusedAreaAndPointsHitIt) {
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
   Type("First line/Second line");

@@ -374,6 +374,8 @@ VString VString::Lowered() const {
   return VString(std::u16string(s.getBuffer(), static_cast<size_t>(s.length())));
 }
 
+bool VString::IsSpaceChar(UniChar c) { return u_isUWhiteSpace(c) != 0; }
+
 VString VString::Uppered() const {
   icu::UnicodeString s(fText.data(), GetLength());
   s.toUpper(icu::Locale::getRoot());

@@ -32,6 +32,9 @@ class VString {
   // The value in upper-case hexadecimal, at least minDigits long.
   static VString FromHexLong(uLONG8 value, int minDigits = 0);
   static VString FromUniChar(UniChar c) { return VString(std::u16string(1, c)); }
+  // Whether the character is white space as Unicode defines it (spaces of every width, tabs,
+  // line and paragraph ends).
+  static bool IsSpaceChar(UniChar c);
 
   std::string ToUTF8() const;
   const std::u16string& u16() const { return fText; }

@@ -126,7 +126,10 @@ VDocNode* VDocNode::GetPrevSibling() const { return fParent ? fParent->GetChild(
 
 VDocNode* VDocNode::GetNextSibling() const { return fParent ? fParent->GetChild(fIndexInParent + 1) : nullptr; }
 
-bool VDocNode::IsLastChild() const { return fParent && fIndexInParent == fParent->GetChildCount() - 1; }
+bool VDocNode::IsLastChild(bool throughAncestors) const {
+  if (!fParent || fIndexInParent != fParent->GetChildCount() - 1) return false;
+  return !throughAncestors || !fParent->fParent || fParent->IsLastChild(true);
+}
 
 void VDocNode::AddChild(VDocNode* child, bool toFront) { InsertChild(child, toFront ? 0 : GetChildCount()); }
 

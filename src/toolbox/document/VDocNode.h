@@ -68,7 +68,10 @@ class VDocNode : public IRefCountable {
   sLONG GetChildIndex() const { return fParent ? fIndexInParent : -1; }
   VDocNode* GetPrevSibling() const;
   VDocNode* GetNextSibling() const;
-  bool IsLastChild() const;
+  // Whether the node is its parent's last child; with `throughAncestors`, whether its parent and
+  // every container above it are last too, as for the last paragraph of a body that ends in a
+  // table.
+  bool IsLastChild(bool throughAncestors = false) const;
 
   // Appends a child. With `toFront`, the child goes before the first one instead.
   void AddChild(VDocNode* child, bool toFront = false);

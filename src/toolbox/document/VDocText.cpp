@@ -64,6 +64,13 @@ VDocNode* VDocText::GetHeaderFooter(eHeaderFooter which, sLONG section, ePageSec
   return it == slots.end() ? nullptr : it->second.Get();
 }
 
+bool VDocText::HasFirstPageHeaderFooter(sLONG section) const {
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (sLONG s : {section, sLONG(0)})
+      if (GetHeaderFooter(which, s, kPAGE_SECTION_FIRST)) return true;
+  return false;
+}
+
 VDocText::~VDocText() {
   // Containers that outlive the document (a layout may still hold one) forget it.
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})

@@ -50,6 +50,9 @@ class VDocText : public VDocNode {
   VDocNode* GetFooter(sLONG section, ePageSection pageKind) const {
     return GetHeaderFooter(eHeaderFooter::kFooter, section, pageKind);
   }
+  // Whether a section's first page has a header or a footer of its own (the section's, or the
+  // one every section inherits). Without, the first page shows those of its side.
+  bool HasFirstPageHeaderFooter(sLONG section) const;
   // Every header or footer, ordered by section and page kind.
   std::vector<std::pair<std::pair<sLONG, ePageSection>, VDocNode*>> GetHeadersFooters(eHeaderFooter which) const;
 

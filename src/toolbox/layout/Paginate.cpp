@@ -483,6 +483,13 @@ ePageSection VDocTextLayout::PageKind(sLONG section, bool firstOfSection, sLONG 
   return (pageIndex % 2 == 0) == firstRight ? kPAGE_SECTION_RIGHT : kPAGE_SECTION_LEFT;
 }
 
+ePageSection VDocTextLayout::HeaderFooterKind(sLONG section, bool firstOfSection, sLONG pageIndex) const {
+  // As the word-processing format has it: a first page without a header or footer of its own
+  // shows those of its side.
+  if (firstOfSection && !fDocument->HasFirstPageHeaderFooter(section)) return PageKind(section, false, pageIndex);
+  return PageKind(section, firstOfSection, pageIndex);
+}
+
 bool VDocTextLayout::PageIndexMatters() const {
   if (fHeadersShowPaging || !fPagingNodes.empty()) return true;
   for (const auto& node : fDocument->GetFixedNodes())
@@ -520,6 +527,7 @@ void VDocTextLayout::Paginate(size_t restart, const SyncResult& sync) {
           std::abs(fPages[old].startOffset - offset) < kEpsilon && fPages[old].section == section &&
           fPages[old].number == number &&
           fPages[old].kind == PageKind(section, firstOfSection, static_cast<sLONG>(index)) &&
+          fPages[old].headerFooterKind == HeaderFooterKind(section, firstOfSection, static_cast<sLONG>(index)) &&
           (old == index || !indexMatters)) {
         for (size_t p = old; p < fPages.size(); ++p)
           fPages[p].startBlock = static_cast<size_t>(static_cast<std::ptrdiff_t>(fPages[p].startBlock) + sync.shift);
@@ -591,6 +599,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
   page.startLayout = block < fBlocks.size() ? fBlocks[block].layout.get() : nullptr;
   page.startOffset = offset;
   page.kind = PageKind(page.section, firstOfSection, pageIndex);
+  page.headerFooterKind = HeaderFooterKind(page.section, firstOfSection, pageIndex);
   const Geometry g = GetGeometry(page.section, page.kind);
   page.paper = VRect(0, 0, g.width, g.height);
   GReal bodyTop = g.margin.top;
@@ -600,9 +609,11 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
     // taller one pushes the body's edge.
     const bool autoFit = doc.GetHeaderFooterAutoFit() != 0;
     if (fShowHeader)
-      page.header = LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.kind, g.BodyWidth(), page.number);
+      page.header =
+          LayoutHeaderFooter(eHeaderFooter::kHeader, page.section, page.headerFooterKind, g.BodyWidth(), page.number);
     if (fShowFooter)
-      page.footer = LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.kind, g.BodyWidth(), page.number);
+      page.footer =
+          LayoutHeaderFooter(eHeaderFooter::kFooter, page.section, page.headerFooterKind, g.BodyWidth(), page.number);
     if (page.header) {
       const GReal height = page.header->GetHeight();
       page.headerAt = VPoint(g.margin.left, std::max<GReal>(0, g.margin.top - height));

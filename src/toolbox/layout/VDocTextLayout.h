@@ -58,6 +58,9 @@ struct VPageLayout {
   sLONG section = 1;  // from 1
   sLONG number = 1;   // the number the page shows
   ePageSection kind = kPAGE_SECTION_RIGHT;
+  // The kind whose header and footer the page shows: a first page without any of its own
+  // shows those of its side.
+  ePageSection headerFooterKind = kPAGE_SECTION_RIGHT;
   VRect paper;
   VRect body;
   std::vector<VRect> columns;
@@ -208,6 +211,9 @@ class VDocTextLayout : public IRefCountable {
   sLONG GetSectionIndexFromCharPos(sLONG position) const;
   ePageSection GetSubSectionFromCharPos(sLONG position) const;
   sLONG GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind = nullptr) const;
+  // The kind of pages whose header and footer a page shows (a first page without any of its
+  // own shows those of its side).
+  ePageSection GetHeaderFooterKindFromPageIndex(sLONG page) const;
   // The sections that [start, end) of the body touches (end below 0: the body's end).
   void GetSectionRangeFromCharRange(sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) const;
   // The body's range of a section (from 1), its last mark included; false, and an empty range
@@ -376,6 +382,7 @@ class VDocTextLayout : public IRefCountable {
   void Paginate(size_t restart, const SyncResult& sync);
   void ReplacePages(size_t from, size_t to, std::vector<VPageLayout>& made);
   ePageSection PageKind(sLONG section, bool firstOfSection, sLONG pageIndex) const;
+  ePageSection HeaderFooterKind(sLONG section, bool firstOfSection, sLONG pageIndex) const;
   // Whether a page's content depends on its index, not only on where it begins.
   bool PageIndexMatters() const;
   sLONG NextPageNumber(sLONG section, bool firstOfSection, sLONG previous) const;

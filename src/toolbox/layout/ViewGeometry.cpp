@@ -294,6 +294,13 @@ ePageSection VDocTextLayout::GetSubSectionFromCharPos(sLONG position) const {
   return page < 0 ? kPAGE_SECTION_FIRST : fPages[static_cast<size_t>(page)].kind;
 }
 
+ePageSection VDocTextLayout::GetHeaderFooterKindFromPageIndex(sLONG page) const {
+  if (page < 0 || page >= GetPageCount()) return kPAGE_SECTION_FIRST;
+  // From the document as it is now: a header made since the page was filled counts.
+  const VPageLayout& shown = fPages[static_cast<size_t>(page)];
+  return HeaderFooterKind(shown.section, shown.kind == kPAGE_SECTION_FIRST, page);
+}
+
 sLONG VDocTextLayout::GetSectionIndexFromPageIndex(sLONG page, ePageSection* outKind) const {
   if (page < 0 || page >= GetPageCount()) {
     if (outKind) *outKind = kPAGE_SECTION_FIRST;

@@ -148,6 +148,8 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
   // Picture sizes: floating ones as placed, the others as the text shows them.
   for (size_t p = 0; p < fPages.size(); ++p) {
     const VPageLayout& page = fPages[p];
+    if (page.kind == kPAGE_SECTION_FIRST)
+      outData.fFirstPageSides.try_emplace(page.section, PageKind(page.section, false, static_cast<sLONG>(p)));
     for (const VPageFloat& placed : page.floats) {
       if (placed.node->GetType() == kDOC_NODE_TYPE_IMAGE)
         outData.fImageSizes.try_emplace(placed.node->GetID(), ToTwips(placed.bounds.GetWidth()),

@@ -48,6 +48,8 @@ struct sWordExportComputedData {
   // Key(section, page kind) to the page settings of those pages: what the document, every
   // section, the section and its pages of that kind set, the later winning.
   std::map<sLONG, VRefPtr<VDocClassStyle>> fSectionClassStyles;
+  // A section to the side (left or right pages) that its first page is on.
+  std::map<sLONG, ePageSection> fFirstPageSides;
   // Key(section, page kind) to what is added, in twips, to a footer's own bottom margin to
   // give its distance from the bottom of the page.
   std::map<sLONG, sLONG> fFooterDistances;

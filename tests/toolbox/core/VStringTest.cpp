@@ -44,6 +44,14 @@ TEST(VString, FoldsCaseWithUnicodeRules) {
   EXPECT_EQ(VString("Hello World").Find("WORLD", 0, true), -1);
 }
 
+TEST(VString, TellsSpacesOfEveryWidthFromOtherCharacters) {
+  for (UniChar space : {u' ', u'\t', u'\r', u'\u00A0', u'\u2003', u'\u3000', u'\u2029'})
+    EXPECT_TRUE(VString::IsSpaceChar(space)) << static_cast<int>(space);
+  // A zero-width space breaks lines but is no white space; letters and marks are none either.
+  for (UniChar other : {u'a', u'\u200B', u'\u0301', u'_', u'\u00E9'})
+    EXPECT_FALSE(VString::IsSpaceChar(other)) << static_cast<int>(other);
+}
+
 TEST(VString, ParsesNumbersStrictly) {
   struct Case {
     const char* text;
