@@ -153,11 +153,13 @@ TEST(DocxBody, DegenerateTabsAndPicturesStillExport) {
   document->RegisterFixedNode(picture.Get());
   testing::Package package = testing::Export(*document);
   EXPECT_EQ(package["word/document.xml"].find("<w:tabs>"), std::string::npos);
-  // The picture that cannot be had shows the transparent stand-in, at the stand-in's size.
+  // The picture that cannot be had is no blank stand-in: as on our pages, nothing is drawn.
   std::string headers;
-  for (const std::string& name : package.names)
+  for (const std::string& name : package.names) {
     if (name.rfind("word/header", 0) == 0) headers += package[name];
-  EXPECT_NE(headers.find("<wp:extent cx=\"406400\" cy=\"406400\"/>"), std::string::npos) << headers;
+    EXPECT_EQ(name.rfind("word/media/", 0), std::string::npos) << name;
+  }
+  EXPECT_EQ(headers.find("<w:drawing>"), std::string::npos) << headers;
 }
 
 // An SVG that gives only a view box is 300 pixels wide, as high as its aspect makes it; in a

@@ -115,6 +115,7 @@ VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
       if (child->IsElement("style")) StyleSheet(FromUTF8(child->GetTextContent()));
   }
   if (const HTMLNode* body = FindElement(root, "body")) Body(*body);
+  SettleLinkedPictures(*fDocument, fOptions);
   return fDocument;
 }
 

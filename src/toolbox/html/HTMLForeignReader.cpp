@@ -94,6 +94,7 @@ VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
   const HTMLNode* body = FindElement(root, "body");
   Walk(body ? *body : root, computed, flow);
   EndFlow(flow);
+  SettleLinkedPictures(*fDocument, fOptions);
   return fDocument;
 }
 

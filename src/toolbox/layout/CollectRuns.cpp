@@ -288,13 +288,13 @@ void MapTextToShown(Collector& collector, sLONG length) {
 bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePicture& outBox) {
   auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
   if (!image) return false;
+  // A picture that cannot be had shows its alternative text, never an empty box; a node
+  // without a source is a box of the size it sets.
   VRefPtr<VPictureData> data = RetainImagePicture(*image, document);
-  VDimensionCSS width = image->GetWidth(), height = image->GetHeight();
-  GReal w = data ? data->GetWidth() * kPicturePointsPerPixel : 0;
-  GReal h = data ? data->GetHeight() * kPicturePointsPerPixel : 0;
-  if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
-  if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
-  if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
+  const VDimensionCSS width = image->GetWidth(), height = image->GetHeight();
+  if (!data && (!image->GetSource().IsEmpty() || width.IsEmpty() || height.IsEmpty())) return false;
+  auto [w, h] = PictureShownSize(!width.IsEmpty() && !width.IsPercent() ? ToPoints(width) : 0,
+                                 !height.IsEmpty() && !height.IsPercent() ? ToPoints(height) : 0, data.Get());
   // The picture's padding and borders lie round it, in the room it takes in the line.
   const VBoxModel frame = VBoxModel::FromNode(*image, w);
   w += frame.border.Horizontal() + frame.padding.Horizontal();

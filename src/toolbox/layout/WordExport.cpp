@@ -65,11 +65,10 @@ VRefPtr<VDocClassStyle> ComposeSectionStyle(const VDocText& document, sLONG sect
 // its picture's at 96 dpi.
 std::pair<uLONG, uLONG> InlinePictureSize(const VDocImage& image) {
   VRefPtr<VPictureData> data = image.RetainCachedPictureData();
-  GReal width = data ? static_cast<GReal>(data->GetWidth()) * kPicturePointsPerPixel : 0;
-  GReal height = data ? static_cast<GReal>(data->GetHeight()) * kPicturePointsPerPixel : 0;
   const VDimensionCSS givenWidth = image.GetWidth(), givenHeight = image.GetHeight();
-  if (!givenWidth.IsEmpty() && !givenWidth.IsPercent()) width = LengthToPoints(givenWidth);
-  if (!givenHeight.IsEmpty() && !givenHeight.IsPercent()) height = LengthToPoints(givenHeight);
+  const auto [width, height] = PictureShownSize(
+      !givenWidth.IsEmpty() && !givenWidth.IsPercent() ? LengthToPoints(givenWidth) : 0,
+      !givenHeight.IsEmpty() && !givenHeight.IsPercent() ? LengthToPoints(givenHeight) : 0, data.Get());
   return {ToTwips(width), ToTwips(height)};
 }
 
