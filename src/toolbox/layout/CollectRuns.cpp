@@ -285,7 +285,9 @@ void MapTextToShown(Collector& collector, sLONG length) {
     shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
 }
 
-bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePicture& outBox) {
+// `room` is the width of the paragraph's lines: a picture wider than that is scaled to it, in
+// its proportions.
+bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, GReal room, InlinePicture& outBox) {
   auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
   if (!image) return false;
   // A picture that cannot be had shows its alternative text, never an empty box; a node
@@ -297,7 +299,12 @@ bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePictu
                                  !height.IsEmpty() && !height.IsPercent() ? ToPoints(height) : 0, data.Get());
   // The picture's padding and borders lie round it, in the room it takes in the line.
   const VBoxModel frame = VBoxModel::FromNode(*image, w);
-  w += frame.border.Horizontal() + frame.padding.Horizontal();
+  const GReal frameWidth = frame.border.Horizontal() + frame.padding.Horizontal();
+  if (room > 0 && w + frameWidth > room && room > frameWidth && w > 0) {
+    h *= (room - frameWidth) / w;
+    w = room - frameWidth;
+  }
+  w += frameWidth;
   h += frame.border.Vertical() + frame.padding.Vertical();
   outBox = InlinePicture();
   outBox.width = w;
@@ -535,7 +542,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
     if (const VSpanTextRef* ref = run.GetSpanRef()) {
       InlinePicture box;
-      if (ShowsPicture(*ref, document ? document : paragraph.GetDocumentNode(), box)) {
+      if (ShowsPicture(*ref, document ? document : paragraph.GetDocumentNode(), settings.width, box)) {
         box.textFont = info.font;
         shown.boxes.push_back(box);
         collector.Append(&kObjectReplacementChar, 1, start,

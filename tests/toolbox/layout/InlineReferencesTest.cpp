@@ -58,7 +58,7 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
   }
 }
 
-// The line box of a picture in the text "a<picture>b" laid out 400 points wide.
+// The box of a picture in the text "a<picture>b" laid out 400 points wide.
 VRect LaidOutPicture(VDocImage& image) {
   VTextStyle reference;
   reference.SetRange(1, 2);
@@ -72,12 +72,14 @@ VRect LaidOutPicture(VDocImage& image) {
   VParagraphLayoutOptions options;
   options.width = 400;
   layout.Layout(options);
-  const VLayoutLine& line = layout.GetLines().front();
-  return line.boxes.empty() ? VRect() : line.boxes.front().bounds;
+  for (const VLayoutLine& line : layout.GetLines())
+    if (!line.boxes.empty()) return line.boxes.front().bounds;
+  return VRect();
 }
 
-// A picture given one side keeps its proportions (a 12 x 6 pixel picture); one that cannot
-// be had shows its alternative text, whatever size it sets, and no box.
+// A picture given one side keeps its proportions (a 12 x 6 pixel picture), and one wider than
+// its lines is scaled to them; one that cannot be had shows its alternative text, whatever
+// size it sets, and no box.
 TEST(InlinePicture, OneSideGivenKeepsTheProportionsAndAMissingOneShowsNoBox) {
   const VString wide(
       "data:image/"
@@ -86,8 +88,8 @@ TEST(InlinePicture, OneSideGivenKeepsTheProportionsAndAMissingOneShowsNoBox) {
   struct {
     std::optional<GReal> width, height;
     GReal shownWidth, shownHeight;
-  } cases[] = {
-      {60, std::nullopt, 60, 30}, {std::nullopt, 30, 60, 30}, {std::nullopt, std::nullopt, 9, 4.5}, {20, 40, 20, 40}};
+  } cases[] = {{60, std::nullopt, 60, 30}, {std::nullopt, 30, 60, 30},     {std::nullopt, std::nullopt, 9, 4.5},
+               {20, 40, 20, 40},           {1000, std::nullopt, 400, 200}, {std::nullopt, 300, 400, 200}};
   for (const auto& c : cases) {
     auto image = VRefPtr<VDocImage>::Adopt(new VDocImage(wide));
     if (c.width) image->SetWidth(VDimensionCSS(*c.width, kCSSUnitPoint));
