@@ -313,7 +313,7 @@ namespace {
 VString PlainRelativePath(const VString& source) {
   const VURL url(source, VURL::IsEncodedURL(source));
   if (!url.GetScheme().IsEmpty()) return VString();
-  const VString path = url.GetFilePath().GetPosixPath();
+  VString path = url.GetFilePath().GetPosixPath();
   if (path.IsEmpty() || path.BeginsWith(VString("/")) || path.FindUniChar(u'\\') >= 0 ||
       path.BeginsWith(VString(kPictureFolder)))
     return VString();
@@ -342,7 +342,7 @@ VString Writer::LinkedPictureName(const VString& source) {
     for (sLONG n = 2; fLinkNames.count(name); ++n) name = base + VString::FromLong(n) + VString("-") + file;
   }
   fLinkNames.insert(name);
-  const VString url = VURL::Encode(name, false, false, true);
+  VString url = VURL::Encode(name, false, false, true);
   fExtractedLinks.emplace(source, url);
   fOptions.pictureURLs->push_back(url);
   fOptions.pictures->push_back(new VPicture(VPicture::FromVPictureData(data)));
