@@ -420,9 +420,13 @@ TEST_F(TeskLinkedFiles, APackageHoldsItsLinkedPicturesUnderNamesThatStayInside) 
     if (name.size() > 5 && name.substr(name.size() - 5) == ".html") body = bytes;
   EXPECT_NE(body.find("src=\"pictures/linked/shared.png\""), std::string::npos) << body;
   EXPECT_NE(body.find("src=\"wide.png\""), std::string::npos) << body;
-  // Moved away from its pictures, the package still shows them.
+  // Moved away from its pictures, the package still shows them; the one it could not hold is
+  // named once.
   std::filesystem::rename(In("out/page.tesk"), In("moved/page.tesk"));
-  ASSERT_EQ(RunTesk("convert " + In("moved/page.tesk") + " " + In("moved/page.docx")).status, 0);
+  CommandResult moved = RunTesk("convert " + In("moved/page.tesk") + " " + In("moved/page.docx"));
+  ASSERT_EQ(moved.status, 0) << moved.output;
+  EXPECT_EQ(linked::Count(moved.output, "picture gone.png: does not exist"), 1u) << moved.output;
+  EXPECT_EQ(linked::Count(moved.output, "wide.png"), 0u) << moved.output;
   EXPECT_EQ(linked::Count(linked::Entries(In("moved/page.docx"))["word/document.xml"], "<w:drawing>"), 2u);
 }
 
