@@ -300,9 +300,9 @@ void GetFontFamilyFromFullName(VString& ioName) {
 
 VRefPtr<VJSONObject> CreateJSONPictureFromURL(VTeskObject& document, const VString& url) {
   const VDocText* text = document.GetDocText();
-  VRefPtr<VPictureData> data =
-      url.IsEmpty() ? nullptr
-                    : VDocImagePictureDataManager::Get()->Retain(url, text ? text->GetPictureFolder() : nullptr);
+  VRefPtr<VPictureData> data = url.IsEmpty() ? nullptr
+                               : text        ? text->RetainLinkedPicture(url)
+                                             : VDocImagePictureDataManager::Get()->Retain(url);
   return VJSONPicture::CreateJSONObject(VPicture::FromVPictureData(data));
 }
 

@@ -253,6 +253,11 @@ bool stWriteDocx::WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWrite
   VImageInfo info;
   CollectImage(image, image->GetSource(), partRels, relCounter, info, pictureBullet, true);
   bool placeholder = false;
+  // A picture that cannot be had is left to its caller, which shows its alternative text as
+  // our pages do; a bullet keeps a drawing, which its numbering needs, and a node without a
+  // source is the box it sets, as on our pages.
+  if ((!info.fPicture || info.fRelationshipID.IsEmpty()) && !pictureBullet && !image->GetSource().IsEmpty())
+    return false;
   if (!info.fPicture || info.fRelationshipID.IsEmpty()) {
     auto transparent = MakeRef<VDocImage>(VDocImagePictureDataManager::GetTransparentImageDataUri());
     CollectImage(transparent.Get(), transparent->GetSource(), partRels, relCounter, info, false, true);

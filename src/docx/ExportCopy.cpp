@@ -1,7 +1,13 @@
 // The private copy an export writes from.
+#include <algorithm>
+
 #include "docx/PackageParts.h"
+#include "docx/StyleKinds.h"
 #include "docx/WriteDocx.h"
 #include "toolbox/document/DocEnums.h"
+#include "toolbox/document/VDocImage.h"
+#include "toolbox/document/VDocParagraph.h"
+#include "toolbox/document/VSpanTextRef.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -9,6 +15,49 @@ namespace nubo {
 namespace {
 
 constexpr const char* kExportedImageIDPrefix = "_id";
+
+constexpr double kTWIPSPerPixel = 15;
+
+// The width in twips that a picture of the text asks for: its own, or the one it sets.
+double PictureWidthTWIPS(const VDocImage& image, const VDocText& document) {
+  const VDimensionCSS width = image.GetWidth();
+  if (!width.IsEmpty() && !width.IsPercent()) return width.GetNumberTWIPS();
+  const VRefPtr<VPictureData> data = image.RetainCachedPictureData(&document);
+  if (!data) return 0;
+  const VDimensionCSS height = image.GetHeight();
+  if (!height.IsEmpty() && !height.IsPercent() && data->GetHeight() > 0)
+    return height.GetNumberTWIPS() * static_cast<double>(data->GetWidth()) / data->GetHeight();
+  return data->GetWidth() * kTWIPSPerPixel;
+}
+
+// True when a picture of the text is wider than the column it may lie in (its cell, else the
+// page's text), so that only the layout can say the size it is drawn at.
+bool HasPicturesWiderThanTheirColumn(const VDocText& document) {
+  auto setting = [&document](eDocProperty id) { return document.GetPageSectionProperty(id, 1, kPAGE_SECTION_ALL); };
+  double width = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_WIDTH)).GetNumberTWIPS();
+  const double height = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_HEIGHT)).GetNumberTWIPS();
+  if (PropertyAs<sLONG>(setting(kDOC_PROP_PAGE_ORIENTATION)) == docx::kOrientationLandscape)
+    width = std::max(width, height);
+  const sRectDimensionCSS margins = PropertyAs<sRectDimensionCSS>(setting(kDOC_PROP_PAGE_MARGIN));
+  const double pageText = width - margins.left.GetNumberTWIPS() - margins.right.GetNumberTWIPS();
+  std::vector<std::pair<const VDocNode*, double>> pending{{&document, pageText}};
+  while (!pending.empty()) {
+    auto [node, room] = pending.back();
+    pending.pop_back();
+    if (node->GetType() == kDOC_NODE_TYPE_TABLECELL && !node->GetWidth().IsEmpty() && !node->GetWidth().IsPercent())
+      room = std::min<double>(room, node->GetWidth().GetNumberTWIPS());
+    for (sLONG i = 0; i < node->GetChildCount(); ++i) pending.emplace_back(node->GetChild(i), room);
+    const auto* paragraph = dynamic_cast<const VDocParagraph*>(node);
+    const VTreeTextStyle* runs = paragraph ? paragraph->GetStyles() : nullptr;
+    if (!runs || !runs->HasSpanRefs()) continue;
+    for (sLONG i = 0; i < runs->GetChildCount(); ++i) {
+      const VSpanTextRef* reference = runs->GetNthChild(i).GetSpanRef();
+      const auto* image = reference ? dynamic_cast<const VDocImage*>(reference->GetImage()) : nullptr;
+      if (image && PictureWidthTWIPS(*image, document) > room) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -49,8 +98,9 @@ void PrepareDocxCopyInPlace(VDocText& copy, bool deterministic, sWordExportCompu
     node->SetID(id);
   }
   // Laying a long document out costs far more than exporting it: it is done only for what
-  // the nodes alone cannot place: pictures anchored to one page, and text boxes.
-  if (outData && HasPicturesOnLaidOutPages(copy)) {
+  // the nodes alone cannot place: pictures anchored to one page, text boxes, and pictures
+  // that the layout scales to their column.
+  if (outData && (HasPicturesOnLaidOutPages(copy) || HasPicturesWiderThanTheirColumn(copy))) {
     VDocTextLayout layout(&copy);
     layout.ComputeDataForWordExport(*outData);
   }

@@ -109,14 +109,14 @@ void stWriteDocx::CollectImageData(VDocNode* node, const VString& source, stXMLW
   }
   auto* image = dynamic_cast<VDocImage*>(node);
   VRefPtr<VPictureData> data;
-  if (image && image->GetSource() == source) data = image->RetainCachedPictureData(&fDocument->GetBaseFolder());
+  if (image && image->GetSource() == source) data = image->RetainCachedPictureData(fDocument);
   VDocImagePictureDataManager* manager = VDocImagePictureDataManager::Get();
   if (!data) {
     if (VDocImagePictureDataManager::IsUrlID(source)) {
       if (sLONG8 id = VDocImagePictureDataManager::GetIDFromUrlID(source); id != 0)
         data = manager->RetainPictureDataFromID(id);
     } else {
-      data = manager->Retain(source, &fDocument->GetBaseFolder());
+      data = fDocument->RetainLinkedPicture(source);
     }
   }
   VRefPtr<VPictureData> vector;

@@ -192,8 +192,10 @@ void stWriteDocx::WriteReferenceRun(stXMLWriter& writer, const VTextStyle& run, 
                    runContext.transform);
       return;
     }
-    WriteDrawing(writer, image, *context.partRels, context.relCounter,
-                 runContext.link.IsEmpty() ? nullptr : &runContext.link, 0, false);
+    if (!WriteDrawing(writer, image, *context.partRels, context.relCounter,
+                      runContext.link.IsEmpty() ? nullptr : &runContext.link, 0, false))
+      WriteRunText(writer, image->GetAltText(), runContext.runProperties, context.starts, context.ends,
+                   runContext.start, 0, -1, runContext.transform);
   };
   auto shownValue = [reference] {
     return reference->HasComputedValue() ? reference->GetComputedValue() : reference->GetDisplayValue(false);

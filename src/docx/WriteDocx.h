@@ -287,6 +287,8 @@ class stWriteDocx {
   VString MakeMediaName(const VString& prefix, const VString& extension);
   static double RasterizeToPNG(VRefPtr<VPictureData>& ioData, double scale);
   static void ReencodeAsJPEG(VRefPtr<VPictureData>& ioData, double scale, const VString* uniqueID);
+  // False, with nothing written, for a picture whose source cannot be had (but a bullet's,
+  // which gets a transparent stand-in).
   bool WriteDrawing(stXMLWriter& writer, VDocImage* image, stXMLWriter& partRels, sLONG* relCounter,
                     const VString* link, sLONG relativeHeight, bool pictureBullet);
   static void WriteColorWithAlpha(stXMLWriter& writer, uLONG color, bool darken);

@@ -6,6 +6,7 @@
 #include "objects/TeskErrors.h"
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VFile.h"
+#include "toolbox/core/VLinkedFile.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -46,7 +47,7 @@ HostDocument NewDocument(CTesk& tesk, void* hostContext) {
   return WrapDocument(tesk, tesk.CreateDocumentObjectFromDocText(nullptr, hostContext));
 }
 
-HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
+HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext, std::vector<VString>* outWarnings) {
   VFile file{VFilePath(path)};
   std::string bytes;
   if (VError error = file.ReadAll(bytes); error != VE_OK) {
@@ -55,7 +56,7 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
   }
   switch (GetInputKind(path, bytes)) {
     case eInputKind::kHTML: {
-      // Linked pictures are read from the opened file's folder, and from nowhere else.
+      // Linked pictures are read from the opened file's folder and the resource folders only.
       std::error_code ignored;
       VFilePath folder =
           VFilePath(VString::FromUTF8(std::filesystem::absolute(path.ToUTF8(), ignored).string())).GetParent();
@@ -63,6 +64,7 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
           VDocHTMLParserSerializer::Get()->Parse(VDocHTMLParserSerializer::DecodeHTMLBytes(bytes), kHTMLInputFragment,
                                                  kCSSDefaultDPI, 0, true, &folder, kHTMLParseDocument);
       if (parsed) parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
+      if (parsed && outWarnings) *outWarnings = parsed->GetImportWarnings();
       HostDocument opened =
           parsed ? WrapDocument(tesk, tesk.CreateDocumentObjectFromDocText(parsed.Get(), hostContext)) : HostDocument();
       if (!opened) _ThrowError(kErrorImport, path);
@@ -86,6 +88,21 @@ HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext) {
     }
   }
   return {};
+}
+
+bool SetResourceFolders(const std::vector<std::string>& folders, std::string& outBad) {
+  std::vector<VFilePath> paths;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      outBad = folder;
+      return false;
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    paths.push_back(VFilePath::Folder(VString::FromUTF8((error ? folder : absolute.string()))));
+  }
+  SetLinkedFileFolders(paths);
+  return true;
 }
 
 bool HasKnownOutputExtension(const VString& path) {

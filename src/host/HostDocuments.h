@@ -3,6 +3,9 @@
 // reporting the component's errors.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "component/CTesk.h"
 #include "objects/ITeskIntf.h"
 #include "toolbox/core/json/VJSONObject.h"
@@ -23,8 +26,15 @@ eInputKind GetInputKind(const VString& path, std::string_view firstBytes);
 
 HostDocument NewDocument(CTesk& tesk, void* hostContext);
 HostDocument WrapDocument(CTesk& tesk, VJSONObject* object);
-// Opens a file; on failure the component's errors are on the task's stack.
-HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext);
+// Opens a file; on failure the component's errors are on the task's stack. `outWarnings`
+// (when given) receives what the import could not take in: each linked picture or style
+// sheet that was not read, with the reason.
+HostDocument OpenDocument(CTesk& tesk, const VString& path, void* hostContext,
+                          std::vector<VString>* outWarnings = nullptr);
+// The folders, beside each opened file's own, from which linked pictures and style sheets
+// may be read, handed to the toolbox for every document of the process. False, with the
+// folder in `outBad`, when one is no folder.
+bool SetResourceFolders(const std::vector<std::string>& folders, std::string& outBad);
 // Saves by the target's extension: .tesk, .html or .docx. False for another extension. The
 // exports show the values of expressions, as the host's delegate gives them for the context;
 // `pretty` indents the XML of a .docx.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "host/HostDocuments.h"
 #include "host/HostExpressions.h"
@@ -25,6 +27,7 @@ constexpr int kMaxDpi = 2400;
 
 struct Options {
   std::string input, output, variables, script;
+  std::vector<std::string> resources;
   bool deterministic = false, pretty = false;
   int page = 1, dpi = kDefaultDpi;
 };
@@ -44,13 +47,22 @@ bool LoadVariables(nubo::host::HostExpressions& expressions, const std::string& 
   return error.IsEmpty();
 }
 
+// Opens the input; what its import could not take in is named on standard error.
+nubo::host::HostDocument Open(nubo::CTesk& tesk, const Options& options) {
+  std::vector<VString> warnings;
+  nubo::host::HostDocument document =
+      nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk, &warnings);
+  for (const VString& warning : warnings) std::cerr << "tesk: " << options.input << ": " << warning.ToUTF8() << "\n";
+  return document;
+}
+
 int Convert(nubo::CTesk& tesk, const Options& options) {
   VString output = VString::FromUTF8(options.output);
   if (!nubo::host::HasKnownOutputExtension(output)) {
     std::cerr << "tesk: " << options.output << ": the output must be named .tesk, .html or .docx\n";
     return kExitUsage;
   }
-  nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
+  nubo::host::HostDocument document = Open(tesk, options);
   if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
   if (!nubo::host::SaveDocument(*document.document, output, &tesk, options.pretty))
     return Fail(options.output, nubo::host::TakeErrorMessages());
@@ -58,7 +70,7 @@ int Convert(nubo::CTesk& tesk, const Options& options) {
 }
 
 int Render(nubo::CTesk& tesk, const Options& options) {
-  nubo::host::HostDocument document = nubo::host::OpenDocument(tesk, VString::FromUTF8(options.input), &tesk);
+  nubo::host::HostDocument document = Open(tesk, options);
   if (!document) return Fail(options.input, nubo::host::TakeErrorMessages());
   nubo::sLONG pageCount = 0;
   VString message;
@@ -99,6 +111,9 @@ int Run(int argc, char** argv) {
   script->add_option("FILE", options.script, "The requests to run");
   for (CLI::App* command : {convert, render, script})
     command->add_option("--variables", options.variables, "A JSON object of expression values");
+  for (CLI::App* command : {convert, render})
+    command->add_option("--resources", options.resources, "A folder linked pictures and style sheets may come from")
+        ->check(CLI::ExistingDirectory);
   for (CLI::App* command : {convert, script})
     command->add_flag("--deterministic", options.deterministic, "Fixed dates and versions in exports");
   convert->add_flag("--pretty", options.pretty, "Indented XML in a .docx");
@@ -111,6 +126,12 @@ int Run(int argc, char** argv) {
   if (app.get_subcommands().empty()) {
     std::cout << app.help();
     return 0;
+  }
+
+  std::string badFolder;
+  if (!nubo::host::SetResourceFolders(options.resources, badFolder)) {
+    std::cerr << "tesk: --resources " << badFolder << ": not a folder\n";
+    return kExitUsage;
   }
 
   nubo::host::HostLoader loader;

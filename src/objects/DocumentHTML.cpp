@@ -30,12 +30,18 @@ VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VStrin
     return kErrorImport;
   }
   parsed->GetClassStyleManager()->NormalizeNormalAsDefaultParagraphStyle();
+  // What the package's HTML could not take in (pictures it links that cannot be had) is its
+  // import's log.
+  VString log;
+  for (const VString& warning : parsed->GetImportWarnings())
+    log.AppendString(log.IsEmpty() ? VString("\n\n") : VString("\n")).AppendString(warning);
   StLocker lock(fLock);
   CheckTask();
   if (!fView && fOpenAccesses == 0) {
     // No access holds an interface of the old content: the parsed document becomes the
     // content as it is, without a copy. Elements find their nodes again by id.
     fLayout = MakeRef<VDocTextLayout>(parsed.Get());
+    ShowImportLog(log);
     return VE_OK;
   }
   IDocText* text = GetDocumentInterface();
@@ -44,6 +50,7 @@ VError VTeskObject::ImportHTMLText(const VString& html, const std::vector<VStrin
     return kErrorImport;
   }
   text->SetDocument(parsed.Get(), nullptr, false);
+  ShowImportLog(log);
   return VE_OK;
 }
 

@@ -51,10 +51,14 @@ bool VTeskObject::ImportLegacy(VStream* stream, VDBLanguageContext* context, boo
   }
   text->SetDocument(imported.Get(), nullptr, false);
   imported = nullptr;
+  ShowImportLog(log);
+  return true;
+}
+
+void VTeskObject::ShowImportLog(const VString& log) {
   // The host sets its options on its own component; one retained here would have none.
   if ((GetTeskOptionFlags() & TESK_OPTION_SHOW_IMPORT_LOG) && !log.IsEmpty())
     VAlert::OkAlert(ImportLogAlertText(*this, log));
-  return true;
 }
 
 bool VTeskObject::ImportLegacy(const void* data, VSize size, VDBLanguageContext* context, bool option) {

@@ -110,6 +110,9 @@ class VTeskObject : public VObject, public ITeskIntf {
   // links are read from `pictureFolder` (null: from nowhere).
   VError ImportHTMLText(const VString& html, const std::vector<VString>& pictureNames,
                         const std::vector<VPicture*>& pictures, const VFilePath* pictureFolder = nullptr);
+  // Shows an import's log (which begins with a blank line) in an alert, when the host asked
+  // for it with TESK_OPTION_SHOW_IMPORT_LOG and the log is not empty.
+  void ShowImportLog(const VString& log);
   // Fills a new, empty document object from the bytes that the host stored; properties of
   // the host's object that are no attribute names become custom properties.
   VError LoadFromStoredObject(VJSONObject* stored, const void* data, VSize size);

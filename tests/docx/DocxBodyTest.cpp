@@ -153,11 +153,39 @@ TEST(DocxBody, DegenerateTabsAndPicturesStillExport) {
   document->RegisterFixedNode(picture.Get());
   testing::Package package = testing::Export(*document);
   EXPECT_EQ(package["word/document.xml"].find("<w:tabs>"), std::string::npos);
-  // The picture that cannot be had shows the transparent stand-in, at the stand-in's size.
+  // The picture that cannot be had is no blank stand-in: as on our pages, nothing is drawn.
   std::string headers;
-  for (const std::string& name : package.names)
+  for (const std::string& name : package.names) {
     if (name.rfind("word/header", 0) == 0) headers += package[name];
-  EXPECT_NE(headers.find("<wp:extent cx=\"406400\" cy=\"406400\"/>"), std::string::npos) << headers;
+    EXPECT_EQ(name.rfind("word/media/", 0), std::string::npos) << name;
+  }
+  EXPECT_EQ(headers.find("<w:drawing>"), std::string::npos) << headers;
+}
+
+// A picture given one side keeps its proportions; one wider than its column (the page's text,
+// or a cell) is scaled to it, as our pages draw it. The picture is 12 x 6 pixels.
+TEST(DocxBody, PicturesKeepTheirProportionsAndFitTheirColumn) {
+  const std::string wide =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAwAAAAGCAIAAAB4jOjWAAAAEUlEQVR42mP4z8BAEDEMVUUAYy9HuVZOm9wAAAAASUVOR"
+      "K5CYII=";
+  testing::Package package = testing::ExportHTML("<p><img src=\"" + wide + "\" width=\"60\"></p><p><img src=\"" + wide +
+                                                 "\" width=\"2000\"></p>"
+                                                 "<table><tr><td width=\"100\"><img src=\"" +
+                                                 wide + "\" width=\"400\"></td><td>text</td></tr></table>");
+  const std::string& body = package["word/document.xml"];
+  std::vector<std::pair<long, long>> extents;
+  for (size_t at = body.find("<wp:extent cx=\""); at != std::string::npos; at = body.find("<wp:extent cx=\"", at + 1)) {
+    const long cx = std::stol(body.substr(at + 15));
+    const long cy = std::stol(body.substr(body.find("cy=\"", at) + 4));
+    extents.emplace_back(cx, cy);
+  }
+  ASSERT_EQ(extents.size(), 3u) << body;
+  EXPECT_EQ(extents[0], std::make_pair(571500L, 285750L));  // 60 by 30 pixels
+  // The page's text is 16 cm wide (9071 twips); the cell's 100 pixels hold less than 400.
+  EXPECT_EQ(extents[1].first, 9071L * 635);
+  EXPECT_LE(extents[2].first, 1500L * 635);
+  for (const auto& [cx, cy] : extents) EXPECT_NEAR(static_cast<double>(cy) / cx, 0.5, 0.001);
 }
 
 // An SVG that gives only a view box is 300 pixels wide, as high as its aspect makes it; in a

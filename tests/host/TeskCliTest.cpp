@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/legacy/LegacyWriter.h"
+#include "toolbox/core/CZip.h"
 
 namespace {
 
@@ -304,3 +307,138 @@ TEST_F(TeskCommands, FloatingPicturesShowTheHostsPictures) {
 }
 
 }  // namespace
+
+namespace linked {
+
+using nubo::VBlobWithPtr;
+using nubo::VString;
+
+// The entries of a zip archive on disk, by name.
+std::map<std::string, std::string> Entries(const std::string& path) {
+  std::map<std::string, std::string> entries;
+  const std::string bytes = Slurp(path);
+  auto zip = nubo::VRefPtr<nubo::CZip>::Adopt(nubo::CreateZipComponent());
+  std::unique_ptr<nubo::VZipReader> reader = zip->OpenReaderOnMemory(bytes.data(), bytes.size());
+  if (!reader) return entries;
+  std::vector<VString> names;
+  reader->GetEntryNames(names);
+  for (const VString& name : names) {
+    VBlobWithPtr blob;
+    reader->ReadBlobEntry(name, blob);
+    entries[name.ToUTF8()] = std::string(static_cast<const char*>(blob.GetDataPtr()), blob.GetSize());
+  }
+  return entries;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A 12 x 6 red picture and a 20 x 10 blue one.
+const std::string kWidePNG(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x0c\x00\x00\x00\x06\x08\x02\x00\x00"
+    "\x00\x78\x8c\xe8\xd6\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\xf8\xcf\xc0\x40\x10\x31\x0c\x55\x45\x00\x63\x2f"
+    "\x47\xb9\x56\x4e\x9b\xdc\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    74);
+const std::string kSharedPNG(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x14\x00\x00\x00\x0a\x08\x02\x00\x00"
+    "\x00\x3b\x37\xe9\xb1\x00\x00\x00\x14\x49\x44\x41\x54\x78\xda\x63\x60\x60\xf8\x4f\x01\x1a\xd5\x3c\xaa\x99\x00\x02"
+    "\x00\xa2\xb6\xc7\x39\x59\x04\x58\xf7\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    77);
+
+}  // namespace linked
+
+// A page beside its pictures: one in its own folder, one in a resource folder, one through a
+// link that leads out, one missing (twice) and one that is no picture.
+class TeskLinkedFiles : public TeskCommands {
+ protected:
+  void SetUp() override {
+    TeskCommands::SetUp();
+    for (const char* folder : {"doc", "res", "out", "moved"}) std::filesystem::create_directories(In(folder));
+    std::ofstream(In("doc/wide.png"), std::ios::binary) << linked::kWidePNG;
+    std::ofstream(In("res/shared.png"), std::ios::binary) << linked::kSharedPNG;
+    std::ofstream(In("secret.png"), std::ios::binary) << linked::kSharedPNG;
+    std::ofstream(In("doc/bad.png"), std::ios::binary) << "not a picture";
+    std::filesystem::create_symlink(In("secret.png"), In("doc/out.png"));
+    std::ofstream(In("doc/page.html"))
+        << "<html><body><p>A <img src=\"wide.png\" width=\"60\" alt=\"WIDE\"> B <img src=\"../res/shared.png\" "
+           "alt=\"SHARED\"> C <img src=\"out.png\" alt=\"LINKED\"> D <img src=\"gone.png\" alt=\"GONE\"> <img "
+           "src=\"gone.png\" alt=\"GONE\"> E <img src=\"bad.png\" alt=\"BAD\"></p></body></html>";
+  }
+};
+
+TEST_F(TeskLinkedFiles, ResourceFoldersLetPicturesInAndEachRefusalIsNamedOnce) {
+  const std::string page = In("doc/page.html");
+  CommandResult alone = RunTesk("convert " + page + " " + In("out/alone.docx"));
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  CommandResult allowed = RunTesk("convert " + page + " " + In("out/allowed.docx") + " --resources " + In("res"));
+  ASSERT_EQ(allowed.status, 0) << allowed.output;
+  struct {
+    const char* url;
+    const char* reason;
+    size_t alone, allowed;
+  } expected[] = {
+      {"picture ../res/shared.png: ", "outside", 1, 0},
+      {"picture out.png: ", "symbolic link", 1, 1},
+      {"picture gone.png: ", "does not exist", 1, 1},
+      {"picture bad.png: ", "decoded", 1, 1},
+      {"picture wide.png", "", 0, 0},
+  };
+  for (const auto& warning : expected) {
+    SCOPED_TRACE(warning.url);
+    EXPECT_EQ(linked::Count(alone.output, warning.url), warning.alone) << alone.output;
+    EXPECT_EQ(linked::Count(allowed.output, warning.url), warning.allowed) << allowed.output;
+    if (*warning.reason) {
+      EXPECT_NE(alone.output.find(warning.reason), std::string::npos) << alone.output;
+    }
+  }
+  // The .docx shows the alternative text of each picture not read, never a blank picture; the
+  // picture given one side keeps its proportions (60 by 30 pixels).
+  const std::string body = linked::Entries(In("out/allowed.docx"))["word/document.xml"];
+  EXPECT_EQ(linked::Count(body, "<w:drawing>"), 2u) << body;
+  for (const char* alt : {">LINKED<", ">GONE<", ">BAD<"}) EXPECT_NE(body.find(alt), std::string::npos) << alt;
+  EXPECT_EQ(body.find(">SHARED<"), std::string::npos);
+  EXPECT_NE(body.find("<wp:extent cx=\"571500\" cy=\"285750\"/>"), std::string::npos) << body;
+  EXPECT_NE(linked::Entries(In("out/alone.docx"))["word/document.xml"].find(">SHARED<"), std::string::npos);
+  EXPECT_EQ(RunTesk("convert " + page + " " + In("out/x.docx") + " --resources " + In("no-such")).status, 2);
+}
+
+TEST_F(TeskLinkedFiles, APackageHoldsItsLinkedPicturesUnderNamesThatStayInside) {
+  ASSERT_EQ(RunTesk("convert " + In("doc/page.html") + " " + In("out/page.tesk") + " --resources " + In("res")).status,
+            0);
+  std::map<std::string, std::string> entries = linked::Entries(In("out/page.tesk"));
+  EXPECT_EQ(entries["wide.png"], linked::kWidePNG);
+  EXPECT_EQ(entries["pictures/linked/shared.png"], linked::kSharedPNG);
+  for (const auto& [name, bytes] : entries) {
+    EXPECT_EQ(name.find(".."), std::string::npos) << name;
+    EXPECT_NE(name.front(), '/') << name;
+  }
+  std::string body;
+  for (const auto& [name, bytes] : entries)
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") body = bytes;
+  EXPECT_NE(body.find("src=\"pictures/linked/shared.png\""), std::string::npos) << body;
+  EXPECT_NE(body.find("src=\"wide.png\""), std::string::npos) << body;
+  // Moved away from its pictures, the package still shows them; the one it could not hold is
+  // named once.
+  std::filesystem::rename(In("out/page.tesk"), In("moved/page.tesk"));
+  CommandResult moved = RunTesk("convert " + In("moved/page.tesk") + " " + In("moved/page.docx"));
+  ASSERT_EQ(moved.status, 0) << moved.output;
+  EXPECT_EQ(linked::Count(moved.output, "picture gone.png: does not exist"), 1u) << moved.output;
+  EXPECT_EQ(linked::Count(moved.output, "wide.png"), 0u) << moved.output;
+  EXPECT_EQ(linked::Count(linked::Entries(In("moved/page.docx"))["word/document.xml"], "<w:drawing>"), 2u);
+}
+
+TEST_F(TeskCommands, TheTourAsAMovedPackageDrawsAsItsSource) {
+  ASSERT_EQ(RunTesk("convert " + fTour + " " + In("tour.tesk")).status, 0);
+  std::filesystem::create_directories(In("elsewhere"));
+  std::filesystem::rename(In("tour.tesk"), In("elsewhere/tour.tesk"));
+  for (int page : {1, 3, 4}) {
+    SCOPED_TRACE(page);
+    const std::string options = " --page " + std::to_string(page) + " --dpi 40";
+    ASSERT_EQ(RunTesk("render " + fTour + " " + In("source.png") + options).status, 0);
+    ASSERT_EQ(RunTesk("render " + In("elsewhere/tour.tesk") + " " + In("moved.png") + options).status, 0);
+    EXPECT_EQ(Slurp(In("moved.png")), Slurp(In("source.png")));
+  }
+}

@@ -1,6 +1,7 @@
 #include "host/edit/EditWindow.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -161,7 +162,11 @@ void EditWindow::NewDocument() {
 }
 
 bool EditWindow::OpenFile(const QString& path) {
-  HostDocument opened = OpenDocument(fTesk, FromQString(path), fHostContext);
+  std::vector<VString> warnings;
+  HostDocument opened = OpenDocument(fTesk, FromQString(path), fHostContext, &warnings);
+  // What the import could not take in (linked pictures and style sheets) is named as `tesk` names it.
+  for (const VString& warning : warnings)
+    std::cerr << "tesk-edit: " << path.toStdString() << ": " << warning.ToUTF8() << "\n";
   if (!opened || !ShowDocument(std::move(opened), path)) {
     ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
     return false;

@@ -7,7 +7,10 @@
 #include <QUrl>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "host/HostDocuments.h"
 #include "host/HostExpressions.h"
 #include "host/HostLoader.h"
 #include "host/HostProgram.h"
@@ -58,9 +61,26 @@ int Run(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tesk"));
   QApplication::setApplicationVersion(QStringLiteral(TESK_VERSION));
+  // tesk-edit [--resources DIR]... [FILE]
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 2) {
-    std::cerr << "usage: tesk-edit [FILE]\n";
+  std::vector<std::string> resources;
+  QString file;
+  bool usage = false;
+  for (qsizetype i = 1; i < arguments.size() && !usage; ++i) {
+    if (arguments.at(i) == QStringLiteral("--resources") && i + 1 < arguments.size())
+      resources.push_back(arguments.at(++i).toStdString());
+    else if (file.isEmpty() && !arguments.at(i).startsWith(QLatin1Char('-')))
+      file = arguments.at(i);
+    else
+      usage = true;
+  }
+  std::string badFolder;
+  if (!usage && !host::SetResourceFolders(resources, badFolder)) {
+    std::cerr << "tesk-edit: --resources " << badFolder << ": not a folder\n";
+    return kExitUsage;
+  }
+  if (usage) {
+    std::cerr << "usage: tesk-edit [--resources DIR]... [FILE]\n";
     return kExitUsage;
   }
 
@@ -76,7 +96,7 @@ int Run(int argc, char** argv) {
     StPresenters presenters(window, expressions);
     window.show();
     // A file that does not open leaves a new document, after the alert.
-    if (arguments.size() < 2 || !window.OpenFile(arguments.at(1))) window.NewDocument();
+    if (file.isEmpty() || !window.OpenFile(file)) window.NewDocument();
     result = QApplication::exec();
   }
   return result;

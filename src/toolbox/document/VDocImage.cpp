@@ -32,13 +32,13 @@ void VDocImage::ClearCachedImage() {
   fCacheTried = false;
 }
 
-VRefPtr<VPictureData> VDocImage::RetainCachedPictureData(const VFilePath* folder) const {
+VRefPtr<VPictureData> VDocImage::RetainCachedPictureData(const VDocText* document) const {
   std::lock_guard lock(fCacheLock);
   if (!fCacheTried) {
     fCacheTried = true;
-    if (!folder)
-      if (const VDocText* document = GetDocumentNode()) folder = document->GetPictureFolder();
-    fCached = VDocImagePictureDataManager::Get()->Retain(GetSource(), folder);
+    if (!document) document = GetDocumentNode();
+    fCached =
+        document ? document->RetainLinkedPicture(GetSource()) : VDocImagePictureDataManager::Get()->Retain(GetSource());
   }
   return fCached;
 }

@@ -11,6 +11,7 @@
 namespace nubo {
 
 class VDocCacheOstrelExp;
+class VDocText;
 
 class VDocImage : public VDocNode {
  public:
@@ -24,9 +25,9 @@ class VDocImage : public VDocNode {
   void SetAltText(const VString& text) { SetImgAltText(text); }
 
   // The picture of the source, read once and kept; null when it cannot be had (the node
-  // keeps its URL and shows its alternative text). Files are read only inside `folder`, or
-  // inside the document's folder when none is given.
-  VRefPtr<VPictureData> RetainCachedPictureData(const VFilePath* folder = nullptr) const;
+  // keeps its URL and shows its alternative text). The source is `document`'s
+  // (VDocText::RetainLinkedPicture), else that of the node's own document.
+  VRefPtr<VPictureData> RetainCachedPictureData(const VDocText* document = nullptr) const;
   void ClearCachedImage();
 
   // Asks the host for the picture of the node's expression, in its language context: the

@@ -3,11 +3,14 @@
 #include <filesystem>
 
 #include "toolbox/core/VErrorBase.h"
+#include "toolbox/core/VLinkedFile.h"
 #include "toolbox/core/VURL.h"
 #include "toolbox/graphics/VGraphicContext.h"
 
 namespace nubo {
 namespace {
+
+constexpr const char* kUndecodablePicture = "is no picture that can be decoded";
 
 constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -66,41 +69,20 @@ VRefPtr<VPictureData> ReadDataURI(const VString& url) {
   return VPictureData::CreateFromBytes(std::move(bytes));
 }
 
-// The canonical path of a file inside the folder, or empty when it lies elsewhere.
-std::filesystem::path ResolveInside(const VFilePath& file, const VFilePath& folder) {
-  std::error_code ec;
-  std::filesystem::path root = std::filesystem::canonical(folder.GetNativePath(), ec);
-  if (ec) return {};
-  std::filesystem::path target = std::filesystem::canonical(file.GetNativePath(), ec);  // links followed
-  if (ec) return {};
-  auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-  if (rootEnd != root.end() || targetAt == target.end()) return {};
-  return target;
-}
-
-VRefPtr<VPictureData> ReadFileInside(const VString& url, const VFilePath& folder) {
+// The picture of a linked file, or null with the reason in `outRefusal`.
+VRefPtr<VPictureData> ReadLinkedPicture(const VString& url, const VFilePath* folder, VString* outRefusal) {
   std::string bytes;
-  if (VDocImagePictureDataManager::ReadLinkedFile(url, folder, kPictureMaxEncodedBytes, bytes) != VE_OK) return nullptr;
-  return VPictureData::CreateFromBytes(std::move(bytes));
+  const eLinkedFile outcome = ReadLinkedFile(url, folder ? *folder : VFilePath(), kPictureMaxEncodedBytes, bytes);
+  if (outcome != eLinkedFile::kRead) {
+    if (outRefusal) *outRefusal = DescribeLinkedFile(outcome);
+    return nullptr;
+  }
+  VRefPtr<VPictureData> data = VPictureData::CreateFromBytes(std::move(bytes));
+  if (!data && outRefusal) *outRefusal = VString(kUndecodablePicture);
+  return data;
 }
 
 }  // namespace
-
-VError VDocImagePictureDataManager::ReadLinkedFile(const VString& url, const VFilePath& folder, VSize maxBytes,
-                                                   std::string& outBytes) {
-  outBytes.clear();
-  VString scheme = VURL(url, VURL::IsEncodedURL(url)).GetScheme();
-  if (!scheme.IsEmpty() && !scheme.EqualToUSASCIICString("file", true))
-    return kToolboxErrorFileNotFound;  // never the network
-  VFilePath path = VURL(url, VURL::IsEncodedURL(url)).GetFilePath();
-  if (path.IsEmpty()) return kToolboxErrorFileNotFound;
-  if (!path.GetPosixPath().BeginsWith("/", true))
-    path = VFilePath(VFilePath::Folder(folder.GetPosixPath()).GetPosixPath() + path.GetPosixPath());
-  std::filesystem::path resolved = ResolveInside(path, VFilePath::Folder(folder.GetPosixPath()));
-  if (resolved.empty()) return kToolboxErrorFileNotFound;
-  VFile file{VFilePath(VString(resolved.string()))};
-  return file.ReadAll(outBytes, maxBytes);
-}
 
 VDocImagePictureDataManager* VDocImagePictureDataManager::Get() {
   static VDocImagePictureDataManager* manager = new VDocImagePictureDataManager();  // lives as long as the process
@@ -139,12 +121,18 @@ VRefPtr<VPictureData> VDocImagePictureDataManager::RetainPictureDataFromID(sLONG
   return found == fByID.end() ? nullptr : found->second;
 }
 
-VRefPtr<VPictureData> VDocImagePictureDataManager::Retain(const VString& url, const VFilePath* allowedFolder) {
+VRefPtr<VPictureData> VDocImagePictureDataManager::Retain(const VString& url, const VFilePath* allowedFolder,
+                                                          VString* outRefusal) {
+  if (outRefusal) outRefusal->Clear();
   if (url.IsEmpty()) return nullptr;
-  if (sLONG8 id = GetIDFromUrlID(url)) return RetainPictureDataFromID(id);
+  if (sLONG8 id = GetIDFromUrlID(url)) {
+    VRefPtr<VPictureData> held = RetainPictureDataFromID(id);
+    if (!held && outRefusal) *outRefusal = VString("is no longer held");
+    return held;
+  }
   bool isData = url.BeginsWith("data:", false);
-  if (!isData && !allowedFolder) return nullptr;
-  VString key = isData ? url : allowedFolder->GetPosixPath() + VString::FromUniChar(0) + url;
+  VString key =
+      isData ? url : (allowedFolder ? allowedFolder->GetPosixPath() : VString()) + VString::FromUniChar(0) + url;
   {
     std::lock_guard lock(fMutex);
     if (auto found = fCache.find(key); found != fCache.end()) return found->second;
@@ -152,9 +140,12 @@ VRefPtr<VPictureData> VDocImagePictureDataManager::Retain(const VString& url, co
   VRefPtr<VPictureData> data;
   {
     StErrorContextInstaller quiet(false);  // a picture that cannot be had is no error to report
-    data = isData ? ReadDataURI(url) : ReadFileInside(url, *allowedFolder);
+    data = isData ? ReadDataURI(url) : ReadLinkedPicture(url, allowedFolder, outRefusal);
   }
-  if (!data) return nullptr;
+  if (!data) {
+    if (isData && outRefusal) *outRefusal = VString(kUndecodablePicture);
+    return nullptr;
+  }
   std::lock_guard lock(fMutex);
   if (fCache.size() >= kMaxCachedPictures) WashLocked();
   fCache.emplace(key, data);

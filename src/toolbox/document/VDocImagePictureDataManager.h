@@ -3,7 +3,8 @@
 // from URLs. Safe for every thread: different documents share nothing else.
 //
 // Nothing here touches the network. A picture is had from a URL id, a data: URI, or a file
-// URL (or path) that lies inside the folder the caller names; anything else gives null.
+// URL (or path) that lies inside the document's folder or the host's (VLinkedFile.h);
+// anything else gives null.
 #pragma once
 
 #include <map>
@@ -35,15 +36,12 @@ class VDocImagePictureDataManager {
   static sLONG8 GetIDFromUrlID(const VString& url);
   VRefPtr<VPictureData> RetainPictureDataFromID(sLONG8 id) const;
 
-  // The picture data that the URL stands for, or null. A file URL, an absolute path or a
-  // relative reference is read only when it lies inside allowedFolder (relative references
-  // are taken from there); without a folder no file is read.
-  VRefPtr<VPictureData> Retain(const VString& url, const VFilePath* allowedFolder = nullptr);
-
-  // The bytes of a file that a document links (a picture, a style sheet): a file URL, an
-  // absolute path or a reference relative to `folder`, read only when it lies inside that
-  // folder (a link counts where it points), at most `maxBytes` of it. Nothing else is read.
-  static VError ReadLinkedFile(const VString& url, const VFilePath& folder, VSize maxBytes, std::string& outBytes);
+  // The picture data that the URL stands for, or null with the reason in `outRefusal` (words
+  // that follow the URL: "does not exist"). A file URL, an absolute path or a relative
+  // reference is a linked file (VLinkedFile.h): read only inside `documentFolder` (relative
+  // references are taken from there) or the folders that the host names.
+  VRefPtr<VPictureData> Retain(const VString& url, const VFilePath* documentFolder = nullptr,
+                               VString* outRefusal = nullptr);
 
   // "data:<MIME type>;base64,…" for the picture: its own bytes when they are PNG, JPEG, GIF
   // or SVG, else a PNG made from its pixels. Empty when it has no pixels to give.

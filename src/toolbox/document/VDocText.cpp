@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "toolbox/core/VURL.h"
 #include "toolbox/core/json/VJSONCloner.h"
+#include "toolbox/document/VDocImagePictureDataManager.h"
 
 namespace nubo {
 
@@ -33,11 +35,31 @@ VDocText::VDocText() : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(MakeRef<V
 VDocText::VDocText(VRefPtr<VDocClassStyleManager> styles)
     : VDocNode(kDOC_NODE_TYPE_DOCUMENT), fClassStyles(styles ? std::move(styles) : MakeRef<VDocClassStyleManager>()) {}
 
+void VDocText::SetHeldPictures(HeldPictures pictures) {
+  fHeldPictures = pictures.empty() ? nullptr : std::make_shared<const HeldPictures>(std::move(pictures));
+}
+
+VRefPtr<VPictureData> VDocText::RetainLinkedPicture(const VString& url, VString* outRefusal) const {
+  if (fHeldPictures) {
+    if (auto held = fHeldPictures->find(url); held != fHeldPictures->end()) return held->second;
+    if (auto held = fHeldPictures->find(VURL::Encode(VURL::Decode(url), false, false, true));
+        held != fHeldPictures->end())
+      return held->second;
+  }
+  return VDocImagePictureDataManager::Get()->Retain(url, GetPictureFolder(), outRefusal);
+}
+
+void VDocText::AddImportWarning(const VString& warning) {
+  if (std::find(fImportWarnings.begin(), fImportWarnings.end(), warning) == fImportWarnings.end())
+    fImportWarnings.push_back(warning);
+}
+
 VDocText::VDocText(const VDocText& other)
     : VDocNode(other),
       fBookmarks(other.fBookmarks),
       fClassStyles(other.fClassStyles->Clone()),
       fBaseFolder(other.fBaseFolder),
+      fHeldPictures(other.fHeldPictures),
       fUseFontFullNames(other.fUseFontFullNames) {
   for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter}) {
     for (const auto& [key, container] : other.Slots(which)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocNode.h"
+#include "toolbox/graphics/VPictureData.h"
 
 namespace nubo {
 
@@ -84,12 +86,31 @@ class VDocText : public VDocNode {
   // Moves the bookmarks for a replacement of [start, end) by `insertedLength` characters.
   void AdjustBookmarks(sLONG start, sLONG end, sLONG insertedLength);
 
-  // The folder whose files the document's pictures may be read from: the one it was opened
-  // from. Empty for none: then only pictures held in memory or in data URIs show.
+  // The document's own folder, the one it was opened from: its relative references are taken
+  // from there, and its linked files may be read from inside it (and from inside the folders
+  // the host names, VLinkedFile.h). Empty for none.
   const VFilePath& GetBaseFolder() const { return fBaseFolder; }
   // The same as the picture data manager takes it: null for none.
   const VFilePath* GetPictureFolder() const { return fBaseFolder.IsEmpty() ? nullptr : &fBaseFolder; }
   void SetBaseFolder(const VFilePath& folder) { fBaseFolder = folder; }
+
+  // Pictures the document holds under the URLs its nodes give (those a package brought): they
+  // are shown in place of the files the URLs name, wherever the document goes.
+  using HeldPictures = std::map<VString, VRefPtr<VPictureData>>;
+  void SetHeldPictures(HeldPictures pictures);
+  // Shares another document's held pictures (and its folder's meaning): for copies of content.
+  void ShareHeldPictures(const VDocText& other) { fHeldPictures = other.fHeldPictures; }
+  bool HoldsPictures() const { return fHeldPictures && !fHeldPictures->empty(); }
+  // The picture a URL of the document stands for: a held one, else what the picture data
+  // manager reads for it (VDocImagePictureDataManager::Retain, from the document's folder);
+  // null with the reason in `outRefusal` when it cannot be had.
+  VRefPtr<VPictureData> RetainLinkedPicture(const VString& url, VString* outRefusal = nullptr) const;
+
+  // What the reader could not take in, once each in the order met: a linked picture or
+  // style sheet that was not read, named with the reason ("picture ../x.png: does not
+  // exist"). Only the document a reader made holds them; copies start without.
+  const std::vector<VString>& GetImportWarnings() const { return fImportWarnings; }
+  void AddImportWarning(const VString& warning);
 
   // The document's style sheets.
   VDocClassStyleManager* GetClassStyleManager() const { return fClassStyles.Get(); }
@@ -129,6 +150,8 @@ class VDocText : public VDocNode {
   VRefPtr<VJSONObject> fUserAttributes;
   VRefPtr<VDocClassStyleManager> fClassStyles;
   VFilePath fBaseFolder;
+  std::vector<VString> fImportWarnings;
+  std::shared_ptr<const HeldPictures> fHeldPictures;
   bool fUseFontFullNames = true;
 };
 

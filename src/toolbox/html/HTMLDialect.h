@@ -74,5 +74,10 @@ const HTMLNode* FindElement(const HTMLNode& root, std::string_view name);
 // The source a picture read with `src` gets: the package's picture when the lists name it
 // (registered with the picture data manager), else the URL itself; empty for a script URL.
 VString ResolvePictureSource(const VString& src, const ReadOptions& options);
+// Ends the reading of a document: the pictures that the package's lists name are taken from
+// them wherever they are set (backgrounds and bullets too, not only sources), and every other
+// picture that the document shows by URL is tried once, so that each that cannot be had is
+// named with its reason in the document's import warnings.
+void SettleLinkedPictures(VDocText& document, const ReadOptions& options);
 
 }  // namespace nubo::html

@@ -128,6 +128,7 @@ VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
         break;
       }
   }
+  SettleLinkedPictures(*fDocument, fOptions);
   return fDocument;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "toolbox/core/VErrorBase.h"
+#include "toolbox/core/VURL.h"
 #include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
@@ -33,7 +34,7 @@ bool IsBlockElement(std::string_view name) {
 bool IsSkippedElement(std::string_view name) {
   static constexpr std::string_view kSkipped[] = {
       "script",   "style", "head",   "template", "title",  "meta",   "link",     "base",    "select",  "option",
-      "datalist", "input", "iframe", "object",   "embed",  "applet", "frameset", "frame",   "param",   "source",
+      "datalist", "input", "iframe", "embed",  "applet", "frameset", "frame",   "param",   "source",
       "track",    "area",  "map",    "math",     "canvas", "audio",  "video",    "noembed", "noframes"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
 }
@@ -77,6 +78,7 @@ VRefPtr<VDocText> ForeignReader::Read(const HTMLNode& root) {
   if (body) Cascade(*body, computed);
   Walk(body ? *body : root, computed, flow);
   EndFlow(flow);
+  SettleLinkedPictures(*fDocument, fOptions);
   return fDocument;
 }
 
@@ -212,8 +214,24 @@ void ForeignReader::Text(std::string_view utf8, const Computed& computed, Flow& 
   flow.text.Append(text, RunStyle(computed));
 }
 
+namespace {
+
+// An object element that a browser shows as a picture: one of an image type, or of no type
+// whose data names a picture file.
+bool IsPictureObject(const HTMLNode& element) {
+  const std::string_view* data = Attribute(element, "data");
+  if (!data || data->empty()) return false;
+  if (const std::string_view* type = Attribute(element, "type")) return type->substr(0, 6) == "image/";
+  VString name = VURL(FromUTF8(*data), true).GetFilePath().GetPosixPath().Lowered();
+  for (const char* extension : {".png", ".jpg", ".jpeg", ".gif", ".svg", ".bmp", ".tif", ".tiff"})
+    if (name.EndsWith(VString(extension))) return true;
+  return false;
+}
+
+}  // namespace
+
 void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, Flow& flow) {
-  const std::string_view* src = Attribute(element, "src");
+  const std::string_view* src = Attribute(element, element.IsElement("object") ? "data" : "src");
   auto image = VRefPtr<VDocImage>::Adopt(new VDocImage());
   if (src) {
     VString source = ResolvePictureSource(FromUTF8(*src), fOptions);
@@ -262,6 +280,16 @@ void ForeignReader::Element(const HTMLNode& element, const Computed& parent, Flo
   if (element.IsElement("svg")) {
     InlineSVG(element, parent, flow);
     return;
+  }
+  // An object shows its picture, or else what it holds, as a browser does.
+  if (element.IsElement("object") && IsPictureObject(element)) {
+    const VString data = FromUTF8(*Attribute(element, "data"));
+    VString refusal;
+    if (!IsScriptURL(data) && fDocument->RetainLinkedPicture(data, &refusal)) {
+      Picture(element, parent, flow);
+      return;
+    }
+    if (!refusal.IsEmpty()) fDocument->AddImportWarning(VString("picture ") + data + VString(": ") + refusal);
   }
   Computed computed = parent;
   if (element.name.size() == 2 && element.name[0] == 'h' && element.name[1] >= '1' && element.name[1] <= '6') {

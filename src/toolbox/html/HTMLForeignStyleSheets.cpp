@@ -4,7 +4,7 @@
 
 #include "toolbox/core/VErrorBase.h"
 #include "toolbox/document/DocCharacterStyles.h"
-#include "toolbox/document/VDocImagePictureDataManager.h"
+#include "toolbox/core/VLinkedFile.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/html/HTMLForeignReader.h"
 
@@ -103,7 +103,7 @@ void ForeignReader::AddStyleSheet(const VString& text, const VString& sheetURL, 
 }
 
 void ForeignReader::LinkStyleSheet(const VString& url, sLONG depth) {
-  if (url.IsEmpty() || !fOptions.baseFolder || fStyleSheetsRead >= kHTMLMaxLinkedStyleSheets) return;
+  if (url.IsEmpty() || fStyleSheetsRead >= kHTMLMaxLinkedStyleSheets) return;
   // A sheet that imports itself, directly or not, is read once.
   if (!fStyleSheetURLs.insert(NormalizeLinkPath(url)).second) return;
   ++fStyleSheetsRead;
@@ -111,8 +111,12 @@ void ForeignReader::LinkStyleSheet(const VString& url, sLONG depth) {
   {
     StErrorContextInstaller quiet(false);  // a sheet that cannot be had leaves the page unstyled by it
     const VSize allowed = std::min<VSize>(kHTMLMaxStyleSheetBytes, kHTMLMaxLinkedStyleSheetBytes - fStyleSheetBytes);
-    if (allowed == 0 || VDocImagePictureDataManager::ReadLinkedFile(url, *fOptions.baseFolder, allowed, bytes) != VE_OK)
+    const eLinkedFile outcome =
+        ReadLinkedFile(url, fOptions.baseFolder ? *fOptions.baseFolder : VFilePath(), allowed, bytes);
+    if (outcome != eLinkedFile::kRead) {
+      fDocument->AddImportWarning(VString("style sheet ") + url + VString(": ") + DescribeLinkedFile(outcome));
       return;
+    }
   }
   fStyleSheetBytes += static_cast<VSize>(bytes.size());
   std::string_view utf8(bytes);

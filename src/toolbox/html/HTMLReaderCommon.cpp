@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "toolbox/core/VURL.h"
+#include "toolbox/document/DocPictureURLs.h"
+#include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/html/HTMLProperties.h"
 #include "toolbox/html/HTMLStyleSheet.h"
@@ -80,9 +82,23 @@ const HTMLNode* FindElement(const HTMLNode& root, std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// Names our writer gives the pictures it takes out of the HTML: "pictures/image12.png".
+bool IsExtractedPictureName(const VString& name) {
+  const VString prefix = VString(kPictureFolder).AppendCString("image");
+  if (!name.BeginsWith(prefix)) return false;
+  VIndex i = prefix.GetLength();
+  const VIndex digits = i;
+  while (i < name.GetLength() && name[i] >= u'0' && name[i] <= u'9') ++i;
+  return i > digits && i < name.GetLength() && name[i] == u'.' && name.FindUniChar(u'/', i) < 0;
+}
+
+}  // namespace
+
 VString ResolvePictureSource(const VString& src, const ReadOptions& options) {
   if (IsScriptURL(src)) return VString();
-  if (options.pictureNames && options.pictures) {
+  if (options.pictureNames && options.pictures && IsExtractedPictureName(VURL::Decode(src))) {
     const std::vector<VString>& names = *options.pictureNames;
     const VString decoded = VURL::Decode(src);
     for (size_t i = 0; i < names.size() && i < options.pictures->size(); ++i) {
@@ -94,6 +110,51 @@ VString ResolvePictureSource(const VString& src, const ReadOptions& options) {
     }
   }
   return src;
+}
+
+namespace {
+
+// A URL as a warning names it: a data: URI only by its start.
+VString URLForWarning(const VString& url) {
+  constexpr VIndex kShownDataURI = 32;
+  if (!url.BeginsWith(VString("data:"), false) || url.GetLength() <= kShownDataURI) return url;
+  return url.SubString(0, kShownDataURI).AppendString(VString::FromUniChar(0x2026));
+}
+
+}  // namespace
+
+void SettleLinkedPictures(VDocText& document, const ReadOptions& options) {
+  // The package's pictures of linked files stay under the names the document gives them.
+  if (options.pictureNames && options.pictures) {
+    VDocText::HeldPictures held;
+    for (size_t i = 0; i < options.pictureNames->size() && i < options.pictures->size(); ++i) {
+      const VString& name = (*options.pictureNames)[i];
+      const VPicture* picture = (*options.pictures)[i];
+      if (!picture || IsExtractedPictureName(VURL::Decode(name))) continue;
+      if (VRefPtr<VPictureData> data = VPicture::CreatePictData(*picture, true)) held.emplace(name, std::move(data));
+    }
+    document.SetHeldPictures(std::move(held));
+  }
+  ForEachPictureURL(document, [&](VDocNode& node, eDocProperty id) {
+    VString url = node.GetPropString(id);
+    if (url.IsEmpty()) return;
+    if (options.pictureNames && options.pictures && !VDocImagePictureDataManager::IsUrlID(url)) {
+      const VString held = ResolvePictureSource(url, options);
+      if (held != url && !held.IsEmpty()) {
+        if (auto* image = dynamic_cast<VDocImage*>(&node); image && id == kDOC_PROP_IMG_SOURCE)
+          image->SetSource(held);
+        else
+          node.SetProperty(id, VDocProperty(held));
+        return;
+      }
+    }
+    VString refusal;
+    if (!document.RetainLinkedPicture(url, &refusal))
+      document.AddImportWarning(VString("picture ")
+                                    .AppendString(URLForWarning(url))
+                                    .AppendCString(": ")
+                                    .AppendString(refusal.IsEmpty() ? VString("cannot be had") : refusal));
+  });
 }
 
 }  // namespace nubo::html

@@ -1,7 +1,10 @@
 // The dialect writer. Output depends only on the document: properties in table order, class
 // styles in the manager's order, no generated ids, no formatting white space inside text.
+#include <functional>
 #include <map>
+#include <set>
 
+#include "toolbox/core/VURL.h"
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONObject.h"
 #include "toolbox/document/DocCharacterStyles.h"
@@ -102,21 +105,26 @@ struct Attributes {
 // `characterContext`: the node stands for runs (spans), so shared CSS names are theirs.
 // With `presentationHints`, CSS that only browsers need is added (runs name fonts in our own
 // attribute; browsers read font-family).
+// `pictureURL` (when given) gives the URL under which a picture URL property is written.
+using PictureURLMap = std::function<VString(const VString&)>;
+
 void CollectProperties(const VDocNode& node, bool characterContext, Attributes& out, eDocNodeType elementType,
-                       bool presentationHints = false) {
+                       bool presentationHints = false, const PictureURLMap& pictureURL = {}) {
   for (const auto& [id, value] : node.GetProps()) {
     if (elementType == kDOC_NODE_TYPE_IMAGE && (id == kDOC_PROP_IMG_SOURCE || id == kDOC_PROP_IMG_ALT_TEXT)) continue;
     const DocPropertyInfo* info = FindDocPropertyInfo(id);
     if (!info || QzName(id).IsEmpty()) continue;  // scratch of exports, not content
     if (IsURLProperty(id) && IsScriptURL(value.GetString())) continue;
+    const bool mapped = pictureURL && IsURLProperty(id) && !value.GetString().IsEmpty();
+    const VDocProperty& written = mapped ? VDocProperty(pictureURL(value.GetString())) : value;
     bool cssOwnsName = !info->cssName.empty() &&
                        FindPropertyByCSSName(VString(std::string(info->cssName).c_str()), characterContext) == info;
-    std::optional<VString> css = cssOwnsName ? PropertyToCSS(id, value) : std::nullopt;
+    std::optional<VString> css = cssOwnsName ? PropertyToCSS(id, written) : std::nullopt;
     if (css) {
       out.AddCSS(VString(std::string(info->cssName).c_str()), *css);
     } else {
       std::string name = std::string(kQzPrefix) + QzName(id).ToUTF8();
-      out.AddAttribute(name.c_str(), PropertyToQz(id, value));
+      out.AddAttribute(name.c_str(), PropertyToQz(id, written));
     }
     // Presentation only: what browsers need to show what our attributes say.
     if (presentationHints && id == kDOC_PROP_FONT_FULL_NAME && node.GetProperty(kDOC_PROP_FONT_FAMILY).IsInherited())
@@ -151,6 +159,11 @@ class Writer {
   void OpenTag(const char* element, const VDocNode& node, const Attributes& extra);
   void ImageTag(const VDocNode& image, const Attributes& extra);
   VString PictureSource(const VString& source);
+  VString LinkedPictureName(const VString& source);
+  // Picture URLs of properties (backgrounds, bullets) as PictureSource gives them.
+  PictureURLMap PropertyPictureURLs() {
+    return [this](const VString& url) { return PictureSource(url); };
+  }
   void Reference(const VSpanTextRef& reference);
   void Text(const VString& text, VIndex start, VIndex end);
   void Append(const char* text) { fOut.AppendCString(text); }
@@ -160,15 +173,19 @@ class Writer {
   bool fWithReferences = true;
   bool fWithPictureData = true;
   std::map<const VPictureData*, VString> fExtracted;
+  const VDocText* fDocument = nullptr;
+  std::map<VString, VString> fExtractedLinks;  // linked URL to its name in the lists
+  std::set<VString> fLinkNames;
 };
 
 VString Writer::Document(const VDocText& document) {
+  fDocument = &document;
   Append("<!DOCTYPE html>\n<html xmlns:qz=\"");
   Append(kQzNamespace);
   Append("\">\n");
   Head(document);
   Attributes body;
-  CollectProperties(document, false, body, kDOC_NODE_TYPE_DOCUMENT);
+  CollectProperties(document, false, body, kDOC_NODE_TYPE_DOCUMENT, false, PropertyPictureURLs());
   if (!document.GetBookmarkList().empty()) {
     auto list = VRefPtr<VJSONArray>::Adopt(new VJSONArray());
     for (const VDocBookmark& bookmark : document.GetBookmarkList()) {
@@ -220,7 +237,7 @@ void Writer::ClassStyles(const VDocClassStyleManager& manager) {
     if (isDefault && !style->HasProps() && style->GetOptions() == 0) continue;
     Attributes properties;
     bool character = style->GetElementType() == kDOC_NODE_TYPE_CLASS_STYLE;
-    CollectProperties(*style, character, properties, style->GetElementType());
+    CollectProperties(*style, character, properties, style->GetElementType(), false, PropertyPictureURLs());
     Append(ElementOf(style->GetElementType()));
     if (!style->GetClass().IsEmpty()) fOut.AppendCString(".").AppendString(EscapeCSSIdentifier(style->GetClass()));
     Append("{");
@@ -269,7 +286,9 @@ void Writer::OpenTag(const char* element, const VDocNode& node, const Attributes
 VString Writer::PictureSource(const VString& source) {
   if (IsScriptURL(source)) return VString();
   const bool inMemory = VDocImagePictureDataManager::IsUrlID(source);
-  if (!inMemory && !(fOptions.extractPictures && source.BeginsWith(VString("data:")))) return source;
+  const bool dataURI = source.BeginsWith(VString("data:"), false);
+  if (fOptions.extractPictures && !inMemory && !dataURI) return LinkedPictureName(source);
+  if (!inMemory && !(fOptions.extractPictures && dataURI)) return source;
   if (!fWithPictureData && !fOptions.extractPictures) return source;
   VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(source);
   if (!data) return source;
@@ -287,9 +306,52 @@ VString Writer::PictureSource(const VString& source) {
   return url;
 }
 
+namespace {
+
+// The name a linked picture keeps in the lists: its own path when that is a plain relative one
+// (no scheme, no "..", ".", empty or absolute part, no backslash), else none.
+VString PlainRelativePath(const VString& source) {
+  const VURL url(source, VURL::IsEncodedURL(source));
+  if (!url.GetScheme().IsEmpty()) return VString();
+  VString path = url.GetFilePath().GetPosixPath();
+  if (path.IsEmpty() || path.BeginsWith(VString("/")) || path.FindUniChar(u'\\') >= 0 ||
+      path.BeginsWith(VString(kPictureFolder)))
+    return VString();
+  for (const VString& segment : path.Split(u'/'))
+    if (segment.IsEmpty() || segment == VString(".") || segment == VString("..") || segment.FindUniChar(u':') >= 0)
+      return VString();
+  return path;
+}
+
+}  // namespace
+
+VString Writer::LinkedPictureName(const VString& source) {
+  if (!fOptions.pictureURLs || !fOptions.pictures || !fDocument) return source;
+  if (auto known = fExtractedLinks.find(source); known != fExtractedLinks.end()) return known->second;
+  VRefPtr<VPictureData> data = fDocument->RetainLinkedPicture(source);
+  if (!data) return source;  // what cannot be had keeps its URL
+  // Its own path where that stays inside the package, else a name of ours beside the others.
+  VString name = PlainRelativePath(source);
+  if (name.IsEmpty() || fLinkNames.count(name)) {
+    VString file = VURL(source, VURL::IsEncodedURL(source)).GetFilePath().GetName();
+    file.ExchangeUniChar(u'\\', u'_');
+    file.ExchangeUniChar(u':', u'_');
+    if (file.IsEmpty() || file == VString(".") || file == VString("..")) file = "picture";
+    VString base = VString(kPictureFolder).AppendCString("linked/");
+    name = base + file;
+    for (sLONG n = 2; fLinkNames.count(name); ++n) name = base + VString::FromLong(n) + VString("-") + file;
+  }
+  fLinkNames.insert(name);
+  VString url = VURL::Encode(name, false, false, true);
+  fExtractedLinks.emplace(source, url);
+  fOptions.pictureURLs->push_back(url);
+  fOptions.pictures->push_back(new VPicture(VPicture::FromVPictureData(data)));
+  return url;
+}
+
 void Writer::ImageTag(const VDocNode& image, const Attributes& extra) {
   Attributes attributes;
-  CollectProperties(image, false, attributes, kDOC_NODE_TYPE_IMAGE);
+  CollectProperties(image, false, attributes, kDOC_NODE_TYPE_IMAGE, false, PropertyPictureURLs());
   attributes.css.AppendString(extra.css);
   VString ownQz = attributes.qz;
   attributes.qz.Clear();
@@ -312,7 +374,7 @@ void Writer::Node(const VDocNode& node, const char* extraAttribute, const VStrin
   }
   const char* element = ElementOf(node.GetType());
   Attributes attributes;
-  CollectProperties(node, false, attributes, node.GetType());
+  CollectProperties(node, false, attributes, node.GetType(), false, PropertyPictureURLs());
   attributes.qz.AppendString(extra.qz);
   OpenTag(element, node, attributes);
   if (node.GetType() == kDOC_NODE_TYPE_PARAGRAPH) {

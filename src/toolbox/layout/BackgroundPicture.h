@@ -33,7 +33,7 @@ struct VBackgroundPicture {
   static VBackgroundPicture FromNode(const VDocNode& node, const VDocText* document = nullptr);
   // The same from a property reader, for pages whose properties come from their section.
   static VBackgroundPicture FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
-                                           const VFilePath* folder);
+                                           const VDocText* document);
 };
 
 // The boxes a background may be positioned in or clipped to. Blocks have no paper: theirs is

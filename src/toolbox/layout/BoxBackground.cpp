@@ -20,12 +20,12 @@ constexpr GReal kPercent = 100.0;
 // Tiles narrower or lower than this (in points) are not drawn.
 constexpr GReal kMinTileSide = 0.01;
 
-VBackgroundPicture Resolve(const std::function<VDocProperty(eDocProperty)>& property, const VFilePath* folder) {
+VBackgroundPicture Resolve(const std::function<VDocProperty(eDocProperty)>& property, const VDocText* document) {
   VBackgroundPicture background;
   background.clip = PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_CLIP));
   const VString url = PropertyAs<VString>(property(kDOC_PROP_BACKGROUND_IMAGE));
   if (url.IsEmpty()) return background;
-  background.picture = VDocImagePictureDataManager::Get()->Retain(url, folder);
+  background.picture = RetainPictureAt(url, document);
   if (background.picture && (background.picture->GetWidth() <= 0 || background.picture->GetHeight() <= 0))
     background.picture = nullptr;
   background.repeat = PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_REPEAT));
@@ -100,28 +100,35 @@ VGraphicPath RoundedRectPath(const VRect& r, GReal radius) {
   return path;
 }
 
-// The folder a document's linked pictures are read from; null for none.
-const VFilePath* PictureFolder(const VDocText* document) { return document ? document->GetPictureFolder() : nullptr; }
-
 }  // namespace
 
 VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document) {
-  return image.RetainCachedPictureData(PictureFolder(document));
+  return image.RetainCachedPictureData(document);
+}
+
+std::pair<GReal, GReal> PictureShownSize(GReal width, GReal height, const VPictureData* picture) {
+  const GReal ownWidth = picture ? static_cast<GReal>(picture->GetWidth()) * kPicturePointsPerPixel : 0;
+  const GReal ownHeight = picture ? static_cast<GReal>(picture->GetHeight()) * kPicturePointsPerPixel : 0;
+  const bool proportional = ownWidth > 0 && ownHeight > 0;
+  if (width > 0 && height > 0) return {width, height};
+  if (width > 0) return {width, proportional ? width * ownHeight / ownWidth : ownHeight};
+  if (height > 0) return {proportional ? height * ownWidth / ownHeight : ownWidth, height};
+  return {ownWidth, ownHeight};
 }
 
 VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* document) {
-  return VDocImagePictureDataManager::Get()->Retain(url, PictureFolder(document));
+  return document ? document->RetainLinkedPicture(url) : VDocImagePictureDataManager::Get()->Retain(url);
 }
 
 VBackgroundPicture VBackgroundPicture::FromNode(const VDocNode& node, const VDocText* document) {
   const VDocPropertyReader reader(node);
   return Resolve([&reader](eDocProperty id) { return reader.GetPropertyValue(id); },
-                 PictureFolder(document ? document : node.GetDocumentNode()));
+                 document ? document : node.GetDocumentNode());
 }
 
 VBackgroundPicture VBackgroundPicture::FromProperties(const std::function<VDocProperty(eDocProperty)>& property,
-                                                      const VFilePath* folder) {
-  return Resolve(property, folder);
+                                                      const VDocText* document) {
+  return Resolve(property, document);
 }
 
 const VRect& VBackgroundBoxes::Get(sLONG box) const {

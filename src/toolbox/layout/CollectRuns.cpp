@@ -294,19 +294,26 @@ void MapTextToShown(Collector& collector, sLONG length) {
     shown.textToShown[p] = std::min(shown.textToShown[p], shown.textToShown[p + 1]);
 }
 
-bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, InlinePicture& outBox) {
+// `room` is the width of the paragraph's lines: a picture wider than that is scaled to it, in
+// its proportions.
+bool ShowsPicture(const VSpanTextRef& ref, const VDocText* document, GReal room, InlinePicture& outBox) {
   auto* image = dynamic_cast<const VDocImage*>(ref.GetImage());
   if (!image) return false;
+  // A picture that cannot be had shows its alternative text, never an empty box; a node
+  // without a source is a box of the size it sets.
   VRefPtr<VPictureData> data = RetainImagePicture(*image, document);
-  VDimensionCSS width = image->GetWidth(), height = image->GetHeight();
-  GReal w = data ? data->GetWidth() * kPicturePointsPerPixel : 0;
-  GReal h = data ? data->GetHeight() * kPicturePointsPerPixel : 0;
-  if (!width.IsEmpty() && !width.IsPercent()) w = ToPoints(width);
-  if (!height.IsEmpty() && !height.IsPercent()) h = ToPoints(height);
-  if (!data && (width.IsEmpty() || height.IsEmpty())) return false;
+  const VDimensionCSS width = image->GetWidth(), height = image->GetHeight();
+  if (!data && (!image->GetSource().IsEmpty() || width.IsEmpty() || height.IsEmpty())) return false;
+  auto [w, h] = PictureShownSize(!width.IsEmpty() && !width.IsPercent() ? ToPoints(width) : 0,
+                                 !height.IsEmpty() && !height.IsPercent() ? ToPoints(height) : 0, data.Get());
   // The picture's padding and borders lie round it, in the room it takes in the line.
   const VBoxModel frame = VBoxModel::FromNode(*image, w);
-  w += frame.border.Horizontal() + frame.padding.Horizontal();
+  const GReal frameWidth = frame.border.Horizontal() + frame.padding.Horizontal();
+  if (room > 0 && w + frameWidth > room && room > frameWidth && w > 0) {
+    h *= (room - frameWidth) / w;
+    w = room - frameWidth;
+  }
+  w += frameWidth;
   h += frame.border.Vertical() + frame.padding.Vertical();
   outBox = InlinePicture();
   outBox.width = w;
@@ -551,7 +558,7 @@ ShownText CollectRuns(const VDocParagraph& paragraph, const ParagraphSettings& s
 
     if (const VSpanTextRef* ref = run.GetSpanRef()) {
       InlinePicture box;
-      if (ShowsPicture(*ref, document ? document : paragraph.GetDocumentNode(), box)) {
+      if (ShowsPicture(*ref, document ? document : paragraph.GetDocumentNode(), settings.width, box)) {
         box.textFont = info.font;
         shown.boxes.push_back(box);
         collector.Append(&kObjectReplacementChar, 1, start,

@@ -228,6 +228,7 @@ void TakeDocumentParts(VDocText& document, VDocText& source) {
   document.SetUserAttributes(source.GetUserAttributes());
   // Linked pictures are read from where the content came from.
   if (!source.GetBaseFolder().IsEmpty()) document.SetBaseFolder(source.GetBaseFolder());
+  if (source.HoldsPictures()) document.ShareHeldPictures(source);
   document.GetClassStyleManager()->Clear(false);
   TakeClassStyles(*source.GetClassStyleManager(), *document.GetClassStyleManager());
 }
@@ -256,6 +257,7 @@ void VDocTextInterface::SetDocument(const VDocText* document, VDocClassStyleMana
     TakeDocumentParts(target, source);
     // Linked pictures are read from the folder the content came from, wherever it is shown.
     target.SetBaseFolder(source.GetBaseFolder());
+    target.ShareHeldPictures(source);
   } else {
     // A header, footer or text box takes the content; the style sheets it uses come along
     // where the document lacks them.

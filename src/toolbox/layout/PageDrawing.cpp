@@ -31,7 +31,7 @@ void VDocTextLayout::DrawPageBackground(VGraphicContext& gc, const VPageLayout& 
     gc.SetFillColor(VColor(color));
     gc.FillRect(boxes.Get(PropertyAs<sLONG>(property(kDOC_PROP_BACKGROUND_CLIP))));
   }
-  DrawBackgroundPicture(gc, VBackgroundPicture::FromProperties(property, document.GetPictureFolder()), boxes);
+  DrawBackgroundPicture(gc, VBackgroundPicture::FromProperties(property, &document), boxes);
 }
 
 void VDocTextLayout::DrawColumnRules(VGraphicContext& gc, const VPageLayout& page) const {

@@ -1,6 +1,7 @@
 // Filling pages: sections, breaks, columns, headers and footers, floating nodes.
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "toolbox/document/DocEnums.h"
@@ -724,10 +725,7 @@ void VDocTextLayout::PlaceFloats(VPageLayout& page, sLONG pageIndex) const {
     GReal height = LengthToPoints(node->GetHeight(), origin.GetHeight());
     if ((width <= 0 || height <= 0) && node->GetType() == kDOC_NODE_TYPE_IMAGE) {
       const auto picture = RetainImagePicture(static_cast<const VDocImage&>(*node), fDocument.Get());
-      if (picture) {
-        if (width <= 0) width = static_cast<GReal>(picture->GetWidth()) * kPicturePointsPerPixel;
-        if (height <= 0) height = static_cast<GReal>(picture->GetHeight()) * kPicturePointsPerPixel;
-      }
+      if (picture) std::tie(width, height) = PictureShownSize(width, height, picture.Get());
     }
     auto place = [](sLONG align, GReal start, GReal room, GReal size, GReal offset) {
       switch (align) {

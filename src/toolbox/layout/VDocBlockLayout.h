@@ -47,6 +47,10 @@ struct VBoxEdges {
 // The picture an image node shows, its file read under the document's base folder (a picture
 // that a reference holds has no parent to find its document by).
 VRefPtr<VPictureData> RetainImagePicture(const VDocImage& image, const VDocText* document);
+// The size in points that a picture shows at: the sides that are given (0 or less for none),
+// and the picture's own for the others, in its proportions when one side is given. A side
+// that neither gives is 0.
+std::pair<GReal, GReal> PictureShownSize(GReal width, GReal height, const VPictureData* picture);
 // The picture at a URL (a list bullet, a background) read under the document's base folder.
 VRefPtr<VPictureData> RetainPictureAt(const VString& url, const VDocText* document);
 

@@ -65,12 +65,19 @@ VRefPtr<VDocClassStyle> ComposeSectionStyle(const VDocText& document, sLONG sect
 // its picture's at 96 dpi.
 std::pair<uLONG, uLONG> InlinePictureSize(const VDocImage& image) {
   VRefPtr<VPictureData> data = image.RetainCachedPictureData();
-  GReal width = data ? static_cast<GReal>(data->GetWidth()) * kPicturePointsPerPixel : 0;
-  GReal height = data ? static_cast<GReal>(data->GetHeight()) * kPicturePointsPerPixel : 0;
   const VDimensionCSS givenWidth = image.GetWidth(), givenHeight = image.GetHeight();
-  if (!givenWidth.IsEmpty() && !givenWidth.IsPercent()) width = LengthToPoints(givenWidth);
-  if (!givenHeight.IsEmpty() && !givenHeight.IsPercent()) height = LengthToPoints(givenHeight);
+  const auto [width, height] = PictureShownSize(
+      !givenWidth.IsEmpty() && !givenWidth.IsPercent() ? LengthToPoints(givenWidth) : 0,
+      !givenHeight.IsEmpty() && !givenHeight.IsPercent() ? LengthToPoints(givenHeight) : 0, data.Get());
   return {ToTwips(width), ToTwips(height)};
+}
+
+// The size of the picture in a box that its line gave it: the box less its padding and borders.
+std::pair<uLONG, uLONG> InlineBoxPictureSize(const VDocImage& image, const VRect& box) {
+  const VBoxModel frame = VBoxModel::FromNode(image, box.GetWidth());
+  const GReal width = box.GetWidth() - frame.border.Horizontal() - frame.padding.Horizontal();
+  const GReal height = box.GetHeight() - frame.border.Vertical() - frame.padding.Vertical();
+  return {ToTwips(std::max<GReal>(0, width)), ToTwips(std::max<GReal>(0, height))};
 }
 
 // True when left pages' margins are right pages' mirrored, and the two sides differ.
@@ -183,14 +190,23 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
   for (const auto& node : document.GetFixedNodes())
     if (node->GetType() == kDOC_NODE_TYPE_IMAGE)
       outData.fImageSizes.try_emplace(node->GetID(), InlinePictureSize(static_cast<const VDocImage&>(*node)));
-  ForEachTextSpace(document, [&outData](VDocNode& root) {
-    ForEachParagraph(root, [&outData](VDocParagraph& paragraph) {
+  // Pictures in the text: at the size their lines gave them (a picture wider than its column
+  // is scaled to it), else at their own.
+  ForEachTextSpace(document, [this, &outData](VDocNode& root) {
+    const bool body = root.GetType() == kDOC_NODE_TYPE_DOCUMENT;
+    ForEachParagraph(root, [this, body, &outData](VDocParagraph& paragraph) {
       const VTreeTextStyle* runs = paragraph.GetStyles();
       if (!runs || !runs->HasSpanRefs()) return;
       for (sLONG i = 0; i < runs->GetChildCount(); ++i) {
-        const VSpanTextRef* reference = runs->GetNthChild(i).GetSpanRef();
+        const VTextStyle& run = runs->GetNthChild(i);
+        const VSpanTextRef* reference = run.GetSpanRef();
         const auto* image = reference ? dynamic_cast<const VDocImage*>(reference->GetImage()) : nullptr;
-        if (image) outData.fImageSizes.try_emplace(image->GetID(), InlinePictureSize(*image));
+        if (!image) continue;
+        const VPageRect laid = body ? GetInlinePictureBounds(paragraph.GetTextStart() + run.GetStart()) : VPageRect();
+        if (!laid.rect.IsEmpty())
+          outData.fImageSizes.try_emplace(image->GetID(), InlineBoxPictureSize(*image, laid.rect));
+        else
+          outData.fImageSizes.try_emplace(image->GetID(), InlinePictureSize(*image));
       }
     });
   });

@@ -67,6 +67,11 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
        "  p {margin=30pt 0pt 0pt 12pt list-style-type=1} \"c\"\n"},
       {"pictures are references", "<p>a<img src='p.png' alt='P' width=10>b</p>",
        "body\n  p {margin=0pt 0pt 0pt 12pt} \"a\\ob\" [1,2  ref3=p.png]\n"},
+      {"an object whose picture cannot be had shows what it holds",
+       "<p>a<object type='image/png' data='missing.png'>fallback</object>b</p>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"afallbackb\"\n"},
+      {"an object of another kind shows what it holds", "<p><object data='movie.swf'>no player</object></p>",
+       "body\n  p {margin=0pt 0pt 0pt 12pt} \"no player\"\n"},
       {"empty text is an empty page", "", "body\n"},
       {"blanks alone are an empty page", " \n ", "body\n"},
   };
@@ -74,6 +79,13 @@ TEST(HTMLForeign, SmallInputsGiveTheModelABrowserWouldShow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Dump(c.html), c.dump);
   }
+  // An object whose picture can be had shows it (a 12 x 6 pixel picture), not what it holds.
+  const std::string wide =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAwAAAAGCAIAAAB4jOjWAAAAEUlEQVR42mP4z8BAEDEMVUUAYy9HuVZOm9wAAAAASUVOR"
+      "K5CYII=";
+  EXPECT_EQ(Dump("<p>a<object type='image/png' data='" + wide + "'>fallback</object>b</p>"),
+            "body\n  p {margin=0pt 0pt 0pt 12pt} \"a\\ob\" [1,2  ref3=" + wide + "]\n");
   // Headings become paragraphs of class styles named after them; the styles' details are the
   // browser's defaults, so only their presence is checked.
   std::string headings = Dump("<h1>Title</h1><h3>Sub <em>part</em></h3>");

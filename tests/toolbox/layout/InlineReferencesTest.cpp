@@ -1,6 +1,8 @@
 // References in the text: pictures that line up with the text, and references a view highlights.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
 #include "toolbox/document/VDocImage.h"
@@ -57,6 +59,52 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
     EXPECT_GE(box.GetTop(), line.top - 1e-6);
     EXPECT_LE(box.GetBottom(), line.top + line.height + 1e-6);
   }
+}
+
+// The box of a picture in the text "a<picture>b" laid out 400 points wide.
+VRect LaidOutPicture(VDocImage& image) {
+  VTextStyle reference;
+  reference.SetRange(1, 2);
+  reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(&image), image.GetSource()));
+  std::vector<VTextStyle> sequence;
+  sequence.push_back(std::move(reference));
+  VTreeTextStyle runs(3);
+  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
+  auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+  VDocParagraphLayout layout(paragraph.Get());
+  VParagraphLayoutOptions options;
+  options.width = 400;
+  layout.Layout(options);
+  for (const VLayoutLine& line : layout.GetLines())
+    if (!line.boxes.empty()) return line.boxes.front().bounds;
+  return VRect();
+}
+
+// A picture given one side keeps its proportions (a 12 x 6 pixel picture), and one wider than
+// its lines is scaled to them; one that cannot be had shows its alternative text, whatever
+// size it sets, and no box.
+TEST(InlinePicture, OneSideGivenKeepsTheProportionsAndAMissingOneShowsNoBox) {
+  const VString wide(
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAwAAAAGCAIAAAB4jOjWAAAAEUlEQVR42mP4z8BAEDEMVUUAYy9HuVZOm9wAAAAASUVOR"
+      "K5CYII=");
+  struct {
+    std::optional<GReal> width, height;
+    GReal shownWidth, shownHeight;
+  } cases[] = {{60, std::nullopt, 60, 30}, {std::nullopt, 30, 60, 30},     {std::nullopt, std::nullopt, 9, 4.5},
+               {20, 40, 20, 40},           {1000, std::nullopt, 400, 200}, {std::nullopt, 300, 400, 200}};
+  for (const auto& c : cases) {
+    auto image = VRefPtr<VDocImage>::Adopt(new VDocImage(wide));
+    if (c.width) image->SetWidth(VDimensionCSS(*c.width, kCSSUnitPoint));
+    if (c.height) image->SetHeight(VDimensionCSS(*c.height, kCSSUnitPoint));
+    const VRect box = LaidOutPicture(*image);
+    EXPECT_NEAR(box.GetWidth(), c.shownWidth, 1e-6);
+    EXPECT_NEAR(box.GetHeight(), c.shownHeight, 1e-6);
+  }
+  auto missing = VRefPtr<VDocImage>::Adopt(new VDocImage(VString("data:image/png;base64,AAAA")));
+  missing->SetWidth(VDimensionCSS(20, kCSSUnitPoint));
+  missing->SetHeight(VDimensionCSS(20, kCSSUnitPoint));
+  EXPECT_TRUE(LaidOutPicture(*missing).IsEmpty());
 }
 
 // A picture's padding and borders lie round it in the line: the box grows by them, its colour
