@@ -361,9 +361,12 @@ class TeskLinkedFiles : public TeskCommands {
     std::ofstream(In("res/shared.png"), std::ios::binary) << linked::kSharedPNG;
     std::ofstream(In("secret.png"), std::ios::binary) << linked::kSharedPNG;
     std::ofstream(In("doc/bad.png"), std::ios::binary) << "not a picture";
+    std::ofstream(In("res/print.css")) << "p { color: red }";
     std::filesystem::create_symlink(In("secret.png"), In("doc/out.png"));
     std::ofstream(In("doc/page.html"))
-        << "<html><body><p>A <img src=\"wide.png\" width=\"60\" alt=\"WIDE\"> B <img src=\"../res/shared.png\" "
+        << "<html><head><link rel=\"stylesheet\" href=\"../res/print.css\"><link rel=\"stylesheet\" "
+           "href=\"gone.css\"></head><body><p>A <img src=\"wide.png\" width=\"60\" alt=\"WIDE\"> B <img "
+           "src=\"../res/shared.png\" "
            "alt=\"SHARED\"> C <img src=\"out.png\" alt=\"LINKED\"> D <img src=\"gone.png\" alt=\"GONE\"> <img "
            "src=\"gone.png\" alt=\"GONE\"> E <img src=\"bad.png\" alt=\"BAD\"></p></body></html>";
   }
@@ -385,6 +388,8 @@ TEST_F(TeskLinkedFiles, ResourceFoldersLetPicturesInAndEachRefusalIsNamedOnce) {
       {"picture gone.png: ", "does not exist", 1, 1},
       {"picture bad.png: ", "decoded", 1, 1},
       {"picture wide.png", "", 0, 0},
+      {"style sheet ../res/print.css: ", "outside", 1, 0},
+      {"style sheet gone.css: ", "does not exist", 1, 1},
   };
   for (const auto& warning : expected) {
     SCOPED_TRACE(warning.url);

@@ -33,9 +33,9 @@ bool IsBlockElement(std::string_view name) {
 
 bool IsSkippedElement(std::string_view name) {
   static constexpr std::string_view kSkipped[] = {
-      "script",   "style", "head",   "template", "title",  "meta",   "link",     "base",    "select",  "option",
-      "datalist", "input", "iframe", "embed",  "applet", "frameset", "frame",   "param",   "source",
-      "track",    "area",  "map",    "math",     "canvas", "audio",  "video",    "noembed", "noframes"};
+      "script",   "style", "head",   "template", "title",  "meta",     "link",    "base",    "select", "option",
+      "datalist", "input", "iframe", "embed",    "applet", "frameset", "frame",   "param",   "source", "track",
+      "area",     "map",   "math",   "canvas",   "audio",  "video",    "noembed", "noframes"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), name) != std::end(kSkipped);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "toolbox/core/VErrorBase.h"
-#include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/core/VLinkedFile.h"
+#include "toolbox/document/DocCharacterStyles.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/html/HTMLForeignReader.h"
 
