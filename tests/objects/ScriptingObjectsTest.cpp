@@ -147,6 +147,26 @@ TEST(ScriptingObjects, ElementsFindTheirNodes) {
   EXPECT_EQ(std::vector<sLONG>({firstRow, rowCount, firstColumn, columnCount}), std::vector<sLONG>({0, 3, 0, 2}));
 }
 
+// A block that starts before the first row or column names no part of the table.
+TEST(ScriptingObjects, ABlockStartingBeforeTheTableIsNoElement) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  struct Case {
+    eObjectKind kind;
+    sLONG column, row;
+  } cases[] = {
+      {kKindTableRows, 0, -1},  {kKindTableColumns, -1, 0}, {kKindTableCells, -1, 0},
+      {kKindTableCells, 0, -1}, {kKindTableCells, -2, -3},  {kKindTableRows, 0, -100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.column) + " " + std::to_string(c.row));
+    EXPECT_FALSE(Adopt(document->CreateElement(VString("grid"), c.kind, c.column, c.row, 1, 1)));
+    // The same block from the first row and column is one.
+    EXPECT_TRUE(Adopt(document->CreateElement(VString("grid"), c.kind, 0, 0, 1, 1)));
+  }
+  // The plain table ignores the numbers.
+  EXPECT_TRUE(Adopt(document->CreateElement(VString("grid"), kKindTable, -1, -1, 0, 0)));
+}
+
 TEST(ScriptingObjects, AnElementThatOutlivesItsNodeAnswersAsGone) {
   VRefPtr<VTeskObject> document = MakeDocument();
   auto element = Adopt<VTeskElement>(document->CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
