@@ -377,7 +377,8 @@ bool SetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
     return false;
   }
   StLocker lock(document->GetLock());
-  document->CheckTask();
+  // A document that had to leave its view empty was not the document the caller meant.
+  if (!document->CheckTask()) return false;
   ClearDefaultClassStyle(*document);
 
   WriteTarget target;
