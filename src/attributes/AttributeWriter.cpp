@@ -322,7 +322,7 @@ void AttributeWriter::FlushPendingAttributes(sLONG flushLevel) {
     const auto type = static_cast<eDocNodeType>(flushLevel);
     if (!pictureID.IsEmpty() && flushLevel != kLevelDocument)
       text->ApplyClassStyleByID(*pending, pictureID, false, false);
-    else if (cells.empty() && !ApplyToSections())
+    else if (cells.empty() && !ApplyToSections(flushLevel))
       text->ApplyClassStyle(*pending, false, false, start, end, type);
     for (VDocNode* cell : cells) {
       if (flushLevel == kLevelCell)
@@ -335,14 +335,14 @@ void AttributeWriter::FlushPendingAttributes(sLONG flushLevel) {
   pending->ClearAllProps();
 }
 
-bool AttributeWriter::ApplyToSections() {
-  VDocText* document = this->document->GetDocText();
-  if (level != kLevelSection || !pending->GetClass().IsEmpty() || !target.object || !text->IsDocumentLayout() ||
-      !document)
+bool AttributeWriter::ApplyToSections(sLONG flushLevel) {
+  const VDocText* content = document->GetDocText();
+  if (flushLevel != kLevelSection || !pending->GetClass().IsEmpty() || !target.object || !text->IsDocumentLayout() ||
+      !content)
     return false;
   // Section settings of text reach the sections that the text lies in, each in its own style.
   sLONG first = 0, last = 0;
-  GetSectionsOfRange(*document, start, end, first, last);
+  GetSectionsOfRange(*content, start, end, first, last);
   for (sLONG section = first; section <= last; ++section) {
     pending->SetClass(VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section));
     text->ApplyClassStyle(*pending, false, false, start, end, kDOC_NODE_TYPE_DIV);

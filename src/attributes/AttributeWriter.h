@@ -113,7 +113,7 @@ class AttributeWriter {
   void FlushPendingAttributes(sLONG flushLevel);
   // At the section level of a target in the body: applies the pending class style to each
   // section that [start, end) lies in. False (nothing done) for any other write.
-  bool ApplyToSections();
+  bool ApplyToSections(sLONG flushLevel);
   void ApplyCharacterStyle();
   // The element id of an anchored picture, which is written by id rather than by range.
   VString AnchoredPictureID() const;
