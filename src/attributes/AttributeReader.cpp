@@ -181,6 +181,8 @@ bool GetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
     return false;
   }
   StLocker lock(document->GetLock());
+  // A document that had to leave its view empty was not the document the caller meant.
+  if (!document->CheckTask()) return false;
   // A host's JSON property that cannot be read is undefined, and no error is left behind for it.
   StErrorContextInstaller errors(/*keepingErrors*/ !jsonMode);
   AttributeTarget resolved;

@@ -8,6 +8,7 @@
 #include "objects/VTeskRange.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/document/VDocText.h"
+#include "toolbox/document/editing/VDocEditor.h"
 #include "toolbox/layout/IDocText.h"
 
 namespace nubo {
@@ -245,6 +246,27 @@ VRefPtr<VDocClassStyle> CreateSectionPageStyle(VTeskObject& document, sLONG sect
   return style;
 }
 
+void GetSectionsOfRange(const VDocText& document, sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast) {
+  outFirst = GetSectionIndexAt(document, start);
+  outLast = std::max(outFirst, GetSectionIndexAt(document, end > start ? end - 1 : start));
+}
+
+VRefPtr<VDocClassStyle> CreateSectionsPageStyle(VTeskObject& document, sLONG first, sLONG last) {
+  if (first == last) return CreateSectionPageStyle(document, first, kPAGE_SECTION_ALL);
+  VDocText* text = document.GetDocText();
+  if (!text) return nullptr;
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV);
+  for (eDocProperty id : kSectionProperties) {
+    VDocProperty value = text->GetPageSectionProperty(id, first, kPAGE_SECTION_ALL);
+    for (sLONG section = first + 1; section <= last; ++section) {
+      const VDocProperty other = text->GetPageSectionProperty(id, section, kPAGE_SECTION_ALL);
+      if (!(other == value)) value = MixedPropertyValue(id, value, other);
+    }
+    if (!value.IsInherited()) style->SetProperty(id, value);
+  }
+  return style;
+}
+
 VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, IDocText& text, sLONG level,
                                                uLONG suffix) {
   if (target.fixedClassStyle) return target.fixedClassStyle;
@@ -253,15 +275,16 @@ VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, ID
   if (level == kLevelSection) {
     if (target.isSection) return CreateSectionPageStyle(*target.document, target.sectionIndex, target.pageKind);
     if (target.isElement && target.node->GetType() == kDOC_NODE_TYPE_DIV)
-      return text.CreateClassStyle(target.node->GetID());
-    sLONG section = 0;
-    if (target.object && text.IsDocumentLayout()) {
-      if (VDocText* document = target.document->GetDocText()) section = GetSectionIndexAt(*document, target.start);
+      return text.CreateClassStyleFromCharRange(target.start, target.end, kDOC_NODE_TYPE_DIV, 0);
+    VDocText* document = target.document->GetDocText();
+    if (target.object && text.IsDocumentLayout() && document) {
+      sLONG first = 0, last = 0;
+      GetSectionsOfRange(*document, target.start, target.end, first, last);
+      return CreateSectionsPageStyle(*target.document, first, last);
     }
-    return CreateSectionPageStyle(*target.document, section, kPAGE_SECTION_ALL);
+    return CreateSectionPageStyle(*target.document, 0, kPAGE_SECTION_ALL);
   }
   if (level == kLevelDocument) return text.CreateClassStyleFromCharRange(0, 0, kDOC_NODE_TYPE_DOCUMENT, 0);
-  if (target.isElement && target.node->GetType() == level) return text.CreateClassStyle(target.node->GetID());
   const eDocNodeType type = level == kLevelCharacters ? kDOC_NODE_TYPE_CLASS_STYLE : static_cast<eDocNodeType>(level);
   if (!target.blockCells.empty() &&
       (level == kLevelParagraph || level == kLevelImage || level == kLevelCell || level == kLevelCharacters)) {

@@ -16,6 +16,7 @@ namespace nubo {
 
 class IDocText;
 class VDocNode;
+class VDocText;
 class VTeskElement;
 class VTeskObject;
 
@@ -101,5 +102,12 @@ VRefPtr<VDocClassStyle> CreateTargetClassStyle(const AttributeTarget& target, ID
 // The page settings of a section (from 1; 0 for what all sections inherit) for a page kind,
 // with everything inherited filled in.
 VRefPtr<VDocClassStyle> CreateSectionPageStyle(VTeskObject& document, sLONG sectionIndex, ePageSection pageKind);
+
+// The sections (from 1) that the body's characters [start, end) lie in; an empty range lies in
+// the section of its position.
+void GetSectionsOfRange(const VDocText& document, sLONG start, sLONG end, sLONG& outFirst, sLONG& outLast);
+// The page settings of the sections first to last for every page: one section's, or what they
+// share with the mixed markers where they differ.
+VRefPtr<VDocClassStyle> CreateSectionsPageStyle(VTeskObject& document, sLONG first, sLONG last);
 
 }  // namespace nubo

@@ -8,6 +8,7 @@
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskElement.h"
+#include "objects/VTeskObject.h"
 #include "objects/VTeskStyleSheet.h"
 #include "toolbox/layout/IDocText.h"
 #include "view/VTeskView.h"
@@ -321,7 +322,7 @@ void AttributeWriter::FlushPendingAttributes(sLONG flushLevel) {
     const auto type = static_cast<eDocNodeType>(flushLevel);
     if (!pictureID.IsEmpty() && flushLevel != kLevelDocument)
       text->ApplyClassStyleByID(*pending, pictureID, false, false);
-    else if (cells.empty())
+    else if (cells.empty() && !ApplyToSections(flushLevel))
       text->ApplyClassStyle(*pending, false, false, start, end, type);
     for (VDocNode* cell : cells) {
       if (flushLevel == kLevelCell)
@@ -332,6 +333,22 @@ void AttributeWriter::FlushPendingAttributes(sLONG flushLevel) {
     }
   }
   pending->ClearAllProps();
+}
+
+bool AttributeWriter::ApplyToSections(sLONG flushLevel) {
+  const VDocText* content = document->GetDocText();
+  if (flushLevel != kLevelSection || !pending->GetClass().IsEmpty() || !target.object || !text->IsDocumentLayout() ||
+      !content)
+    return false;
+  // Section settings of text reach the sections that the text lies in, each in its own style.
+  sLONG first = 0, last = 0;
+  GetSectionsOfRange(*content, start, end, first, last);
+  for (sLONG section = first; section <= last; ++section) {
+    pending->SetClass(VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, section));
+    text->ApplyClassStyle(*pending, false, false, start, end, kDOC_NODE_TYPE_DIV);
+  }
+  pending->SetClass(VString());
+  return true;
 }
 
 void AttributeWriter::Flush() {
@@ -360,7 +377,8 @@ bool SetAttributeValues(VTeskObject* document, eObjectKind kind, const std::vect
     return false;
   }
   StLocker lock(document->GetLock());
-  document->CheckTask();
+  // A document that had to leave its view empty was not the document the caller meant.
+  if (!document->CheckTask()) return false;
   ClearDefaultClassStyle(*document);
 
   WriteTarget target;

@@ -111,6 +111,9 @@ class AttributeWriter {
   // Writes the pending rectangles into the pending class style and applies it to the document
   // for the level (by id for an anchored picture); the character style stays pending.
   void FlushPendingAttributes(sLONG flushLevel);
+  // At the section level of a target in the body: applies the pending class style to each
+  // section that [start, end) lies in. False (nothing done) for any other write.
+  bool ApplyToSections(sLONG flushLevel);
   void ApplyCharacterStyle();
   // The element id of an anchored picture, which is written by id rather than by range.
   VString AnchoredPictureID() const;

@@ -21,6 +21,14 @@ bool ReadNumber(const AttributeRead& read, sLONG value, VJSONValue& outValue) {
   return true;
 }
 
+// True when sections that differ in what a column's width is made of are read together.
+bool IsColumnWidthMixed(const VDocClassStyle& page) {
+  const sRectDimensionCSS margin = page.GetPageMargin();
+  return page.GetColumnCount() == kMixedInteger || page.GetPageOrientation() == kMixedInteger ||
+         page.GetPageWidth().IsMixed() || page.GetPageHeight().IsMixed() || margin.left.IsMixed() ||
+         margin.right.IsMixed() || page.GetColumnSpacing().IsMixed();
+}
+
 // The width of one text column of the section, in twips: the page less its margins, borders
 // and paddings, shared among the columns less the gaps between them.
 sLONG ComputeColumnWidth(const VDocClassStyle& page) {
@@ -95,6 +103,7 @@ bool ReadSectionAttribute(const AttributeRead& read, VJSONValue& outValue) {
     case kAttrColumnRuleColor:
       return FormatColor(read.number, page.GetColumnRuleColor(), read.format, outValue);
     case kAttrColumnWidth:
+      if (IsColumnWidthMixed(page)) return FormatReadDimension(read, VDimensionCSS::Mixed(), outValue);
       return FormatReadDimension(read, VDimensionCSS(ComputeColumnWidth(page)), outValue);
     case kAttrPageWidth:
       return FormatReadDimension(read, page.GetPageWidth(), outValue);

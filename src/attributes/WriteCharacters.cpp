@@ -302,8 +302,8 @@ bool WriteLink(AttributeWriter& writer, sLONG level, uLONG number, const VJSONVa
   if (!value.IsString() && !value.IsNull()) return Fail(kErrorAttributeValueType, number);
   const VString url = value.IsString() ? value.GetString() : VString();
   if (!url.IsEmpty() && (!VURL::IsEncodedURL(url) || url.BeginsWith(VString("www."), false))) {
-    PushAttributeError(kErrorBadLinkURL, VString());
-    return false;
+    // The one error of the family that names nothing: the address is the caller's own.
+    return RaiseFailure(kErrorBadLinkURL);
   }
   // An empty link is kept as "no link", which takes links away where it is applied.
   if (writer.applyCharacters) writer.CharacterStyleExt().SetURLLink(url, url.IsEmpty());

@@ -93,7 +93,7 @@ void VTeskLegacyImport::BodyReader::HandleTag(uWORD code, sLONG value, uLONG pic
       const sLONG leader = head[kTabStopLeaderOffset];
       const sWORD kind = static_cast<sBYTE>(head[kTabStopKindOffset]);
       if (const sLONG twips = sLONG(position) * kTWIPSPerPoint; twips > 0)
-        InsertTabStop(tabs, RoundToMillimetres(twips), kind, leader);
+        InsertTabStop(tabs, RoundToMillimetres(twips), kind, leader, importer.GetStyleClassStyle(kBaseStyleID));
       return;
     }
     case kLegacyTagTab:

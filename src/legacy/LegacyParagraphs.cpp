@@ -99,21 +99,42 @@ size_t VTeskLegacyImport::MergeTabStopFrom(VLegacyTabList& tabs, size_t from, sL
   return tabs.offsets.size() - 1;
 }
 
-void VTeskLegacyImport::InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader) {
+void VTeskLegacyImport::InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader,
+                                      const VDocNode* base) {
+  auto erase = [&](size_t index) {
+    records.offsets.erase(records.offsets.begin() + static_cast<ptrdiff_t>(index));
+    records.kinds.erase(records.kinds.begin() + static_cast<ptrdiff_t>(index));
+    records.leaders.erase(records.leaders.begin() + static_cast<ptrdiff_t>(index));
+  };
   size_t i = 0;
-  for (; i < records.offsets.size(); ++i) {
-    const sLONG existing = records.offsets[i].GetNumberTWIPS();
-    if (offset == existing) {
-      records.kinds[i] = kind;
-      records.leaders[i] = leader;
-      return;
-    }
-    if (offset < existing) break;
+  while (i < records.offsets.size() && records.offsets[i].GetNumberTWIPS() < offset) ++i;
+  const bool matched = i < records.offsets.size() && records.offsets[i].GetNumberTWIPS() == offset;
+  if (kind == kLegacyTabRemove && !HasTabStopAt(base, offset)) {
+    // Nothing below the records has a stop there: the removal only takes back a stop that
+    // the records set, and leaves no record of its own.
+    if (matched) erase(i);
+    return;
   }
-  if (records.offsets.size() >= kMaxParagraphTabStops) return;
+  if (matched) {
+    records.kinds[i] = kind;
+    records.leaders[i] = leader;
+    return;
+  }
+  const auto live = static_cast<size_t>(
+      std::count_if(records.kinds.begin(), records.kinds.end(), [](sLONG k) { return k != kLegacyTabRemove; }));
+  if (kind != kLegacyTabRemove && live >= kMaxParagraphTabStops) return;
   records.offsets.insert(records.offsets.begin() + static_cast<ptrdiff_t>(i), VDimensionCSS(offset));
   records.kinds.insert(records.kinds.begin() + static_cast<ptrdiff_t>(i), kind);
   records.leaders.insert(records.leaders.begin() + static_cast<ptrdiff_t>(i), leader);
+}
+
+bool VTeskLegacyImport::HasTabStopAt(const VDocNode* base, sLONG offset) {
+  if (!base) return false;
+  const std::vector<VDimensionCSS> offsets = base->GetTabStopOffsets();
+  // The last entry is the default interval, which no removal takes away.
+  for (size_t i = 0; i + 1 < offsets.size(); ++i)
+    if (offsets[i].GetNumberTWIPS() == offset) return true;
+  return false;
 }
 
 void VTeskLegacyImport::BuildParagraph(VDocText& document, VString& text, sLONG styleID,

@@ -94,8 +94,8 @@ class VTeskLegacyImport : public VObject {
   static constexpr int kSubTextCount = 6;
   // Style sheets hold the values of attributes 0 to this one.
   static constexpr sLONG kLastStyleAttribute = 64;
-  // The most tab stops the body's tags give one paragraph. Every later paragraph carries them
-  // all, so without a bound a short run of tags would multiply through the whole document.
+  // The most live tab stops the body's tags give one paragraph. Every later paragraph carries
+  // them all, so without a bound a short run of tags would multiply through the whole document.
   static constexpr size_t kMaxParagraphTabStops = 64;
 
   VTeskLegacyImport();
@@ -181,8 +181,13 @@ class VTeskLegacyImport : public VObject {
                             std::unique_ptr<VTextStyle>& runStyle, uLONG shadowColor, bool continueStyle);
   void ApplyTabStops(VDocNode& node, const VLegacyTabRecords& records) const;
   void MergeTabStop(VLegacyTabList& tabs, sLONG offset, sWORD legacyKind, sLONG leader) const;
-  // Adds or replaces one record; a new offset beyond kMaxParagraphTabStops records is dropped.
-  static void InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader);
+  // Adds or replaces one record. A removal where `base` (the paragraphs' base style, null for
+  // none) has no stop takes back the record at that offset, if any, and adds none. A new stop
+  // beyond kMaxParagraphTabStops live stops is dropped.
+  static void InsertTabStop(VLegacyTabRecords& records, sLONG offset, sWORD kind, sLONG leader,
+                            const VDocNode* base = nullptr);
+  // True when the node's tab stops, its default interval aside, hold one at the offset.
+  static bool HasTabStopAt(const VDocNode* base, sLONG offset);
   static sLONG RoundToMillimetres(sLONG twips);
   // MergeTabStop for stops that ascend: the entries before `from` are not looked at. Gives the
   // index to look from for the next, greater, offset.

@@ -1,5 +1,9 @@
 // The document's HTML: importing HTML text, the package's body with its pictures, and exporting
 // a copy of the document, with the host's expressions evaluated when asked.
+#include "objects/DocumentHTML.h"
+
+#include <functional>
+
 #include "objects/TeskErrors.h"
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
@@ -93,14 +97,12 @@ void VTeskObject::EvaluateHostExpressions(VDBLanguageContext* context, VDocText&
 
 namespace {
 
-bool ExportHTMLOf(VTeskObject& document, uLONG version, sLONG flags, VDBLanguageContext* context,
-                  const std::function<VError(const IDocHTMLParserSerializer&, const VDocText&)>& serialize) {
+bool ExportHTMLOf(VTeskObject& document, const IDocHTMLParserSerializer& serializer, uLONG version, sLONG flags,
+                  VDBLanguageContext* context, const std::function<VError(const VDocText&)>& serialize) {
   constexpr sLONG kEvaluateExpressions = 0x2;
   StLocker lock(document.GetLock());
   document.CheckTask();
   stNoFocusTextArea noFocus(document.GetView(), true);
-  const IDocHTMLParserSerializer* serializer = VDocHTMLParserSerializer::Get();
-  if (!serializer) return false;
   document.SyncDateModified();
   IDocText* text = document.GetDocumentInterface();
   VRefPtr<VDocText> copy = text ? text->CreateDocument(0, -1) : nullptr;
@@ -108,25 +110,37 @@ bool ExportHTMLOf(VTeskObject& document, uLONG version, sLONG flags, VDBLanguage
   copy->SetVersion(static_cast<sLONG>(version));
   if ((flags & kEvaluateExpressions) && context)
     VTeskObject::EvaluateHostExpressions(context, *copy, *VTeskObject::NewExpressionCache(context, *copy));
-  if (serialize(*serializer, *copy) != VE_OK) return RaiseFailure(kErrorExport);
+  if (serialize(*copy) != VE_OK) return RaiseFailure(kErrorExport);
   return true;
 }
 
 }  // namespace
 
+bool ExportDocumentHTML(VTeskObject& document, const IDocHTMLParserSerializer& serializer, VStream& output,
+                        uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
+  return ExportHTMLOf(document, serializer, version, flags, context, [&](const VDocText& copy) {
+    return serializer.Serialize(copy, output, 0, static_cast<uLONG>(flags), option);
+  });
+}
+
+bool ExportDocumentHTML(VTeskObject& document, const IDocHTMLParserSerializer& serializer, VString& outHTML,
+                        uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
+  return ExportHTMLOf(document, serializer, version, flags, context, [&](const VDocText& copy) {
+    return serializer.Serialize(copy, outHTML, 0, static_cast<uLONG>(flags), option, nullptr, nullptr, nullptr);
+  });
+}
+
 bool VTeskObject::ExportHTML(VStream* output, uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
   if (!output) return RaiseFailure(kErrorExport);
-  return ExportHTMLOf(*this, version, flags, context,
-                      [&](const IDocHTMLParserSerializer& serializer, const VDocText& copy) {
-                        return serializer.Serialize(copy, *output, 0, static_cast<uLONG>(flags), 0);
-                      });
+  const IDocHTMLParserSerializer* serializer = VDocHTMLParserSerializer::Get();
+  if (!serializer) return false;
+  return ExportDocumentHTML(*this, *serializer, *output, version, flags, context, option);
 }
 
 bool VTeskObject::ExportHTML(VString& outHTML, uLONG version, sLONG flags, VDBLanguageContext* context, sLONG option) {
-  return ExportHTMLOf(
-      *this, version, flags, context, [&](const IDocHTMLParserSerializer& serializer, const VDocText& copy) {
-        return serializer.Serialize(copy, outHTML, 0, static_cast<uLONG>(flags), 0, nullptr, nullptr, nullptr);
-      });
+  const IDocHTMLParserSerializer* serializer = VDocHTMLParserSerializer::Get();
+  if (!serializer) return false;
+  return ExportDocumentHTML(*this, *serializer, outHTML, version, flags, context, option);
 }
 
 }  // namespace nubo

@@ -121,17 +121,23 @@ bool LoadPackageContents(VTeskObject& document, VError readError, PackageContent
   return result == VE_OK;
 }
 
+// Nothing to load from: the caller's out error says why as the failure itself does.
+bool RefuseMissingSource(VError* outError) {
+  if (outError) *outError = kErrorImport;
+  return RaiseFailure(kErrorImport);
+}
+
 }  // namespace
 
 bool VTeskObject::LoadPackage(const void* data, VSize size, VError* outError) {
-  if (!data) return RaiseFailure(kErrorImport);
+  if (!data) return RefuseMissingSource(outError);
   PackageContents contents;
   VError error = ReadPackageFromMemory(data, size, contents);
   return LoadPackageContents(*this, error, contents, outError);
 }
 
 bool VTeskObject::LoadPackage(VFile* file, VError* outError) {
-  if (!file) return RaiseFailure(kErrorImport);
+  if (!file) return RefuseMissingSource(outError);
   PackageContents contents;
   VError error = ReadPackageFromFile(file, contents);
   // The pictures a package links rather than holds lie beside it.
@@ -140,7 +146,7 @@ bool VTeskObject::LoadPackage(VFile* file, VError* outError) {
 }
 
 bool VTeskObject::LoadPackage(VStream* stream, VError* outError) {
-  if (!stream) return RaiseFailure(kErrorImport);
+  if (!stream) return RefuseMissingSource(outError);
   bool opened = false;
   VError error = VE_OK;
   if (!stream->IsReading()) {

@@ -252,7 +252,7 @@ std::vector<uLONG> VTeskObject::CollectDocumentAttributes() {
   ids.push_back(kAttrVersion);
   addWhenSet(kSettingsWhenSet);
   if (VRefPtr<VDocClassStyle> body = text->CreateClassStyleFromCharPos(0, kDOC_NODE_TYPE_DOCUMENT))
-    CollectSetAttributes(*this, *body, kKindDocument, ids);
+    CollectBodyBoxAttributes(*body, ids);
   ids.insert(ids.end(), std::begin(kPageAlways), std::end(kPageAlways));
   VRefPtr<VDocClassStyle> section =
       const_cast<const VDocClassStyleManager*>(document->GetClassStyleManager())

@@ -76,20 +76,25 @@ void AddNodeProperties(VTeskElement& element, VTeskObject& document, VJSONObject
     ids.push_back(kAttrRowCount);
     ids.push_back(kAttrTableColumnCount);
   }
-  CollectSetAttributes(document, node, kind, ids);
+  CollectElementAttributes(document, node, element.IsAnchoredPicture(), ids);
   AppendAttributeValues(document, kind, &element, ids, object);
 }
 
 // Names a style sheet lists that its text leaves to others: the parallel tab lists (shown by
-// "tabs" and "tabDefault") and the picture objects (shown by their URLs).
-bool IsListedOnly(uLONG number) {
+// "tabs" and "tabDefault"), and of each picture pair the picture when the style links it and
+// the URL when the document holds it.
+bool IsListedOnly(uLONG number, const VDocClassStyle& style) {
   switch (number) {
     case kAttrTabStopOffsets:
     case kAttrTabStopTypes:
     case kAttrTabStopLeadings:
-    case kAttrBackgroundImage:
-    case kAttrListStyleImage:
       return true;
+    case kAttrBackgroundImage:
+    case kAttrBackgroundImageURL:
+      return IsHeldPictureURL(style.GetBackgroundImage()) != (number == kAttrBackgroundImage);
+    case kAttrListStyleImage:
+    case kAttrListStyleImageURL:
+      return IsHeldPictureURL(style.GetListStyleImage()) != (number == kAttrListStyleImage);
     default:
       return false;
   }
@@ -102,7 +107,8 @@ void AddDefaultStyleSheetValues(VTeskStyleSheet& sheet, VTeskObject& document, e
   AppendStyleSheetNames(sheet, kind, names);
   for (const VString& name : names) {
     const uLONG id = GetAttributeNumber(name);
-    if (id == kAttrNone || IsListedOnly(id) || GetAttributeInfo(id).level == kLevelInfo) continue;
+    if (id == kAttrNone || IsListedOnly(id, *sheet.GetClassStyle()) || GetAttributeInfo(id).level == kLevelInfo)
+      continue;
     AppendAttributeValues(document, kind, &sheet, {id}, object);
   }
 }
@@ -211,7 +217,7 @@ void VTeskStyleSheet::AddStyleProperties(VJSONObject& object) {
   }
   // What the style sheet sets.
   std::vector<uLONG> ids;
-  CollectSetAttributes(*fOwner, *fClassStyle, fKind, ids);
+  CollectStyleSheetAttributes(*fClassStyle, fKind, ids);
   AppendAttributeValues(*fOwner, fKind, this, ids, object);
 }
 

@@ -116,6 +116,11 @@ void VTeskElement::RefreshElementRange(bool checkTask) {
 
 void VTeskElement::ComputeTableBounds(sLONG& ioStart, sLONG& ioEnd) {
   if (fNode->GetType() != kDOC_NODE_TYPE_TABLE) return;
+  if (fKind != kKindTable && (fFirstRow < 0 || fFirstColumn < 0)) {
+    // No row or column comes before the first: the block names nothing of the table.
+    fNode.Clear();
+    return;
+  }
   VDocNode& table = *fNode;
   sLONG rowCount = table.GetChildCount();
   auto rowStart = [](const VDocNode& row) { return row.GetTextStart(); };
@@ -194,8 +199,8 @@ void VTeskElement::SelectTableColumns(sLONG firstColumn, sLONG columnCount) {
 void VTeskElement::SelectTableCell(sLONG firstColumn, sLONG firstRow, sLONG columnCount, sLONG rowCount) {
   if (!fNode || fNode->GetType() != kDOC_NODE_TYPE_TABLE) return;
   fKind = kKindTableCells;
-  fFirstColumn = std::max<sLONG>(firstColumn, 0);
-  fFirstRow = std::max<sLONG>(firstRow, 0);
+  fFirstColumn = firstColumn;
+  fFirstRow = firstRow;
   fColumnCount = columnCount;
   fRowCount = rowCount;
   RefreshElementRange(true);

@@ -67,7 +67,7 @@ sLONG VTeskObject::GetEnd() {
 
 bool VTeskObject::CheckTask() {
   // The view belongs to its own task: the document leaves it, with its content, for the caller.
-  if (GetView() && fViewTaskID != VTask::GetCurrentID()) DetachFromView();
+  if (GetView() && fViewTaskID != VTask::GetCurrentID()) return DetachWithContent();
   return true;
 }
 

@@ -53,8 +53,12 @@ class VTeskObject : public VObject, public ITeskIntf {
   virtual sLONG GetStart() { return 0; }
   virtual sLONG GetEnd();
   // Before the document is touched: a document attached to the view of another task is
-  // detached first. Always true.
+  // detached first, with its content. False only when a thread that is no cooperative task
+  // waited kViewTurnWaitMs in vain for the view's task to let it in: the document then left
+  // the view empty (the view keeps what it shows) and kToolboxErrorTurnNotGiven is pushed.
   virtual bool CheckTask();
+  // How long a thread of the host waits for the turn of the view's task before giving up.
+  static constexpr sLONG kViewTurnWaitMs = 3000;
 
   // The document the layout holds; null without a layout. Reads only: changes go through
   // the document interface.
@@ -199,6 +203,8 @@ class VTeskObject : public VObject, public ITeskIntf {
   bool AttachToView(void* unused, VStyledTextEditView* view) override;
   bool ShowInView(void* unused, VStyledTextEditView* view) override;
   void DetachFromView() override;
+  // DetachFromView; false when the document had to leave the view without its content.
+  bool DetachWithContent();
   ITeskIntf* CreateRange(sLONG start, sLONG end, eObjectKind kind, bool inFocusedContainer) override;
   VDocTextLayout* CopyAsLayout() override;
   ITeskIntf* CreateElement(const VString& id, eObjectKind kind, sLONG column, sLONG row, sLONG columnCount,

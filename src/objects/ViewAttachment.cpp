@@ -4,6 +4,7 @@
 // and detaches them, with their content, before it is destroyed.
 #include "objects/TeskGuards.h"
 #include "objects/VTeskObject.h"
+#include "toolbox/core/VErrorBase.h"
 #include "toolbox/core/VTask.h"
 #include "toolbox/layout/IDocText.h"
 #include "view/VTeskView.h"
@@ -73,20 +74,30 @@ bool VTeskObject::ShowInView(void*, VStyledTextEditView* view) {
   return true;
 }
 
-void VTeskObject::DetachFromView() {
+void VTeskObject::DetachFromView() { DetachWithContent(); }
+
+bool VTeskObject::DetachWithContent() {
   StLocker lock(fLock);
-  if (!fView) return;
+  if (!fView) return true;
   // The view belongs to its task. A free task takes the cooperative turn, in which that task
-  // does not run, so that the document leaves with its content rather than empty.
-  VTask::StInTurn inTurn;
-  SyncDateModified();
-  fView->FocusBody();
-  VRefPtr<VDocText> copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+  // does not run, so that the document leaves with its content rather than empty. A view's
+  // task that blocks outside the toolbox's waits never gives the turn: the document then
+  // leaves empty, the view as it is, and the caller learns why.
+  VTask::StInTurn inTurn(kViewTurnWaitMs);
+  VRefPtr<VDocText> copy;
+  if (inTurn.HasTurn()) {
+    SyncDateModified();
+    fView->FocusBody();
+    copy = fView->GetDocTextLayout()->GetDocumentInterface()->CreateDocument(0, -1);
+  } else {
+    _ThrowError(kToolboxErrorTurnNotGiven);
+  }
   if (!copy) copy = NewEmptyDocument();
   fLayout = MakeRef<VDocTextLayout>(copy.Get());
   fView->RemoveAttachedDocument(this);
   fView = nullptr;
   fViewTaskID = 0;
+  return inTurn.HasTurn();
 }
 
 }  // namespace nubo

@@ -10,6 +10,7 @@
 #include "tests/toolbox/core/TempFolder.h"
 #include "toolbox/core/VMemoryBuffer.h"
 #include "toolbox/core/json/VJSONArray.h"
+#include "toolbox/core/json/VJSONWriter.h"
 #include "toolbox/document/VDocImagePictureDataManager.h"
 #include "toolbox/document/VDocText.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -622,6 +623,144 @@ TEST(AttributeWriter, StyleSheetDefinitionsAreWrittenWholeOrNotAtAll) {
   const Probe color = StyleProperty("remark", kDOC_PROP_COLOR);
   EXPECT_TRUE(color(*document->GetDocText()).IsInherited());
   EXPECT_FALSE(StyleProperty("remark", kDOC_PROP_FONT_SIZE)(*document->GetDocText()).IsInherited());
+}
+
+// Two sections ("One" alone, then "Two" and "Three"), the second with three columns and a
+// dashed rule; a paragraph style sheet "ps1" (right aligned, lines of 150 %) and a "Normal"
+// that sets an indent.
+VRefPtr<VTeskObject> TwoSectionDocument() {
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>One</p><p>Two</p><p>Three</p>"));
+  VDocText& text = *document->GetDocText();
+  const char* const ids[] = {"one", "two", "three"};
+  for (sLONG i = 0; i < 3; ++i) text.GetChild(i)->SetID(VString(ids[i]));
+  text.GetChild(0)->SetSectionBreakAfter(1);
+  text.GetChild(1)->SetClass(VString("ps1"));
+  VDocClassStyleManager& styles = *text.GetClassStyleManager();
+  auto ps1 = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_PARAGRAPH, VString("ps1"));
+  ps1->SetTextAlign(kStyleJustRight);
+  ps1->SetLineHeight(VDimensionCSS(150.0, kCSSUnitPercent));
+  styles.AddOrReplaceClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString("ps1"), ps1.Get());
+  VRefPtr<VDocClassStyle> normal = styles.RetainClassStyle(kDOC_NODE_TYPE_PARAGRAPH, VString(), true);
+  normal->SetTextIndent(VDimensionCSS(1.0, kCSSUnitCentimeter));
+  auto second = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_DIV, VString("section2"));
+  second->SetColumnCount(3);
+  second->SetColumnRuleStyle(3);
+  styles.AddOrReplaceClassStyle(kDOC_NODE_TYPE_DIV, VString("section2"), second.Get());
+  VErrorTaskContext::ClearErrors();
+  return document;
+}
+
+// What a script is told: the value read as JSON text, "ok" for a write that answered true, or
+// each error pushed with its number and, when it has one, its "v".
+std::string Told(bool ok, const std::vector<VJSONValue>& values) {
+  std::string told;
+  for (const auto& error : VErrorTaskContext::GetErrors()) {
+    told += "error " + std::to_string(error->GetError() & 0xFFFF);
+    VString v;
+    if (error->GetBag()->GetString(StPackedDictionaryKey(VString("v")), v)) told += " v=\"" + v.ToUTF8() + "\"";
+    told += ";";
+  }
+  VErrorTaskContext::ClearErrors();
+  if (!told.empty()) return told;
+  if (!ok) return "failed";
+  if (values.empty()) return "ok";
+  VString text;
+  VJSONWriter(kJSONWriterWithQuotes).StringifyValue(values.front(), text);
+  return text.ToUTF8();
+}
+
+std::string ReadTold(ITeskIntf* target, const char* name, eValueFormat format = kValueFormatNumber) {
+  if (!target) return "no target";
+  std::vector<VJSONValue> values;
+  const bool ok = target->GetAttributes({ID(name)}, {format}, values);
+  return Told(ok, values);
+}
+
+std::string WriteTold(ITeskIntf* target, const char* name, const VJSONValue& value) {
+  if (!target) return "no target";
+  return Told(target->SetAttributes({ID(name)}, {value}, false), {});
+}
+
+VRefPtr<ITeskIntf> Element(VTeskObject& document, const char* id) {
+  return Adopt(document.CreateElement(VString(id), kKindNone, 0, 0, 0, 0));
+}
+VRefPtr<ITeskIntf> Section(VTeskObject& document, sLONG index) {
+  return Adopt(document.CreateStyleSheet(VDocNode::GetClassPageSection(kPAGE_SECTION_ALL, index), kKindContainer));
+}
+
+// Every call answers what it did: an element reads what its style sheets give it, section
+// settings written over text reach the sections it lies in, a read over several sections
+// tells where they differ, and a refused link carries no name.
+TEST(AttributeWriter, ScriptsAreToldWhatTheirCallsDid) {
+  struct Case {
+    const char* what;
+    std::function<std::string(VTeskObject&)> run;
+    const char* expected;
+  } cases[] = {
+      // Elements read through their style sheets, as ranges over them do.
+      {"element, style sheet's alignment",
+       [](VTeskObject& d) { return ReadTold(Element(d, "two").Get(), "textAlign"); }, "1"},
+      {"element, style sheet's line height",
+       [](VTeskObject& d) { return ReadTold(Element(d, "two").Get(), "lineHeight", kValueFormatText); }, "\"150%\""},
+      {"element, Normal's indent", [](VTeskObject& d) { return ReadTold(Element(d, "one").Get(), "textIndent"); }, "1"},
+      {"element, style sheet's alignment in its text",
+       [](VTeskObject& d) {
+         VRefPtr<ITeskIntf> element = Element(d, "two");
+         VString json;
+         VJSONWriter writer(kJSONWriterWithQuotes);
+         element->IJSON_Stringify(nullptr, writer, json, nullptr);
+         return json.Find(VString("textAlign")) >= 0 ? json.ToUTF8() : std::string("no textAlign");
+       },
+       "no textAlign"},
+      {"range over the same paragraph",
+       [](VTeskObject& d) { return ReadTold(Adopt(d.CreateRange(4, 6, kKindParagraph, false)).Get(), "textAlign"); },
+       "1"},
+      // Section settings written over text reach every section it covers.
+      {"whole text writes both sections",
+       [](VTeskObject& d) {
+         const std::string told = WriteTold(Adopt(d.CreateRange(0, -1, kKindNone, false)).Get(), "columnRuleStyle", 2);
+         return told + " " + ReadTold(Section(d, 1).Get(), "columnRuleStyle") + " " +
+                ReadTold(Section(d, 2).Get(), "columnRuleStyle");
+       },
+       "ok 2 2"},
+      {"a paragraph element writes its own section",
+       [](VTeskObject& d) {
+         const std::string told = WriteTold(Element(d, "three").Get(), "columnCount", 4);
+         return told + " " + ReadTold(Section(d, 1).Get(), "columnCount") + " " +
+                ReadTold(Section(d, 2).Get(), "columnCount");
+       },
+       "ok 1 4"},
+      {"a range in the first section writes the first",
+       [](VTeskObject& d) {
+         const std::string told = WriteTold(Adopt(d.CreateRange(0, 2, kKindNone, false)).Get(), "pageMarginLeft", 4);
+         return told + " " + ReadTold(Section(d, 1).Get(), "pageMarginLeft") + " " +
+                ReadTold(Section(d, 2).Get(), "pageMarginLeft");
+       },
+       "ok 4 2.5"},
+      // A read over several sections tells where they differ.
+      {"range over both sections, columns",
+       [](VTeskObject& d) { return ReadTold(Adopt(d.CreateRange(0, -1, kKindNone, false)).Get(), "columnCount"); },
+       "-2147483648"},
+      {"range over both sections, column width",
+       [](VTeskObject& d) { return ReadTold(Adopt(d.CreateRange(0, -1, kKindNone, false)).Get(), "columnWidth"); },
+       "-2147483648"},
+      {"range over both sections, what they share",
+       [](VTeskObject& d) { return ReadTold(Adopt(d.CreateRange(0, -1, kKindNone, false)).Get(), "pageWidth"); }, "21"},
+      {"range in the second section",
+       [](VTeskObject& d) { return ReadTold(Adopt(d.CreateRange(5, 9, kKindNone, false)).Get(), "columnCount"); }, "3"},
+      {"paragraph element of the first section",
+       [](VTeskObject& d) { return ReadTold(Element(d, "one").Get(), "columnRuleStyle"); }, "0"},
+      // A refused link names nothing.
+      {"link refused",
+       [](VTeskObject& d) {
+         return WriteTold(Adopt(d.CreateRange(0, 3, kKindNone, false)).Get(), "linkUrl", "www.example.com");
+       },
+       "error 117;"},
+  };
+  for (const Case& c : cases) {
+    VRefPtr<VTeskObject> document = TwoSectionDocument();
+    EXPECT_EQ(c.run(*document), c.expected) << c.what;
+  }
 }
 
 TEST(AttributeWriter, ElementIdsAreCleanedAndStayUnique) {

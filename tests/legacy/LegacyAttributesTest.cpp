@@ -124,5 +124,28 @@ TEST(LegacyParagraphs, TabStopsMerge) {
   EXPECT_EQ(VTeskLegacyImport::RoundToMillimetres(567), 567);
 }
 
+// A removal is kept only where the base style has the stop; elsewhere it takes back the
+// paragraph's own stop, and the bound counts the stops that are left.
+TEST(LegacyParagraphs, TabRemovalsKeepARecordOnlyForTheBaseStyleStops) {
+  VDocClassStyle base;
+  base.SetTabStopOffsets({VDimensionCSS(720), VDimensionCSS(1440)});  // one stop and the interval
+  VLegacyTabRecords records;
+  VTeskLegacyImport::InsertTabStop(records, 300, 1, 0, &base);
+  VTeskLegacyImport::InsertTabStop(records, 300, 0, 0, &base);   // takes back the own stop
+  VTeskLegacyImport::InsertTabStop(records, 1000, 0, 0, &base);  // nothing to take back
+  VTeskLegacyImport::InsertTabStop(records, 1440, 0, 0, &base);  // the interval is no stop
+  EXPECT_TRUE(records.offsets.empty());
+  VTeskLegacyImport::InsertTabStop(records, 720, 0, 0, &base);  // the base's stop goes
+  ASSERT_EQ(records.offsets.size(), 1u);
+  EXPECT_EQ(records.kinds[0], 0);
+  for (sLONG round = 0; round < 3; ++round) {
+    for (sLONG i = 0; i < 50; ++i) VTeskLegacyImport::InsertTabStop(records, 2000 + 20 * i, 1, 0, &base);
+    for (sLONG i = 0; i < 50; ++i) VTeskLegacyImport::InsertTabStop(records, 2000 + 20 * i, 0, 0, &base);
+  }
+  VTeskLegacyImport::InsertTabStop(records, 9000, 3, 0, &base);
+  EXPECT_EQ(records.offsets.size(), 2u);
+  EXPECT_EQ(records.kinds.back(), 3);
+}
+
 }  // namespace
 }  // namespace nubo

@@ -538,6 +538,30 @@ TEST_P(LegacyImport, BreaksTabsAndParagraphAttributes) {
   EXPECT_EQ(types[0], 1);  // right
 }
 
+// Tab stops carry from paragraph to paragraph; a paragraph that takes back the stop before it
+// and sets its own keeps that one stop, however long the document.
+TEST_P(LegacyImport, TabStopsThatMoveFromParagraphToParagraphAreNeverLost) {
+  constexpr int kParagraphs = 70;
+  auto points = [](int n) { return static_cast<int16_t>(12 + 6 * n); };
+  Body body = NewBody();
+  for (int n = 0; n < kParagraphs; ++n) {
+    if (n > 0) body.TabStop(points(n - 1), 0, 0);  // the previous paragraph's stop goes
+    body.TabStop(points(n), 0, 1);
+    body.Text(n + 1 < kParagraphs ? u"\tx\n" : u"\tx");
+  }
+  Document doc = NewDocument();
+  doc.body = body.Bytes();
+  Imported imported = Import(doc.Build());
+  ASSERT_EQ(imported.error, VE_OK);
+  ASSERT_EQ(imported.document->GetChildCount(), kParagraphs);
+  for (int n = 0; n < kParagraphs; ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<VDimensionCSS> offsets = ParagraphAt(*imported.document, n).GetTabStopOffsets();
+    ASSERT_EQ(offsets.size(), 2u);  // its stop and the default interval
+    EXPECT_EQ(offsets[0].GetNumberTWIPS(), VTeskLegacyImport::RoundToMillimetres(points(n) * 20));
+  }
+}
+
 TEST_P(LegacyImport, HeadersAndFootersFromSubTexts) {
   Document doc = NewDocument();
   Body header = NewBody();

@@ -1,7 +1,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "objects/DocumentHTML.h"
 #include "objects/TeskErrors.h"
 #include "tests/objects/ScriptingFixture.h"
 #include "toolbox/core/VBlob.h"
@@ -89,6 +91,83 @@ TEST(DocumentIO, BadPackagesLeaveTheDocumentAsItWas) {
     EXPECT_NE(std::find(errors.begin(), errors.end(), kErrorImport), errors.end()) << c.what;
     EXPECT_EQ(OwnHTML(*target), before) << c.what;
   }
+}
+
+// Loading from nothing fails as any other load does: the caller's out error says so too.
+TEST(DocumentIO, ALoadFromNothingReportsTheImportErrorToTheCaller) {
+  VRefPtr<VTeskObject> target = MakeDocument(VString("<p>Keep me</p>"));
+  const VString before = OwnHTML(*target);
+  const std::function<bool(VError*)> loads[] = {
+      [&](VError* error) { return target->LoadPackage(static_cast<const void*>(nullptr), 10, error); },
+      [&](VError* error) { return target->LoadPackage(static_cast<VFile*>(nullptr), error); },
+      [&](VError* error) { return target->LoadPackage(static_cast<VStream*>(nullptr), error); },
+  };
+  for (size_t i = 0; i < std::size(loads); ++i) {
+    SCOPED_TRACE(i);
+    VError error = VE_OK;
+    EXPECT_FALSE(loads[i](&error));
+    EXPECT_EQ(error, kErrorImport);
+    EXPECT_EQ(TakeErrors(), std::vector<VError>{kErrorImport});
+    EXPECT_FALSE(loads[i](nullptr));  // no out error to give
+    TakeErrors();
+  }
+  EXPECT_EQ(OwnHTML(*target), before);
+}
+
+// The process-wide serializer, remembering the option that each export hands it.
+class OptionRecordingSerializer final : public IDocHTMLParserSerializer {
+ public:
+  mutable std::vector<sLONG> options;
+
+  VRefPtr<VDocText> Parse(const VString& html, sLONG kind, Real dpi, uLONG spanRefMode, bool fullNames,
+                          const VFilePath* folder, uLONG flags, const std::vector<VString>* names,
+                          const std::vector<VPicture*>* pictures, VError* outError) const override {
+    return Real_().Parse(html, kind, dpi, spanRefMode, fullNames, folder, flags, names, pictures, outError);
+  }
+  VError Serialize(const VDocText& document, VStream& output, sLONG reserved, uLONG flags,
+                   sLONG option) const override {
+    options.push_back(option);
+    return Real_().Serialize(document, output, reserved, flags, 0);
+  }
+  VError Serialize(const VDocText& document, VString& outHTML, sLONG reserved, uLONG flags, sLONG option,
+                   const VString* title, std::vector<VString>* urls, std::vector<VPicture*>* pictures) const override {
+    options.push_back(option);
+    return Real_().Serialize(document, outHTML, reserved, flags, 0, title, urls, pictures);
+  }
+  VString SerializeSpans(const VString& text, const VTreeTextStyle* styles, const VTextStyle* defaultStyle,
+                         bool withReferences, bool withPictureData) const override {
+    return Real_().SerializeSpans(text, styles, defaultStyle, withReferences, withPictureData);
+  }
+  VString SerializeSpans(const VString& text, const VTreeTextStyle* styles, const VTextStyle* defaultStyle,
+                         uLONG spanOptions) const override {
+    return Real_().SerializeSpans(text, styles, defaultStyle, spanOptions);
+  }
+  VError ParseCSSValue(eDocProperty property, const VString& css, VTextStyle& ioStyle) const override {
+    return Real_().ParseCSSValue(property, css, ioStyle);
+  }
+  VError ParseCSSValue(eDocProperty property, const VString& css, VDocNode& ioNode) const override {
+    return Real_().ParseCSSValue(property, css, ioNode);
+  }
+  VString Escape(const VString& text, bool forAttribute) const override { return Real_().Escape(text, forAttribute); }
+  VRefPtr<VDocText> ConvertToFullFontNames(const VDocText& document) const override {
+    return Real_().ConvertToFullFontNames(document);
+  }
+
+ private:
+  static const VDocHTMLParserSerializer& Real_() { return *VDocHTMLParserSerializer::Get(); }
+};
+
+TEST(DocumentIO, BothHTMLExportsHandTheirOptionToTheSerializer) {
+  VRefPtr<VTeskObject> document = MakeDocument(VString("<p>Hello</p>"));
+  OptionRecordingSerializer serializer;
+  VString html;
+  ASSERT_TRUE(ExportDocumentHTML(*document, serializer, html, 0, 0, nullptr, 7));
+  VBlobWithPtr blob;
+  VBlobStream stream(&blob);
+  ASSERT_TRUE(ExportDocumentHTML(*document, serializer, stream, 0, 0, nullptr, -3));
+  EXPECT_EQ(serializer.options, (std::vector<sLONG>{7, -3}));
+  // Both wrote the same document.
+  EXPECT_EQ(std::string(blob.GetBytes()), html.ToUTF8());
 }
 
 TEST(DocumentIO, AFailedSaveNeverHarmsTheOldFile) {

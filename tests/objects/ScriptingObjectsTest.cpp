@@ -7,6 +7,7 @@
 #include "toolbox/core/json/VJSONArray.h"
 #include "toolbox/core/json/VJSONCloner.h"
 #include "toolbox/core/json/VJSONWriter.h"
+#include "toolbox/graphics/VJSONPicture.h"
 
 namespace nubo::testing {
 namespace {
@@ -145,6 +146,26 @@ TEST(ScriptingObjects, ElementsFindTheirNodes) {
   table->GetRows(firstRow, rowCount);
   table->GetColumns(firstColumn, columnCount);
   EXPECT_EQ(std::vector<sLONG>({firstRow, rowCount, firstColumn, columnCount}), std::vector<sLONG>({0, 3, 0, 2}));
+}
+
+// A block that starts before the first row or column names no part of the table.
+TEST(ScriptingObjects, ABlockStartingBeforeTheTableIsNoElement) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  struct Case {
+    eObjectKind kind;
+    sLONG column, row;
+  } cases[] = {
+      {kKindTableRows, 0, -1},  {kKindTableColumns, -1, 0}, {kKindTableCells, -1, 0},
+      {kKindTableCells, 0, -1}, {kKindTableCells, -2, -3},  {kKindTableRows, 0, -100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.column) + " " + std::to_string(c.row));
+    EXPECT_FALSE(Adopt(document->CreateElement(VString("grid"), c.kind, c.column, c.row, 1, 1)));
+    // The same block from the first row and column is one.
+    EXPECT_TRUE(Adopt(document->CreateElement(VString("grid"), c.kind, 0, 0, 1, 1)));
+  }
+  // The plain table ignores the numbers.
+  EXPECT_TRUE(Adopt(document->CreateElement(VString("grid"), kKindTable, -1, -1, 0, 0)));
 }
 
 TEST(ScriptingObjects, AnElementThatOutlivesItsNodeAnswersAsGone) {
@@ -462,6 +483,60 @@ TEST(ScriptingObjects, TablesRowsAndCellsShowTheirCountsAndTheirTable) {
   VJSONValue shown = Stringified(*Adopt(document->CreateElement(cell->GetID(), kKindNone, 0, 0, 0, 0)));
   EXPECT_EQ(shown.GetObject()->GetProperty(VString("tableID")).GetString(), VString("grid"));
   EXPECT_TRUE(shown.GetObject()->GetProperty(VString("cellCount")).IsUndefined());
+}
+
+// A picture the document holds shows as a picture, one it links by its URL; and each kind of
+// target shows the settings of its kind only.
+TEST(ScriptingObjects, TextsShowHeldPicturesAsPicturesAndLinkedOnesByURL) {
+  VRefPtr<VTeskObject> document = MakeDocument();
+  const std::string png = VBase64Decode(kDotPNG);
+  const VJSONValue dot = VJSONPicture::CreateJSONObject(VPicture::FromPtr(png.data(), static_cast<VSize>(png.size())));
+  auto write = [](ITeskIntf& target, const char* name, const VJSONValue& value) {
+    EXPECT_TRUE(target.SetAttributes({GetAttributeNumber(VString(name))}, {value}, false)) << name;
+  };
+  VRefPtr<ITeskIntf> first = Adopt(document->CreateElement(VString("first"), kKindNone, 0, 0, 0, 0));
+  VRefPtr<ITeskIntf> last = Adopt(document->CreateElement(VString("last"), kKindNone, 0, 0, 0, 0));
+  VRefPtr<ITeskIntf> note = Adopt(document->CreateStyleSheet(VString("note"), kKindParagraph));
+  write(*first, "backgroundImage", dot);
+  write(*first, "listStyleImage", dot);
+  write(*last, "backgroundImageURL", "http://example.com/paper.png");
+  write(*last, "listStyleImageURL", "http://example.com/dot.png");
+  write(*note, "backgroundImage", dot);
+  write(*document, "backgroundImage", dot);
+  // A height is no setting of a paragraph's, whatever its node holds.
+  document->RetainNodeByID(VString("last"))->SetHeight(VDimensionCSS(2.0, kCSSUnitCentimeter));
+
+  VRefPtr<VTeskObject> linked = MakeDocument(VString("<p><img src=\"http://example.com/logo.png\"></p>"));
+  VRefPtr<ITeskIntf> heldPicture = Adopt(document->GetNthElement(kKindImage, 0));
+  VRefPtr<ITeskIntf> linkedPicture = Adopt(linked->GetNthElement(kKindImage, 0));
+  struct Case {
+    const char* what;
+    ITeskIntf* target;
+    std::vector<const char*> shown, notShown;
+  } cases[] = {
+      {"picture in the text", heldPicture.Get(), {"image"}, {"imageURL"}},
+      {"linked picture", linkedPicture.Get(), {"imageURL"}, {"image"}},
+      {"held backgrounds",
+       first.Get(),
+       {"backgroundImage", "listStyleImage"},
+       {"backgroundImageURL", "listStyleImageURL"}},
+      {"linked backgrounds",
+       last.Get(),
+       {"backgroundImageURL", "listStyleImageURL"},
+       {"backgroundImage", "listStyleImage", "height"}},
+      {"style sheet", note.Get(), {"backgroundImage", "color"}, {"backgroundImageURL"}},
+      {"document", document.Get(), {"backgroundImage"}, {"backgroundImageURL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.target);
+    const std::vector<std::string> names = StringifiedNames(*c.target);
+    auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const char* name : c.shown) EXPECT_TRUE(has(name)) << name;
+    for (const char* name : c.notShown) EXPECT_FALSE(has(name)) << name;
+  }
+  // A held picture shows as the picture itself, not as text.
+  EXPECT_TRUE(Stringified(*heldPicture).GetObject()->GetProperty(VString("image")).IsObject());
 }
 
 TEST(ScriptingObjects, TheDefaultStyleSheetsTextShowsEverythingItDefines) {

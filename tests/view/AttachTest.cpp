@@ -4,6 +4,11 @@
 #include "tests/view/ViewFixture.h"
 #include "toolbox/core/VTask.h"
 
+#include <thread>
+
+#include "attributes/AttributeValues.h"
+#include "toolbox/core/VErrorBase.h"
+
 namespace nubo::testing {
 namespace {
 
@@ -128,6 +133,43 @@ TEST_F(AttachFixture, AFreeTaskDetachingTheDocumentKeepsItsContent) {
   }
   EXPECT_FALSE(document->IsAttachedToView());
   EXPECT_EQ(seen, "Hello/world");
+}
+
+// A thread of the host's own that reads the document while the view's task waits for it
+// outside the toolbox (here: joins it) would wait for the turn for ever. It gives up, says
+// why, and the view keeps its document.
+TEST_F(AttachFixture, AHostThreadThatTheViewsTaskBlocksGivesUpWithAnError) {
+  ASSERT_TRUE(document->AttachToView(nullptr, view.get()));
+  ASSERT_TRUE(VTask::GetCurrent()->IsMain());
+  bool read = true;
+  std::vector<VError> errors;
+  std::thread host([&] {
+    std::vector<VJSONValue> values;
+    read = document->GetAttributes({GetAttributeNumber(VString("title"))}, {kValueFormatDefault}, values);
+    for (const auto& error : VErrorTaskContext::GetErrors()) errors.push_back(error->GetError());
+    VErrorTaskContext::ClearErrors();
+  });
+  host.join();  // the main task keeps the turn meanwhile
+  EXPECT_FALSE(read);
+  EXPECT_EQ(errors, std::vector<VError>{kToolboxErrorTurnNotGiven});
+  EXPECT_FALSE(document->IsAttachedToView());
+  EXPECT_TRUE(view->GetAttachedDocuments().empty());
+  EXPECT_EQ(Text(), "Hello/world");
+  // Once the view's task lets it in, a thread of the host takes the content with it.
+  EXPECT_EQ(TextOf(*document), "");
+  document->GetDocumentInterface()->SetText(T("Again"), nullptr, 0, -1, true, false, false);
+  ASSERT_TRUE(document->AttachToView(nullptr, view.get()));
+  std::string seen;
+  std::thread patient([&] {
+    document->CheckTask();
+    seen = TextOf(*document);
+  });
+  {
+    VTask::StOutOfTurn outOfTurn;
+    patient.join();
+  }
+  EXPECT_EQ(seen, "Again");
+  EXPECT_EQ(Text(), "Again");
 }
 
 TEST_F(AttachFixture, AViewOfAnotherTaskRefusesAttachment) {

@@ -47,6 +47,8 @@ constexpr VError kToolboxErrorUnsupportedVersion = MakeError(kToolboxSignature, 
 constexpr VError kToolboxErrorBadData = MakeError(kToolboxSignature, 215);
 constexpr VError kToolboxErrorWrite = MakeError(kToolboxSignature, 216);
 constexpr VError kToolboxErrorLimit = MakeError(kToolboxSignature, 220);
+// A thread waited in vain for the turn of the cooperative tasks.
+constexpr VError kToolboxErrorTurnNotGiven = MakeError(kToolboxSignature, 230);
 constexpr VError kToolboxErrorMemoryWriter = MakeError(kToolboxSignature, 607);
 constexpr VError kToolboxErrorNoComponent = MakeError(kToolboxSignature, 1003);
 constexpr VError kToolboxErrorLibraryMessage = MakeError(kToolboxSignature, 1008);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -22,6 +23,24 @@ class CooperativeTurn {
   void Acquire(const VTask* task) {
     std::unique_lock<std::mutex> lock(fLock);
     WaitInQueue(lock, task);
+  }
+
+  // As Acquire, giving up after timeoutMs milliseconds; true when the task holds the turn.
+  bool AcquireWithin(const VTask* task, sLONG timeoutMs) {
+    std::unique_lock<std::mutex> lock(fLock);
+    fQueue.push_back(task);
+    const bool got = fChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                       [&] { return fHolder == nullptr && fQueue.front() == task; });
+    if (!got) {
+      // Out of the queue: the task behind it may be the next one now.
+      fQueue.erase(std::find(fQueue.begin(), fQueue.end(), task));
+      lock.unlock();
+      fChanged.notify_all();
+      return false;
+    }
+    fQueue.pop_front();
+    fHolder = task;
+    return true;
   }
 
   void Release(const VTask* task) {
@@ -223,6 +242,17 @@ VTask::StInTurn::StInTurn() : fTask(VTask::GetCurrent()) {
     fTask = nullptr;
   } else {
     fTask->TakeTurn();
+  }
+}
+
+VTask::StInTurn::StInTurn(sLONG timeoutMs) : fTask(VTask::GetCurrent()) {
+  if (fTask->fHoldsTurn) {
+    fTask = nullptr;
+  } else if (CooperativeTurn::Get().AcquireWithin(fTask, std::max<sLONG>(timeoutMs, 0))) {
+    fTask->fHoldsTurn = true;
+  } else {
+    fTask = nullptr;
+    fMissed = true;
   }
 }
 

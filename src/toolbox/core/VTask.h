@@ -83,12 +83,17 @@ class VTask : public VObject, public IRefCountable {
   class StInTurn {
    public:
     StInTurn();
+    // Waits at most timeoutMs milliseconds for the turn: a cooperative task that blocks
+    // outside the toolbox's waits keeps it for ever. HasTurn tells whether it came.
+    explicit StInTurn(sLONG timeoutMs);
     ~StInTurn();
     StInTurn(const StInTurn&) = delete;
     StInTurn& operator=(const StInTurn&) = delete;
+    bool HasTurn() const { return !fMissed; }
 
    private:
     VTask* fTask;
+    bool fMissed = false;
   };
 
  private:

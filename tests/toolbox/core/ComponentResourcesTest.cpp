@@ -71,6 +71,7 @@ constexpr ErrorCase kComponentErrors[] = {
     {kToolboxErrorBadData, Parameter::kNone},
     {kToolboxErrorWrite, Parameter::kNone},
     {kToolboxErrorLimit, Parameter::kNone},
+    {kToolboxErrorTurnNotGiven, Parameter::kNone},
     {kToolboxErrorMemoryWriter, Parameter::kNone},
     {kToolboxErrorNoComponent, Parameter::kNone},
     {kToolboxErrorLibraryMessage, Parameter::kNone},

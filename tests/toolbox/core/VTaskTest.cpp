@@ -166,6 +166,29 @@ TEST(VTask, AFreeTaskInTurnNeverRunsAlongsideTheMainTask) {
   VTask::StInTurn nested;  // the main task holds the turn already: nothing to wait for
 }
 
+// A free task that may wait only so long for the turn gives up while the main task blocks
+// outside the toolbox, leaves the queue, and gets the turn once the main task hands it over.
+TEST(VTask, AFreeTaskGivesUpWaitingForTheTurnInTime) {
+  std::atomic<int> missed{-1};
+  std::thread host([&] {
+    VTask::StInTurn inTurn(50);
+    missed = inTurn.HasTurn() ? 0 : 1;
+  });
+  host.join();  // the main task keeps the turn
+  EXPECT_EQ(missed, 1);
+  std::atomic<int> got{-1};
+  std::thread patient([&] {
+    VTask::StInTurn inTurn(kHangMs);
+    got = inTurn.HasTurn() ? 1 : 0;
+  });
+  {
+    VTask::StOutOfTurn outOfTurn;
+    patient.join();
+  }
+  EXPECT_EQ(got, 1);
+  VTask::Yield();  // nobody left in the queue: the main task goes on
+}
+
 TEST(VTask, ACooperativeTaskWaitingForALockLetsItsHolderGoOn) {
   VCriticalSection lock;
   std::atomic<bool> holderHasLock{false};

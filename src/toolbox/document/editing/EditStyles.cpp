@@ -191,46 +191,6 @@ void ApplyToPictures(const VDocClassStyle& style, VDocParagraph& paragraph, sLON
   }
 }
 
-VDocProperty MixedValue(eDocProperty id, const VDocProperty& first, const VDocProperty& other) {
-  switch (TypeOf(id)) {
-    case ePropValueType::kInteger:
-      return VDocProperty(kMixedInteger);
-    case ePropValueType::kColor:
-      return VDocProperty::Unsigned(kMixedColor);
-    case ePropValueType::kReal:
-      return VDocProperty(static_cast<double>(kMixedInteger));
-    case ePropValueType::kText:
-      return VDocProperty(kMixedText);
-    case ePropValueType::kDimension:
-      return VDocProperty(VDimensionCSS::Mixed());
-    case ePropValueType::kRectDimension: {
-      sRectDimensionCSS rect = first.GetRectDimension();
-      for (sLONG s = 0; s < kCSSSideCount; ++s) {
-        auto side = static_cast<eCSSSide>(s);
-        if (!(rect[side] == other.GetRectDimension()[side])) rect[side] = VDimensionCSS::Mixed();
-      }
-      return VDocProperty(rect);
-    }
-    case ePropValueType::kRectInteger:
-    case ePropValueType::kRectColor: {
-      const sLONG mixed = TypeOf(id) == ePropValueType::kRectColor ? static_cast<sLONG>(kMixedColor) : kMixedInteger;
-      sRectCSS rect = first.GetRectCSS();
-      for (sLONG s = 0; s < kCSSSideCount; ++s) {
-        auto side = static_cast<eCSSSide>(s);
-        if (rect[side] != other.GetRectCSS()[side]) rect[side] = mixed;
-      }
-      return VDocProperty(rect);
-    }
-    case ePropValueType::kDimensionList:
-      return VDocProperty(std::vector<VDimensionCSS>{VDimensionCSS::Mixed()});
-    case ePropValueType::kIntegerList:
-      return VDocProperty(std::vector<sLONG>{kMixedInteger});
-    case ePropValueType::kTime:
-      break;
-  }
-  return first;
-}
-
 // One sample of a range: a node, or a stretch of a paragraph's runs over it.
 struct StyleSample {
   const VDocNode* node;
@@ -267,7 +227,7 @@ VDocProperty CombineValues(eDocProperty id, const std::vector<StyleSample>& samp
     if (!value)
       value = other;
     else if (!(other == *value))
-      value = MixedValue(id, *value, other);
+      value = MixedPropertyValue(id, *value, other);
   }
   return *value;
 }
@@ -344,7 +304,62 @@ void CollectRunSamples(const VDocParagraph& paragraph, sLONG start, sLONG end, s
   }
 }
 
+// The pictures that references show in [start, end) of the text, one sample each; a range
+// without characters reads the picture right after it.
+void CollectPictureSamples(const VDocParagraph& paragraph, sLONG start, sLONG end, std::vector<StyleSample>& samples) {
+  const VTreeTextStyle* styles = paragraph.GetStyles();
+  if (!styles) return;
+  const sLONG paragraphStart = paragraph.GetTextStart();
+  const sLONG from = start - paragraphStart;
+  const sLONG to = std::max(end, start + 1) - paragraphStart;
+  for (sLONG i = 0; i < styles->GetChildCount(); ++i) {
+    const VTextStyle& run = styles->GetNthChild(i);
+    if (run.GetSpanRef() && run.GetSpanRef()->HasImage() && run.GetStart() < to && run.GetEnd() > from)
+      samples.push_back({run.GetSpanRef()->GetImage(), nullptr});
+  }
+}
+
 }  // namespace
+
+VDocProperty MixedPropertyValue(eDocProperty id, const VDocProperty& first, const VDocProperty& other) {
+  switch (TypeOf(id)) {
+    case ePropValueType::kInteger:
+      return VDocProperty(kMixedInteger);
+    case ePropValueType::kColor:
+      return VDocProperty::Unsigned(kMixedColor);
+    case ePropValueType::kReal:
+      return VDocProperty(static_cast<double>(kMixedInteger));
+    case ePropValueType::kText:
+      return VDocProperty(kMixedText);
+    case ePropValueType::kDimension:
+      return VDocProperty(VDimensionCSS::Mixed());
+    case ePropValueType::kRectDimension: {
+      sRectDimensionCSS rect = first.GetRectDimension();
+      for (sLONG s = 0; s < kCSSSideCount; ++s) {
+        auto side = static_cast<eCSSSide>(s);
+        if (!(rect[side] == other.GetRectDimension()[side])) rect[side] = VDimensionCSS::Mixed();
+      }
+      return VDocProperty(rect);
+    }
+    case ePropValueType::kRectInteger:
+    case ePropValueType::kRectColor: {
+      const sLONG mixed = TypeOf(id) == ePropValueType::kRectColor ? static_cast<sLONG>(kMixedColor) : kMixedInteger;
+      sRectCSS rect = first.GetRectCSS();
+      for (sLONG s = 0; s < kCSSSideCount; ++s) {
+        auto side = static_cast<eCSSSide>(s);
+        if (rect[side] != other.GetRectCSS()[side]) rect[side] = mixed;
+      }
+      return VDocProperty(rect);
+    }
+    case ePropValueType::kDimensionList:
+      return VDocProperty(std::vector<VDimensionCSS>{VDimensionCSS::Mixed()});
+    case ePropValueType::kIntegerList:
+      return VDocProperty(std::vector<sLONG>{kMixedInteger});
+    case ePropValueType::kTime:
+      break;
+  }
+  return first;
+}
 
 void VDocEditor::ApplyCharacterStyle(const VTextStyle& style, sLONG start, sLONG end) {
   ClampRange(start, end);
@@ -421,6 +436,16 @@ VRefPtr<VDocClassStyle> VDocEditor::GetRangesStyle(eDocNodeType type,
                                                    const std::vector<std::pair<sLONG, sLONG>>& ranges,
                                                    uLONG options) const {
   std::vector<StyleSample> samples;
+  if (type == kDOC_NODE_TYPE_IMAGE) {
+    // Pictures in the text are no nodes of the tree: their references over the range stand for them.
+    for (auto [start, end] : ranges) {
+      ClampRange(start, end);
+      for (const VDocParagraph* paragraph : GetParagraphs(start, end))
+        CollectPictureSamples(*paragraph, start, end, samples);
+      for (VDocNode* node : GetNodes(type, start, end)) samples.push_back({node, nullptr});
+    }
+    return CombineSamples(type, samples, false);
+  }
   if (type != kDOC_NODE_TYPE_CLASS_STYLE) {
     std::vector<VDocNode*> nodes;
     for (auto [start, end] : ranges) {

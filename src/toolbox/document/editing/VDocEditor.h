@@ -42,6 +42,10 @@ struct sDocTableLocation {
 
 enum class eDocBreak { kPage, kColumn, kSection };
 
+// The value that stands for two values of a property that differ: the mixed marker of its
+// type, side by side for rectangles (the sides that agree keep their value).
+VDocProperty MixedPropertyValue(eDocProperty id, const VDocProperty& first, const VDocProperty& other);
+
 class VDocEditor {
  public:
   // Edits the text space whose root is `root`: a VDocText (its body) or a container (a
