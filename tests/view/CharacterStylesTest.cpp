@@ -73,6 +73,16 @@ TEST_F(CharacterStylesTest, TypedTextKeepsTheFormattingItReplacesAndTheParagraph
     Type(c.typed);
     EXPECT_TRUE(boldAt(c.check, c.check + 1)) << c.what << ": " << Text();
   }
+  // The end mark's formatting is saved and read back.
+  Show("one two/three");
+  ASSERT_TRUE(view->ApplyStyle(Bold(0, 7), false));
+  const std::string saved = Saved();
+  Load(saved);
+  EXPECT_EQ(Saved(), saved) << "written again the same";
+  Select(0, 7);
+  Key(kKeyBackspace);
+  Type("x");
+  EXPECT_TRUE(boldAt(0, 1)) << "after saving: " << Text();
   // Plain text over plain text stays plain, right after bold text too.
   Show("one two/three");
   ASSERT_TRUE(view->ApplyStyle(Bold(0, 3), false));
