@@ -178,6 +178,7 @@ HostScript::Result HostScript::CallOnDocumentView(const VString& call, ITeskIntf
     // A new off-screen view in page mode, made by the component as a host makes one.
     std::unique_ptr<VTeskView> view(fTesk.CreateView(&fWindow, 0, VRect(0, 0, kViewWidth, kViewHeight), VPoint()));
     if (!view) return {};
+    view->SetDBLanguageContext(static_cast<VDBLanguageContext*>(fHostContext));
     view->SetLayoutPageMode(kLayoutPageModePage);
     if (!document.AttachToView(nullptr, view.get())) return {};
     fViews.push_back(std::move(view));

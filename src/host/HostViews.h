@@ -10,9 +10,10 @@
 namespace nubo::host {
 
 // A new view of the component's in `parent`, in page mode, with the document attached: the
-// document object edits what the view shows, and gets it back when the view goes. Null when
-// the component makes no view or the document does not attach.
+// document object edits what the view shows, and gets it back when the view goes. The view
+// evaluates expressions, and asks the user for values, in the host's context (none: null).
+// Null when the component makes no view or the document does not attach.
 std::unique_ptr<VTeskView> ShowInNewView(CTesk& tesk, ITeskIntf& document, VFrame* parent, const VRect& bounds,
-                                         uLONG properties);
+                                         uLONG properties, void* hostContext = nullptr);
 
 }  // namespace nubo::host

@@ -34,7 +34,7 @@ bool VTeskView::InsertBreak(eDocBreak kind, sLONG start, sLONG end) {
 
   // The caret goes after the break, as after typed text.
   const sLONG after = end + (body->GetTextLength() - lengthBefore);
-  SelectRange(after, after);
+  VStyledTextEditView::SelectRange(after, after);
   NoteContentChanged(true);
   _ScrollToSelection();
   return true;

@@ -327,6 +327,43 @@ void VTeskView::BlendColor(VColor& ioBase, const VColor& over) {
                   mix(over.GetBlue(), ioBase.GetBlue()), ioBase.GetAlpha());
 }
 
+void VTeskView::GetRangeFromSelection(eSelectionKind kind, sLONG& outStart, sLONG& outEnd) const {
+  if (kind == kSelectionKindSelection) {
+    GetSelection(outStart, outEnd);
+    return;
+  }
+  outStart = 0;
+  outEnd = GetTextLength();
+}
+
+sLONG VTeskView::SetFontName(const VString& name, eSelectionKind kind) {
+  sLONG start = 0;
+  sLONG end = 0;
+  GetRangeFromSelection(kind, start, end);
+  if (end < start || name.IsEmpty()) return 0;
+  VTextStyle style;
+  style.SetFontName(VFont::UnLocalizeFontName(name, kFontNameFamily));
+  style.SetRange(start, end);
+  ApplyStyle(style, true);
+  return 0;
+}
+
+sLONG VTeskView::SetFont(const VFont* font, eSelectionKind kind) {
+  sLONG start = 0;
+  sLONG end = 0;
+  GetRangeFromSelection(kind, start, end);
+  if (!font || end < start) return 0;
+  VTextStyle style;
+  style.SetFontName(font->GetName(kFontNameFamily));
+  style.SetFontSize(font->GetSize());
+  const uLONG face = font->GetFace();
+  style.SetUnderline((face & kFontFaceUnderline) != 0);
+  style.SetStrikeout((face & kFontFaceStrikeout) != 0);
+  style.SetRange(start, end);
+  ApplyStyle(style, true);
+  return 0;
+}
+
 void VTeskView::GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) const {
   const sLONG length = GetTextLength();
   if (end < 0) end = length;
@@ -334,22 +371,28 @@ void VTeskView::GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) 
   end = std::clamp<sLONG>(end, 0, length);
   VDocTextLayout* layout = GetDocTextLayout();
   VDocText* document = layout->GetDocument();
-  // The paper: where pages show, the background of the page's section (which falls back to
-  // the document's), else the document's.
+  // What the view shows behind the document: the document's background over white paper.
   outColor = VColor(kOpaqueWhite);
-  if (layout->GetPageMode() == kLayoutPageModePage && !IsEditingArea()) {
-    const sLONG section = layout->GetSectionIndexFromCharPos(start);
-    const ePageSection kind = layout->GetSubSectionFromCharPos(start);
+  BlendNodeBackground(outColor, *document);
+  // Pages show their section's background (which falls back to the document's), also behind
+  // a header, footer or text box of the page.
+  if (layout->GetPageMode() == kLayoutPageModePage) {
+    // A header or footer is its section's; a text box stands on the pages of the body's start.
+    const VDocNode* area = fFocusedDIVLayout.Get();
+    ePageSection kind = kPAGE_SECTION_ALL;
+    sLONG section = 0;
+    if (area && VDocNode::IsClassPageSection(area->GetClass(), &kind)) {
+      section = VDocNode::GetPageSectionIndexFromClass(area->GetClass());
+    } else {
+      const sLONG position = area ? 0 : start;
+      section = layout->GetSectionIndexFromCharPos(position);
+      kind = layout->GetSubSectionFromCharPos(position);
+    }
     const VDocProperty background = document->GetPageSectionProperty(kDOC_PROP_BACKGROUND_COLOR, section, kind);
     if (!background.IsInherited()) BlendColor(outColor, VColor(background.GetULONG()));
-  } else {
-    BlendNodeBackground(outColor, *document);
   }
   IDocText* text = GetTextLayout();
-  if (IsEditingArea()) {
-    if (VRefPtr<VDocNode> area = text->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_DIV))
-      BlendNodeBackground(outColor, *area);
-  }
+  if (IsEditingArea()) BlendNodeBackground(outColor, *fFocusedDIVLayout);
   if (VRefPtr<VDocNode> cell = text->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_TABLECELL)) {
     VDocNode* row = cell->GetParent();
     VDocNode* table = row ? row->GetParent() : nullptr;
@@ -359,13 +402,11 @@ void VTeskView::GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) 
   }
   if (VRefPtr<VDocNode> paragraph = text->RetainLayoutFromCharPos(start, kDOC_NODE_TYPE_PARAGRAPH))
     BlendNodeBackground(outColor, *paragraph);
-  // Last the characters' own background.
-  const sLONG runEnd = start < end ? start + 1 : std::min(start + 1, length);
-  if (runEnd > start) {
-    VRefPtr<VTreeTextStyle> runs = RetainStylesEx(start, runEnd, false);
+  // Last the characters' own background: the first one's; a collapsed range has none.
+  if (start < end) {
+    VRefPtr<VTreeTextStyle> runs = RetainStylesEx(start, start + 1, false);
     uLONG color = kUnsetColor;
-    if (runs && runs->GetTextBackColor(0, runEnd - start, color) && color != kUnsetColor)
-      BlendColor(outColor, VColor(color));
+    if (runs && runs->GetTextBackColor(0, 1, color) && color != kUnsetColor) BlendColor(outColor, VColor(color));
   }
 }
 

@@ -482,7 +482,7 @@ bool VTeskView::PasteDocument(VDocText& document) {
   ReplaceDocument(&document, start, end, false, kReplaceModePaste);
   EndUndoGroup(false);
   const sLONG caret = end + (GetTextLength() - lengthBefore);
-  SelectRange(caret, caret);
+  VStyledTextEditView::SelectRange(caret, caret);
   return true;
 }
 

@@ -234,7 +234,7 @@ void VTeskView::Relayout(bool /*linksUnchanged*/) {
   sLONG start = 0, end = 0;
   GetSelection(start, end);
   const sLONG length = GetTextLength();
-  if (end > length || start > length) SelectRange(std::min(start, length), std::min(end, length));
+  if (end > length || start > length) VStyledTextEditView::SelectRange(std::min(start, length), std::min(end, length));
   SetSelectionDirty(true);
   _UpdateMaxWidth();
   _UpdateLayoutNoDirty(false);

@@ -152,9 +152,9 @@ bool VTeskDocTextFacade::HasPagingExpressions(sLONG start, sLONG end) const {
 
 bool VTeskDocTextFacade::IsDocumentLayout() const { return Edited().IsDocumentLayout(); }
 
-void VTeskDocTextFacade::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) {
+bool VTeskDocTextFacade::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) {
   Defer();
-  fView.ReplaceAndOwnSpanRef(reference, start, end, options);
+  return fView.ReplaceAndOwnSpanRef(reference, start, end, options);
 }
 
 void VTeskDocTextFacade::FreezeExpressions(VDBLanguageContext*, sLONG start, sLONG end) {

@@ -61,7 +61,7 @@ class VTeskDocTextFacade final : public IDocText {
   bool HasSpanRefs() const override;
   bool HasPagingExpressions(sLONG start, sLONG end) const override;
   bool IsDocumentLayout() const override;
-  void ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) override;
+  bool ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) override;
   // Reserved: always false.
   bool UpdateSpanRefs() override { return false; }
   // The view evaluates with its own language context: the one given is not used.

@@ -80,22 +80,29 @@ bool VTeskView::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG
   start = std::clamp<sLONG>(start, 0, length);
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
+  // The reference is one character more, which a full text has no room for.
+  if (GetTextLimit() > 0 && length - (end - start) + 1 > GetTextLimit()) return false;
   sLONG selStart = 0;
   sLONG selEnd = 0;
   GetSelection(selStart, selEnd);
   const bool replacesSelection = start == selStart && end == selEnd;
+  // An expression is evaluated with the page variables of the document as it is now.
+  const bool expression = owned->GetType() == kSpanTextRefExpression;
+  if (expression && fExpressionCache) SyncExpressionVariables();
 
   // Inserted right after typing, the reference undoes with what was typed.
   BeginUndoGroup(true);
   _BeginTextChange(start, end, true, false);
-  text->ReplaceAndOwnSpanRef(owned.release(), start, end, options);
-  _EndTextChange(true);
+  const bool done = text->ReplaceAndOwnSpanRef(owned.release(), start, end, options);
+  _EndTextChange(done);
   // An expression shows its value at once.
-  if (GetDBLanguageContext()) text->EvalExpressions(GetDBLanguageContext(), start, start + 1, nullptr);
+  if (done && GetDBLanguageContext())
+    text->EvalExpressions(GetDBLanguageContext(), start, start + 1, ExpressionCacheForEvaluation());
   EndUndoGroup(false);
+  if (!done) return false;
 
   // The reference is one character: the caret goes after it.
-  if (replacesSelection) SelectRange(start + 1, start + 1);
+  if (replacesSelection) VStyledTextEditView::SelectRange(start + 1, start + 1);
   NoteContentChanged(true);
   _ScrollToSelection();
   return true;

@@ -18,6 +18,8 @@ constexpr eDocProperty kViewOnlyProperties[] = {kDOC_PROP_DPI,       kDOC_PROP_L
 bool VTeskView::_PushEditState(bool merge) {
   VTeskUndoHistory& history = fUndoHistory;
   if (history.Depth() != VTeskUndoHistory::kNoGroup || IsReadOnly()) return false;
+  // The dirty flag says that no change is recorded: true while the history is empty.
+  if (history.UndoList().empty()) history.SetDirty(true);
   const bool withinGrouping = history.TakePush(merge, VSystem::GetTickCount());
   history.ClearRedo();
   history.SetIndex(history.NewestIndex());
@@ -27,6 +29,7 @@ bool VTeskView::_PushEditState(bool merge) {
   }
   _CreateEditState();
   history.SetIndex(history.NewestIndex());
+  history.SetDirty(false);
   return true;
 }
 

@@ -45,7 +45,7 @@ void VTeskView::SelectFixedNode(const VString& id) {
   FocusBody();
   sLONG start = 0, end = 0;
   GetSelection(start, end);
-  SelectRange(start, start);
+  VStyledTextEditView::SelectRange(start, start);
   const VDocNode* node = nullptr;
   for (const VPageFloat& shown : layout.GetPage(page).floats)
     if (shown.node->GetID() == id) node = shown.node.Get();

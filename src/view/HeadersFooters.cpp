@@ -49,7 +49,7 @@ class UpdatingScope {
 void VTeskView::SelectWithoutRecording(sLONG start, sLONG end) {
   const sLONG depth = GetUndoGroupDepth();
   SetUndoGroupDepth(-1);
-  SelectRange(start, end);
+  VStyledTextEditView::SelectRange(start, end);
   SetUndoGroupDepth(depth);
 }
 

@@ -339,6 +339,13 @@ void VLayoutEditDelegate::ApplyMarginDrag(const VRulerDrag& drag, VTeskView::sRu
     fView.ApplyRulerEdit(VTeskView::kRulerTargetDocument, VString(), edit, &drag);
     return;
   }
+  // The rulers of a header or footer being edited move its own margins.
+  const VString areaClass = drag.area ? drag.area->GetClass() : VString();
+  if (VDocNode::IsClassPageHeader(areaClass) || VDocNode::IsClassPageFooter(areaClass)) {
+    fView.ApplyRulerEdit(VTeskView::kRulerTargetSection, areaClass, edit, &drag);
+    if (!drag.horizontal && drag.type == kRulerEndMargin) fView._UpdateLayout(false);
+    return;
+  }
   const VString sectionClass = SectionClassForEdit();
   fView.BeginUndoGroup(false);
   fView.ApplyRulerEdit(VTeskView::kRulerTargetSection, sectionClass, edit, &drag);

@@ -49,18 +49,18 @@ class LayoutPageCount : public IDocLayoutVariables {
   const VDocTextLayout& fLayout;
 };
 
-// The variables the cache hands the host, made on first use and matched to the layout.
-void SyncExpressionVariables(VDocCacheOstrelExp& cache, const VDocTextLayout& layout) {
-  auto* variables = dynamic_cast<VCacheOstrelVariables*>(cache.GetUserData());
+}  // namespace
+
+void VTeskView::SyncExpressionVariables() {
+  if (!fExpressionCache) return;
+  auto* variables = dynamic_cast<VCacheOstrelVariables*>(fExpressionCache->GetUserData());
   if (!variables) {
     auto made = MakeRef<VCacheOstrelVariables>();
-    cache.SetAndRetainUserData(made.Get());
+    fExpressionCache->SetAndRetainUserData(made.Get());
     variables = made.Get();
   }
-  variables->SyncFromDocLayout(LayoutPageCount(layout));
+  variables->SyncFromDocLayout(LayoutPageCount(*GetDocTextLayout()));
 }
-
-}  // namespace
 
 // ---- Text ----
 
@@ -69,7 +69,7 @@ VRefPtr<VTreeTextStyle> VTeskView::ShowInsertedReferences(VString& ioText, const
   auto shown = MakeRef<VTreeTextStyle>(styles, true);
   shown->ShowSpanRefs(GetShowRefs());
   if (shown->HasExpressions() && fExpressionCache) {
-    SyncExpressionVariables(*fExpressionCache, *GetDocTextLayout());
+    SyncExpressionVariables();
     shown->EvalExpressions(context, 0, -1, ExpressionCacheForEvaluation());
   }
   VTreeTextStyle::UpdateSpanRefs(ioText, *shown, 0, -1, nullptr, nullptr, nullptr, context);
@@ -82,7 +82,7 @@ bool VTeskView::SetText(const VString& text, const VTreeTextStyle* styles, sLONG
   start = std::clamp<sLONG>(start, 0, length);
   end = end < 0 ? length : std::clamp<sLONG>(end, 0, length);
   if (start > end) std::swap(start, end);
-  SelectRange(start, end);
+  VStyledTextEditView::SelectRange(start, end);
   const bool split = fReplacement.splitReturns;
   fReplacement.splitReturns = splitReturns;
   const bool done = ReplaceSelectedText(text, styles, true, true, true, select);
@@ -112,7 +112,7 @@ bool VTeskView::RemoveBreakAtEndMark(sLONG start, sLONG end) {
     const bool done = body->ApplyClassStyle(noBreaks, false, false, start, end, type);
     _EndTextChange(done);
     EndUndoGroup(false);
-    SelectRange(start, start);
+    VStyledTextEditView::SelectRange(start, start);
     MarkChanged();
     _UpdateLayout(false);
     return done;
@@ -165,6 +165,10 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
     root.SetRange(0, text.GetLength());
     typed = VRefPtr<VTreeTextStyle>::Adopt(new VTreeTextStyle(root));
     styles = typed.Get();
+  } else if (!styles && IsHandlingKeyEvent() && inSelection && start < end && !text.IsEmpty()) {
+    // Text typed over a selection takes the formatting of the first character it replaces.
+    typed = FormatOfCharacter(start, text.GetLength());
+    if (typed) styles = typed.Get();
   }
 
   BeginUndoGroup(IsHandlingKeyEvent());
@@ -180,13 +184,13 @@ bool VTeskView::ReplaceSelectedText(const VString& givenText, const VTreeTextSty
     ClearTypingStyle();
     const sLONG insertedEnd = GetCaretPosition();
     if (selectInserted) {
-      SelectRange(start, insertedEnd);
+      VStyledTextEditView::SelectRange(start, insertedEnd);
     } else if (whole && !IsHandlingKeyEvent()) {
       // A new text shows its start, and its end when that shows too.
       const sLONG caret = CaretForNewText();
-      SelectRange(caret, caret);
+      VStyledTextEditView::SelectRange(caret, caret);
     } else if (!caretAfter) {
-      SelectRange(start, start);
+      VStyledTextEditView::SelectRange(start, start);
     }
   }
   EndUndoGroup(false);
@@ -294,7 +298,7 @@ void VTeskView::_SetDocument(VDocText* document, VDocClassStyleManager* defaultS
       GetDocTextLayout()->ComputeImageExpressions(GetDBLanguageContext(), ExpressionCacheForEvaluation());
     MarkChanged();
     const sLONG caret = CaretForNewText();
-    SelectRange(caret, caret);
+    VStyledTextEditView::SelectRange(caret, caret);
   }
   _UpdateLayout(false);
   _ScrollToSelection();
@@ -342,9 +346,9 @@ void VTeskView::ReplaceDocumentEx(const VDocText* fragment, sLONG start, sLONG e
   MarkChanged();
   if (takeClassStyles) GetDocTextLayout()->InvalidateAll();
   if (select) {
-    SelectRange(start, newEnd);
+    VStyledTextEditView::SelectRange(start, newEnd);
   } else {
-    SelectRange(newEnd, newEnd);
+    VStyledTextEditView::SelectRange(newEnd, newEnd);
   }
   EndUndoGroup(false);
   _UpdateLayout(false);

@@ -140,7 +140,7 @@ void VTeskView::_RestoreEditState(sLONG index) {
   sLONG caret = state.fCaret;
   CharPosFromUniform(anchor);
   CharPosFromUniform(caret);
-  SelectRange(anchor, caret);
+  VStyledTextEditView::SelectRange(anchor, caret);
   SetChangeCounter(state.fChangeCount);
 }
 

@@ -268,9 +268,29 @@ bool VTeskView::GetSelectedCellBlock(std::vector<const VDocNode*>& outCells) {
   return !outCells.empty();
 }
 
+void VTeskView::_NotifySelectionChanged() {
+  std::vector<const VDocNode*> cells;
+  if (GetTextLayout()->IsDocumentLayout() && GetSelectedCellBlock(cells))
+    _MarkRange();
+  else
+    _UnMarkRange();
+}
+
+void VTeskView::_MarkRange() {
+  if (fRangeMarked) return;
+  fRangeMarked = true;
+  Redraw();
+}
+
+void VTeskView::_UnMarkRange() {
+  if (!fRangeMarked) return;
+  fRangeMarked = false;
+  Redraw();
+}
+
 void VTeskView::_GetSelectionBounds(std::vector<VRect>& outRects) {
   std::vector<const VDocNode*> cells;
-  if (!GetTextLayout()->IsDocumentLayout() || !GetSelectedCellBlock(cells)) {
+  if (!fRangeMarked || !GetSelectedCellBlock(cells)) {
     VStyledTextEditView::_GetSelectionBounds(outRects);
     return;
   }

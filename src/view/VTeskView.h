@@ -369,11 +369,13 @@ class VTeskView : public VStyledTextEditView {
   sLONG GetCharOffsetFromPosInTableRow(const VPoint& framePoint);
   void _ComputeScrollBarsNeed(bool& outHorizontal, bool& outVertical) const override;
   // Selects [start, end) ordered and clamped (negative: the text's end), as one view-state
-  // change; the same selection only scrolls into view.
-  void SelectRange(sLONG start, sLONG end, bool scroll);
-  using VStyledTextEditView::SelectRange;
+  // change; the same selection only scrolls into view. The view selects only through it.
+  virtual void SelectRange(sLONG start, sLONG end, bool scroll);
+  void SelectRange(sLONG start, sLONG end) { SelectRange(start, end, true); }
   // A table without content at a collapsed caret is selected whole.
   void SelectObjectAtCaret();
+  // Whether the selection marks the cells of a table it spans.
+  bool IsRangeMarked() const { return fRangeMarked; }
   // The band to repaint around [start, end): its runs and the cells it touches, frame units.
   void GetCharRangeRunBounds(sLONG start, sLONG end, VRect& outRect, bool clamp);
   // Links: the runs of the shown text that carry a URL, with their rectangles.
@@ -514,6 +516,17 @@ class VTeskView : public VStyledTextEditView {
   virtual void GetEffectiveBackColor(VColor& outColor, sLONG start, sLONG end) const;
   // `over` laid over `ioBase` by its alpha; the base keeps its own alpha.
   static void BlendColor(VColor& ioBase, const VColor& over);
+  // The range a format command takes: the whole text, or the selection.
+  enum eSelectionKind : sLONG {
+    kSelectionKindAll = 0,
+    kSelectionKindSelection = 1,
+  };
+  void GetRangeFromSelection(eSelectionKind kind, sLONG& outStart, sLONG& outEnd) const;
+  // A font name (localized names are taken back to their own) or a font's family, size and
+  // decorations over the range of the kind, its face left as the text has it; always 0.
+  using VStyledTextEditView::SetFontName;
+  virtual sLONG SetFontName(const VString& name, eSelectionKind kind);
+  virtual sLONG SetFont(const VFont* font, eSelectionKind kind);
 
   // ---- Floating nodes (FixedNodes.cpp) ----
   // A new floating node of the kind with the style's properties (its id written to ioID) at a
@@ -669,8 +682,12 @@ class VTeskView : public VStyledTextEditView {
   VString _GetSpanRefText(const VSpanTextRef& reference) const override;
   void _DrawBackground(VGraphicContext& gc, const VRect& frameRect) override;
   void _DrawCaret(VGraphicContext& gc) override;
-  // A selection across the cells of one table shows as the block of those cells.
+  // A selection across the cells of one table of the body marks them: it shows as the block
+  // of those cells.
   void _GetSelectionBounds(std::vector<VRect>& outRects) override;
+  void _NotifySelectionChanged() override;
+  void _MarkRange();
+  void _UnMarkRange();
   virtual void _DoMouseDown(const VMouseEvent& event, const VPoint& framePoint);
   virtual bool _DoSingleClick(const VMouseEvent& event, const VPoint& framePoint);
   virtual bool _DoDoubleClick(const VMouseEvent& event, const VPoint& framePoint);
@@ -794,6 +811,8 @@ class VTeskView : public VStyledTextEditView {
   sLONG FocusedAreaPageAt(const VPoint& framePoint);
   // Set while the view switches areas or applies settings.
   bool fUpdating = false;
+  // The selection marks the cells it spans.
+  bool fRangeMarked = false;
   // The last ruler click showed the tab-stop menu.
   bool fPopupShown = false;
   uLONG fRefsMode = kSpanRefShowValue | kSpanRefModeFromView;
@@ -850,6 +869,8 @@ class VTeskView : public VStyledTextEditView {
   ReplacementOptions fReplacement;
   // Made anew for each language context the host gives.
   VRefPtr<VDocCacheOstrelExp> fExpressionCache;
+  // The variables the cache hands the host (made on first use) match the document's layout.
+  void SyncExpressionVariables();
   // The change counter at the last stamp of the document's modification date.
   sLONG fStampedChangeCount = 0;
 

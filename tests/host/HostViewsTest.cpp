@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/HostDocuments.h"
+#include "host/HostExpressions.h"
 #include "host/HostLoader.h"
 #include "toolbox/layout/IDocText.h"
 
@@ -50,6 +51,31 @@ TEST_F(HostViewsTest, ShowsAnOpenedDocumentInPages) {
   // Laid out from what it shows: every page of it, the landscape one the widest.
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 4);
   EXPECT_GT(view->GetVirtualBounds().GetWidth(), window.GetBounds().GetWidth());
+}
+
+// The view works in the host's context: the expressions of what it shows take the host's
+// values, without an export that evaluates them.
+TEST_F(HostViewsTest, TheViewEvaluatesInTheHostsContext) {
+  HostExpressions expressions;
+  expressions.SetVariable(VString("$total"), VString("42 EUR"));
+  SetSpanTextRefDelegate(&expressions);
+  HostDocument document =
+      WrapDocument(*tesk, tesk->CreateDocumentObjectFromHTML(
+                              VString(R"(<html xmlns:qz="http://tesk.example/ns/qz"><body><p>Total <span qz:ref="0" )"
+                                      R"(qz:source="$total">?</span></p></body></html>)"),
+                              tesk));
+  ASSERT_TRUE(document);
+  VFrame window(nullptr, VRect(0, 0, 800, 600));
+  std::unique_ptr<VTeskView> view = ShowInNewView(*tesk, *document.document, &window, window.GetBounds(), 0, tesk);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetDBLanguageContext(), static_cast<VDBLanguageContext*>(static_cast<void*>(tesk)));
+  EXPECT_TRUE(view->EvalExpressions(0, -1));
+  VString html;
+  // Exported as it stands: nothing evaluates it on the way out.
+  ASSERT_TRUE(document.document->ExportHTML(html, 0, 0, nullptr, 0));
+  EXPECT_GE(html.Find(VString(R"(qz:value="42 EUR")")), 0) << html.ToUTF8();
+  view.reset();
+  SetSpanTextRefDelegate(nullptr);
 }
 
 }  // namespace

@@ -287,6 +287,28 @@ TEST_F(TeskCommands, ExportsShowTheValuesOfVariables) {
   EXPECT_EQ(RunTesk("script " + In("requests.txt") + " --variables " + In("bad.json")).status, 1);
 }
 
+// A script's view evaluates expressions in the host's context: an expression inserted while
+// the document is shown keeps its value in the saved package, which is not evaluated again.
+TEST_F(TeskCommands, AnAttachedViewEvaluatesInTheHostsContext) {
+  std::ofstream(In("vars.json")) << R"({"$total":"42 EUR"})";
+  std::ofstream(In("requests.txt")) << R"({"call":"FromHTML","args":["<p>Total</p>"],"as":"doc"}
+{"on":"doc","call":"AttachToView"}
+{"on":"doc","call":"InsertExpression","args":["$total",5,5]}
+{"on":"doc","call":"Save","args":[")" + In("total.tesk") +
+                                           R"("]}
+)";
+  CommandResult run = RunTesk("script " + In("requests.txt") + " --variables " + In("vars.json"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(R"("ok":false)"), std::string::npos) << run.output;
+  FILE* pipe = popen(("unzip -p " + In("total.tesk") + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string package;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) package.append(buffer.data(), n);
+  pclose(pipe);
+  EXPECT_NE(package.find(R"(qz:value="42 EUR")"), std::string::npos) << package;
+}
+
 // A floating picture whose picture the host computes shows that picture in exports and on the
 // page; without the host's value it has none.
 TEST_F(TeskCommands, FloatingPicturesShowTheHostsPictures) {

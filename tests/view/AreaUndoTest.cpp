@@ -14,7 +14,7 @@ TEST_F(AreaUndo, TypingInAHeadersTableCellUndoesThatCellInTheHeader) {
                                              kHTMLInputFragment, 96, 0, true, nullptr, kHTMLParseDocument);
   view->ReplaceDocumentEx(table.Get(), 0, 0, false, false, false, VTeskView::kReplaceModeDefault);
   const std::string before = TextOf(header.Get());
-  view->SelectRange(1, 1);
+  Select(1, 1);
   Type("x");
   ASSERT_EQ(view->GetUndoList().back()->fKind, kEditStateCellText);
   const std::string typed = TextOf(header.Get());
@@ -48,7 +48,7 @@ TEST_F(AreaUndo, TypingInAHeaderUndoesAndRedoes) {
   EXPECT_EQ(TextOf(header.Get()), "Title");
   // The body is edited apart: its undo leaves the header alone.
   view->FocusBody();
-  view->SelectRange(0, 0);
+  Select(0, 0);
   Type("X");
   ASSERT_TRUE(view->DoUndo());
   EXPECT_EQ(BodyText(), body);
@@ -56,7 +56,7 @@ TEST_F(AreaUndo, TypingInAHeaderUndoesAndRedoes) {
 }
 
 TEST_F(AreaUndo, AHeaderMadeForThePageIsOneUndoStep) {
-  view->SelectRange(SectionStart(2), SectionStart(2));
+  Select(SectionStart(2), SectionStart(2));
   ASSERT_TRUE(view->FocusSectionFooter(true));  // the shared one: nothing made
   EXPECT_FALSE(view->_CanUndo());
   view->FocusBody();
@@ -74,10 +74,10 @@ TEST_F(AreaUndo, AHeaderMadeForThePageIsOneUndoStep) {
 }
 
 TEST_F(AreaUndo, AWholeDocumentRecordedInAHeaderComesBackInTheBodyWithTheBodysSelection) {
-  view->SelectRange(10, 14);
+  Select(10, 14);
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
   Type("Title");
-  view->SelectRange(2, 4);
+  Select(2, 4);
   view->BeginUndoGroup(false);
   view->RecordDocumentSnapshot();
   ASSERT_TRUE(view->GetDocTextLayout()->NewFooter(1, kPAGE_SECTION_FIRST));

@@ -55,6 +55,8 @@ struct AreasFixture : ::testing::Test {
   void Type(const std::string& text) {
     for (char c : text) view->DoKeyDown(c == '/' ? VKeyEvent(kKeyReturn) : VKeyEvent(VString::FromUniChar(c)));
   }
+  // Places the selection for what a test does next without an undo step of its own.
+  void Select(sLONG start, sLONG end) { view->VStyledTextEditView::SelectRange(start, end); }
   sLONG SectionStart(sLONG section) const {
     sLONG start = 0, end = 0;
     view->GetSectionCharRange(section, start, end);

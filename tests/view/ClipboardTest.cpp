@@ -40,7 +40,7 @@ TEST_F(ClipboardTest, CopyAndPasteBetweenViewsKeepsEverything) {
 
 TEST_F(ClipboardTest, APlainCopyLeavesOurKindOut) {
   Show("hello world/second");
-  view->SelectRange(0, 5);
+  Select(0, 5);
   ASSERT_TRUE(view->DoCopy(scrap));
   EXPECT_FALSE(scrap.HasKind(SCRAP_KIND_OQV));
   VString text;
@@ -49,27 +49,27 @@ TEST_F(ClipboardTest, APlainCopyLeavesOurKindOut) {
   EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_SPAN));
   EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_HTML));
   // A copy across a paragraph end carries the package.
-  view->SelectRange(6, 14);
+  Select(6, 14);
   ASSERT_TRUE(view->DoCopy(scrap));
   EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
 }
 
 TEST_F(ClipboardTest, CutAndPasteAreOneUndoStepEach) {
   Show("hello world");
-  view->SelectRange(0, 6);
+  Select(0, 6);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoCut(scrap)); });
   EXPECT_EQ(Text(), "world");
-  view->SelectRange(5, 5);
+  Select(5, 5);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(scrap, false)); });
   EXPECT_EQ(Text(), "worldhello ");
-  view->SelectRange(0, 5);
+  Select(0, 5);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->DoClear()); });
   EXPECT_EQ(Text(), "hello ");
 }
 
 TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
   Load(std::string("<p>A <img src=\"data:image/png;base64,") + kDotPNG + "\" alt=\"dot\"> here</p>");
-  view->SelectRange(2, 3);
+  Select(2, 3);
   ASSERT_TRUE(view->DoCopy(scrap));
   ASSERT_TRUE(scrap.IsPictureAvailable());
   EXPECT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));  // a picture is a reference
@@ -77,7 +77,7 @@ TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
   // A picture alone, as other programs leave it, goes in inline with its data.
   VScrap pictureOnly;
   pictureOnly.PutPicture(*scrap.GetPicture());
-  view->SelectRange(0, 0);
+  Select(0, 0);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(pictureOnly, false)); });
   EXPECT_EQ(view->GetTextLength(), 9);
   EXPECT_NE(Saved().find("alt=\"image/png\""), std::string::npos);
@@ -99,10 +99,10 @@ TEST_F(ClipboardTest, PicturesTravelAsPicturesAndFiles) {
 
 TEST_F(ClipboardTest, TextOfOneCellPastesWithoutItsTable) {
   Load("<table><tr><td>alpha beta</td><td>b</td></tr></table><p>after</p>");
-  view->SelectRange(0, 5);
+  Select(0, 5);
   ASSERT_TRUE(view->DoCopy(scrap));
   const sLONG end = view->GetTextLength();
-  view->SelectRange(end, end);
+  Select(end, end);
   ASSERT_TRUE(view->_DoPaste(scrap, false));
   EXPECT_EQ(Text().substr(Text().size() - 10), "afteralpha");
   const std::string saved = Saved();
@@ -118,7 +118,7 @@ TEST_F(ClipboardTest, AFloatingPictureIsCopiedAloneAndPastedFloatingOrInline) {
   VString id("photo");
   ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
   view->ClearUndoHistory();
-  view->SelectRange(0, 4);
+  Select(0, 4);
   view->SelectFixedNode(id);
   ASSERT_TRUE(view->IsFixedNodeSelected());
 
@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, ACutWhoseCopyFailedDeletesNothing) {
   view = std::make_unique<NoFragmentView>(&window, 0, VRect(0, 0, 800, 600), VPoint());
   view->SetFocus(true);
   Show("keep me");
-  view->SelectRange(0, 4);
+  Select(0, 4);
   ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
   EXPECT_FALSE(scrap.IsTextAvailable());
   EXPECT_EQ(Text(), "keep me");
@@ -169,7 +169,7 @@ TEST_F(ClipboardTest, ACutWhoseCopyFailedDeletesNothing) {
 
 TEST_F(ClipboardTest, ReadOnlyAndNoCutViewsRefuse) {
   Show("text");
-  view->SelectRange(0, 2);
+  Select(0, 2);
   view->SetProperty(VStyledTextEditView::kPropertyNoCut, true);
   ExpectNoChange([&] { EXPECT_FALSE(view->DoCut(scrap)); });
   view->SetProperty(VStyledTextEditView::kPropertyNoCut, false);
@@ -195,7 +195,7 @@ TEST_F(ClipboardTest, DamagedDataPastesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Show("before");
-    view->SelectRange(0, 6);
+    Select(0, 6);
     scrap.Clear();
     scrap.PutText(VString("pasted"), eCRM_NONE);
     scrap.PutData(*c.kind, c.bytes);
@@ -229,7 +229,7 @@ TEST_F(ClipboardTest, APastedFloatingPictureIsAnchoredWherePasted) {
     if (c.page != kUnset) style->SetProperty(kDOC_PROP_ANCHOR_PAGE, VDocProperty(c.page));
     VString id("photo");
     ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
-    view->SelectRange(0, 2);
+    Select(0, 2);
     view->SelectFixedNode(id);
     ASSERT_TRUE(view->DoCopy(scrap));
     view->RemoveFixedNode(id);

@@ -46,6 +46,8 @@ TEST_F(DisplayOptions, TheRenderResolutionStaysBetweenItsBounds) {
       {96, 1, 96},
       {1000, 10, VStyledTextEditView::kDPIMax},
       {96, 0.1, VStyledTextEditView::kDPIMin},
+      {96, 100, VStyledTextEditView::kDPIMax},
+      {96, 0.05, VStyledTextEditView::kDPIMin},
   };
   for (const Case& c : cases) {
     view->SetDPI(c.dpi);

@@ -53,19 +53,51 @@ TEST_F(DocumentContentTest, DeletingARangeIsOneStepAndAnEmptyOneNothing) {
   ExpectOneUndoStep([&] { view->DeleteRange(0, 6); });
   EXPECT_EQ(Text(), "world");
   ExpectNoChange([&] { view->DeleteRange(2, 2); });
-  view->SelectRange(1, 3);
+  Select(1, 3);
   view->DeleteRange(-1, -1);
   EXPECT_EQ(Text(), "wld") << "negative bounds delete the selection";
 }
 
 TEST_F(DocumentContentTest, AReferenceOverTheSelectionPutsTheCaretAfterIt) {
   Show("hello world");
-  view->SelectRange(6, 11);
+  Select(6, 11);
   ExpectOneUndoStep([&] {
     EXPECT_TRUE(view->ReplaceAndOwnSpanRef(
         new VSpanTextRef(kSpanTextRefURL, VString("https://example.org"), VString("site")), 6, 11, 0));
   });
   EXPECT_EQ(view->GetTextLength(), 7);
+}
+
+// An expression put in is evaluated at once with the view's cache, whose page variables are
+// those of the document; a reference the text has no room for goes nowhere and says so.
+TEST_F(DocumentContentTest, AnExpressionPutInIsEvaluatedWithTheViewsCache) {
+  Show("ab");
+  int hostContext = 0;
+  view->SetDBLanguageContext(reinterpret_cast<VDBLanguageContext*>(&hostContext));
+  view->GetExpressionCache()->Set(VString("total"), VString("42"), VTime::Now());
+  {
+    VSTEVUseCachedOstrelExp useKeptValues(view.get());
+    ASSERT_TRUE(
+        view->ReplaceAndOwnSpanRef(new VSpanTextRef(kSpanTextRefExpression, VString("total"), VString("?")), 1, 1, 0));
+  }
+  const VSpanTextRef* reference = view->GetReferenceAtRange(1, 2);
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetComputedValue().ToUTF8(), "42");
+  const auto* variables = dynamic_cast<VCacheOstrelVariables*>(view->GetExpressionCache()->GetUserData());
+  ASSERT_NE(variables, nullptr) << "the host's variables go with the cache";
+  VString pages;
+  ASSERT_TRUE(variables->GetVariable(VString(VCacheOstrelVariables::kPageCountVariable), pages));
+  EXPECT_EQ(pages, VString::FromLong(view->GetDocTextLayout()->GetPageCount()));
+  view->SetDBLanguageContext(nullptr);
+
+  view->SetTextLimit(view->GetTextLength());
+  ExpectNoChange([&] {
+    EXPECT_FALSE(view->ReplaceAndOwnSpanRef(
+        new VSpanTextRef(kSpanTextRefURL, VString("https://example.org"), VString("site")), 0, 0, 0));
+  });
+  // In place of a character it fits.
+  EXPECT_TRUE(view->ReplaceAndOwnSpanRef(
+      new VSpanTextRef(kSpanTextRefURL, VString("https://example.org"), VString("site")), 0, 1, 0));
 }
 
 TEST_F(DocumentContentTest, ExpressionsNeedALanguageContext) {
@@ -75,7 +107,7 @@ TEST_F(DocumentContentTest, ExpressionsNeedALanguageContext) {
 
 TEST_F(DocumentContentTest, RichTextOfAnEmptySelectionIsEmpty) {
   Show("hello");
-  view->SelectRange(2, 2);
+  Select(2, 2);
   VString rtf;
   view->GetRTFText(rtf, true);
   EXPECT_TRUE(rtf.IsEmpty());
@@ -86,7 +118,7 @@ TEST_F(DocumentContentTest, RichTextOfAnEmptySelectionIsEmpty) {
 
 TEST_F(DocumentContentTest, HTMLOfTheSelection) {
   Show("hello world");
-  view->SelectRange(0, 5);
+  Select(0, 5);
   VString html;
   view->GetHTMLText(html, true, 0, false, 2, false);
   EXPECT_NE(html.ToUTF8().find("hello"), std::string::npos);
@@ -95,7 +127,7 @@ TEST_F(DocumentContentTest, HTMLOfTheSelection) {
 
 TEST_F(DocumentContentTest, MeasuringLeavesTheViewAsItWas) {
   Show("hello world");
-  view->SelectRange(2, 4);
+  Select(2, 4);
   view->ApplyStyle(
       [] {
         VTextStyle bold;
@@ -147,7 +179,7 @@ using DeleteInSavedArea = AreasFixture;
 TEST_F(DeleteInSavedArea, ADeletedSelectionIsTheSavedAreas) {
   ASSERT_TRUE(view->FocusHeader(1, kPAGE_SECTION_ALL));
   Type("Title");
-  view->SelectRange(1, 3);
+  Select(1, 3);
   view->SaveFocusedDIVLayout();
   ASSERT_TRUE(view->FocusBody());
   const std::string body = BodyText();

@@ -88,7 +88,7 @@ TEST_F(DragAndDropTest, AMoveWithinTheViewCarriesItsBookmarksInOneUndoStep) {
   ASSERT_TRUE(view->AddOrReplaceBookmark(VString("word"), 6, 10));
   ASSERT_TRUE(view->AddOrReplaceBookmark(VString("stays"), 11, 16));
   view->ClearUndoHistory();
-  view->SelectRange(6, 11);
+  Select(6, 11);
   ExpectOneStep([&] { DragWithin(7, 0); });
   EXPECT_EQ(Text(), "beta alpha gamma");
   EXPECT_EQ(Bookmark("word"), std::make_pair(0, 4));
@@ -101,7 +101,7 @@ TEST_F(DragAndDropTest, AMoveWithinTheViewCarriesItsBookmarksInOneUndoStep) {
   EXPECT_EQ(VTeskView::GetDragSourceView(), nullptr);
 
   // To a later place, the moved text ends selected there.
-  view->SelectRange(0, 6);
+  Select(0, 6);
   ExpectOneStep([&] { DragWithin(1, 11); });
   EXPECT_EQ(Text(), "beta alpha gamma");
   sLONG start = 0;
@@ -114,13 +114,13 @@ TEST_F(DragAndDropTest, ControlOrAReadOnlySourceMakesACopyThatLeavesBookmarksAtT
   Show("alpha beta");
   ASSERT_TRUE(view->AddOrReplaceBookmark(VString("word"), 0, 5));
   view->ClearUndoHistory();
-  view->SelectRange(0, 5);
+  Select(0, 5);
   ExpectOneStep([&] { DragWithin(1, 10, kModifierControl); });
   EXPECT_EQ(Text(), "alpha betaalpha");
   EXPECT_EQ(Bookmark("word"), std::make_pair(0, 5));
 
   // A drag out of a read-only view offers no move.
-  view->SelectRange(0, 5);
+  Select(0, 5);
   view->SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
   VDragAndDrop* drag = StartDrag(*view, 1);
   ASSERT_NE(drag, nullptr);
@@ -131,7 +131,7 @@ TEST_F(DragAndDropTest, ControlOrAReadOnlySourceMakesACopyThatLeavesBookmarksAtT
 
 TEST_F(DragAndDropTest, APressThatNeverDragsPlacesTheCaretAndADropOntoItselfChangesNothing) {
   Show("alpha beta");
-  view->SelectRange(0, 5);
+  Select(0, 5);
   view->DoMouseDown(VMouseEvent(PointAt(*view, 2), kButton, 1));
   view->DoMouseUp(VMouseEvent(PointAt(*view, 2), 0));
   EXPECT_EQ(VDragAndDrop::GetCurrent(), nullptr);
@@ -140,7 +140,7 @@ TEST_F(DragAndDropTest, APressThatNeverDragsPlacesTheCaretAndADropOntoItselfChan
   view->GetSelection(start, end);
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(2, 2));
 
-  view->SelectRange(0, 5);
+  Select(0, 5);
   ExpectNoChange([&] { DragWithin(1, 3); });
 }
 
@@ -172,7 +172,7 @@ TEST_F(DragAndDropTest, ACopyBetweenViewsKeepsStyleSheetsPicturesTablesAndExpres
 
 TEST_F(DragAndDropTest, AMoveToAnotherViewDeletesTheSourceInItsOwnStep) {
   Show("keep move");
-  view->SelectRange(5, 9);
+  Select(5, 9);
   VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
   other.SetText(T("here"));
   other.ClearUndoHistory();
@@ -280,9 +280,9 @@ TEST_F(DragAndDropTest, ASourceViewThatGoesIsForgottenByTheDragAndTheBookmarks) 
 
 TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHigh) {
   Show("short");
-  view->SelectRange(0, 0);
+  Select(0, 0);
   EXPECT_EQ(view->BuildDragImage(), nullptr);
-  view->SelectRange(0, 5);
+  Select(0, 5);
   VRefPtr<VPictureData> small = view->BuildDragImage();
   ASSERT_NE(small, nullptr);
   EXPECT_GT(small->GetWidth(), 10);
@@ -311,7 +311,7 @@ TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHig
   EXPECT_TRUE(inkRight);
 
   // A selection inside one cell is drawn on its own, without its table.
-  view->SelectRange(0, 4);
+  Select(0, 4);
   VRefPtr<VPictureData> inCell = view->BuildDragImage();
   ASSERT_NE(inCell, nullptr);
   EXPECT_LT(inCell->GetWidth(), table->GetWidth() / 2);
@@ -320,7 +320,7 @@ TEST_F(DragAndDropTest, TheDragImageShowsTheSelectionAtMostThreeHundredPixelsHig
 using DragOverAreas = AreasFixture;
 
 TEST_F(DragOverAreas, OverATopMarginTheDropGoesToTheHeaderAndTheMoveLeavesTheBody) {
-  view->SelectRange(0, 4);
+  Select(0, 4);
   const std::string body = BodyText();
   VDragAndDrop* drag = DragAndDropTest::StartDrag(*view, 1);
   ASSERT_NE(drag, nullptr);

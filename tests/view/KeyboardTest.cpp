@@ -25,7 +25,7 @@ struct KeyboardTest : TeskViewFixture {
 };
 
 TEST_F(KeyboardTest, TabSelectsTheNextCellAndNeverAddsARow) {
-  view->SelectRange(7, 7);
+  Select(7, 7);
   const std::vector<std::pair<sLONG, sLONG>> forward = {{9, 11}, {13, 14}, {15, 16}, {15, 16}};
   for (const auto& expected : forward) {
     Key(kKeyTab);
@@ -53,12 +53,12 @@ TEST_F(KeyboardTest, DeletingKeysNeverBreakRowsOrCells) {
       {12, kKeyBackspace, 0}, {12, kKeyReturn, 0},  // Return at a row's end inserts nothing
   };
   for (const Case& c : cases) {
-    view->SelectRange(c.caret, c.caret);
+    Select(c.caret, c.caret);
     Key(c.key, c.modifiers);
     EXPECT_EQ(Text(), kTableText) << "caret " << c.caret << " key " << c.key;
   }
   // Inside a cell the keys edit as anywhere else.
-  view->SelectRange(11, 11);
+  Select(11, 11);
   Key(kKeyBackspace);
   EXPECT_EQ(Text(), "Before/a/b//c/d//");
   Key(kKeyReturn);
@@ -66,7 +66,7 @@ TEST_F(KeyboardTest, DeletingKeysNeverBreakRowsOrCells) {
 }
 
 TEST_F(KeyboardTest, ReturnAtARowEndCollapsesTheSelection) {
-  view->SelectRange(12, 12);
+  Select(12, 12);
   Key(kKeyReturn);
   EXPECT_EQ(Selection(), std::make_pair(12, 12));
   EXPECT_EQ(Text(), kTableText);
@@ -74,7 +74,7 @@ TEST_F(KeyboardTest, ReturnAtARowEndCollapsesTheSelection) {
 
 TEST_F(KeyboardTest, TypingAtTheEndOfATableThatEndsTheTextOpensANormalParagraph) {
   const std::string before = Saved();
-  view->SelectRange(17, 17);
+  Select(17, 17);
   Type("x");
   EXPECT_EQ(Text(), "Before/a/bb//c/d//x");
   VString name;
@@ -88,7 +88,7 @@ TEST_F(KeyboardTest, TypingAtTheEndOfATableThatEndsTheTextOpensANormalParagraph)
 
 TEST_F(KeyboardTest, ShiftReturnAtTheEndOfTheLastRowAddsOneEmptyParagraph) {
   const std::string before = Saved();
-  view->SelectRange(17, 17);
+  Select(17, 17);
   Key(kKeyReturn, kModifierShift);
   // The new paragraph is the body's last, which ends in no 13: the text reads the same.
   EXPECT_EQ(Text(), kTableText);
@@ -97,7 +97,7 @@ TEST_F(KeyboardTest, ShiftReturnAtTheEndOfTheLastRowAddsOneEmptyParagraph) {
   ASSERT_TRUE(view->DoUndo());
   EXPECT_EQ(Saved(), before);
   ASSERT_TRUE(view->DoRedo());
-  view->SelectRange(18, 18);
+  Select(18, 18);
   Type("y");
   EXPECT_EQ(Text(), "Before/a/bb//c/d//y");
 }
@@ -115,12 +115,12 @@ TEST_F(KeyboardTest, DeleteAtARowEndRemovesThePageBreakAfterItUnlessAModifierIsD
   ASSERT_TRUE(breakAfter()) << Saved();
   const std::string text = Text();
   for (uLONG modifier : {kModifierShift, kModifierAlternate, kModifierControl}) {
-    view->SelectRange(rowEnd, rowEnd);
+    Select(rowEnd, rowEnd);
     Key(kKeyDelete, modifier);
     EXPECT_TRUE(breakAfter());
     EXPECT_EQ(Text(), text) << modifier;
   }
-  view->SelectRange(rowEnd, rowEnd);
+  Select(rowEnd, rowEnd);
   Key(kKeyDelete);
   EXPECT_FALSE(breakAfter());
   EXPECT_EQ(Text(), text);
@@ -130,8 +130,28 @@ TEST_F(KeyboardTest, DeleteAtARowEndRemovesThePageBreakAfterItUnlessAModifierIsD
   EXPECT_TRUE(breakAfter());
 }
 
+// A selection that spans cells of one table marks them (it then shows as the block of their
+// frames); one inside a cell, or outside the table, marks nothing.
+TEST_F(KeyboardTest, ASelectionAcrossCellsMarksThemAndShowsAsCells) {
+  struct Case {
+    sLONG start, end;
+    bool marked;
+  };
+  constexpr Case kCases[] = {{7, 16, true}, {9, 14, true}, {9, 11, false}, {0, 8, false}, {8, 8, false}};
+  for (const Case& c : kCases) {
+    Select(c.start, c.end);
+    EXPECT_EQ(view->IsRangeMarked(), c.marked) << c.start << "-" << c.end;
+  }
+  // Shift and the arrows mark the cells they reach.
+  Select(8, 8);
+  Key(kKeyDown, kModifierShift);
+  EXPECT_TRUE(view->IsRangeMarked());
+  Select(9, 9);
+  EXPECT_FALSE(view->IsRangeMarked()) << "a caret marks nothing";
+}
+
 TEST_F(KeyboardTest, ShiftArrowsSelectCellsAndStopAtTheTableEdges) {
-  view->SelectRange(8, 8);  // after "a"
+  Select(8, 8);  // after "a"
   Key(kKeyRight, kModifierShift);
   EXPECT_EQ(Selection(), std::make_pair(7, 12));  // a and bb
   Key(kKeyDown, kModifierShift);
@@ -144,7 +164,7 @@ TEST_F(KeyboardTest, ShiftArrowsSelectCellsAndStopAtTheTableEdges) {
 }
 
 TEST_F(KeyboardTest, ShiftArrowInsideACellMovesAsAnywhere) {
-  view->SelectRange(9, 9);
+  Select(9, 9);
   Key(kKeyRight, kModifierShift);
   EXPECT_EQ(Selection(), std::make_pair(9, 10));
 }
@@ -160,7 +180,7 @@ TEST_F(KeyboardTest, DeleteWithAFloatingPictureSelectedRemovesOnlyThePicture) {
   view->_UpdateLayout(false);
   view->ClearUndoHistory();
   const std::string before = Saved();
-  view->SelectRange(3, 3);
+  Select(3, 3);
   view->SelectFixedNode(id);
   ASSERT_TRUE(view->IsFixedNodeSelected());
   Key(kKeyDelete);
@@ -216,7 +236,7 @@ TEST_F(KeyboardTest, PageBreakShortcutBreaksBeforeTheCaretsParagraph) {
   ShortcutsOn on;
   Load("<p>one</p><p>two</p>");
   view->SetLayoutPageMode(kLayoutPageModePage);
-  view->SelectRange(4, 4);
+  Select(4, 4);
   const std::string before = Saved();
   Key(kKeyReturn, kModifierControl | kModifierAlternate);
   EXPECT_EQ(view->GetDocTextLayout()->GetPageCount(), 2);

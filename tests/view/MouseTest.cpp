@@ -49,6 +49,21 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelectWordsAndParagraphs) {
   EXPECT_EQ(Selection(), std::make_pair(1, 12));
 }
 
+// The view selects by program through its own SelectRange, with two bounds or three: each
+// new selection is a view-state step that undo takes back, and bounds come ordered.
+TEST_F(MouseTest, SelectingByProgramIsAStepOfTheView) {
+  view->ClearUndoHistory();
+  view->SelectRange(5, 2);
+  EXPECT_EQ(Selection(), std::make_pair(2, 5));
+  ASSERT_EQ(view->GetUndoList().size(), 1u);
+  EXPECT_EQ(view->GetUndoList().back()->fKind, kEditStateView);
+  view->SelectRange(-1, -1);
+  EXPECT_EQ(Selection(), std::make_pair(view->GetTextLength(), view->GetTextLength()));
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(Selection(), std::make_pair(2, 5));
+  EXPECT_EQ(Text(), "alpha beta gamma/second line") << "the text stays";
+}
+
 TEST_F(MouseTest, AClickPastTheEndOfAWrappedLineKeepsTheCaretOnThatLine) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word ";

@@ -50,7 +50,7 @@ TEST_F(PasteTablesTest, APasteOfTabularMarkupCutsThroughNoTable) {
   for (const PasteCase& c : kCases) {
     SCOPED_TRACE(c.what);
     Load(kTable);
-    view->SelectRange(c.start, c.end);
+    Select(c.start, c.end);
     VScrap scrap;
     PutTabularMarkup(scrap);
     ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(scrap, false)); });
@@ -77,7 +77,7 @@ TEST_F(PasteTablesTest, OurOwnRowsPasteOverRowsOfAnotherView) {
   VScrap scrap;
   ASSERT_TRUE(source.DoCopy(scrap));
   ASSERT_TRUE(scrap.HasKind(SCRAP_KIND_OQV));
-  view->SelectRange(9, 11);
+  Select(9, 11);
   ExpectOneUndoStep([&] { ASSERT_TRUE(view->_DoPaste(scrap, false)); });
   EXPECT_EQ(Text(), "ab/x/y//P/Q//cd");
 }

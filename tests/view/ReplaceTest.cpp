@@ -52,7 +52,7 @@ TEST_F(ReplaceFixture, PlainTextTakesTheDefaultStylesOnlyAsAWholeNewText) {
   EXPECT_FALSE(text.IsOverriden(kDOC_PROP_WIDTH)) << "the view's width is its own";
 
   // Into the selection, the text takes the styles where it goes and nothing else.
-  view->SelectRange(0, 3);
+  Select(0, 3);
   paragraph->SetTextAlign(kStyleJustRight);
   document->SetBackgroundColor(0xFF000000);
   shown._SetPlainText(VString("Uno"), true, &defaults);
@@ -68,7 +68,7 @@ TEST_F(ReplaceFixture, StyledTextGoesInPlainIntoPartOfAViewWithoutTypingStyles) 
   const VTreeTextStyle styles(bold);
   const auto boldAt = [&](sLONG start, sLONG end) {
     bool isBold = false;
-    view->SelectRange(start, end);
+    Select(start, end);
     view->GetBold(isBold, true);
     return isBold;
   };
@@ -88,7 +88,7 @@ TEST_F(ReplaceFixture, StyledTextGoesInPlainIntoPartOfAViewWithoutTypingStyles) 
 TEST_F(ReplaceFixture, HTMLInTheSelectionIsOneStep) {
   view->SetHTMLText(VString("<p>One</p><p>Two</p>"), false, 0, nullptr, false, false);
   const std::string before = Saved();
-  view->SelectRange(1, 2);
+  Select(1, 2);
   view->SetHTMLText(VString("<b>NEW</b>"), true, 0, nullptr, false, false);
   EXPECT_EQ(Text(), "ONEWe/Two");
   ASSERT_EQ(Steps(), 1u);
@@ -170,7 +170,7 @@ TEST_F(ReplaceFixture, InsertedExpressionsGetTheirValues) {
   VTreeTextStyle styles(1);
   styles.BuildCascadingStylesFromSequentialStyles(runs, true);
   view->SetText(VString("ab"), nullptr, 0, 0, true, false);
-  view->SelectRange(0, 2);
+  Select(0, 2);
   {
     // The host here knows no expression: the kept value shows only when asked for.
     VSTEVUseCachedOstrelExp useKeptValues(view.get());
@@ -243,11 +243,11 @@ TEST_F(ReplaceFixture, LineEndsOfInsertedTextBecomeParagraphEnds) {
     ASSERT_TRUE(view->ReplaceSelectedText(text, &styles, false, c.consolidate, true, false));
     EXPECT_EQ(Text(), c.expected);
     const sLONG last = view->GetTextLength() - 1;
-    view->SelectRange(last, last + 1);
+    Select(last, last + 1);
     bool isBold = false;
     view->GetBold(isBold, true);
     EXPECT_TRUE(isBold) << "the runs follow their characters";
-    view->SelectRange(0, 1);
+    Select(0, 1);
     view->GetBold(isBold, true);
     EXPECT_FALSE(isBold);
   }

@@ -24,7 +24,7 @@ struct RulerTest : TeskViewFixture {
     view->SetRulerStatus(kDocRulerBoth);
     view->_UpdateLayout(false);
     view->ClearUndoHistory();
-    view->SelectRange(1, 1);
+    Select(1, 1);
   }
   // Gives the first paragraph tab stops (cm) and their types; the default interval follows.
   void SetTabs(const std::vector<GReal>& centimeters, const std::vector<sLONG>& types) {
@@ -70,7 +70,7 @@ struct RulerTest : TeskViewFixture {
   }
   void Click(const VPoint& at) { Drag(at, at, 0, 0); }
   VRefPtr<VDocNode> Paragraph(sLONG position) {
-    view->SelectRange(position, position);
+    Select(position, position);
     return view->RetainRulerParagraph();
   }
   sRectDimensionCSS PageMargins() {
@@ -150,10 +150,10 @@ TEST_F(RulerTest, ScrollingToTheCaretBringsItBelowAndRightOfTheRulers) {
   Show(html);
   const VRect text = view->GetTextAreaBounds();
   ASSERT_GT(text.GetTop(), view->GetLocalBounds().GetTop()) << "the rulers take the frame's edges";
-  view->SelectRange(-1, -1);
+  Select(-1, -1);
   view->_ScrollToSelection();
   ASSERT_GT(view->GetVirtualOrigin().GetY(), 0);
-  view->SelectRange(0, 0);
+  Select(0, 0);
   view->_ScrollToSelection();
   // Just inside the first line's band (which is grown by two pixels on each side).
   VRect line;
@@ -189,6 +189,37 @@ TEST_F(RulerTest, TheTopMarginTakesTheHeaderAlongAndEmbeddedPagesChangeTheDocume
   EXPECT_NEAR(layout.GetDocument()->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
 }
 
+// While a header is edited its rulers are the header's: a margin drag moves the header's own
+// margins, and the page's stay where they were.
+TEST_F(RulerTest, MarginDragsInAHeaderMoveTheHeadersMargins) {
+  Show("<p>Text</p>");
+  VDocTextLayout& layout = *view->GetDocTextLayout();
+  ASSERT_TRUE(layout.NewHeader(0, kPAGE_SECTION_ALL));
+  layout.InvalidateAll();
+  view->_UpdateLayout(false);
+  ASSERT_TRUE(view->FocusSectionHeader(false));
+  ASSERT_TRUE(view->IsHeaderFocused());
+  view->ClearUndoHistory();
+  auto headerMargin = [&] {
+    ePageSection kind = kPAGE_SECTION_ALL;
+    return layout.RetainHeaderLayout(1, kind)->GetMargin();
+  };
+  const sRectDimensionCSS page = PageMargins();
+  const sRectDimensionCSS header = headerMargin();
+  const std::string before = Saved();
+  const VPoint top = MarkPoint(kRulerStartMargin, false);
+  Drag(top, VPoint(top.GetX(), top.GetY() + kCm * Scale()));
+  EXPECT_NEAR(headerMargin().top.GetNumberTWIPS(), header.top.GetNumberTWIPS() + TWIPS(kCm), 20);
+  EXPECT_EQ(headerMargin().bottom.GetNumberTWIPS(), header.bottom.GetNumberTWIPS());
+  EXPECT_EQ(PageMargins().top.GetNumberTWIPS(), page.top.GetNumberTWIPS());
+  ExpectOneUndoStep(before);
+
+  const VPoint left = MarkPoint(kRulerStartMargin);
+  Drag(left, VPoint(left.GetX() + kCm * Scale(), left.GetY()));
+  EXPECT_NEAR(headerMargin().left.GetNumberTWIPS(), header.left.GetNumberTWIPS() + TWIPS(kCm), 20);
+  EXPECT_EQ(PageMargins().left.GetNumberTWIPS(), page.left.GetNumberTWIPS());
+}
+
 TEST_F(RulerTest, IndentsFollowTheirMarkersAndAHangingIndentMovesTheMargin) {
   Show("<p style='margin-left:2cm'>First paragraph</p><p>Second</p>");
   const std::string before = Saved();
@@ -200,14 +231,14 @@ TEST_F(RulerTest, IndentsFollowTheirMarkersAndAHangingIndentMovesTheMargin) {
 
   // The first line dragged 1 cm left of the margin: the margin goes there, the indent hangs.
   view->ClearUndoHistory();
-  view->SelectRange(1, 1);
+  Select(1, 1);
   const VPoint first = MarkPoint(kRulerFirstLineIndent);
   Drag(first, VPoint(first.GetX() - kCm * Scale(), first.GetY()));
   VRefPtr<VDocNode> paragraph = Paragraph(1);
   EXPECT_NEAR(paragraph->GetMargin().left.GetNumberTWIPS(), TWIPS(kCm), 20);
   EXPECT_NEAR(paragraph->GetTextIndent().GetNumberTWIPS(), -TWIPS(kCm), 20);
   // Dragged back right of the other lines, the indent turns positive over the margin there.
-  view->SelectRange(1, 1);
+  Select(1, 1);
   const VPoint hanging = MarkPoint(kRulerFirstLineIndent);
   Drag(hanging, VPoint(hanging.GetX() + 2 * kCm * Scale(), hanging.GetY()));
   paragraph = Paragraph(1);
@@ -215,7 +246,7 @@ TEST_F(RulerTest, IndentsFollowTheirMarkersAndAHangingIndentMovesTheMargin) {
   EXPECT_NEAR(paragraph->GetTextIndent().GetNumberTWIPS(), TWIPS(kCm), 20);
 
   // The end indent moves the right margin in.
-  view->SelectRange(1, 1);
+  Select(1, 1);
   const VPoint end = MarkPoint(kRulerEndIndent);
   Drag(end, VPoint(end.GetX() - kCm * Scale(), end.GetY()));
   EXPECT_NEAR(Paragraph(1)->GetMargin().right.GetNumberTWIPS(), TWIPS(kCm), 20);
@@ -223,13 +254,13 @@ TEST_F(RulerTest, IndentsFollowTheirMarkersAndAHangingIndentMovesTheMargin) {
 
 TEST_F(RulerTest, WithoutShiftEverySelectedParagraphAlignsAtTheDrop) {
   Show("<p style='margin-left:1cm'>One</p><p style='margin-left:2cm'>Two</p>");
-  view->SelectRange(0, 6);
+  Select(0, 6);
   const VPoint left = MarkPoint(kRulerStartIndent);
   Drag(left, VPoint(left.GetX() + 2 * kCm * Scale(), left.GetY()));
   EXPECT_NEAR(Paragraph(1)->GetMargin().left.GetNumberTWIPS(), TWIPS(3 * kCm), 20);
   EXPECT_NEAR(Paragraph(5)->GetMargin().left.GetNumberTWIPS(), TWIPS(3 * kCm), 20);
   // With Shift each moves by the distance.
-  view->SelectRange(0, 6);
+  Select(0, 6);
   const VPoint again = MarkPoint(kRulerStartIndent);
   Drag(again, VPoint(again.GetX() + kCm * Scale(), again.GetY()), kModifierShift);
   EXPECT_NEAR(Paragraph(1)->GetMargin().left.GetNumberTWIPS(), TWIPS(4 * kCm), 20);
@@ -269,7 +300,7 @@ TEST_F(RulerTest, TabStopsMoveUnlessTooCloseAndGoWhenDraggedOff) {
 
 TEST_F(RulerTest, AClickOnTheRulerAddsALeftTabStopToEverySelectedParagraph) {
   Show("<p>One</p><p>Two</p>");
-  view->SelectRange(0, 6);
+  Select(0, 6);
   const std::string before = Saved();
   const VPoint margin = MarkPoint(kRulerStartIndent);
   Click(VPoint(margin.GetX() + 4 * kCm * Scale(), 4));
@@ -280,7 +311,7 @@ TEST_F(RulerTest, AClickOnTheRulerAddsALeftTabStopToEverySelectedParagraph) {
     EXPECT_NEAR(tabs[0], TWIPS(4 * kCm), 20);
     EXPECT_EQ(paragraph->GetTabStopTypes()[0], kTabLeft);
   }
-  view->SelectRange(0, 6);
+  Select(0, 6);
   ExpectOneUndoStep(before);
 }
 
@@ -315,7 +346,7 @@ TEST_F(RulerTest, ATableColumnBorderResizesWhileDraggingAsOneUndoStep) {
   Show(
       "<table><tr><td style='width:4cm'>a</td><td style='width:4cm'>b</td><td style='width:4cm'>c</td></tr>"
       "<tr><td style='width:4cm'>d</td><td style='width:4cm'>e</td><td style='width:4cm'>f</td></tr></table><p>x</p>");
-  view->SelectRange(0, 0);
+  Select(0, 0);
   // Undo puts copies of the nodes back: the table is looked up each time.
   auto table = [&] { return view->GetDocTextLayout()->GetDocument()->GetChild(0); };
   auto width = [&](sLONG row, sLONG column) {
@@ -341,14 +372,14 @@ TEST_F(RulerTest, ATableColumnBorderResizesWhileDraggingAsOneUndoStep) {
   // The neighbour never goes below 160 twips and gives up only what it has; with Shift only
   // the column changes.
   view->ClearUndoHistory();
-  view->SelectRange(0, 0);
+  Select(0, 0);
   const VPoint inner = MarkPoint(kRulerTableColumn, true, 2);
   Drag(inner, VPoint(inner.GetX() - 6 * kCm * Scale(), inner.GetY()), kModifierShift);
   EXPECT_EQ(width(0, 1), 160);
   EXPECT_NEAR(width(0, 2), TWIPS(4 * kCm), 1);
 
   // The table's left edge: the margin moves and stops at 0.
-  view->SelectRange(0, 0);
+  Select(0, 0);
   const VPoint edge = MarkPoint(kRulerTableColumn, true, 0);
   Drag(edge, VPoint(edge.GetX() - kCm * Scale(), edge.GetY()));
   EXPECT_EQ(table()->GetMargin().left.GetNumberTWIPS(), 0);
@@ -361,7 +392,7 @@ TEST_F(RulerTest, TheColumnsOfTheInnermostTableShowAndResize) {
   Show(
       "<table><tr><td style='width:8cm'><table><tr><td style='width:2cm'>a</td><td style='width:3cm'>b</td></tr>"
       "</table></td><td style='width:4cm'>c</td></tr></table><p>x</p>");
-  view->SelectRange(0, 0);
+  Select(0, 0);
   auto border = [&](sLONG index) { return MarkPoint(kRulerTableColumn, true, index).GetX(); };
   // A column is as wide as its cells and their padding.
   EXPECT_NEAR(border(1) - border(0), 2 * kCm * Scale(), 4);
@@ -382,7 +413,7 @@ TEST_F(RulerTest, TheColumnsOfTheInnermostTableShowAndResize) {
   ExpectOneUndoStep(before);
 
   // The inner table's left edge moves that table alone.
-  view->SelectRange(0, 0);
+  Select(0, 0);
   const VPoint edge = MarkPoint(kRulerTableColumn, true, 0);
   Drag(edge, VPoint(edge.GetX() + kCm * Scale(), edge.GetY()));
   const VDocNode* outerTable = view->GetDocTextLayout()->GetDocument()->GetChild(0);

@@ -82,9 +82,9 @@ TEST_F(UndoFixture, TypingWithinTheGroupingTimeIsOneStepAndAPauseStartsAnother) 
 TEST_F(UndoFixture, TypingInAnotherParagraphChainsIntoTheSameStep) {
   SetText("one/two", 0, 0);
   clock.now += kUndoGroupingMs;
-  view->SelectRange(3, 3);
+  Select(3, 3);
   Type("x");
-  view->SelectRange(8, 8);
+  Select(8, 8);
   Type("y");
   Key(kKeyBackspace);
   Key(kKeyReturn);
@@ -106,7 +106,7 @@ TEST_F(UndoFixture, NestedGroupsCloseWithTheOutermostAndEmptyGroupsLeaveNothing)
   EXPECT_EQ(Steps(), 1u);
 
   view->BeginUndoGroup(false);
-  view->SelectRange(0, 1);
+  Select(0, 1);
   view->EndUndoGroup(false);
   EXPECT_EQ(Steps(), 1u);
   EXPECT_FALSE(SetText("", 1, 1));  // nothing to do: no step
@@ -151,6 +151,24 @@ TEST_F(UndoFixture, ANewChangeAfterAnUndoEmptiesTheRedoList) {
   EXPECT_EQ(Text(), "ac");
 }
 
+// The dirty flag tells that no change is recorded: set while the history is empty, cleared by
+// each step recorded, set again by an undo back to the start and cleared by its redo.
+TEST_F(UndoFixture, TheDirtyFlagFollowsWhetherAChangeIsRecorded) {
+  view->ClearUndoHistory();
+  EXPECT_TRUE(view->IsUndoDirty());
+  SetText("a", 0, 0);
+  EXPECT_FALSE(view->IsUndoDirty());
+  clock.now += 2000;
+  SetText("b", 1, 1);
+  EXPECT_FALSE(view->IsUndoDirty());
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_FALSE(view->IsUndoDirty()) << "a step is left";
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_TRUE(view->IsUndoDirty());
+  ASSERT_TRUE(view->DoRedo());
+  EXPECT_FALSE(view->IsUndoDirty());
+}
+
 TEST_F(UndoFixture, AReadOnlyViewOrAComposingOneRefuses) {
   SetText("text", 0, 0);
   view->SetProperty(VStyledTextEditView::kPropertyReadOnly, true);
@@ -180,7 +198,7 @@ TEST_F(UndoFixture, BackspaceOverAPageBreaksEndMarkRemovesTheBreakOnly) {
   ASSERT_EQ(Text(), "one/two");
   ASSERT_EQ(body->RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_PARAGRAPH)->GetPageBreakAfter(), 1);
   const std::string withBreak = Saved();
-  view->SelectRange(4, 4);
+  Select(4, 4);
   Key(kKeyBackspace);
   EXPECT_EQ(Text(), "one/two");
   EXPECT_EQ(body->RetainLayoutFromCharPos(0, kDOC_NODE_TYPE_PARAGRAPH)->GetPageBreakAfter(), 0);

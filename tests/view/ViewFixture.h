@@ -44,6 +44,9 @@ struct TeskViewFixture : ::testing::Test {
     for (char c : text) view->DoKeyDown(c == '/' ? VKeyEvent(kKeyReturn) : VKeyEvent(VString::FromUniChar(c)));
   }
   void Key(sLONG code, uLONG modifiers = 0) { view->DoKeyDown(VKeyEvent(code, modifiers)); }
+  // Places the selection for what a test does next, as the base view does it, without the
+  // undo step of its own that the view's SelectRange records.
+  void Select(sLONG start, sLONG end) { view->VStyledTextEditView::SelectRange(start, end); }
   // The whole document in our own HTML, which keeps every property, style sheet and bookmark.
   std::string Saved() const {
     VString html;

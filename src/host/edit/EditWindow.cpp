@@ -128,7 +128,7 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   if (!document) return false;
   // Made before the shown one goes, so that a failure leaves the window as it was.
   std::unique_ptr<VTeskView> view =
-      ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties);
+      ShowInNewView(fTesk, *document.document, fViewWidget->GetWindowFrame(), VRect(), kViewProperties, fHostContext);
   if (!view) return false;
   fView = view.get();
   // The rulers are how the window shows, not an edit to undo.

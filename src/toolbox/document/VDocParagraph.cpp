@@ -50,8 +50,10 @@ void VDocParagraph::SetText(VString text, const VTreeTextStyle* styles) {
     runs = MakeRef<VTreeTextStyle>(*styles);
     runs->GetData()->SetRange(0, length);
   }
-  fContent = text.IsEmpty() && !runs ? EmptyContent()
-                                     : std::make_shared<const Content>(Content{std::move(text), std::move(runs)});
+  std::shared_ptr<const VTextStyle> mark = fContent->mark;
+  fContent = text.IsEmpty() && !runs && !mark
+                 ? EmptyContent()
+                 : std::make_shared<const Content>(Content{std::move(text), std::move(runs), std::move(mark)});
   TextLengthChanged();
 }
 
@@ -76,6 +78,15 @@ void VDocParagraph::ClampToCharacters(sLONG& start, sLONG& end) const {
 
 void VDocParagraph::ReplaceText(sLONG start, sLONG end, const VString& text, const VTreeTextStyle* styles) {
   ClampToCharacters(start, end);
+  // With no character to follow, typed text takes the end mark's formatting.
+  VRefPtr<VTreeTextStyle> marked;
+  if (!styles && !text.IsEmpty() && GetText().IsEmpty() && fContent->mark) {
+    VTextStyle format;
+    format.AppendStyle(*fContent->mark, false, false);
+    format.SetRange(0, text.GetLength());
+    marked = MakeRef<VTreeTextStyle>(format);
+    styles = marked.Get();
+  }
   // `text` may be this paragraph's own: the runs take it before the characters change.
   if (fContent->styles || styles) WritableStyles().Replace(start, end, text, styles);
   VString changed = GetText();
@@ -89,6 +100,17 @@ void VDocParagraph::ApplyStyle(const VTextStyle& style) {
   styles.ApplyStyle(style, GetText());
 }
 
+void VDocParagraph::ApplyMarkStyle(const VTextStyle& style) {
+  auto mark = std::make_shared<VTextStyle>();
+  if (fContent->mark) mark->AppendStyle(*fContent->mark, false, false);
+  mark->AppendStyle(style, false, false);
+  // A link and a reference belong to characters; the mark only passes on their formatting.
+  if (const VTextStyleExt* ext = mark->GetStylesExt(); ext && ext->HasURLLink())
+    mark->GetStylesExtAndCreate()->RemoveURLLink();
+  mark->SetRange(0, 1);
+  WritableContent().mark = std::move(mark);
+}
+
 VRefPtr<VDocParagraph> VDocParagraph::SplitAt(sLONG position) {
   sLONG end = GetText().GetLength();
   ClampToCharacters(position, end);
@@ -96,7 +118,8 @@ VRefPtr<VDocParagraph> VDocParagraph::SplitAt(sLONG position) {
   tail->SetID(VString());  // a new node gets an id of its own
   tail->RemoveAllChildren();
   VRefPtr<VTreeTextStyle> tailStyles = fContent->styles ? WritableStyles().Split(position) : nullptr;
-  tail->fContent = std::make_shared<const Content>(Content{GetText().SubString(position), std::move(tailStyles)});
+  tail->fContent =
+      std::make_shared<const Content>(Content{GetText().SubString(position), std::move(tailStyles), fContent->mark});
   WritableContent().text.Truncate(position);
   TextLengthChanged();
   return tail;
@@ -104,6 +127,7 @@ VRefPtr<VDocParagraph> VDocParagraph::SplitAt(sLONG position) {
 
 void VDocParagraph::Join(const VDocParagraph& following) {
   const VString followingText = following.GetText();  // `following` may share this content
+  const std::shared_ptr<const VTextStyle> followingMark = following.fContent->mark;
   if (fContent->styles || following.fContent->styles) {
     VTreeTextStyle& styles = WritableStyles();
     if (const VTreeTextStyle* followingStyles = following.fContent->styles.Get()) {
@@ -112,7 +136,9 @@ void VDocParagraph::Join(const VDocParagraph& following) {
       styles.Join(VTreeTextStyle(followingText.GetLength()));
     }
   }
-  WritableContent().text.AppendString(followingText);
+  Content& content = WritableContent();
+  content.text.AppendString(followingText);
+  content.mark = followingMark;  // the mark that stays is the following one's
   TextLengthChanged();
 }
 

@@ -24,11 +24,15 @@ class VDocParagraph : public VDocNode {
   // text's). Without runs the characters are plain.
   void SetText(VString text, const VTreeTextStyle* styles = nullptr);
   // Replaces the characters in [start, end) by `text`, with its own runs when given, else
-  // with the formatting of the character before. Bounds are clamped and never split a
-  // surrogate pair.
+  // with the formatting of the character before (of the end mark, in a paragraph without
+  // characters). Bounds are clamped and never split a surrogate pair.
   void ReplaceText(sLONG start, sLONG end, const VString& text, const VTreeTextStyle* styles = nullptr);
   // Applies a character style over its range: what the style leaves unset stays as it is.
   void ApplyStyle(const VTextStyle& style);
+  // The formatting of the end mark, which a style over the paragraph's end gives it; null for
+  // none. Both parts of a split paragraph keep it; a joined one takes the following one's.
+  const VTextStyle* GetMarkStyle() const { return fContent->mark.get(); }
+  void ApplyMarkStyle(const VTextStyle& style);
 
   // Cuts the paragraph at the position: this one keeps what is before, the new paragraph
   // (with the same class and properties, no children) gets what follows.
@@ -48,7 +52,8 @@ class VDocParagraph : public VDocNode {
   // to a content of the paragraph's own first.
   struct Content {
     VString text;
-    VRefPtr<VTreeTextStyle> styles;  // null for plain characters; may be shared with other contents
+    VRefPtr<VTreeTextStyle> styles;          // null for plain characters; may be shared with other contents
+    std::shared_ptr<const VTextStyle> mark;  // the end mark's formatting, never written in place
   };
   static const std::shared_ptr<const Content>& EmptyContent();
   Content& WritableContent();

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cctype>
+#include <map>
 #include <vector>
+
+#include "toolbox/graphics/VFont.h"
 
 namespace nubo {
 
@@ -15,10 +18,16 @@ constexpr UniChar kNoBreakSpace = 0xA0;
 constexpr long kMaxControlValue = 1000000;
 // The control word u takes a signed 16-bit number: a negative one stands for a code unit above 0x7FFF.
 constexpr long kCodeUnitCount = 0x10000;
-// Destinations whose content is no text of the document.
-constexpr std::array<std::string_view, 12> kSkippedDestinations{
-    "fonttbl",  "colortbl",  "stylesheet",        "info",     "pict", "object", "header", "footer",
-    "footnote", "listtable", "listoverridetable", "themedata"};
+// Destinations whose content is no text of the document. The font table is read on its own.
+constexpr std::array<std::string_view, 11> kSkippedDestinations{
+    "colortbl",  "stylesheet",        "info",     "pict", "object", "header", "footer", "footnote",
+    "listtable", "listoverridetable", "themedata"};
+// Font sizes count half points; what lies outside what a document can hold is left out.
+constexpr long kMaxHalfPoints = 2000;
+constexpr double kHalfPointsPerPoint = 2;
+// The size that \plain gives, 12 points.
+constexpr long kPlainHalfPoints = 24;
+constexpr long kNoFont = -1;
 
 // What a group carries: its formatting and whether its content is skipped.
 struct GroupState {
@@ -26,7 +35,10 @@ struct GroupState {
   bool italic = false;
   bool underline = false;
   bool skip = false;
-  int unicodeSkip = 1;  // characters after \uN that stand in for it
+  bool fontTable = false;  // the group lists fonts: its text names them
+  long font = kNoFont;     // the number of a font of the table
+  long halfPoints = 0;     // the font size; 0 for none given
+  int unicodeSkip = 1;     // characters after \uN that stand in for it
 };
 
 class RTFParser {
@@ -121,7 +133,20 @@ class RTFParser {
     const bool on = !hasValue || value != 0;
     for (std::string_view skipped : kSkippedDestinations)
       if (word == skipped) state.skip = true;
-    if (word == "par" || word == "line" || word == "row") {
+    if (word == "fonttbl") {
+      state.fontTable = true;
+    } else if (word == "f" && hasValue) {
+      if (state.fontTable) {
+        fTableFont = value;
+        fFontName.Clear();
+      } else {
+        state.font = value;
+      }
+    } else if (word == "deff" && hasValue) {
+      fDefaultFont = value;
+    } else if (word == "fs" && hasValue) {
+      if (value > 0 && value <= kMaxHalfPoints) state.halfPoints = value;
+    } else if (word == "par" || word == "line" || word == "row") {
       Append(state, kParagraphEndChar);
     } else if (word == "tab" || word == "cell") {
       Append(state, '\t');
@@ -135,6 +160,8 @@ class RTFParser {
       state.underline = false;
     } else if (word == "plain") {
       state.bold = state.italic = state.underline = false;
+      state.font = fDefaultFont;
+      state.halfPoints = kPlainHalfPoints;
     } else if (word == "uc" && hasValue) {
       state.unicodeSkip = static_cast<int>(value < 0 ? 0 : value);
     } else if (word == "u" && hasValue) {
@@ -157,23 +184,44 @@ class RTFParser {
 
   void Append(const GroupState& state, UniChar c) {
     if (state.skip) return;
+    if (state.fontTable) {
+      AppendToFontName(c);
+      return;
+    }
     const sLONG position = fText.GetLength();
     fText.AppendUniChar(c);
-    if (!fRuns.empty() && fRuns.back().GetEnd() == position && SameFace(fRuns.back(), state)) {
+    VTextStyle run = StyleOf(state);
+    if (!fRuns.empty() && fRuns.back().GetEnd() == position && fRuns.back().IsSameFormat(run)) {
       fRuns.back().SetRange(fRuns.back().GetStart(), position + 1);
       return;
     }
-    VTextStyle run;
     run.SetRange(position, position + 1);
+    fRuns.push_back(std::move(run));
+  }
+
+  // An entry of the font table ends with ';'; its number came before its name.
+  void AppendToFontName(UniChar c) {
+    if (c != ';') {
+      fFontName.AppendUniChar(c);
+      return;
+    }
+    fFontName.TrimSpaces();
+    if (fTableFont != kNoFont && !fFontName.IsEmpty()) fFonts[fTableFont] = fFontName;
+    fFontName.Clear();
+    fTableFont = kNoFont;
+  }
+
+  // A run's formatting: its face, and the font and size where the rich text gives them. The
+  // font is named by the full name of the face.
+  VTextStyle StyleOf(const GroupState& state) const {
+    VTextStyle run;
     run.SetBold(state.bold);
     run.SetItalic(state.italic);
     run.SetUnderline(state.underline);
-    fRuns.push_back(run);
-  }
-
-  static bool SameFace(const VTextStyle& run, const GroupState& state) {
-    return (run.GetBold() == 1) == state.bold && (run.GetItalic() == 1) == state.italic &&
-           (run.GetUnderline() == 1) == state.underline;
+    if (auto font = fFonts.find(state.font); font != fFonts.end())
+      run.SetFontName(VFont::DeriveFullName(font->second, state.bold ? 1 : -1, state.italic ? 1 : -1));
+    if (state.halfPoints > 0) run.SetFontSize(static_cast<double>(state.halfPoints) / kHalfPointsPerPoint);
+    return run;
   }
 
   void Finish(RTFText& out) {
@@ -197,6 +245,10 @@ class RTFParser {
   size_t fPos = 0;
   VString fText;
   std::vector<VTextStyle> fRuns;
+  std::map<long, VString> fFonts;  // the font table, by number
+  long fTableFont = kNoFont;       // the entry of the table being read
+  VString fFontName;
+  long fDefaultFont = kNoFont;
 };
 
 }  // namespace

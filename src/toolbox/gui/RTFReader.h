@@ -1,6 +1,6 @@
 // Rich text from other programs, read as far as a paste needs: the characters, paragraph and
-// line ends, tabs, and bold, italic and underline. Tables of fonts, colours and style sheets,
-// pictures and other destinations are skipped.
+// line ends, tabs, bold, italic and underline, and the fonts (from the font table) and sizes.
+// Tables of colours and style sheets, pictures and other destinations are skipped.
 #pragma once
 
 #include <string_view>

@@ -32,6 +32,7 @@ inline constexpr const char* kQzRefValue = "qz:value";
 inline constexpr const char* kQzRunAlign = "qz:run-align";  // a run's paragraph justification
 inline constexpr const char* kQzOptions = "options";        // class style options (custom property)
 inline constexpr const char* kQzNoLink = "qz:nolink";       // an explicit "no link" run
+inline constexpr const char* kQzMark = "qz:mark";           // an empty span: the paragraph's end mark
 
 // Where the picture files of a package lie, relative to its HTML.
 inline constexpr const char* kPictureFolder = "pictures/";

@@ -243,6 +243,9 @@ VRefPtr<VDocNode> DialectReader::Node(const HTMLNode& element) {
     ParagraphBuilder builder;
     Inline(element, VTextStyle(), builder);
     builder.Finish(*paragraph);
+    for (const HTMLNode* child : element.Children())
+      if (!child->IsText() && child->IsElement("span") && child->FindAttribute(kQzMark))
+        paragraph->ApplyMarkStyle(RunStyle(*child, VTextStyle()));
     return VRefPtr<VDocNode>(std::move(paragraph));
   }
   if (element.IsElement("img")) return Image(element);

@@ -156,6 +156,8 @@ class Writer {
   void Head(const VDocText& document);
   void ClassStyles(const VDocClassStyleManager& manager);
   void Node(const VDocNode& node, const char* extraAttribute = nullptr, const VString& extraValue = VString());
+  // A paragraph's end mark with a formatting of its own, as an empty span at its end.
+  void MarkSpan(const VTextStyle& mark);
   void OpenTag(const char* element, const VDocNode& node, const Attributes& extra);
   void ImageTag(const VDocNode& image, const Attributes& extra);
   VString PictureSource(const VString& source);
@@ -380,6 +382,7 @@ void Writer::Node(const VDocNode& node, const char* extraAttribute, const VStrin
   if (node.GetType() == kDOC_NODE_TYPE_PARAGRAPH) {
     const auto& paragraph = static_cast<const VDocParagraph&>(node);
     Runs(paragraph.GetText(), paragraph.GetStyles(), nullptr, true, true);
+    if (const VTextStyle* mark = paragraph.GetMarkStyle()) MarkSpan(*mark);
   } else {
     Append("\n");
     for (sLONG i = 0; i < node.GetChildCount(); ++i) Node(*node.GetChild(i));
@@ -427,6 +430,18 @@ void Writer::Reference(const VSpanTextRef& reference) {
   VString shown = reference.GetDisplayValue(true);
   Text(shown, 0, shown.GetLength());
   Append("</span>");
+}
+
+void Writer::MarkSpan(const VTextStyle& mark) {
+  VDocNode props(kDOC_NODE_TYPE_CLASS_STYLE);
+  TextStyleToCharProps(mark, props);
+  Attributes attributes;
+  CollectProperties(props, true, attributes, kDOC_NODE_TYPE_CLASS_STYLE, true);
+  if (attributes.css.IsEmpty() && attributes.qz.IsEmpty()) return;
+  fOut.AppendCString("<span ").AppendCString(kQzMark).AppendCString("=\"\"");
+  if (!attributes.css.IsEmpty())
+    fOut.AppendCString(" style=\"").AppendString(EscapeMarkup(attributes.css, true)).AppendCString("\"");
+  fOut.AppendString(attributes.qz).AppendCString("></span>");
 }
 
 void Writer::Runs(const VString& text, const VTreeTextStyle* styles, const VTextStyle* defaultStyle,

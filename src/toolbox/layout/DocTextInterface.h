@@ -55,7 +55,7 @@ class VDocTextInterface final : public IDocText {
   bool HasSpanRefs() const override;
   bool HasPagingExpressions(sLONG start, sLONG end) const override;
   bool IsDocumentLayout() const override { return fRoot->GetType() == kDOC_NODE_TYPE_DOCUMENT; }
-  void ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) override;
+  bool ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) override;
   bool UpdateSpanRefs() override { return false; }
   void FreezeExpressions(VDBLanguageContext* context, sLONG start, sLONG end) override;
   uLONG GetShowRefs() const override;

@@ -333,9 +333,9 @@ bool VDocTextInterface::HasPagingExpressions(sLONG start, sLONG end) const {
   return found;
 }
 
-void VDocTextInterface::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG /*options*/) {
+bool VDocTextInterface::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG /*options*/) {
   std::unique_ptr<VSpanTextRef> owned(reference);
-  if (!owned) return;
+  if (!owned) return false;
   ClampRange(start, end);
   owned->ShowRef(fLayout.GetShowRefs());
   // The reference's character takes the formatting of the one before it, as typed text does.
@@ -352,6 +352,7 @@ void VDocTextInterface::ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG star
   styles->BuildCascadingStylesFromSequentialStyles(runs, true);
   fEditor.ReplaceText(start, end, text, styles.Get());
   TextChanged(start, end);
+  return end - start == 1;  // the range of what went in: the reference's one character
 }
 
 void VDocTextInterface::EvalExpressions(VDBLanguageContext* context, sLONG start, sLONG end,

@@ -104,8 +104,9 @@ class IDocText {
   virtual bool HasPagingExpressions(sLONG start, sLONG end) const = 0;
   // 22. True when this text space is the document's body.
   virtual bool IsDocumentLayout() const = 0;
-  // 23. Replaces [start, end) by a reference, which the text takes over.
-  virtual void ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) = 0;
+  // 23. Replaces [start, end) by a reference, which the text takes over; false when it could
+  // not go in.
+  virtual bool ReplaceAndOwnSpanRef(VSpanTextRef* reference, sLONG start, sLONG end, sLONG options) = 0;
   // 24, 25. The style at a position or over a range; `outRunIndex` receives the run's index
   // (-1 for none). Null when no run covers it.
   virtual const VTextStyle* GetStyleRefAtPos(sLONG position, sLONG* outRunIndex) const = 0;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "toolbox/document/DocTypes.h"
+#include "toolbox/graphics/VFont.h"
+#include "toolbox/gui/RTFReader.h"
 #include "toolbox/gui/VFrame.h"
 #include "toolbox/gui/VMenu.h"
 #include "toolbox/gui/VScrap.h"
@@ -45,6 +47,39 @@ TEST(StyledTextBox, WritesRunsAsRichText) {
   for (char c : rtf) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
   // Plain text: one run in the default font.
   EXPECT_NE(RTFOf(VString("a"), nullptr).find("{\\f0\\fs24\\cf1 a}"), std::string::npos);
+}
+
+// Rich text from other programs keeps its fonts, named by the font table, and its sizes (in
+// half points); \plain goes back to the default font at 12 points.
+TEST(RTFReader, ReadsFontsAndSizes) {
+  RTFText read;
+  ASSERT_TRUE(
+      ReadRTF("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss\\fcharset0 Liberation Sans{\\*\\falt Arial};}"
+              "{\\f1\\froman Liberation Serif;}}"
+              "{\\f0\\fs28 big}{\\f0\\b bold}{\\fs99999 huge}\\plain rest{\\f7 unknown}}",
+              read));
+  EXPECT_EQ(read.text, VString("bigboldhugerestunknown"));
+  struct Case {
+    sLONG position;
+    const char* family;  // empty: no font given
+    sLONG bold;          // the face the full name is for
+    double size;         // 0: no size given
+  };
+  const Case cases[] = {
+      {0, "Liberation Sans", -1, 14},
+      {3, "Liberation Sans", 1, 0},
+      {7, "", -1, 0},  // a size past what a document holds is left out
+      {11, "Liberation Serif", -1, 12},
+      {15, "", -1, 12},  // a font the table does not list
+  };
+  for (const Case& c : cases) {
+    const VTextStyle style = read.styles->GetStyleAt(c.position);
+    const VString family(c.family);
+    EXPECT_EQ(style.HasFontName() ? style.GetFontName() : VString(),
+              family.IsEmpty() ? family : VFont::DeriveFullName(family, c.bold, -1))
+        << c.position;
+    EXPECT_EQ(style.GetFontSize() > 0 ? style.GetFontSize() : 0, c.size) << c.position;
+  }
 }
 
 TEST(Scrap, KindsAndLineEnds) {

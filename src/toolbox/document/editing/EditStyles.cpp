@@ -367,7 +367,10 @@ void VDocEditor::ApplyCharacterStyle(const VTextStyle& style, sLONG start, sLONG
   for (VDocParagraph* paragraph : GetParagraphs(start, end)) {
     const sLONG paragraphStart = paragraph->GetTextStart();
     const sLONG from = std::max<sLONG>(start - paragraphStart, 0);
-    const sLONG to = std::min(end - paragraphStart, paragraph->GetText().GetLength());
+    const sLONG length = paragraph->GetText().GetLength();
+    const sLONG to = std::min(end - paragraphStart, length);
+    // Only a paragraph with an end mark can be covered past its characters.
+    if (end > paragraphStart + length) paragraph->ApplyMarkStyle(style);
     if (from >= to) continue;
     VTextStyle applied = style;
     applied.SetRange(from, to);

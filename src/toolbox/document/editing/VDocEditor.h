@@ -106,7 +106,8 @@ class VDocEditor {
   bool UnmergeParagraphs(sLONG start, sLONG end);
 
   // ---- Styles ----
-  // Applies a character style over the range: what it leaves unset stays as it is.
+  // Applies a character style over the range: what it leaves unset stays as it is. A
+  // paragraph's end mark in the range takes it too.
   void ApplyCharacterStyle(const VTextStyle& style, sLONG start, sLONG end);
   // Applies a class style's properties to the nodes of its element type (a character style
   // sheet's are applied to the runs) over the range, under the style's options.

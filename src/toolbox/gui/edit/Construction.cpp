@@ -96,7 +96,10 @@ void VStyledTextEditView::SetWindowScale(GReal scale) {
 }
 
 void VStyledTextEditView::SetZoom(GReal zoom) {
-  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  const GReal dpi = GetEffectiveDPI();
+  const GReal smallest = dpi > 0 ? std::max(kMinZoom, kDPIMin / dpi) : kMinZoom;
+  const GReal largest = dpi > 0 ? std::min(kMaxZoom, kDPIMax / dpi) : kMaxZoom;
+  zoom = std::clamp(zoom, smallest, std::max(smallest, largest));
   if (zoom == fZoom) return;
   fZoom = zoom;
   _UpdateVirtualBounds();

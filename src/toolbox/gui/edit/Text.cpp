@@ -85,13 +85,25 @@ bool VStyledTextEditView::ReplacePlainText(const VString& text, sLONG start, sLO
   return ReplaceText(text, nullptr, start, end, true);
 }
 
+VRefPtr<VTreeTextStyle> VStyledTextEditView::FormatOfCharacter(sLONG position, sLONG length) const {
+  if (position < 0 || position >= GetTextLength() || fTextLayout->GetUniChar(position) == kParagraphEnd) return nullptr;
+  VTextStyle format;
+  if (VRefPtr<VTreeTextStyle> runs = fTextLayout->RetainStylesEx(position, position + 1, true))
+    format.AppendStyle(runs->GetStyleAt(0), false, false);
+  format.SetRange(0, length);
+  return MakeRef<VTreeTextStyle>(format);
+}
+
 bool VStyledTextEditView::ReplaceSelectedText(const VString& text, bool splitReturns) {
-  // Text typed at a collapsed caret takes the typing style waiting there.
+  // Text typed at a collapsed caret takes the typing style waiting there; over a selection,
+  // the formatting of the first character it replaces.
   VRefPtr<VTreeTextStyle> typed;
   if (fTypingStyle && IsSelectionEmpty() && !text.IsEmpty()) {
     VTextStyle root(*fTypingStyle);
     root.SetRange(0, text.GetLength());
     typed = VRefPtr<VTreeTextStyle>::Adopt(new VTreeTextStyle(root));
+  } else if (!IsSelectionEmpty() && !text.IsEmpty()) {
+    typed = FormatOfCharacter(fSelStart, text.GetLength());
   }
   if (!ReplaceText(text, typed.Get(), fSelStart, fSelEnd, splitReturns)) return false;
   fTypingStyle.reset();

@@ -102,7 +102,8 @@ class VStyledTextEditView : public VUserFrame,
   GReal GetEffectiveDPI() const { return fDpi * fWindowScale; }
   void SetWindowScale(GReal scale);
   GReal GetZoom() const { return fZoom; }
-  // Zoom factors outside [kMinZoom, kMaxZoom] are clamped.
+  // A zoom factor is kept inside the range that shows a change at the effective dpi: past it
+  // the render resolution stays at one of its bounds.
   void SetZoom(GReal zoom);
   // The resolution pages are drawn at: the effective dpi times the zoom, kept inside
   // [kDPIMin, kDPIMax] so that a page never becomes too small to see or too large to draw.
@@ -130,6 +131,7 @@ class VStyledTextEditView : public VUserFrame,
   bool DeleteRange(sLONG start, sLONG end);
   // The most characters the text may hold; 0 for no limit.
   void SetTextLimit(sLONG limit) { fTextLimit = limit > 0 ? limit : 0; }
+  sLONG GetTextLimit() const { return fTextLimit; }  // 0: none
   // Raised by every change the view makes; the tick of the last one.
   sLONG GetChangeCounter() const { return fChangeCounter; }
   // True while the view handles a key event (typing, deleting, a shortcut).
@@ -352,9 +354,9 @@ class VStyledTextEditView : public VUserFrame,
   bool IsDrawEnabled() const { return fNoDrawDepth == 0 && !HasProperty(kPropertyNoDraw); }
   bool ShouldUseCachedExpressions() const { return fCachedExpressionsDepth > 0; }
 
-  // Smallest and largest zoom factors.
-  static constexpr GReal kMinZoom = 0.1;
-  static constexpr GReal kMaxZoom = 10.0;
+  // Smallest and largest zoom factors at any dpi.
+  static constexpr GReal kMinZoom = kDPIMin / kDPIMax;
+  static constexpr GReal kMaxZoom = kDPIMax / kDPIMin;
 
  protected:
   // ---- Hooks around changes: a derived view records undo states in them ----
@@ -459,6 +461,10 @@ class VStyledTextEditView : public VUserFrame,
 
   void DoFocusGained() override;
   void DoFocusLost() override;
+  // The formatting of the character at a position, without a reference, as runs over `length`
+  // characters: what text typed over it takes. Null on a paragraph's end mark, where typed
+  // text continues the paragraph before it as at a caret.
+  VRefPtr<VTreeTextStyle> FormatOfCharacter(sLONG position, sLONG length) const;
 
  private:
   friend class VNoAutoScrollStyledTextEdit;
