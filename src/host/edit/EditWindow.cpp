@@ -163,7 +163,8 @@ void EditWindow::NewDocument() {
 bool EditWindow::OpenFile(const QString& path) {
   HostDocument opened = OpenDocument(fTesk, FromQString(path), fHostContext);
   if (!opened || !ShowDocument(std::move(opened), path)) {
-    ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
+    ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()),
+              ToQString(TakeOpenFailureMessage(FromQString(path))));
     return false;
   }
   return true;
