@@ -252,7 +252,7 @@ class VTeskView : public VStyledTextEditView {
   bool FocusBody() override;
   // Selects a floating picture or text box through the layout-edit delegate, on the first page
   // that shows it, and scrolls it into view; nothing without a delegate or in draft mode.
-  void SelectFixedNode(const VString& id);
+  virtual void SelectFixedNode(const VString& id);
   // Scrolls so that a floating node on a page shows whole with a margin around it.
   void ScrollToFixedNode(const VString& id, sLONG pageIndex);
   // The frame rectangle around what [start, end) of the edited text shows, grown a little:

@@ -15,6 +15,7 @@
 #include "OffscreenApplication.h"
 #include "host/HostLoader.h"
 #include "toolbox/core/VAlert.h"
+#include "toolbox/gui/ILayoutEditDelegate.h"
 
 namespace nubo::host {
 namespace {
@@ -125,6 +126,32 @@ TEST_F(EditWindowFilesTest, BoldTurnsOffWhatIsBoldAllOver) {
   Trigger(QStringLiteral("&Bold"));
   EXPECT_TRUE(isBold(3, 5));
   EXPECT_TRUE(isBold(6, 9));
+}
+
+// Copy and Cut take a selected floating picture, though no text is selected.
+TEST_F(EditWindowFilesTest, CopyAndCutTakeASelectedFloatingPicture) {
+  std::ofstream(folder / "floating.html")
+      << R"(<html xmlns:qz="http://tesk.example/ns/qz"><body><img qz:anchor-layout="1" qz:float="" )"
+      << R"(src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==" )"
+      << R"(style="width:2cm;height:2cm"><p>Text</p></body></html>)";
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString((folder / "floating.html").string())));
+  auto& view = static_cast<VTeskView&>(*window->GetViewWidget().GetView());
+  const VDocText& document = *view.GetDocTextLayout()->GetDocument();
+  ASSERT_EQ(document.GetFixedNodes().size(), 1u);
+  view.SelectFixedNode(document.GetFixedNodes()[0]->GetID());
+  ASSERT_TRUE(view.GetLayoutEditDelegate()->IsFixedNodeSelected());
+  ASSERT_TRUE(view.IsSelectionEmpty());
+  VScrap& clipboard = VScrap::GetPublicScrap();
+  clipboard.Clear();
+  Trigger(QStringLiteral("&Copy"));
+  EXPECT_TRUE(clipboard.IsPictureAvailable());
+  EXPECT_TRUE(clipboard.HasKind(SCRAP_KIND_OQV));
+  EXPECT_EQ(document.GetFixedNodes().size(), 1u);
+  clipboard.Clear();
+  Trigger(QStringLiteral("Cu&t"));
+  EXPECT_TRUE(clipboard.IsPictureAvailable());
+  EXPECT_TRUE(document.GetFixedNodes().empty());
+  EXPECT_EQ(Shown(), "Text");
 }
 
 // Printing writes the pages asked for as a PDF file; a file that cannot be written gives an

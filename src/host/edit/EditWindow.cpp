@@ -282,7 +282,8 @@ void EditWindow::closeEvent(QCloseEvent* event) {
 // ---- The clipboard ----
 
 void EditWindow::CopyToClipboard(bool cut) {
-  if (!fView || fView->IsSelectionEmpty()) return;
+  // The view copies its text selection, or the floating picture or text box it has selected.
+  if (!fView) return;
   VScrap& scrap = VScrap::GetPublicScrap();
   cut ? fView->DoCut(scrap) : fView->DoCopy(scrap);
 }
