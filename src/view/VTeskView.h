@@ -921,6 +921,14 @@ class VTeskView : public VStyledTextEditView {
   bool IsMarginAreaFocused(const MarginHit& hit);
   bool MakeMarginArea(MarginHit& ioHit);
   bool FollowLinkAt(const VPoint& framePoint);
+  // The floating node shown on top at a frame point, in front of the text, and its page; empty
+  // for none (and in draft mode, which shows none).
+  VString FloatingNodeInFrontAt(const VPoint& framePoint, sLONG& outPage);
+  // Whether a frame point lies in the text box being edited, where it shows.
+  bool IsPointInFocusedTextBox(const VPoint& framePoint);
+  // A double click on a floating node in front of the text: a text box is edited from the
+  // point, a picture stays selected. False when no such node is under the point.
+  bool DoubleClickFloatingNode(const VPoint& framePoint);
   // The body's characters the view shows, first to last.
   bool GetVisibleBodyRange(sLONG& outFirst, sLONG& outLast);
   // The URL runs are built for this change count, origin and zoom.
