@@ -12,6 +12,7 @@
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
+#include "toolbox/html/HTMLDialect.h"
 #include "toolbox/html/VDocHTMLParserSerializer.h"
 #include "toolbox/layout/IDocText.h"
 #include "toolbox/layout/VDocTextLayout.h"
@@ -45,11 +46,11 @@ bool IsFolder(const VString& path) {
 }
 
 // The first bytes of a file, as many as tell its kind; empty when it cannot be read.
-std::string ReadFirstBytes(const VString& path) {
-  constexpr std::streamsize kSniffBytes = 512;
+constexpr std::streamsize kSniffBytes = 512;
+std::string ReadFirstBytes(const VString& path, std::streamsize count = kSniffBytes) {
   std::ifstream file(path.ToUTF8(), std::ios::binary);
-  std::string bytes(static_cast<size_t>(kSniffBytes), '\0');
-  file.read(bytes.data(), kSniffBytes);
+  std::string bytes(static_cast<size_t>(count), '\0');
+  file.read(bytes.data(), count);
   bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
   return bytes;
 }
@@ -278,6 +279,20 @@ VString TakeOpenFailureMessage(const VString& path) {
                                                     : looksLike);
   }
   return message;
+}
+
+bool IsWrittenByTesk(const VString& path) {
+  // Our HTML declares its dialect on its html element, which comes first.
+  constexpr std::streamsize kHeadBytes = 4096;
+  const std::string bytes = ReadFirstBytes(path, kHeadBytes);
+  switch (GetInputKind(path, bytes)) {
+    case eInputKind::kPackage:
+      return StartsLikeZip(bytes);
+    case eInputKind::kHTML:
+      return bytes.find(std::string("xmlns:qz=\"") + html::kQzNamespace + "\"") != std::string::npos;
+    default:
+      return false;
+  }
 }
 
 VString MissingFolderMessage(const VString& path) {

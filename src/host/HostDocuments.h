@@ -42,6 +42,9 @@ VString TakeErrorMessages();
 // Why a file did not open, in one line: what it was taken for and why, the errors on the
 // task's stack (then cleared) and what to do.
 VString TakeOpenFailureMessage(const VString& path);
+// Whether a file is one Tesk writes: a package, or HTML in our own dialect. Saving over any
+// other file loses what it held that the document does not.
+bool IsWrittenByTesk(const VString& path);
 // Why a file could not be written to a path, in one line, when its folder is missing; empty
 // when the folder is there.
 VString MissingFolderMessage(const VString& path);
