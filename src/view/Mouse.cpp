@@ -254,6 +254,16 @@ bool VTeskView::DoubleClickFloatingNode(const VPoint& framePoint) {
   return true;
 }
 
+void VTeskView::EnterSelectedTextBox() {
+  ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
+  if (!delegate || !delegate->IsFixedNodeSelected() || !delegate->GetTargetID()) return;
+  VRefPtr<VDocNode> node = GetDocTextLayout()->GetDocument()->RetainNode(*delegate->GetTargetID());
+  if (!node || node->GetType() != kDOC_NODE_TYPE_DIV) return;
+  const sLONG page = GetSelectedFixedNodePage();
+  if (!SetFocusedDIVLayout(node.Get(), true, page)) return;
+  SelectWithoutRecording(GetTextLength(), GetTextLength());
+}
+
 // A page without the header or footer asked for gets one for its section, as one undo step.
 bool VTeskView::MakeMarginArea(MarginHit& ioHit) {
   if (IsReadOnly()) return false;

@@ -929,6 +929,9 @@ class VTeskView : public VStyledTextEditView {
   // A double click on a floating node in front of the text: a text box is edited from the
   // point, a picture stays selected. False when no such node is under the point.
   bool DoubleClickFloatingNode(const VPoint& framePoint);
+  // Edits the text box the delegate has selected, with the caret at the end of its text;
+  // nothing when no text box is selected.
+  void EnterSelectedTextBox();
   // The body's characters the view shows, first to last.
   bool GetVisibleBodyRange(sLONG& outFirst, sLONG& outLast);
   // The URL runs are built for this change count, origin and zoom.

@@ -549,6 +549,21 @@ TEST_F(TextBoxMouseTest, ADoubleClickEditsATextBoxAndAClickOutsideLeavesIt) {
   EXPECT_EQ(BodyText(), body);
 }
 
+// Typing while a text box is selected types at the end of its text; a key that types nothing
+// does not enter it.
+TEST_F(TextBoxMouseTest, TextTypedWhileATextBoxIsSelectedGoesIntoIt) {
+  Click(InBox(20));
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  Key(kKeyLeft);
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), nullptr);
+  Click(InBox(20));
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  Type("!");
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), box.Get());
+  EXPECT_EQ(BoxText(), "Boxed words here!");
+  EXPECT_EQ(BodyText(), body);
+}
+
 // A double click on a floating picture keeps the picture selected: no text hidden under it is
 // selected for the next keys to replace.
 TEST_F(TextBoxMouseTest, ADoubleClickOnAFloatingPictureSelectsNoTextUnderIt) {
