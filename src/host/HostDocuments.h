@@ -19,9 +19,10 @@ struct HostDocument {
   explicit operator bool() const { return document != nullptr; }
 };
 
-// The kind of file by its first bytes and name: a package starts like a zip archive, HTML is
-// named .html or .htm, anything else is a legacy document.
-enum class eInputKind { kPackage, kHTML, kLegacy };
+// The kind of file to open, by its name first and then by its content: HTML is named .html or
+// .htm, a package .tesk or starts like a zip archive, and anything else is taken for a legacy
+// document. A .docx (which Tesk writes but does not read) and a folder are refused.
+enum class eInputKind { kPackage, kHTML, kLegacy, kDocx };
 eInputKind GetInputKind(const VString& path, std::string_view firstBytes);
 
 HostDocument NewDocument(CTesk& tesk, void* hostContext);
@@ -40,11 +41,22 @@ bool SetResourceFolders(const std::vector<std::string>& folders, std::string& ou
 // `pretty` indents the XML of a .docx.
 bool SaveDocument(ITeskIntf& document, const VString& path, void* hostContext, bool pretty = false);
 bool HasKnownOutputExtension(const VString& path);
+// Whether a picture path is named .png, in any case.
+bool IsPNGPath(const VString& path);
 // Draws one page (from 1) at the dpi into a PNG file and tells the page count.
 bool RenderPage(ITeskIntf& document, sLONG page, double dpi, const VString& pngPath, void* hostContext,
                 sLONG& outPageCount, VString& outMessage);
 
 // The errors on the task's stack, localized, one line each, oldest first; then cleared.
 VString TakeErrorMessages();
+// Why a file did not open, in one line: what it was taken for and why, the errors on the
+// task's stack (then cleared) and what to do.
+VString TakeOpenFailureMessage(const VString& path);
+// Whether a file is one Tesk writes: a package, or HTML in our own dialect. Saving over any
+// other file loses what it held that the document does not.
+bool IsWrittenByTesk(const VString& path);
+// Why a file could not be written to a path, in one line, when its folder is missing; empty
+// when the folder is there.
+VString MissingFolderMessage(const VString& path);
 
 }  // namespace nubo::host

@@ -70,8 +70,12 @@ bool ReadQuotedArguments(const VString& text, std::vector<VString>& arguments) {
 
 bool HostExpressions::LoadVariables(const VString& json, VString& outError) {
   VJSONValue value;
-  if (VJSONValue::Parse(json, value) != VE_OK || !value.IsObject()) {
-    outError = "the variables are not a JSON object";
+  if (VJSONValue::Parse(json, value) != VE_OK) {
+    outError = "The variables are not JSON";
+    return false;
+  }
+  if (!value.IsObject()) {
+    outError = "The variables are JSON, but not an object";
     return false;
   }
   std::map<VString, VString> variables;

@@ -99,18 +99,55 @@ HostScript::~HostScript() {
 
 void HostScript::Run(std::istream& input, std::ostream& output) {
   std::string line;
-  while (std::getline(input, line)) {
+  for (sLONG number = 1; std::getline(input, line); ++number) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    output << Answer(VString::FromUTF8(line)).ToUTF8() << std::endl;
+    output << Answer(VString::FromUTF8(line), number).ToUTF8() << std::endl;
   }
 }
 
-VString HostScript::Answer(const VString& request) {
+namespace {
+
+// A request that cannot be run as it stands: why, with its line when known.
+VRefPtr<VJSONArray> RequestError(sLONG line, const std::string& why) {
+  auto entry = MakeRef<VJSONObject>();
+  std::string text = line > 0 ? "Line " + std::to_string(line) + " " + why : "The request " + why;
+  if (line > 0) entry->SetProperty("line", VJSONValue(static_cast<sLONG8>(line)));
+  entry->SetProperty("text", VJSONValue(VString::FromUTF8(text)));
+  auto errors = MakeRef<VJSONArray>();
+  errors->Push(VJSONValue(entry.Get()));
+  return errors;
+}
+
+VString StringifyAnswer(VJSONObject& answer) {
+  VString text;
+  VJSONWriter().StringifyObject(&answer, text);
+  return text;
+}
+
+}  // namespace
+
+VString HostScript::Answer(const VString& request, sLONG line) {
   VErrorTaskContext::ClearErrors();
   VJSONValue parsed;
   Result result;
   VString as;
-  if (VJSONValue::Parse(request, parsed) == VE_OK && parsed.IsObject()) {
+  VRefPtr<VJSONArray> refused;
+  if (VJSONValue::Parse(request, parsed) != VE_OK) {
+    refused = RequestError(line, "is not JSON: each line is one request, a JSON object such as {\"call\":\"New\"}.");
+  } else if (!parsed.IsObject()) {
+    refused = RequestError(line, "is not a JSON object: a request is an object such as {\"call\":\"New\"}.");
+  } else if (VJSONValue on = parsed.GetObject()->GetProperty("on");
+             !on.IsUndefined() && fNames.find(on.GetString()) == fNames.end()) {
+    refused = RequestError(line, "names no object in \"on\": give a name that an earlier request's \"as\" gave.");
+  }
+  if (refused) {
+    VErrorTaskContext::ClearErrors();
+    auto answer = MakeRef<VJSONObject>();
+    answer->SetProperty("ok", VJSONValue(false));
+    answer->SetProperty("errors", VJSONValue(refused.Get()));
+    return StringifyAnswer(*answer);
+  }
+  {
     VJSONObject& fields = *parsed.GetObject();
     VString call = fields.GetProperty("call").GetString();
     as = fields.GetProperty("as").GetString();
@@ -130,9 +167,7 @@ VString HostScript::Answer(const VString& request) {
   if (!result.value.IsUndefined()) answer->SetProperty("value", AnswerValue(result.value));
   VRefPtr<VJSONArray> errors = TakeErrors();
   if (!result.ok || !errors->IsEmpty()) answer->SetProperty("errors", VJSONValue(errors.Get()));
-  VString text;
-  VJSONWriter().StringifyObject(answer.Get(), text);
-  return text;
+  return StringifyAnswer(*answer);
 }
 
 VJSONValue HostScript::ResolveArgument(const VJSONValue& argument) const {

@@ -26,8 +26,9 @@ class HostScript {
 
   // Answers every line of the input; returns when it ends.
   void Run(std::istream& input, std::ostream& output);
-  // One request's answer, as JSON text.
-  VString Answer(const VString& request);
+  // One request's answer, as JSON text. A request that is no JSON object, or names no object,
+  // is answered with why, and with its line when one (from 1) is given.
+  VString Answer(const VString& request, sLONG line = 0);
 
  private:
   struct Result;

@@ -84,6 +84,8 @@ bool VTeskView::_DoKeyDown(const VKeyEvent& event) {
     if (removed) _UpdateLayout(false);
     consumed = deletedNode = true;
   }
+  // Text typed while a text box is selected goes into the box, not into the body under it.
+  if (!consumed && event.IsCharacter() && !event.IsControlKeyDown() && !IsReadOnly()) EnterSelectedTextBox();
   if (!consumed && !IsReadOnly()) consumed = RemoveBreakBesideCaret(event);
   if (!consumed && !IsReadOnly()) consumed = LeaveTableAtEnd(event);
   if (!consumed && !event.IsControlKeyDown() && !IsReadOnly()) {

@@ -66,6 +66,11 @@ void VTeskView::_DoMouseDown(const VMouseEvent& event, const VPoint& framePoint)
   }
   sLONG pictureOffset = 0;
   const VTextStyle* picture = delegate ? GetPictureStyleAtPoint(framePoint, pictureOffset) : nullptr;
+  // In the text box being edited a click is for its text, not for the box as a floating node.
+  if (delegate && IsPointInFocusedTextBox(framePoint)) {
+    delegate->SetActive(false);
+    delegate = nullptr;
+  }
   if (delegate && delegate->MouseDown(true, false, clicks == 1, window, picture, pictureOffset)) return;
   // A click on a picture in the text selects it, its handles shown.
   if (delegate && delegate->IsActive() && !delegate->IsFixedNodeSelected() && clicks == 1) {
@@ -156,6 +161,7 @@ bool VTeskView::IsMarginAreaFocused(const MarginHit& hit) {
 
 bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoint) {
   if (sMouseDownNesting >= 1 || !IsPointInTextArea(framePoint) || !event.IsLeftButton()) return false;
+  if (IsPointInFocusedTextBox(framePoint)) return false;
   const MarginHit hit = HitPageMargin(framePoint);
   bool entered = false;
   if (hit.inMargin) {
@@ -176,7 +182,9 @@ bool VTeskView::_DoSingleClick(const VMouseEvent& event, const VPoint& framePoin
 }
 
 bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoint) {
-  if (!event.IsLeftButton()) return false;
+  // In the text box being edited a double click selects a word of it.
+  if (!event.IsLeftButton() || IsPointInFocusedTextBox(framePoint)) return false;
+  if (DoubleClickFloatingNode(framePoint)) return true;
   MarginHit hit = HitPageMargin(framePoint);
   bool entered = false;
   if (hit.inMargin) {
@@ -198,6 +206,65 @@ bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoin
   _ScrollToSelection();
   Redraw();
   return true;
+}
+
+VString VTeskView::FloatingNodeInFrontAt(const VPoint& framePoint, sLONG& outPage) {
+  outPage = -1;
+  if (GetLayoutPageMode() == kLayoutPageModeDraft || !IsPointInTextArea(framePoint)) return {};
+  EnsureLayout();
+  VPoint onPage = framePoint;
+  FrameToPageUserSpace(onPage, outPage, kPointsPerInch);
+  const VString id = GetDocTextLayout()->GetFixedNodeIDFromPos(outPage, onPage);
+  // What lies behind the text leaves the click to the text.
+  VRefPtr<VDocNode> node = id.IsEmpty() ? nullptr : GetDocTextLayout()->GetDocument()->RetainNode(id);
+  return node && node->GetAnchorLayout() != kAnchorLayoutBehindText ? id : VString();
+}
+
+bool VTeskView::IsPointInFocusedTextBox(const VPoint& framePoint) {
+  const VDocNode* area = GetFocusedDIVLayout(false);
+  if (!area || IsHeaderFocused() || IsFooterFocused() || !IsPointInTextArea(framePoint)) return false;
+  sLONG page = -1;
+  VPoint onPage = framePoint;
+  FrameToPageUserSpace(onPage, page, kPointsPerInch);
+  if (page != fFocusedPageIndex && fFocusedPageIndex >= 0) return false;
+  VRect bounds;
+  return GetDocTextLayout()->GetFixedNodeLayoutBounds(area->GetID(), page, bounds) && bounds.HitTest(onPage);
+}
+
+bool VTeskView::DoubleClickFloatingNode(const VPoint& framePoint) {
+  ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
+  sLONG page = -1;
+  const VString id = FloatingNodeInFrontAt(framePoint, page);
+  VRefPtr<VDocNode> node = id.IsEmpty() ? nullptr : GetDocTextLayout()->GetDocument()->RetainNode(id);
+  if (!node || node->GetType() != kDOC_NODE_TYPE_DIV) {
+    // On the frame or a handle of the selected node, the node stays selected.
+    if (delegate && delegate->IsFixedNodeSelected() && !IsPointOutsideEditHandles(framePoint)) return true;
+    if (!node) return false;
+    // The picture is selected as a single click selects it.
+    if (delegate) delegate->MouseDown(true, false, true, FrameToHwnd(framePoint), nullptr, 0);
+    return true;
+  }
+  // The first click selected the box; the body's selection from before it is kept.
+  SelectRange(fClickSelStart, fClickSelEnd, false);
+  if (!SetFocusedDIVLayout(node.Get(), true, page)) return false;
+  const sLONG depth = GetUndoGroupDepth();
+  SetUndoGroupDepth(-1);
+  _SelectFromPoint(framePoint, false, false, false);
+  SetUndoGroupDepth(depth);
+  fSelecting = false;
+  _ScrollToSelection();
+  Redraw();
+  return true;
+}
+
+void VTeskView::EnterSelectedTextBox() {
+  ILayoutEditDelegate* delegate = GetLayoutEditDelegate();
+  if (!delegate || !delegate->IsFixedNodeSelected() || !delegate->GetTargetID()) return;
+  VRefPtr<VDocNode> node = GetDocTextLayout()->GetDocument()->RetainNode(*delegate->GetTargetID());
+  if (!node || node->GetType() != kDOC_NODE_TYPE_DIV) return;
+  const sLONG page = GetSelectedFixedNodePage();
+  if (!SetFocusedDIVLayout(node.Get(), true, page)) return;
+  SelectWithoutRecording(GetTextLength(), GetTextLength());
 }
 
 // A page without the header or footer asked for gets one for its section, as one undo step.

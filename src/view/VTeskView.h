@@ -252,7 +252,7 @@ class VTeskView : public VStyledTextEditView {
   bool FocusBody() override;
   // Selects a floating picture or text box through the layout-edit delegate, on the first page
   // that shows it, and scrolls it into view; nothing without a delegate or in draft mode.
-  void SelectFixedNode(const VString& id);
+  virtual void SelectFixedNode(const VString& id);
   // Scrolls so that a floating node on a page shows whole with a margin around it.
   void ScrollToFixedNode(const VString& id, sLONG pageIndex);
   // The frame rectangle around what [start, end) of the edited text shows, grown a little:
@@ -942,6 +942,17 @@ class VTeskView : public VStyledTextEditView {
   bool IsMarginAreaFocused(const MarginHit& hit);
   bool MakeMarginArea(MarginHit& ioHit);
   bool FollowLinkAt(const VPoint& framePoint);
+  // The floating node shown on top at a frame point, in front of the text, and its page; empty
+  // for none (and in draft mode, which shows none).
+  VString FloatingNodeInFrontAt(const VPoint& framePoint, sLONG& outPage);
+  // Whether a frame point lies in the text box being edited, where it shows.
+  bool IsPointInFocusedTextBox(const VPoint& framePoint);
+  // A double click on a floating node in front of the text: a text box is edited from the
+  // point, a picture stays selected. False when no such node is under the point.
+  bool DoubleClickFloatingNode(const VPoint& framePoint);
+  // Edits the text box the delegate has selected, with the caret at the end of its text;
+  // nothing when no text box is selected.
+  void EnterSelectedTextBox();
   // The body's characters the view shows, first to last.
   bool GetVisibleBodyRange(sLONG& outFirst, sLONG& outLast);
   // The URL runs are built for this change count, origin and zoom.

@@ -12,9 +12,10 @@ source "$(dirname "$0")/virtual-display.sh"
 mkdir -m 700 "$work/runtime"
 
 # Large text, so that the words lie well apart on the page.
-printf '<html><body><p style="font-size:20pt"><b>Alpha</b> beta gamma</p><p style="font-size:20pt">Second line</p></body></html>\n' \
+# Files Tesk wrote (our dialect), which Ctrl+S saves over without asking.
+printf '<html xmlns:qz="http://tesk.example/ns/qz"><body><p style="font-size:20pt"><span style="font-weight:bold">Alpha</span> beta gamma</p><p style="font-size:20pt">Second line</p></body></html>\n' \
   >"$work/note.html"
-printf '<html><body><p style="font-size:20pt">Other</p></body></html>\n' >"$work/other.html"
+printf '<html xmlns:qz="http://tesk.example/ns/qz"><body><p style="font-size:20pt">Other</p></body></html>\n' >"$work/other.html"
 
 window=""
 open_window() {  # file name; sets $window

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives tesk-edit's real window on a virtual display as a user would: types, selects by
 # word, makes words bold, undoes the last of it, saves with Ctrl+S, quits with Ctrl+Q and
-# reads the saved file back through `tesk script`. Exits 77 (skipped) when there is no Xvfb or xdotool to drive it.
+# reads the saved file back through `tesk script`. The title shows unsaved changes, and a
+# Control+click opens a web link, but no other kind. Exits 77 (skipped) when there is no Xvfb or xdotool to drive it.
 #
 #   EditWindowTest.sh BIN_DIR
 set -euo pipefail
@@ -9,8 +10,13 @@ bin=$1
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
 
-printf '<html><body><p>Start</p></body></html>\n' >"$work/note.html"
-XDG_RUNTIME_DIR="$work" "$bin/tesk-edit" "$work/note.html" 2>"$work/editor.log" &
+# A file Tesk wrote (our dialect), which Ctrl+S saves over without asking; two links after the text.
+printf '<html xmlns:qz="http://tesk.example/ns/qz"><body><p>Start</p><p style="font-size:20pt"><a href="https://example.com/page">web</a> <a href="file:///etc/passwd">file</a></p></body></html>\n' >"$work/note.html"
+# Links leave through the desktop's opener, which here notes what it was given.
+mkdir "$work/opener"
+printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$work" >"$work/opener/xdg-open"
+chmod +x "$work/opener/xdg-open"
+PATH="$work/opener:$PATH" XDG_RUNTIME_DIR="$work" "$bin/tesk-edit" "$work/note.html" 2>"$work/editor.log" &
 editor_pid=$!
 test_pids+=("$editor_pid")
 window=$(timeout 20 xdotool search --sync --name '^note\.html - Tesk$' | head -n1)
@@ -19,9 +25,19 @@ xdotool windowfocus --sync "$window"
 sleep 0.5
 
 keys() { xdotool key --window "$window" --delay 60 "$@"; sleep 0.3; }
-keys ctrl+End
+# The window fills the screen's left; the links' line lies below "Start", near the page's top.
+ctrl_click() {
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool keydown ctrl; sleep 0.1; xdotool click 1; sleep 0.1; xdotool keyup ctrl; sleep 0.5
+}
+ctrl_click 220 170  # web
+ctrl_click 270 170  # file
+[[ "$(cat "$work/opened" 2>/dev/null)" == "https://example.com/page" ]] ||
+  { echo "FAIL: wanted only the web link opened, got: $(cat "$work/opened" 2>/dev/null)"; exit 1; }
+keys ctrl+Home End
 xdotool type --window "$window" --delay 40 " Hello world"
 sleep 0.3
+[[ -n "$(xdotool search --name '^note\.html\* - Tesk$')" ]] || { echo "FAIL: the title shows no unsaved changes"; exit 1; }
 keys shift+ctrl+Left ctrl+b        # "world" bold
 keys ctrl+Home shift+ctrl+Right    # "Start"
 keys ctrl+b ctrl+z                 # made bold, then undone
@@ -56,7 +72,7 @@ expect() {
     exit 1
   fi
 }
-expect 1 '"value":"Start Hello world"' "the typed text was saved"
+expect 1 '"value":"Start Hello world\rweb file"' "the typed text was saved"
 expect 3 '"value":0' "the undone bold is gone"
 expect 5 '"value":1' "the bold word stays bold"
 echo "tesk-edit typed, selected, formatted, undid, saved and quit"

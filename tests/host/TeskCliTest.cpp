@@ -178,12 +178,108 @@ not json
   EXPECT_EQ(answers[5], R"({"ok":true,"value":"Bye world"})");
   EXPECT_NE(answers[6].find(R"("ok":false)"), std::string::npos);
   EXPECT_NE(answers[6].find(R"("signature":"tes1")"), std::string::npos) << answers[6];
-  EXPECT_EQ(answers[7], R"({"ok":false,"errors":[]})");
+  EXPECT_EQ(answers[7], R"({"ok":false,"errors":[{"line":8,"text":"Line 8 is not JSON: each line is one request, )"
+                        R"(a JSON object such as {\"call\":\"New\"}."}]})");
   EXPECT_EQ(answers[8], R"({"ok":true})");
   EXPECT_EQ(Slurp(In("out.tesk")).substr(0, 2), "PK");
   EXPECT_EQ(answers[9], R"({"ok":true,"value":{"$class":"QVRange"}})");
   EXPECT_EQ(answers[10], R"({"ok":true,"value":["note","start","end","type","owner"]})");
   EXPECT_NE(answers[11].find(R"(\"start\":1,\"end\":6)"), std::string::npos) << answers[11];
+}
+
+// Requests that cannot be run as they stand are answered with why and their line, and the run
+// goes on.
+TEST_F(TeskCommands, AScriptSaysWhyARequestCannotRun) {
+  std::ofstream(In("requests.txt")) << "[1]\n\n"
+                                    << R"({"on":"nobody","call":"GetText","args":[0,-1]})"
+                                    << "\n{\"call\":\n"
+                                    << R"({"call":"New","as":"doc"})"
+                                    << "\n";
+  CommandResult run = RunTesk("script " + In("requests.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<std::string> answers = Lines(run.output);
+  ASSERT_EQ(answers.size(), 4u) << run.output;
+  EXPECT_NE(answers[0].find(R"({"line":1,"text":"Line 1 is not a JSON object)"), std::string::npos) << answers[0];
+  EXPECT_NE(answers[1].find(R"({"line":3,"text":"Line 3 names no object in \"on\")"), std::string::npos) << answers[1];
+  EXPECT_NE(answers[2].find(R"({"line":4,"text":"Line 4 is not JSON)"), std::string::npos) << answers[2];
+  EXPECT_EQ(answers[3], R"({"ok":true,"value":{"$class":"QVDocument"}})");
+}
+
+// Each input is taken for a kind by its name first, then by its content, and a failure says
+// what it was taken for and why, in one line that names the file; wrong usage exits 2, a
+// failed run 1, and the output is left as it was.
+TEST_F(TeskCommands, MessagesSayWhatAFileWasTakenForAndWhatToDo) {
+  std::ofstream(In("old.html")) << "old";
+  std::ofstream(In("old.png")) << "old";
+  std::ofstream(In("damaged.tesk")) << "PK\x03\x04 damaged";
+  std::ofstream(In("notzip.tesk")) << "plain words";
+  std::ofstream(In("package.bin")) << "PK\x03\x04 damaged";
+  std::ofstream(In("notes.txt")) << "Some plain words.\n";
+  std::ofstream(In("page.txt")) << "\n<html><p>A page</p></html>";
+  std::ofstream(In("picture.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(32, '\0');
+  std::ofstream(In("report.docx")) << "PK\x03\x04";
+  std::ofstream(In("list.json")) << "[1]";
+  std::ofstream(In("words.json")) << "not json";
+  std::filesystem::create_directories(In("folder"));
+  struct Case {
+    std::string arguments;
+    int status;
+    std::vector<std::string> said;  // each in the one line, in order
+  } cases[] = {
+      {"convert " + In("damaged.tesk") + " " + In("old.html"),
+       1,
+       {"damaged.tesk: ", "read as a Tesk package, by its name", "damaged"}},
+      {"convert " + In("notzip.tesk") + " " + In("old.html"),
+       1,
+       {"notzip.tesk: ", "read as a Tesk package, by its name", "not a zip archive"}},
+      {"convert " + In("package.bin") + " " + In("old.html"),
+       1,
+       {"package.bin: ", "read as a Tesk package, as it starts like a zip archive"}},
+      {"convert " + In("notes.txt") + " " + In("old.html"),
+       1,
+       {"notes.txt: The legacy document could not be imported.", "read as a legacy document", "plain text"}},
+      {"convert " + In("page.txt") + " " + In("old.html"), 1, {"page.txt: ", "looks like HTML: name it .html"}},
+      {"convert " + In("picture.png") + " " + In("old.html"), 1, {"picture.png: ", "It is a PNG picture"}},
+      {"convert " + In("report.docx") + " " + In("old.html"),
+       1,
+       {"report.docx: Tesk writes .docx documents but does not read them", "open the .html or .tesk"}},
+      {"convert " + In("folder") + " " + In("old.html"), 1, {"folder: It is a folder, not a document"}},
+      {"render " + fTour + " " + In("old.png") + " --page 0", 2, {"--page: pages count from 1", "tesk render --help"}},
+      {"render " + fTour + " " + In("old.png") + " --page 99",
+       1,
+       {"tour.html: There is no page 99: the document has ", "Give --page a number from 1 to "}},
+      {"render " + fTour + " " + In("no/such/folder/out.png"),
+       1,
+       {"out.png: ", "The folder \"" + In("no/such/folder") + "\" does not exist"}},
+      {"render " + fTour + " " + In("page.jpg"), 2, {"page.jpg: render writes PNG pictures: name the output .png"}},
+      {"convert " + fTour + " " + In("old.html") + " --variables " + In("words.json"),
+       1,
+       {"words.json: The variables are not JSON: give --variables a JSON object"}},
+      {"convert " + fTour + " " + In("old.html") + " --variables " + In("list.json"),
+       1,
+       {"list.json: The variables are JSON, but not an object"}},
+      {"convert " + fTour + " " + In("old.html") + " --variables " + In("none.json"),
+       1,
+       {"none.json: The file could not be found."}},
+      {"convert " + fTour, 2, {"OUT is required", "tesk convert --help"}},
+      {"script " + In("none.txt"), 1, {"none.txt: The file could not be found."}},
+  };
+  for (const Case& c : cases) {
+    CommandResult run = RunTesk(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+    ASSERT_FALSE(run.output.empty()) << c.arguments;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    EXPECT_EQ(run.output.rfind("tesk: ", 0), 0u) << run.output;
+    size_t at = 0;
+    for (const std::string& said : c.said) {
+      at = run.output.find(said, at);
+      EXPECT_NE(at, std::string::npos) << c.arguments << "\nwanted: " << said << "\nin: " << run.output;
+      if (at == std::string::npos) break;
+    }
+  }
+  EXPECT_EQ(Slurp(In("old.html")), "old");
+  EXPECT_EQ(Slurp(In("old.png")), "old");
+  EXPECT_FALSE(std::filesystem::exists(In("page.jpg")));
 }
 
 // The same requests give the same document whether it is attached to a view or not; in a view,

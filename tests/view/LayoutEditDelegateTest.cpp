@@ -3,6 +3,7 @@
 // preview, each gesture one undo step; pictures behind the text wait for the shortcut key.
 #include <set>
 
+#include "tests/toolbox/layout/LayoutTestSupport.h"
 #include "tests/view/ViewFixture.h"
 #include "toolbox/document/VDocClassStyle.h"
 #include "toolbox/document/VDocImage.h"
@@ -464,5 +465,114 @@ TEST_F(LayoutEditDelegateTest, APictureInAHeaderIsFramedByItsOwnBoxNotItsLine) {
   EXPECT_NEAR(Delegate().GetElementRect().GetWidth(), 24 * scale, 1);
 }
 
+// A text box with words in it, in front of the text below the body's last line: the body's
+// nearest text is far from it.
+struct TextBoxMouseTest : LayoutEditDelegateTest {
+  static constexpr GReal kBoxLeft = 300;
+  static constexpr GReal kBoxTop = 400;
+  TextBoxMouseTest() {
+    auto div = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+    div->AddChild(MakeParagraph("Boxed words here").Get());
+    div->SetWidth(VDimensionCSS(ICSSUtil::PointToTWIPS(144)));
+    div->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+    div->SetAnchorHOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(kBoxLeft)));
+    div->SetAnchorVOffset(VDimensionCSS(ICSSUtil::PointToTWIPS(kBoxTop)));
+    view->GetDocTextLayout()->GetDocument()->RegisterFixedNode(div.Get());
+    view->GetDocTextLayout()->InvalidateAll();
+    view->_UpdateLayoutNoDirty(false);
+    box = div;
+    view->ClearUndoHistory();
+    body = BodyText();
+  }
+  void DoubleClick(const VPoint& point) {
+    Click(point);
+    VEventMgr::SetModifiers(kModifierLeftButton);
+    view->DoMouseDown(VMouseEvent(point, kModifierLeftButton, 2));
+    Release(point);
+  }
+  std::string BodyText() const {
+    VString text;
+    view->GetDocTextLayout()->GetDocumentInterface()->GetText(text, 0, -1);
+    text.ExchangeUniChar(kParagraphEnd, '/');
+    return text.ToUTF8();
+  }
+  std::string BoxText() const {
+    VString text;
+    view->GetDocTextLayout()->GetDocumentInterface(box.Get())->GetText(text, 0, -1);
+    return text.ToUTF8();
+  }
+  // A point on the box's first line, `x` points into it.
+  VPoint InBox(GReal x) const {
+    VRect bounds;
+    view->EnsureLayout();
+    EXPECT_TRUE(view->GetDocTextLayout()->GetFixedNodeLayoutBounds(box->GetID(), 0, bounds));
+    return OnPage(bounds.GetLeft() + x, bounds.GetTop() + 7);
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) view->DoKeyDown(VKeyEvent(VString::FromUniChar(*c)));
+  }
+
+  VRefPtr<VDocNode> box;
+  std::string body;
+};
+
+// A double click edits the text box where it was clicked; clicks in it place the caret there and
+// a double click selects its words; a click outside it goes back to the body.
+TEST_F(TextBoxMouseTest, ADoubleClickEditsATextBoxAndAClickOutsideLeavesIt) {
+  DoubleClick(InBox(1));
+  ASSERT_EQ(view->GetFocusedDIVLayout(false), box.Get());
+  EXPECT_FALSE(view->IsFixedNodeSelected());
+  EXPECT_EQ(Selection(), std::make_pair(0, 0));
+  Type("My ");
+  EXPECT_EQ(BoxText(), "My Boxed words here");
+  EXPECT_EQ(BodyText(), body);
+
+  // A click inside it puts the caret there; a double click selects a word of it.
+  Click(InBox(1));
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), box.Get());
+  EXPECT_EQ(Selection(), std::make_pair(0, 0));
+  DoubleClick(InBox(40));
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), box.Get());
+  EXPECT_EQ(Selection(), std::make_pair(3, 8));  // "Boxed"
+  Type("Red");
+  EXPECT_EQ(BoxText(), "My Red words here");
+  EXPECT_EQ(BodyText(), body);
+
+  // Outside, the click is the body's, where it lands.
+  Click(OnPage(80, 76));
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), nullptr);
+  EXPECT_TRUE(view->IsSelectionEmpty());
+  Type("!");
+  EXPECT_EQ(BoxText(), "My Red words here");
+  EXPECT_NE(BodyText(), body);
+  ASSERT_TRUE(view->DoUndo());
+  EXPECT_EQ(BodyText(), body);
+}
+
+// Typing while a text box is selected types at the end of its text; a key that types nothing
+// does not enter it.
+TEST_F(TextBoxMouseTest, TextTypedWhileATextBoxIsSelectedGoesIntoIt) {
+  Click(InBox(20));
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  Key(kKeyLeft);
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), nullptr);
+  Click(InBox(20));
+  ASSERT_TRUE(view->IsFixedNodeSelected());
+  Type("!");
+  EXPECT_EQ(view->GetFocusedDIVLayout(false), box.Get());
+  EXPECT_EQ(BoxText(), "Boxed words here!");
+  EXPECT_EQ(BodyText(), body);
+}
+
+// A double click on a floating picture keeps the picture selected: no text hidden under it is
+// selected for the next keys to replace.
+TEST_F(TextBoxMouseTest, ADoubleClickOnAFloatingPictureSelectsNoTextUnderIt) {
+  DoubleClick(PictureCenter());
+  EXPECT_TRUE(view->IsFixedNodeSelected());
+  EXPECT_TRUE(view->IsSelectionEmpty());
+  view->DoKeyDown(VKeyEvent(kKeyDelete));
+  EXPECT_EQ(BodyText(), body);
+  EXPECT_TRUE(view->GetDocTextLayout()->GetDocument()->GetFixedNodes().size() == 1u);
+}
 }  // namespace
 }  // namespace nubo::testing

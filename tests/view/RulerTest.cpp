@@ -125,6 +125,45 @@ TEST_F(RulerTest, TheBandsTakeTheFrameEdgesAndDrawTheirMarks) {
   EXPECT_FALSE(delegate->HitTest(VPoint(400, 400)));
 }
 
+// The numbers of the graduation keep apart at every zoom, and count on evenly; zoomed out a
+// page shows fewer of them.
+TEST_F(RulerTest, TheNumbersKeepApartAtEveryZoom) {
+  Show("<p>Text</p>");
+  size_t shownAtFull = 0;
+  for (GReal zoom : {4.0, 1.0, 0.5, 0.25}) {
+    view->SetZoom(zoom);
+    for (bool horizontal : {true, false}) {
+      const std::vector<VRulerLabel> labels = Ruler().GetLabels(horizontal);
+      ASSERT_GE(labels.size(), 3u) << "zoom " << zoom;
+      if (zoom == 1.0 && horizontal) shownAtFull = labels.size();
+      if (zoom == 0.25 && horizontal) {
+        EXPECT_LT(labels.size(), shownAtFull);
+      }
+      for (size_t i = 1; i < labels.size(); ++i) {
+        const VRect& before = labels[i - 1].bounds;
+        const VRect& after = labels[i].bounds;
+        if (horizontal) {
+          EXPECT_GE(after.GetLeft() - before.GetRight(), 2) << "zoom " << zoom << " label " << i;
+        } else {
+          EXPECT_GE(after.GetTop() - before.GetBottom(), 2) << "zoom " << zoom << " label " << i;
+        }
+      }
+      // The body's leading edge is 0; numbers rise from it both ways by one interval.
+      std::vector<sLONG8> numbers;
+      for (const VRulerLabel& label : labels) {
+        sLONG8 number = 0;
+        ASSERT_TRUE(label.text.GetLong(number)) << label.text.ToUTF8();
+        numbers.push_back(number);
+      }
+      const auto zero = std::adjacent_find(numbers.begin(), numbers.end(), std::less<>());
+      ASSERT_NE(zero, numbers.end()) << "zoom " << zoom;
+      const sLONG8 interval = *(zero + 1) - *zero;
+      EXPECT_GT(interval, 0);
+      for (auto at = zero + 1; at != numbers.end(); ++at) EXPECT_EQ(*at - *(at - 1), interval) << "zoom " << zoom;
+    }
+  }
+}
+
 TEST_F(RulerTest, DraggingThePageMarginsChangesTheSectionAndStopsAtThePaper) {
   Show("<p>Text</p>");
   const std::string before = Saved();

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <optional>
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include "host/edit/QtEvents.h"
 #include "host/edit/QtScrap.h"
@@ -52,12 +56,26 @@ bool SavesInPlace(const QString& path) {
   return suffix == u"tesk" || suffix == u"html" || suffix == u"htm";
 }
 
+// The first extension a filter names, with its dot: ".tesk" for "Tesk documents (*.tesk)".
+QString FilterExtension(const QString& filter, const char* fallback) {
+  const qsizetype star = filter.indexOf(u"*.");
+  QString extension = star < 0 ? QString::fromLatin1(fallback) : filter.mid(star + 1).section(u' ', 0, 0);
+  return extension.remove(u')');
+}
+
 // A name the user typed without an extension gets the one of the filter chosen.
 QString WithExtension(const QString& path, const QString& filter, const char* fallback) {
   if (!QFileInfo(path).suffix().isEmpty()) return path;
-  const qsizetype star = filter.indexOf(u"*.");
-  QString extension = star < 0 ? QString::fromLatin1(fallback) : filter.mid(star + 1).section(u' ', 0, 0);
-  return path + extension.remove(u')');
+  return path + FilterExtension(filter, fallback);
+}
+
+// The name a save dialog proposes for a filter: the file's own name with the filter's
+// extension in place of its own (a legacy document's too, which is no kind Tesk saves).
+QString NameForFilter(const QString& path, const QString& filter, const char* fallback) {
+  const QFileInfo file(path);
+  if (!file.suffix().isEmpty() && filter.contains(u"*."_qs + file.suffix(), Qt::CaseInsensitive)) return path;
+  const QString stem = file.suffix().isEmpty() ? file.fileName() : file.completeBaseName();
+  return QFileInfo(file.dir(), stem + FilterExtension(filter, fallback)).filePath();
 }
 
 // A face that the Format menu turns on and off: what the view reports of it, and the
@@ -92,6 +110,29 @@ bool IsFaceOn(const VTeskView& view, const Face& face) {
                                                             : underline;
   return on && (mixed & face.format) == 0;
 }
+
+// What the Format menu's checks depend on.
+struct FaceQuery {
+  sLONG start = 0, end = 0, changes = 0;
+  const IDocText* text = nullptr;
+  sBYTE typing[3] = {kStyleFlagUnset, kStyleFlagUnset, kStyleFlagUnset};
+  static FaceQuery Of(const VTeskView& view) {
+    FaceQuery query;
+    view.GetSelection(query.start, query.end);
+    query.changes = view.GetChangeCounter();
+    query.text = view.GetTextLayout();
+    if (const VTextStyle* typing = view.GetTypingStyle()) {
+      query.typing[0] = typing->GetBold();
+      query.typing[1] = typing->GetItalic();
+      query.typing[2] = typing->GetUnderline();
+    }
+    return query;
+  }
+  bool operator==(const FaceQuery& other) const {
+    return start == other.start && end == other.end && changes == other.changes && text == other.text &&
+           std::equal(std::begin(typing), std::end(typing), std::begin(other.typing));
+  }
+};
 
 // Turns the face off where it is on all over the selection, else on.
 void ToggleFace(VTeskView& view, const Face& face) {
@@ -141,6 +182,7 @@ bool EditWindow::ShowDocument(HostDocument document, const QString& path) {
   fViewWidget->SetView(std::move(view));
   fDocument = std::move(document);
   fPath = path;
+  fWrittenByTesk = path.isEmpty() || IsWrittenByTesk(FromQString(path));
   MarkSaved();
   fViewWidget->setFocus();
   UpdateTitleAndMenus();
@@ -168,7 +210,8 @@ bool EditWindow::OpenFile(const QString& path) {
   for (const VString& warning : warnings)
     std::cerr << "tesk-edit: " << path.toStdString() << ": " << warning.ToUTF8() << "\n";
   if (!opened || !ShowDocument(std::move(opened), path)) {
-    ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()), ToQString(TakeErrorMessages()));
+    ShowAlert(tr("\"%1\" could not be opened.").arg(QFileInfo(path).fileName()),
+              ToQString(TakeOpenFailureMessage(FromQString(path))));
     return false;
   }
   return true;
@@ -193,6 +236,7 @@ bool EditWindow::SaveTo(const QString& path, bool becomesTheFile) {
   }
   if (becomesTheFile) {
     fPath = path;
+    fWrittenByTesk = true;
     MarkSaved();
   }
   UpdateTitleAndMenus();
@@ -201,14 +245,49 @@ bool EditWindow::SaveTo(const QString& path, bool becomesTheFile) {
 
 bool EditWindow::Save() {
   if (fPath.isEmpty() || !SavesInPlace(fPath)) return SaveAs();
+  if (!fWrittenByTesk) {
+    // A file of another program: saving over it keeps the document, not the file's own markup.
+    QMessageBox box(QMessageBox::Warning, tr("Tesk"),
+                    tr("\"%1\" was not written by Tesk.").arg(QFileInfo(fPath).fileName()), QMessageBox::NoButton,
+                    this);
+    box.setInformativeText(
+        tr("Saving rewrites it as Tesk's own HTML: what the document holds is kept, the file's own markup is not."));
+    QPushButton* rewrite = box.addButton(tr("&Rewrite"), QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton(tr("Save &As…"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    if (box.clickedButton() == saveAs) return SaveAs();
+    if (box.clickedButton() != rewrite) return false;
+  }
   return SaveTo(fPath, true);
 }
 
+QString EditWindow::AskForSavePath(const QString& title, const QString& filters, const QString& proposed,
+                                   const char* fallback) {
+  QFileDialog dialog(this, title, QString(), filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The filter of the file's own kind comes first, and the name follows the filter chosen.
+  const QStringList names = filters.split(u";;"_qs);
+  const QString suffix = QFileInfo(proposed).suffix().toLower();
+  QString filter = names.front();
+  for (const QString& name : names)
+    if (!suffix.isEmpty() && name.contains(u"*."_qs + suffix)) filter = name;
+  dialog.selectNameFilter(filter);
+  dialog.selectFile(NameForFilter(proposed, filter, fallback));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, fallback](const QString& chosen) {
+    const QStringList typed = dialog.selectedFiles();
+    if (!typed.isEmpty()) dialog.selectFile(QFileInfo(NameForFilter(typed.front(), chosen, fallback)).fileName());
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return WithExtension(dialog.selectedFiles().front(), dialog.selectedNameFilter(), fallback);
+}
+
+QString EditWindow::ProposedName() const { return fPath.isEmpty() ? QDir::current().filePath(tr("Untitled")) : fPath; }
+
 bool EditWindow::SaveAs() {
-  QString filter;
-  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), fPath, kDocumentFilter, &filter);
+  const QString path = AskForSavePath(tr("Save As"), kDocumentFilter, ProposedName(), ".tesk");
   if (path.isEmpty()) return false;
-  path = WithExtension(path, filter, ".tesk");
   if (!SavesInPlace(path)) {
     ShowAlert(tr("A document is saved as .tesk or .html."), tr("Use Export for other formats."));
     return false;
@@ -217,10 +296,10 @@ bool EditWindow::SaveAs() {
 }
 
 void EditWindow::Export() {
-  QString filter;
-  QString path = QFileDialog::getSaveFileName(this, tr("Export"), QString(), kExportFilter, &filter);
+  const QFileInfo shown(ProposedName());
+  const QString path = AskForSavePath(tr("Export"), kExportFilter,
+                                      QFileInfo(shown.dir(), shown.completeBaseName() + ".docx").filePath(), ".docx");
   if (path.isEmpty()) return;
-  path = WithExtension(path, filter, ".docx");
   if (!HasKnownOutputExtension(FromQString(path))) {
     ShowAlert(tr("\"%1\" is no format Tesk exports.").arg(QFileInfo(path).suffix()),
               tr("Export writes .docx or .html."));
@@ -286,7 +365,8 @@ void EditWindow::closeEvent(QCloseEvent* event) {
 // ---- The clipboard ----
 
 void EditWindow::CopyToClipboard(bool cut) {
-  if (!fView || fView->IsSelectionEmpty()) return;
+  // The view copies its text selection, or the floating picture or text box it has selected.
+  if (!fView) return;
   VScrap& scrap = VScrap::GetPublicScrap();
   cut ? fView->DoCut(scrap) : fView->DoCopy(scrap);
 }
@@ -371,11 +451,31 @@ void EditWindow::BuildEditMenu() {
 
 void EditWindow::BuildFormatMenu() {
   QMenu* menu = menuBar()->addMenu(tr("F&ormat"));
-  AddCommand(menu, tr("&Bold"), QKeySequence::Bold, [this](VStyledTextEditView&) { ToggleFace(*fView, kBoldFace); });
-  AddCommand(menu, tr("&Italic"), QKeySequence::Italic,
-             [this](VStyledTextEditView&) { ToggleFace(*fView, kItalicFace); });
-  AddCommand(menu, tr("&Underline"), QKeySequence::Underline,
-             [this](VStyledTextEditView&) { ToggleFace(*fView, kUnderlineFace); });
+  struct FaceItem {
+    QString text;
+    QKeySequence shortcut;
+    const Face& face;
+  };
+  const FaceItem items[] = {{tr("&Bold"), QKeySequence::Bold, kBoldFace},
+                            {tr("&Italic"), QKeySequence::Italic, kItalicFace},
+                            {tr("&Underline"), QKeySequence::Underline, kUnderlineFace}};
+  std::vector<QAction*> actions;
+  for (const FaceItem& item : items) {
+    const Face& face = item.face;
+    QAction* action =
+        AddCommand(menu, item.text, item.shortcut, [this, &face](VStyledTextEditView&) { ToggleFace(*fView, face); });
+    action->setCheckable(true);
+    actions.push_back(action);
+  }
+  // Checked when the selection has the face all over; asked again only when the selection,
+  // the text or the typing style changed.
+  fMenuUpdaters.push_back([this, actions, last = std::optional<FaceQuery>()]() mutable {
+    const std::optional<FaceQuery> now = fView ? std::optional<FaceQuery>(FaceQuery::Of(*fView)) : std::nullopt;
+    if (now == last) return;
+    last = now;
+    const Face* faces[] = {&kBoldFace, &kItalicFace, &kUnderlineFace};
+    for (size_t i = 0; i < actions.size(); ++i) actions[i]->setChecked(fView && IsFaceOn(*fView, *faces[i]));
+  });
 }
 
 void EditWindow::BuildInsertMenu() {
@@ -432,7 +532,8 @@ void EditWindow::BuildViewMenu() {
 
 void EditWindow::UpdateTitleAndMenus() {
   const QString name = fPath.isEmpty() ? tr("Untitled") : QFileInfo(fPath).fileName();
-  setWindowTitle(name + QStringLiteral(" - Tesk"));
+  // A star after the name: changes not saved yet.
+  setWindowTitle(name + (IsModified() ? u"*"_qs : QString()) + QStringLiteral(" - Tesk"));
   for (const auto& update : fMenuUpdaters) update();
 }
 

@@ -60,6 +60,11 @@ class EditWindow final : public QMainWindow {
   // Asks for a printer and the pages to print; a PDF file is all this editor prints to.
   void Print();
   bool SaveTo(const QString& path, bool becomesTheFile);
+  // Asks where to save, proposing a name whose extension is that of the filter shown; empty
+  // when the user cancelled.
+  QString AskForSavePath(const QString& title, const QString& filters, const QString& proposed, const char* fallback);
+  // The file's path, or an untitled one in the current folder.
+  QString ProposedName() const;
   // Asks what to do with unsaved changes; true when the window may go on (saved or discarded).
   bool ConfirmDiscard();
   bool IsModified() const;
@@ -77,6 +82,7 @@ class EditWindow final : public QMainWindow {
   HostDocument fDocument;      // attached to the view
   VTeskView* fView = nullptr;  // the view widget's
   QString fPath;               // empty for a document never saved
+  bool fWrittenByTesk = true;  // the file at fPath is one Tesk writes
   sLONG fSavedChangeCounter = 0;
   // Menu items whose state follows the view.
   std::vector<std::function<void()>> fMenuUpdaters;

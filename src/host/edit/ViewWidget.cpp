@@ -262,6 +262,11 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
   // A key the view leaves goes to the window (not to the scroll area, which would scroll on its own).
   if (key && fView->DoKeyDown(*key)) {
     event->accept();
+    // Control+Home goes to the start of the body and shows the top of its first page.
+    const bool toStart = event->key() == Qt::Key_Home && (event->modifiers() & Qt::ControlModifier);
+    if (toStart && fView->GetCaretPosition() == 0 &&
+        fView->GetTextLayout() == fView->GetDocTextLayout()->GetDocumentInterface())
+      fView->SetVirtualOrigin(VPoint(fView->GetVirtualOrigin().GetX(), fView->GetVirtualBounds().GetTop()));
   } else {
     event->ignore();
   }

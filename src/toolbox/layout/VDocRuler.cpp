@@ -35,6 +35,21 @@ constexpr uLONG kColumnMarkColor = 0xFF8C8C8C;
 constexpr uLONG kFeedbackColor = 0x99000000;
 constexpr const char* kLabelFontName = "Liberation Sans";
 constexpr GReal kLabelSize = 8;
+// The horizontal band's numbers stand on this line from its top.
+constexpr GReal kLabelBaseline = 13;
+// Room kept between two numbers, and the fewest pixels between two ticks drawn.
+constexpr GReal kLabelGap = 4;
+constexpr GReal kMinTickSpacing = 3;
+constexpr GReal kTickClearance = 2.5;
+// A number every so many steps, the fewest that keep them apart.
+constexpr sLONG kLabelIntervals[] = {1, 2, 5, 10, 20, 50, 100};
+constexpr GReal kMajorTick = 8;
+constexpr GReal kHalfTick = 5;
+constexpr GReal kMinorTick = 3;
+// The advance of a digit of the label font, in ems.
+constexpr GReal kDigitAdvance = 0.556;
+
+GReal LabelWidth(const std::string& digits) { return static_cast<GReal>(digits.size()) * kLabelSize * kDigitAdvance; }
 
 // A graduation: the length of one numbered step in points, how many ticks divide it, and
 // what one step counts in the unit shown.
@@ -364,33 +379,7 @@ void VDocRuler::DrawBand(VGraphicContext& gc, bool horizontal) const {
         gc.FillRect(span(fGeometry.columns[i].GetRight(), fGeometry.columns[i + 1].GetLeft(), 3));
     }
 
-    // The graduation counts from the body's leading edge, both ways.
-    const Graduation graduation = GraduationFor(fView.unit);
-    const GReal minor = graduation.step / graduation.ticks;
-    const VRefPtr<VFont> font = VFont::RetainFontFromFullName(VString(kLabelFontName), kLabelSize);
-    gc.SetLineColor(VColor(kInkColor));
-    gc.SetTextColor(VColor(kInkColor));
-    gc.SetLineWidth(1);
-    const sLONG first = static_cast<sLONG>(std::ceil((extent.paperStart - extent.bodyStart) / minor));
-    const sLONG last = static_cast<sLONG>(std::floor((extent.paperEnd - extent.bodyStart) / minor));
-    for (sLONG k = first; k <= last; ++k) {
-      const GReal at = std::round(ToFrame(horizontal, extent.bodyStart + static_cast<GReal>(k) * minor)) + 0.5;
-      const bool major = k % graduation.ticks == 0;
-      if (major && k != 0 && font) {
-        const std::string label = std::to_string(std::abs(k / graduation.ticks) * graduation.count);
-        const GReal width = static_cast<GReal>(label.size()) * kLabelSize * 0.55;
-        const VPoint where =
-            horizontal ? VPoint(at - width / 2, band.GetTop() + 13) : VPoint(band.GetLeft() + 10 - width / 2, at + 3);
-        gc.DrawText(VString(label), font, where);
-        continue;
-      }
-      const GReal length = major ? 8 : (graduation.ticks % 2 == 0 && k % (graduation.ticks / 2) == 0 ? 5 : 3);
-      const GReal middle = horizontal ? band.GetTop() + band.GetHeight() / 2 : band.GetLeft() + band.GetWidth() / 2;
-      if (horizontal)
-        gc.DrawLine(VPoint(at, middle - length / 2), VPoint(at, middle + length / 2));
-      else
-        gc.DrawLine(VPoint(middle - length / 2, at), VPoint(middle + length / 2, at));
-    }
+    DrawGraduation(gc, horizontal);
     for (const VRulerMark& mark : fMarks) {
       if (mark.horizontal != horizontal) continue;
       // The dragged mark shows where it goes, with the feedback.
@@ -406,6 +395,86 @@ void VDocRuler::DrawBand(VGraphicContext& gc, bool horizontal) const {
   else
     gc.DrawLine(VPoint(band.GetRight() - 0.5, band.GetTop()), VPoint(band.GetRight() - 0.5, band.GetBottom()));
   gc.RestoreClip();
+}
+
+// The graduation counts from the body's leading edge, both ways. Its numbers keep apart, and
+// ticks closer than a few pixels are left out, so that a page zoomed out keeps a readable ruler.
+sLONG VDocRuler::GetLabelInterval(bool horizontal) const {
+  const Extent& extent = horizontal ? fHorizontal : fVertical;
+  const Graduation graduation = GraduationFor(fView.unit);
+  const GReal step = std::abs(ToFrame(horizontal, graduation.step) - ToFrame(horizontal, 0));
+  const GReal reach =
+      std::max(std::abs(extent.paperStart - extent.bodyStart), std::abs(extent.paperEnd - extent.bodyStart));
+  const sLONG widest = static_cast<sLONG>(reach / graduation.step) * graduation.count;
+  const GReal room = (horizontal ? LabelWidth(std::to_string(widest)) : kLabelSize) + kLabelGap;
+  for (sLONG interval : kLabelIntervals)
+    if (step * static_cast<GReal>(interval) >= room) return interval;
+  return kLabelIntervals[std::size(kLabelIntervals) - 1];
+}
+
+std::vector<VRulerLabel> VDocRuler::GetLabels(bool horizontal) const {
+  std::vector<VRulerLabel> labels;
+  if (fGeometry.page < 0 || !(horizontal ? ShowsHorizontal() : ShowsVertical())) return labels;
+  const Extent& extent = horizontal ? fHorizontal : fVertical;
+  const VRect band = horizontal ? HorizontalBand() : VerticalBand();
+  const Graduation graduation = GraduationFor(fView.unit);
+  const sLONG interval = GetLabelInterval(horizontal);
+  const auto first = static_cast<sLONG>(std::ceil((extent.paperStart - extent.bodyStart) / graduation.step));
+  const auto last = static_cast<sLONG>(std::floor((extent.paperEnd - extent.bodyStart) / graduation.step));
+  for (sLONG k = first; k <= last; ++k) {
+    if (k == 0 || k % interval != 0) continue;
+    const std::string text = std::to_string(std::abs(k) * graduation.count);
+    const GReal width = LabelWidth(text);
+    const GReal at = std::round(ToFrame(horizontal, extent.bodyStart + static_cast<GReal>(k) * graduation.step)) + 0.5;
+    const VPoint baseline = horizontal ? VPoint(at - width / 2, band.GetTop() + kLabelBaseline)
+                                       : VPoint(band.GetLeft() + band.GetWidth() / 2 - width / 2, at + kLabelSize / 2);
+    labels.push_back({VString(text), VRect(baseline.GetX(), baseline.GetY() - kLabelSize, width, kLabelSize)});
+  }
+  return labels;
+}
+
+void VDocRuler::DrawGraduation(VGraphicContext& gc, bool horizontal) const {
+  const Extent& extent = horizontal ? fHorizontal : fVertical;
+  const VRect band = horizontal ? HorizontalBand() : VerticalBand();
+  const Graduation graduation = GraduationFor(fView.unit);
+  const GReal minor = graduation.step / graduation.ticks;
+  const GReal minorInFrame = std::abs(ToFrame(horizontal, minor) - ToFrame(horizontal, 0));
+  const sLONG interval = GetLabelInterval(horizontal);
+  gc.SetLineColor(VColor(kInkColor));
+  gc.SetTextColor(VColor(kInkColor));
+  gc.SetLineWidth(1);
+  const sLONG half = graduation.ticks % 2 == 0 ? graduation.ticks / 2 : 0;
+  const std::vector<VRulerLabel> labels = GetLabels(horizontal);
+  // A tick that would touch a number is left out.
+  auto nearLabel = [&](GReal at) {
+    return std::any_of(labels.begin(), labels.end(), [&](const VRulerLabel& label) {
+      const GReal low = horizontal ? label.bounds.GetLeft() : label.bounds.GetTop();
+      const GReal high = horizontal ? label.bounds.GetRight() : label.bounds.GetBottom();
+      return at >= low - kTickClearance && at <= high + kTickClearance;
+    });
+  };
+  const auto first = static_cast<sLONG>(std::ceil((extent.paperStart - extent.bodyStart) / minor));
+  const auto last = static_cast<sLONG>(std::floor((extent.paperEnd - extent.bodyStart) / minor));
+  for (sLONG k = first; k <= last; ++k) {
+    const bool major = k % graduation.ticks == 0;
+    // Labels stand where their steps are; the steps between them keep a major tick.
+    if (major && k != 0 && (k / graduation.ticks) % interval == 0) continue;
+    const bool halfTick = !major && half > 0 && k % half == 0;
+    const GReal spacing = minorInFrame * static_cast<GReal>(major ? graduation.ticks * interval : halfTick ? half : 1);
+    if (spacing < kMinTickSpacing) continue;
+    const GReal at = std::round(ToFrame(horizontal, extent.bodyStart + static_cast<GReal>(k) * minor)) + 0.5;
+    if (nearLabel(at)) continue;
+    const GReal length = major ? kMajorTick : (halfTick ? kHalfTick : kMinorTick);
+    const GReal middle = horizontal ? band.GetTop() + band.GetHeight() / 2 : band.GetLeft() + band.GetWidth() / 2;
+    if (horizontal)
+      gc.DrawLine(VPoint(at, middle - length / 2), VPoint(at, middle + length / 2));
+    else
+      gc.DrawLine(VPoint(middle - length / 2, at), VPoint(middle + length / 2, at));
+  }
+  const VRefPtr<VFont> font = VFont::RetainFontFromFullName(VString(kLabelFontName), kLabelSize);
+  if (!font) return;
+  for (const VRulerLabel& label : labels)
+    gc.DrawText(label.text, font, VPoint(label.bounds.GetLeft(), label.bounds.GetBottom()));
 }
 
 void VDocRuler::DrawMark(VGraphicContext& gc, const VRulerMark& mark, GReal frameAt) const {

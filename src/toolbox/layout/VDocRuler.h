@@ -121,6 +121,12 @@ struct VRulerMark {
   sLONG index = -1;  // the tab stop's index, the border's, the gap's
 };
 
+// A number of a ruler's graduation, where it is drawn (frame coordinates).
+struct VRulerLabel {
+  VString text;
+  VRect bounds;
+};
+
 class VDocRuler {
  public:
   // Band thickness, in frame units.
@@ -140,6 +146,9 @@ class VDocRuler {
   void SetView(const VRulerView& view);
   const VRulerView& GetView() const { return fView; }
   const std::vector<VRulerMark>& GetMarks() const { return fMarks; }
+  // The numbers a band shows along its graduation, in order; as many as fit apart at the
+  // zoom, so that none touches the next.
+  std::vector<VRulerLabel> GetLabels(bool horizontal) const;
 
   // Draws both bands and their marks, over the view's frame.
   void Draw(VGraphicContext& gc) const;
@@ -182,6 +191,9 @@ class VDocRuler {
   // Where a dragged mark may go, in points along its ruler.
   void GetDragLimits(GReal& outLow, GReal& outHigh) const;
   void DrawBand(VGraphicContext& gc, bool horizontal) const;
+  void DrawGraduation(VGraphicContext& gc, bool horizontal) const;
+  // How many numbered steps of the graduation one label spans at the zoom: 1, 2, 5, 10, …
+  sLONG GetLabelInterval(bool horizontal) const;
   void DrawMark(VGraphicContext& gc, const VRulerMark& mark, GReal frameAt) const;
 
   const VDocTextLayout& fLayout;
