@@ -364,8 +364,9 @@ class VDocTextLayout : public IRefCountable {
   };
 
   void NoteStale(size_t index);
-  // Marks the block of an invalidated node that lies off the node's index (at invalidation).
-  void InvalidateMovedBlock(const VDocNode* node, size_t index);
+  // Notes where each invalidated node whose block lay off its index now stands among the first
+  // `count` children, so that the next walk reaches it; nodes gone or past them are let go.
+  void NoteStaleNodes(size_t count);
   SyncResult SyncBlocks(bool fresh);
   // Lays out the stale blocks and reads where pages may break in them, on several threads
   // when there are many.
@@ -436,9 +437,9 @@ class VDocTextLayout : public IRefCountable {
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
   size_t fStaleLast = 0;
-  // Body children invalidated while their blocks lay off their indices, with those indices;
-  // the next sync marks their blocks as it meets them.
-  std::unordered_map<const VDocNode*, size_t> fStaleNodes;
+  // Body children invalidated while their blocks lay off their indices, held until the next
+  // sync so that it may ask where they stand; it lays their blocks out again as it meets them.
+  std::unordered_map<const VDocNode*, VRefPtr<const VDocNode>> fStaleNodes;
   sLONG fLastPaginated = 0;
   bool fFixedNodesStale = false;
   VDrawOptions fShow;
