@@ -631,7 +631,8 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       }
       const VForcedBreak* forced = fMode == kLayoutPageModePage ? FirstForcedBreak(info.forced, offset, end) : nullptr;
       if (forced) end = std::min(end, forced->offset);
-      page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
+      page.slices.push_back(
+          {info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used), block - page.startBlock});
       used += end - offset;
       offset = end;
       if (offset < height - kEpsilon) {

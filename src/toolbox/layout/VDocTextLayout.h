@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -44,6 +45,9 @@ struct VPageSlice {
   GReal from = 0;
   GReal to = 0;
   VPoint at;
+  // The block's place among the page's blocks, the page's first being 0: it stays true when
+  // blocks before the page come or go, and orders the page's slices.
+  size_t onPage = 0;
 };
 
 // A floating node placed on a page, behind or in front of the text.
@@ -403,6 +407,8 @@ class VDocTextLayout : public IRefCountable {
   size_t FirstPageOfBlock(size_t block) const;
   // A rectangle relative to a body block, on the page that shows its top.
   VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The slices of a page that show a body block, found by a search: a page may hold thousands.
+  std::span<const VPageSlice> SlicesOfBlock(size_t page, size_t block) const;
   // The paragraph and table marks of a position of an area that a page shows.
   void ReadAreaMarks(sLONG page, sLONG position, const VDocNode& area, VRulerGeometry& ioGeometry) const;
   // The top of each page in the view's arrangement, in points, and the total height.
