@@ -69,9 +69,12 @@ void ReplaceBlocks(VDocNode& root, const sBlockRange& range, const std::vector<V
                    VDocTextLayout& layout) {
   const sLONG first = std::min(range.first, root.GetChildCount());
   const sLONG end = std::min(first + range.count, root.GetChildCount());
-  for (sLONG i = end - 1; i >= first; --i) root.RemoveChild(i);
-  sLONG at = first;
-  for (const VRefPtr<VDocNode>& block : blocks) root.InsertChild(block->Clone().Get(), at++);
+  root.RemoveChildren(first, end - first);
+  std::vector<VRefPtr<VDocNode>> copies;
+  copies.reserve(blocks.size());
+  for (const VRefPtr<VDocNode>& block : blocks) copies.push_back(block->Clone());
+  root.InsertChildren(copies, first);
+  const sLONG at = first + static_cast<sLONG>(copies.size());
   if (root.GetType() == kDOC_NODE_TYPE_TABLECELL) {
     const VDocNode* space = &root;
     while (space->GetParent() && !space->IsTextRoot()) space = space->GetParent();

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 #include "toolbox/document/VDocClassStyle.h"
@@ -153,6 +154,26 @@ void VDocNode::AttachChild(VDocNode* child, sLONG index) {
   ChildrenChanged();
 }
 
+void VDocNode::InsertChildren(std::span<const VRefPtr<VDocNode>> children, sLONG index) {
+  index = std::clamp(index, 0, GetChildCount());
+  const bool detached = std::all_of(children.begin(), children.end(), [this](const VRefPtr<VDocNode>& child) {
+    return child && child.Get() != this && !child->fParent;
+  });
+  if (!detached) {
+    for (const VRefPtr<VDocNode>& child : children) InsertChild(child.Get(), index++);
+    return;
+  }
+  if (children.empty()) return;
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
+  fChildren.insert(fChildren.begin() + index, children.begin(), children.end());
+  for (const VRefPtr<VDocNode>& child : children) {
+    child->fParent = this;
+    child->fTextLength = -1;
+  }
+  RenumberChildrenFrom(index);
+  ChildrenChanged();
+}
+
 VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
   if (index < 0 || index >= GetChildCount()) return nullptr;
   VRefPtr<VDocNode> child = std::move(fChildren[static_cast<size_t>(index)]);
@@ -164,6 +185,24 @@ VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
   if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
   ChildrenChanged();
   return child;
+}
+
+void VDocNode::RemoveChildren(sLONG index, sLONG count) {
+  index = std::clamp(index, 0, GetChildCount());
+  count = std::clamp(count, 0, GetChildCount() - index);
+  if (count == 0) return;
+  const auto first = fChildren.begin() + index;
+  // Held until the lengths forget them: they may be among the stale ones.
+  std::vector<VRefPtr<VDocNode>> removed(std::make_move_iterator(first), std::make_move_iterator(first + count));
+  fChildren.erase(first, first + count);
+  for (const VRefPtr<VDocNode>& child : removed) {
+    child->fParent = nullptr;
+    child->fTextLength = -1;
+    child->fStaleInParent = false;
+  }
+  RenumberChildrenFrom(index);
+  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
+  ChildrenChanged();
 }
 
 void VDocNode::RemoveAllChildren() {

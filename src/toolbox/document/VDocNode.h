@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -77,8 +78,14 @@ class VDocNode : public IRefCountable {
   void AddChild(VDocNode* child, bool toFront = false);
   // Inserts a child before the index (clamped to the children); the node it holds is moved.
   void InsertChild(VDocNode* child, sLONG index);
+  // Inserts nodes without a parent before the index (clamped), in their order, moving the
+  // children after them once: a paste of many paragraphs costs their number, not their number
+  // times the children's. Nodes that have a parent are moved one at a time, as InsertChild does.
+  void InsertChildren(std::span<const VRefPtr<VDocNode>> children, sLONG index);
   // Takes a child out and hands its reference to the caller.
   VRefPtr<VDocNode> RemoveChild(sLONG index);
+  // Takes the children [index, index + count) (clamped) out at once.
+  void RemoveChildren(sLONG index, sLONG count);
   void RemoveAllChildren();
 
   // A deep copy: properties, children and ids. Shared data (paragraph text and runs, pictures)

@@ -198,23 +198,21 @@ void VDocTextLayout::InvalidateParagraph(const VDocNode* node) {
     return;
   }
   // Children before it came or went since the last Layout: its block, if it has one yet, lies
-  // off its index. The next sync meets it there; a search now would walk every block for each
-  // new paragraph of a paste.
-  fStaleNodes.try_emplace(node, index);
+  // off its index. The next sync meets it where the node then stands; a search now would walk
+  // every block for each new paragraph of a paste.
+  fStaleNodes.try_emplace(node, node);
 }
 
-void VDocTextLayout::InvalidateMovedBlock(const VDocNode* node, size_t index) {
-  // Its block lies off the node's index, most often close to it, so the search goes outward.
-  // The node may be gone: only its address is compared.
-  const size_t count = fBlocks.size();
-  for (size_t distance = 0; distance <= count; ++distance) {
-    for (const size_t at : {index + distance, index - distance}) {
-      if (at >= count || fBlocks[at].layout->GetNode() != node) continue;  // index - distance wraps past 0
-      NoteStale(at);
-      fBlocks[at].layout->Invalidate();
-      return;
-    }
-  }
+void VDocTextLayout::NoteStaleNodes(size_t count) {
+  // A node kept for the sync may have left the body since; one past the blocks laid out so far
+  // has no block yet. Either is laid out afresh when the walk reaches it, if ever.
+  const VDocNode* body = fDocument.Get();
+  std::erase_if(fStaleNodes, [&](const auto& entry) {
+    const VDocNode& node = *entry.second;
+    if (node.GetParent() != body || static_cast<size_t>(node.GetChildIndex()) >= count) return true;
+    NoteStale(static_cast<size_t>(node.GetChildIndex()));
+    return false;
+  });
 }
 
 void VDocTextLayout::InvalidateRange(sLONG start, sLONG end) {
@@ -298,6 +296,8 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
   // While idle work is pending the body ends, for now, at the limit.
   const auto count = std::min(static_cast<size_t>(body.GetChildCount()), fBlockLimit);
   SyncResult result;
+  // The walk reaches every invalidated node whose block lay off its index.
+  NoteStaleNodes(count);
   size_t first = 0;
   size_t last = count;
   if (!fresh) {
@@ -392,8 +392,7 @@ VDocTextLayout::SyncResult VDocTextLayout::SyncBlocks(bool fresh) {
     fBlocks.insert(fBlocks.begin() + static_cast<std::ptrdiff_t>(begin), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
   }
-  // Blocks of invalidated nodes that the walk did not reach are marked for the next one.
-  for (const auto& [node, index] : fStaleNodes) InvalidateMovedBlock(node, index);
+  // The walk met every invalidated node that has a block.
   fStaleNodes.clear();
   return result;
 }
@@ -663,7 +662,8 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       }
       const VForcedBreak* forced = fMode == kLayoutPageModePage ? FirstForcedBreak(info.forced, offset, end) : nullptr;
       if (forced) end = std::min(end, forced->offset);
-      page.slices.push_back({info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used)});
+      page.slices.push_back(
+          {info.layout, offset, end, VPoint(column.GetLeft(), column.GetTop() + used), block - page.startBlock});
       used += end - offset;
       offset = end;
       if (offset < height - kEpsilon) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -44,6 +45,9 @@ struct VPageSlice {
   GReal from = 0;
   GReal to = 0;
   VPoint at;
+  // The block's place among the page's blocks, the page's first being 0: it stays true when
+  // blocks before the page come or go, and orders the page's slices.
+  size_t onPage = 0;
 };
 
 // A floating node placed on a page, behind or in front of the text.
@@ -370,8 +374,9 @@ class VDocTextLayout : public IRefCountable {
   };
 
   void NoteStale(size_t index);
-  // Marks the block of an invalidated node that lies off the node's index (at invalidation).
-  void InvalidateMovedBlock(const VDocNode* node, size_t index);
+  // Notes where each invalidated node whose block lay off its index now stands among the first
+  // `count` children, so that the next walk reaches it; nodes gone or past them are let go.
+  void NoteStaleNodes(size_t count);
   SyncResult SyncBlocks(bool fresh);
   // Lays out the stale blocks and reads where pages may break in them, on several threads
   // when there are many.
@@ -412,6 +417,8 @@ class VDocTextLayout : public IRefCountable {
   size_t FirstPageOfBlock(size_t block) const;
   // A rectangle relative to a body block, on the page that shows its top.
   VPageRect BlockToPage(size_t block, const VRect& local) const;
+  // The slices of a page that show a body block, found by a search: a page may hold thousands.
+  std::span<const VPageSlice> SlicesOfBlock(size_t page, size_t block) const;
   // The paragraph and table marks of a position of an area that a page shows.
   void ReadAreaMarks(sLONG page, sLONG position, const VDocNode& area, VRulerGeometry& ioGeometry) const;
   // The top of each page in the view's arrangement, in points, and the total height.
@@ -446,9 +453,9 @@ class VDocTextLayout : public IRefCountable {
   // The body children invalidated since the last Layout, as indices at the time.
   size_t fStaleFirst = kNoStale;
   size_t fStaleLast = 0;
-  // Body children invalidated while their blocks lay off their indices, with those indices;
-  // the next sync marks their blocks as it meets them.
-  std::unordered_map<const VDocNode*, size_t> fStaleNodes;
+  // Body children invalidated while their blocks lay off their indices, held until the next
+  // sync so that it may ask where they stand; it lays their blocks out again as it meets them.
+  std::unordered_map<const VDocNode*, VRefPtr<const VDocNode>> fStaleNodes;
   sLONG fLastPaginated = 0;
   bool fFixedNodesStale = false;
   VDrawOptions fShow;

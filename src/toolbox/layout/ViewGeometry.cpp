@@ -3,6 +3,7 @@
 // and idle work.
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -14,6 +15,10 @@ namespace {
 
 // Offsets closer than this are the same.
 constexpr GReal kEpsilon = 1e-6;
+
+// A slice's place among its page's blocks, or the place itself: what slices are searched by.
+size_t OnPage(const VPageSlice& slice) { return slice.onPage; }
+size_t OnPage(size_t onPage) { return onPage; }
 // A vertical move looks this far further each step for the next line, and gives up after
 // this many steps (a line taller than that is passed over as a whole).
 constexpr GReal kLineSearchStep = 1;
@@ -32,12 +37,20 @@ size_t VDocTextLayout::FirstPageOfBlock(size_t block) const {
   return static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - fPages.begin() - 1));
 }
 
+std::span<const VPageSlice> VDocTextLayout::SlicesOfBlock(size_t page, size_t block) const {
+  const VPageLayout& shown = fPages[page];
+  if (block < shown.startBlock) return {};
+  const auto [from, to] = std::equal_range(shown.slices.begin(), shown.slices.end(), block - shown.startBlock,
+                                           [](const auto& a, const auto& b) { return OnPage(a) < OnPage(b); });
+  return {from, to};
+}
+
 VPageRect VDocTextLayout::BlockToPage(size_t block, const VRect& local) const {
   VPageRect result;
   if (block >= fBlocks.size()) return result;
   const VDocBlockLayout* layout = fBlocks[block].layout.get();
   for (size_t p = FirstPageOfBlock(block); p < fPages.size() && fPages[p].startBlock <= block; ++p)
-    for (const VPageSlice& slice : fPages[p].slices) {
+    for (const VPageSlice& slice : SlicesOfBlock(p, block)) {
       if (slice.block.get() != layout) continue;
       const bool last = slice.to >= layout->GetHeight() - kEpsilon;
       if (local.GetTop() >= slice.from - kEpsilon && (local.GetTop() < slice.to || last)) {
@@ -237,13 +250,15 @@ std::vector<VPageRect> VDocTextLayout::GetRunBoundsFromRange(sLONG start, sLONG 
 
 std::vector<VPageRect> VDocTextLayout::GetLayoutBoundsFromRange(sLONG start, sLONG end) const {
   std::vector<VPageRect> bounds;
+  std::unordered_map<sLONG, size_t> boundsOfPage;  // a range may cover thousands of pages
   auto add = [&](const VPageRect& rect) {
     if (rect.page < 0) return;
-    auto found = std::find_if(bounds.begin(), bounds.end(), [&](const VPageRect& b) { return b.page == rect.page; });
-    if (found == bounds.end()) {
+    const auto [where, added] = boundsOfPage.try_emplace(rect.page, bounds.size());
+    if (added) {
       bounds.push_back(rect);
       return;
     }
+    VPageRect* found = &bounds[where->second];
     found->rect = VRect::FromEdges(std::min(found->rect.GetLeft(), rect.rect.GetLeft()),
                                    std::min(found->rect.GetTop(), rect.rect.GetTop()),
                                    std::max(found->rect.GetRight(), rect.rect.GetRight()),
@@ -261,7 +276,7 @@ std::vector<VPageRect> VDocTextLayout::GetLayoutBoundsFromRange(sLONG start, sLO
     const VRect box = layout.GetBorderBox();
     for (size_t p = FirstPageOfBlock(static_cast<size_t>(b));
          p < fPages.size() && fPages[p].startBlock <= static_cast<size_t>(b); ++p)
-      for (const VPageSlice& slice : fPages[p].slices) {
+      for (const VPageSlice& slice : SlicesOfBlock(p, static_cast<size_t>(b))) {
         if (slice.block.get() != &layout) continue;
         const GReal top = std::max(box.GetTop(), slice.from), bottom = std::min(box.GetBottom(), slice.to);
         if (bottom <= top) continue;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/VDocText.h"
 
@@ -161,6 +163,39 @@ TEST(VDocNode, MovingAChildDetachesItFromItsOldParent) {
   EXPECT_EQ(moved->GetChildIndex(), 0);
   EXPECT_EQ(moved->GetDocumentNode(), b.Get());
   EXPECT_EQ(MakeRef<VDocParagraph>()->GetDocumentNode(), nullptr);
+}
+
+TEST(VDocNode, ChildrenGoInAndOutTogether) {
+  auto body = Body("a|b|c");
+  std::vector<VRefPtr<VDocNode>> added = {MakeRef<VDocParagraph>(VString("x")), Table({{"y"}}),
+                                          MakeRef<VDocParagraph>(VString("z"))};
+  body->InsertChildren(added, 1);
+  ASSERT_EQ(body->GetChildCount(), 6);
+  for (sLONG i = 0; i < body->GetChildCount(); ++i) {
+    EXPECT_EQ(body->GetChild(i)->GetParent(), body.Get());
+    EXPECT_EQ(body->GetChild(i)->GetChildIndex(), i);
+  }
+  // "a\r" "x\r" table "y\r" + row mark, "z\r" "b\r" "c"
+  EXPECT_EQ(body->GetChild(4)->GetTextStart(), 2 + 2 + 3 + 2);
+  EXPECT_EQ(body->GetTextLength(), 12);
+  // At the end the old last paragraph gains its mark; taking the end away loses it again.
+  body->InsertChildren(std::vector<VRefPtr<VDocNode>>{MakeRef<VDocParagraph>(VString("w"))}, 99);
+  EXPECT_EQ(body->GetTextLength(), 14);
+  VRefPtr<VDocNode> table(body->GetChild(2));
+  body->RemoveChildren(1, 3);
+  EXPECT_EQ(table->GetParent(), nullptr);
+  EXPECT_EQ(table->GetChildIndex(), -1);
+  EXPECT_EQ(body->GetChild(2)->GetChildIndex(), 2);
+  EXPECT_EQ(body->GetChild(2)->GetTextStart(), 4);
+  body->RemoveChildren(3, 5);  // clamped to the children there are
+  EXPECT_EQ(body->GetChildCount(), 3);
+  EXPECT_EQ(body->GetTextLength(), 2 + 2 + 1);
+  // A node that has a parent moves as InsertChild moves it.
+  auto other = Body("m|n");
+  body->InsertChildren(std::vector<VRefPtr<VDocNode>>{VRefPtr<VDocNode>(other->GetChild(0))}, 0);
+  EXPECT_EQ(other->GetChildCount(), 1);
+  EXPECT_EQ(body->GetChildCount(), 4);
+  EXPECT_EQ(body->GetChild(0)->GetParent(), body.Get());
 }
 
 }  // namespace

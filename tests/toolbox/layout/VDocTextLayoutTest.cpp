@@ -196,6 +196,49 @@ TEST(DocTextLayout, IncrementalEqualsFreshAfterRandomEdits) {
   EXPECT_LT(incremental.GetLastPaginatedCount(), incremental.GetPageCount());
 }
 
+TEST(DocTextLayout, AChangeMadeWhileItsBlockLayOffItsIndexShowsAtTheNextLayout) {
+  // A paragraph is changed after another came before it, so that its block lies off its
+  // index; what follows before the next Layout moves it again or takes it away.
+  struct Case {
+    const char* name;
+    std::function<void(VDocText&, VDocTextLayout&, VDocNode& changed)> then;
+  };
+  const Case cases[] = {
+      {"more paragraphs come before it",
+       [](VDocText& doc, VDocTextLayout& layout, VDocNode&) {
+         for (int i = 0; i < 10; ++i) {
+           doc.InsertChild(MakeParagraph("New").Get(), 0);
+           layout.InvalidateParagraph(doc.GetChild(0));
+         }
+       }},
+      {"it is taken out",
+       [](VDocText& doc, VDocTextLayout& layout, VDocNode& changed) {
+         const sLONG index = changed.GetChildIndex();
+         doc.RemoveChild(index);
+         layout.InvalidateParagraph(doc.GetChild(index));
+       }},
+      {"nothing more", [](VDocText&, VDocTextLayout&, VDocNode&) {}},
+  };
+  for (const Case& c : cases) {
+    auto doc = VRefPtr<VDocText>::Adopt(new VDocText());
+    for (int i = 0; i < 10; ++i) doc->AddChild(MakeParagraph("Short").Get());
+    VDocTextLayout layout(doc.Get());
+    layout.Layout();
+    doc->InsertChild(MakeParagraph("First").Get(), 0);
+    layout.InvalidateParagraph(doc->GetChild(0));
+    VRefPtr<VDocNode> changed(doc->GetChild(6));
+    static_cast<VDocParagraph&>(*changed).SetText(
+        VString("Words enough to fill more than one line of the page, and then some more words after them, "
+                "and more again until the paragraph wraps onto a third line of its own"));
+    layout.InvalidateParagraph(changed.Get());
+    c.then(*doc, layout, *changed);
+    layout.Layout();
+    VDocTextLayout fresh(doc.Get());
+    fresh.Layout();
+    EXPECT_EQ(layout.Dump(), fresh.Dump()) << c.name;
+  }
+}
+
 TEST(DocTextLayout, DrawsAPageToPixels) {
   auto doc = MakeDocument({"Shaded"});
   doc->GetChild(0)->SetBackgroundColor(0xFF0000FF);

@@ -268,7 +268,7 @@ bool VDocEditor::ReplaceRowsWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDo
   const sLONG position = ioStart;
   ReplaceText(ioStart, ioEnd, VString());
   const sLONG lengthBefore = GetTextLength();
-  for (size_t i = 0; i < rows.size(); ++i) run.table->InsertChild(rows[i].Get(), run.first + static_cast<sLONG>(i));
+  run.table->InsertChildren(rows, run.first);
   const sLONG inserted = GetTextLength() - lengthBefore;
   AdjustBookmarks(position, position, inserted);
   ioStart = position;
@@ -307,7 +307,7 @@ void VDocEditor::ReplaceWithFragment(sLONG& ioStart, sLONG& ioEnd, const VDocTex
       items.erase(items.begin());
     }
     VDocNode* parent = tail->GetParent();
-    for (auto& item : items) parent->InsertChild(item.Get(), tail->GetChildIndex());
+    parent->InsertChildren(items, tail->GetChildIndex());
     VDocNode* last = tail->GetPrevSibling();
     if (IsParagraph(last) && last != head) {
       JoinWithNext(static_cast<VDocParagraph&>(*last));  // the tail's text ends the last paragraph

@@ -2,6 +2,8 @@
 #include "toolbox/document/editing/VDocEditor.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "toolbox/document/VDocImage.h"
 
@@ -25,15 +27,18 @@ VDocParagraph* SplitParagraph(VDocParagraph& paragraph, sLONG offset) {
   return tail.Get();
 }
 
+void JoinParagraphs(VDocParagraph& paragraph, const VDocParagraph& following) {
+  paragraph.Join(following);
+  // The mark that carried this paragraph's breaks is gone; the second's now follow it.
+  for (eDocProperty id : kBreakProperties) paragraph.SetProperty(id, following.GetProperty(id));
+}
+
 void JoinWithNext(VDocParagraph& paragraph) {
   VDocNode* parent = paragraph.GetParent();
   VDocNode* next = paragraph.GetNextSibling();
   if (!parent || !next || next->GetType() != kDOC_NODE_TYPE_PARAGRAPH) return;
-  auto& following = static_cast<VDocParagraph&>(*next);
-  paragraph.Join(following);
-  // The mark that carried this paragraph's breaks is gone; the second's now follow it.
-  for (eDocProperty id : kBreakProperties) paragraph.SetProperty(id, following.GetProperty(id));
-  parent->RemoveChild(following.GetChildIndex());
+  JoinParagraphs(paragraph, static_cast<VDocParagraph&>(*next));
+  parent->RemoveChild(next->GetChildIndex());
 }
 
 void GetNodeRange(const VDocNode& node, sLONG& outStart, sLONG& outEnd) {
@@ -84,6 +89,41 @@ void VisitOverlapping(VDocNode& container, sLONG start, sLONG end, const Visit& 
 // Deletes [start, end) of a paragraph container (a text root or a cell), relative to it.
 void DeleteInContainer(VDocNode& container, sLONG start, sLONG end);
 
+// The children a deletion takes out. Until they go, each noted one points past itself to a
+// child that stayed when it was noted; the pointers are shortened as they are followed.
+class GoneChildren {
+ public:
+  void Note(sLONG index) { fNextStaying[index] = NextStaying(index + 1); }
+  // The first child from `index` on that stays.
+  sLONG NextStaying(sLONG index) {
+    sLONG staying = index;
+    for (auto found = fNextStaying.find(staying); found != fNextStaying.end(); found = fNextStaying.find(staying))
+      staying = found->second;
+    for (auto found = fNextStaying.find(index); found != fNextStaying.end() && found->second != staying;) {
+      const sLONG next = found->second;
+      found->second = staying;
+      found = fNextStaying.find(next);
+    }
+    return staying;
+  }
+  void RemoveFrom(VDocNode& container) const {
+    std::vector<sLONG> indices;
+    indices.reserve(fNextStaying.size());
+    for (const auto& entry : fNextStaying) indices.push_back(entry.first);
+    std::sort(indices.begin(), indices.end());
+    // Run by run, from the last one back, so that the indices before each stay true.
+    for (size_t end = indices.size(); end > 0;) {
+      size_t begin = end - 1;
+      while (begin > 0 && indices[begin - 1] == indices[begin] - 1) --begin;
+      container.RemoveChildren(indices[begin], static_cast<sLONG>(end - begin));
+      end = begin;
+    }
+  }
+
+ private:
+  std::unordered_map<sLONG, sLONG> fNextStaying;
+};
+
 void DeleteInTable(VDocNode& table, sLONG start, sLONG end) {
   auto [first, last] = OverlappingChildren(table, start, end);
   if (first < 0) return;
@@ -116,6 +156,9 @@ void DeleteInContainer(VDocNode& container, sLONG start, sLONG end) {
     bool whole;  // the paragraph from its start
   };
   std::vector<MarkDeleted> marks;  // from the last one back
+  // Children that go are only noted until the end, where each run of them goes at once: a
+  // deletion of many paragraphs moves the children after them once, not once for each.
+  GoneChildren gone;
   for (sLONG i = last; i >= first; --i) {
     VDocNode* child = container.GetChild(i);
     sLONG childStart = container.GetChildStart(i);
@@ -129,21 +172,25 @@ void DeleteInContainer(VDocNode& container, sLONG start, sLONG end) {
       if (b > textLength) marks.push_back({paragraph, a == 0});
     } else if (child->GetType() == kDOC_NODE_TYPE_TABLE) {
       if (a == 0 && b == length) {
-        container.RemoveChild(i);
+        gone.Note(i);
       } else {
         DeleteInTable(*child, a, b);
       }
     }
   }
   for (const MarkDeleted& mark : marks) {
-    VDocNode* next = mark.paragraph->GetNextSibling();
+    const sLONG at = mark.paragraph->GetChildIndex();
+    const sLONG nextAt = gone.NextStaying(at + 1);
+    VDocNode* next = container.GetChild(nextAt);
     if (IsParagraph(next)) {
-      JoinWithNext(*mark.paragraph);
+      JoinParagraphs(*mark.paragraph, static_cast<VDocParagraph&>(*next));
+      gone.Note(nextAt);
     } else if (mark.whole && mark.paragraph->GetText().IsEmpty()) {
       // Nothing to join with (a table follows): the paragraph was deleted whole.
-      container.RemoveChild(mark.paragraph->GetChildIndex());
+      gone.Note(at);
     }
   }
+  gone.RemoveFrom(container);
 }
 
 void SplitAtParagraphEnds(const VString& text, std::vector<std::pair<sLONG, sLONG>>& outPieces) {
@@ -335,11 +382,18 @@ void VDocEditor::ReplaceText(sLONG& ioStart, sLONG& ioEnd, const VString& text, 
       auto pieceText = [&](size_t i) { return text.SubString(pieces[i].first, pieces[i].second - pieces[i].first); };
       VDocParagraph* tail = pieces.size() > 1 ? SplitParagraph(*paragraph, location.offset) : nullptr;
       paragraph->ReplaceText(location.offset, location.offset, pieceText(0), pieceStyles(0).Get());
+      // The paragraphs between are made apart, each from the one before, and go in together.
+      std::vector<VRefPtr<VDocNode>> between;
       VDocParagraph* current = paragraph;
       for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        current = SplitParagraph(*current, current->GetText().GetLength());
-        current->ReplaceText(0, 0, pieceText(i), pieceStyles(i).Get());
+        VRefPtr<VDocParagraph> made = current->SplitAt(current->GetText().GetLength());
+        for (eDocProperty id : kBreakProperties) current->RemovePropA(id);
+        made->ReplaceText(0, 0, pieceText(i), pieceStyles(i).Get());
+        current = made.Get();
+        between.emplace_back(made.Get());
       }
+      if (VDocNode* parent = paragraph->GetParent(); parent && !between.empty())
+        parent->InsertChildren(between, paragraph->GetChildIndex() + 1);
       if (tail) tail->ReplaceText(0, 0, pieceText(pieces.size() - 1), pieceStyles(pieces.size() - 1).Get());
     }
   }

@@ -156,6 +156,8 @@ VDocParagraph* SplitParagraph(VDocParagraph& paragraph, sLONG offset);
 // Appends the next paragraph to this one and removes it; the first's class and properties
 // stay, but the breaks after the joined paragraph are the second's.
 void JoinWithNext(VDocParagraph& paragraph);
+// Appends a paragraph's text to this one, which takes its breaks; the caller takes it out.
+void JoinParagraphs(VDocParagraph& paragraph, const VDocParagraph& following);
 void CopyClassAndProps(const VDocNode& from, VDocNode& to);
 // The range of a node in its text space.
 void GetNodeRange(const VDocNode& node, sLONG& outStart, sLONG& outEnd);

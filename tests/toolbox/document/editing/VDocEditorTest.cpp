@@ -40,6 +40,10 @@ TEST(VDocEditorTest, ReplaceKeepsTheStructure) {
       {"[t: a ; b ]", 2, 2, "Z", "[t: aZ ; b ]"},          // not after the row's end mark
       {"[t: a ]", 3, 3, "Z", "[t: a ]Z"},                  // after a table that ends the text
       {"ab¶[t: x ]cd", 0, 3, "", "[t: x ]cd"},             // a paragraph deleted whole
+      {"a¶b¶c¶d¶e", 1, 7, "", "a¶e"},                      // joined from the last one back
+      {"ab¶cd¶ef¶[t: x ]gh", 0, 9, "", "[t: x ]gh"},       // paragraphs deleted whole before a table
+      {"ab¶[t: x ]cd¶ef", 1, 9, "", "aef"},                // joined over a table that went
+      {"ab{!}¶cd", 1, 1, "1/2/3/", "a1¶2¶3¶b{!}¶cd"},      // many paragraphs at once
       {"ab", 0, -1, "", ""},
       {"ab", 5, 9, "c", "abc"},  // clamped
   };
