@@ -8,6 +8,7 @@
 #include "toolbox/document/VDocImage.h"
 #include "toolbox/document/VDocParagraph.h"
 #include "toolbox/document/VSpanTextRef.h"
+#include "toolbox/layout/VDocBlockLayout.h"
 #include "toolbox/layout/VDocTextLayout.h"
 
 namespace nubo {
@@ -30,33 +31,73 @@ double PictureWidthTWIPS(const VDocImage& image, const VDocText& document) {
   return data->GetWidth() * kTWIPSPerPixel;
 }
 
-// True when a picture of the text is wider than the column it may lie in (its cell, else the
-// page's text), so that only the layout can say the size it is drawn at.
+// The narrowest column of the document's sections, in twips: a picture no wider than this,
+// less the boxes around it, fits wherever it lies. `sections` is how many the body has.
+double NarrowestColumnTWIPS(const VDocText& document, sLONG sections) {
+  double narrowest = 0;
+  for (sLONG section = 1; section <= sections; ++section) {
+    auto setting = [&document, section](eDocProperty id) {
+      return document.GetPageSectionProperty(id, section, kPAGE_SECTION_ALL);
+    };
+    double width = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_WIDTH)).GetNumberTWIPS();
+    const double height = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_HEIGHT)).GetNumberTWIPS();
+    if (PropertyAs<sLONG>(setting(kDOC_PROP_PAGE_ORIENTATION)) == docx::kOrientationLandscape)
+      width = std::max(width, height);
+    const sRectDimensionCSS margins = PropertyAs<sRectDimensionCSS>(setting(kDOC_PROP_PAGE_MARGIN));
+    const double text = width - margins.left.GetNumberTWIPS() - margins.right.GetNumberTWIPS();
+    const sLONG columns = std::max<sLONG>(1, PropertyAs<sLONG>(setting(kDOC_PROP_COLUMN_COUNT)));
+    const double gap = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_COLUMN_SPACING)).GetNumberTWIPS();
+    const double column = (text - gap * (columns - 1)) / columns;
+    narrowest = section == 1 ? column : std::min(narrowest, column);
+  }
+  return narrowest;
+}
+
+// True when a picture of the body may be wider than the room its line gives it: its column
+// less the margins, padding and borders of the blocks around it, or its cell, so that only
+// the layout can say the size it is drawn at. Every section counts with its narrowest column.
 bool HasPicturesWiderThanTheirColumn(const VDocText& document) {
-  auto setting = [&document](eDocProperty id) { return document.GetPageSectionProperty(id, 1, kPAGE_SECTION_ALL); };
-  double width = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_WIDTH)).GetNumberTWIPS();
-  const double height = PropertyAs<VDimensionCSS>(setting(kDOC_PROP_PAGE_HEIGHT)).GetNumberTWIPS();
-  if (PropertyAs<sLONG>(setting(kDOC_PROP_PAGE_ORIENTATION)) == docx::kOrientationLandscape)
-    width = std::max(width, height);
-  const sRectDimensionCSS margins = PropertyAs<sRectDimensionCSS>(setting(kDOC_PROP_PAGE_MARGIN));
-  const double pageText = width - margins.left.GetNumberTWIPS() - margins.right.GetNumberTWIPS();
-  std::vector<std::pair<const VDocNode*, double>> pending{{&document, pageText}};
+  struct Room {
+    const VDocNode* node;
+    double inset;  // what the blocks around the node take of the column, in twips
+    double cell;   // the width of the cell the node lies in, or 0
+  };
+  std::vector<std::pair<const VDocImage*, Room>> pictures;
+  sLONG sections = 1;
+  std::vector<Room> pending{{&document, 0, 0}};
   while (!pending.empty()) {
-    auto [node, room] = pending.back();
+    Room room = pending.back();
     pending.pop_back();
-    if (node->GetType() == kDOC_NODE_TYPE_TABLECELL && !node->GetWidth().IsEmpty() && !node->GetWidth().IsPercent())
-      room = std::min<double>(room, node->GetWidth().GetNumberTWIPS());
-    for (sLONG i = 0; i < node->GetChildCount(); ++i) pending.emplace_back(node->GetChild(i), room);
-    const auto* paragraph = dynamic_cast<const VDocParagraph*>(node);
+    const VDocNode& node = *room.node;
+    if (node.GetSectionBreakAfter() != 0) ++sections;
+    const auto* paragraph = dynamic_cast<const VDocParagraph*>(&node);
     const VTreeTextStyle* runs = paragraph ? paragraph->GetStyles() : nullptr;
-    if (!runs || !runs->HasSpanRefs()) continue;
+    const bool holdsReferences = runs && runs->HasSpanRefs();
+    if (node.GetChildCount() == 0 && !holdsReferences) continue;  // most paragraphs: no box to read
+    if (&node != &document) {
+      const VBoxModel box = VBoxModel::FromNode(node, 0);
+      const double boxes = (box.margin.Horizontal() + box.padding.Horizontal() + box.border.Horizontal()) * 20;
+      if (node.GetType() == kDOC_NODE_TYPE_TABLECELL && !node.GetWidth().IsEmpty() && !node.GetWidth().IsPercent()) {
+        room.cell = node.GetWidth().GetNumberTWIPS();
+        room.inset = 0;
+      }
+      room.inset += std::max(0.0, boxes);
+    }
+    for (sLONG i = 0; i < node.GetChildCount(); ++i) pending.push_back({node.GetChild(i), room.inset, room.cell});
+    if (!holdsReferences) continue;
     for (sLONG i = 0; i < runs->GetChildCount(); ++i) {
       const VSpanTextRef* reference = runs->GetNthChild(i).GetSpanRef();
       const auto* image = reference ? dynamic_cast<const VDocImage*>(reference->GetImage()) : nullptr;
-      if (image && PictureWidthTWIPS(*image, document) > room) return true;
+      if (image) pictures.emplace_back(image, room);
     }
   }
-  return false;
+  if (pictures.empty()) return false;
+  const double column = NarrowestColumnTWIPS(document, sections);
+  return std::any_of(pictures.begin(), pictures.end(), [&](const auto& picture) {
+    const auto& [image, room] = picture;
+    const double available = (room.cell > 0 ? std::min(column, room.cell) : column) - room.inset;
+    return PictureWidthTWIPS(*image, document) > available;
+  });
 }
 
 }  // namespace

@@ -188,6 +188,34 @@ TEST(DocxBody, PicturesKeepTheirProportionsAndFitTheirColumn) {
   for (const auto& [cx, cy] : extents) EXPECT_NEAR(static_cast<double>(cy) / cx, 0.5, 0.001);
 }
 
+// A picture that fits the page's text but not the room its paragraph's margins leave is
+// scaled in the .docx as on our pages.
+TEST(DocxBody, PicturesFitTheRoomTheirParagraphLeaves) {
+  const std::string wide =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAwAAAAGCAIAAAB4jOjWAAAAEUlEQVR42mP4z8BAEDEMVUUAYy9HuVZOm9wAAAAASUVOR"
+      "K5CYII=";
+  auto firstExtent = [](const std::string& body) {
+    const size_t at = body.find("<wp:extent cx=\"");
+    return at == std::string::npos ? -1L : std::stol(body.substr(at + 15));
+  };
+  // Exported as the component exports: the layout's data only where the export asks for it.
+  auto exportAsTheComponentDoes = [](const std::string& html) {
+    VRefPtr<VDocText> document = testing::DocumentFromHTML(html);
+    sWordExportComputedData data;
+    VRefPtr<VDocText> copy = PrepareDocxCopy(*document, true, &data);
+    stWriteDocx record;
+    VMemoryBuffer memory;
+    EXPECT_TRUE(record.ExportToMemory(copy.Get(), &memory, &data, 6, 0, nullptr, nullptr));
+    return testing::ReadPackage(memory);
+  };
+  // 590 pixels (8850 twips) fit the page's 9071 twips, not a paragraph indented by 3 cm (1701).
+  testing::Package indented =
+      exportAsTheComponentDoes("<p style=\"margin-left:3cm\"><img src=\"" + wide + "\" width=\"590\"></p>");
+  const long cx = firstExtent(indented["word/document.xml"]);
+  EXPECT_NEAR(cx, (9071L - 1701) * 635, 2 * 635) << cx / 635 << " twips";
+}
+
 // An SVG that gives only a view box is 300 pixels wide, as high as its aspect makes it; in a
 // box of another shape it keeps that aspect and stands in the middle, as the layout draws it.
 TEST(DocxBody, SVGPicturesTakeTheSizeAndAspectOfTheirViewBox) {
