@@ -43,12 +43,17 @@ constexpr const char* kOwnHTMLStart = R"(<html xmlns:qz="http://tesk.example/ns/
 void AnswerNextDialog(std::function<void(QWidget&)> answer) {
   auto tries = std::make_shared<int>(0);
   auto poll = std::make_shared<std::function<void()>>();
-  *poll = [answer = std::move(answer), tries, poll] {
+  // The poll holds itself weakly; the pending timer holds it, so it goes with the last one.
+  std::weak_ptr<std::function<void()>> self = poll;
+  *poll = [answer = std::move(answer), tries, self] {
     if (QWidget* dialog = QApplication::activeModalWidget()) return answer(*dialog);
-    if (++*tries < 200) return QTimer::singleShot(10, *poll);
+    if (++*tries < 200) {
+      if (auto again = self.lock()) QTimer::singleShot(10, [again] { (*again)(); });
+      return;
+    }
     ADD_FAILURE() << "no dialog showed";
   };
-  QTimer::singleShot(0, *poll);
+  QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // Clicks a message box's button; any other dialog, or a box without it, is closed.
