@@ -371,6 +371,16 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
         continue;
       if ((id == kDOC_PROP_TEXT_INDENT && indentSettled) || (id == kDOC_PROP_MARGIN && marginsSettled)) continue;
       if (!DiffersFromBase(node, id, base)) continue;
+      if (directFormatting && kind == kKindRun && (id == kDOC_PROP_FONT_WEIGHT || id == kDOC_PROP_FONT_STYLE)) {
+        // Bold and italic toggle along the styles: a run style's "off" leaves a bold heading
+        // bold. A run that turns off what its paragraph's style turns on says so directly.
+        const bool on = id == kDOC_PROP_FONT_WEIGHT ? node.GetFontWeight() >= kFontWeightBold
+                                                    : node.GetFontStyle() != kFontStyleNormal;
+        const bool baseOn = base && (id == kDOC_PROP_FONT_WEIGHT ? base->GetFontWeight() >= kFontWeightBold
+                                                                 : base->GetFontStyle() != kFontStyleNormal);
+        (baseOn && !on ? direct() : *style).SetProperty(id, node.GetProperty(id));
+        continue;
+      }
       if (!directFormatting || kind != kKindRun || !Contains(kRunStylePropertyIDs, id)) {
         style->SetProperty(id, node.GetProperty(id));
         continue;
