@@ -25,6 +25,7 @@ constexpr sLONG kMarkerTWIPSPerPoint = 20;
 constexpr sLONG kWideMarkerTWIPSPerPoint = 30;
 // The border drawn for a padded box with a background: Word shades only inside borders.
 constexpr sLONG kBackgroundBorderTWIPS = 5;
+constexpr sLONG kPointTWIPS = 20;
 
 constexpr eCSSSide kSides[] = {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom};
 
@@ -211,10 +212,17 @@ BorderFolding FoldBorders(const VDocNode& node, const sRectDimensionCSS& margins
     if (IsVisibleBorder(fold.styles[side], fold.widths[side])) {
       fold.shown = true;
     } else if (paddingSet(side)) {
-      if (!background)
+      if (!background) {
         grow(side, TWIPS(ownPadding[side]));
-      else
+      } else {
+        // The border of the background's colour and its spacing make the padding together:
+        // the spacing is in whole points, the border takes the rest.
         backgroundBorder(side);
+        const sLONG padding = TWIPS(fold.padding[side]);
+        const sLONG spacing = std::max<sLONG>(0, (padding - kBackgroundBorderTWIPS) / kPointTWIPS * kPointTWIPS);
+        fold.padding[side] = VDimensionCSS(spacing);
+        fold.widths[side] = VDimensionCSS(std::max(kBackgroundBorderTWIPS, padding - spacing));
+      }
     }
   }
   return fold;

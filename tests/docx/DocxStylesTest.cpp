@@ -196,5 +196,15 @@ TEST(DocxStyles, ARunTurningOffWhatItsHeadingTurnsOnSaysSoDirectly) {
   }
 }
 
+TEST(DocxStyles, PaddingOverABackgroundKeepsItsHeightInTheBorderAndItsSpacing) {
+  // Spacing is in whole points: the border of the background's colour takes the rest, so that
+  // 4.5 pt above is 4 pt and a 0.5 pt border, not 5 pt and a 0.25 pt one.
+  testing::Package package = testing::ExportHTML(
+      "<html><body><p style=\"background-color:#ffffcc;padding:4.5pt 0 0.1pt 0\">x</p></body></html>");
+  const std::string& styles = package["word/styles.xml"];
+  EXPECT_NE(styles.find("<w:top w:val=\"single\" w:sz=\"4\" w:space=\"4\" w:color=\"FFFFCC\"/>"), std::string::npos)
+      << styles;
+  EXPECT_NE(styles.find("<w:bottom w:val=\"single\" w:sz=\"2\" w:space=\"0\" w:color=\"FFFFCC\"/>"), std::string::npos);
+}
 }  // namespace
 }  // namespace nubo
