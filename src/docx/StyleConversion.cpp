@@ -25,6 +25,7 @@ constexpr sLONG kMarkerTWIPSPerPoint = 20;
 constexpr sLONG kWideMarkerTWIPSPerPoint = 30;
 // The border drawn for a padded box with a background: Word shades only inside borders.
 constexpr sLONG kBackgroundBorderTWIPS = 5;
+constexpr sLONG kPointTWIPS = 20;
 
 constexpr eCSSSide kSides[] = {kCSSSideLeft, kCSSSideTop, kCSSSideRight, kCSSSideBottom};
 
@@ -211,10 +212,17 @@ BorderFolding FoldBorders(const VDocNode& node, const sRectDimensionCSS& margins
     if (IsVisibleBorder(fold.styles[side], fold.widths[side])) {
       fold.shown = true;
     } else if (paddingSet(side)) {
-      if (!background)
+      if (!background) {
         grow(side, TWIPS(ownPadding[side]));
-      else
+      } else {
+        // The border of the background's colour and its spacing make the padding together:
+        // the spacing is in whole points, the border takes the rest.
         backgroundBorder(side);
+        const sLONG padding = TWIPS(fold.padding[side]);
+        const sLONG spacing = std::max<sLONG>(0, (padding - kBackgroundBorderTWIPS) / kPointTWIPS * kPointTWIPS);
+        fold.padding[side] = VDimensionCSS(spacing);
+        fold.widths[side] = VDimensionCSS(std::max(kBackgroundBorderTWIPS, padding - spacing));
+      }
     }
   }
   return fold;
@@ -371,6 +379,16 @@ VRefPtr<VDocClassStyle> stWriteDocx::CreateNodeClassStyle(VDocNode& node, VDocCl
         continue;
       if ((id == kDOC_PROP_TEXT_INDENT && indentSettled) || (id == kDOC_PROP_MARGIN && marginsSettled)) continue;
       if (!DiffersFromBase(node, id, base)) continue;
+      if (directFormatting && kind == kKindRun && (id == kDOC_PROP_FONT_WEIGHT || id == kDOC_PROP_FONT_STYLE)) {
+        // Bold and italic toggle along the styles: a run style's "off" leaves a bold heading
+        // bold. A run that turns off what its paragraph's style turns on says so directly.
+        const bool on = id == kDOC_PROP_FONT_WEIGHT ? node.GetFontWeight() >= kFontWeightBold
+                                                    : node.GetFontStyle() != kFontStyleNormal;
+        const bool baseOn = base && (id == kDOC_PROP_FONT_WEIGHT ? base->GetFontWeight() >= kFontWeightBold
+                                                                 : base->GetFontStyle() != kFontStyleNormal);
+        (baseOn && !on ? direct() : *style).SetProperty(id, node.GetProperty(id));
+        continue;
+      }
       if (!directFormatting || kind != kKindRun || !Contains(kRunStylePropertyIDs, id)) {
         style->SetProperty(id, node.GetProperty(id));
         continue;

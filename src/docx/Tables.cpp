@@ -149,7 +149,9 @@ void stWriteDocx::WriteTable(stXMLWriter& writer, VDocNode* table, stXMLWriter& 
           if (++counts[id] == 1) firstSeen.push_back(id);
         }
       }
-      const sRectDimensionCSS padding = exported ? exported->GetPadding() : cell->GetPadding();
+      // A column is the cell's width and its own padding, as our layout makes it: the margins
+      // written for the cell take in half its borders as well, inside the same column.
+      const sRectDimensionCSS padding = cell->GetPadding();
       if (width > 0) width += TWIPS(padding.left) + TWIPS(padding.right);
       if (static_cast<size_t>(c) < analysis.columnWidths.size())
         analysis.columnWidths[c] = std::max(analysis.columnWidths[c], width);

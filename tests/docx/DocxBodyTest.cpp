@@ -50,6 +50,20 @@ TEST(DocxBody, TablesHaveAWidthForEveryColumnAndAParagraphEndingEveryCell) {
   EXPECT_EQ(Count(body, "</w:p></w:tc>"), 4u) << body;
 }
 
+TEST(DocxBody, ABorderedCellKeepsTheColumnAndTextWidthOfOurLayout) {
+  // A column is the cell's width and padding; the cell's margins take in half of each border
+  // inside it, so a reader has the same width for the text as our page (98 pt here).
+  testing::Package package = testing::ExportHTML(
+      "<html><body><table style=\"border-collapse:collapse\"><tr>"
+      "<td style=\"width:100pt;padding:0 5pt;border:2pt solid black\">a</td>"
+      "<td style=\"width:50pt;padding:0 5pt;border:2pt solid black\">b</td></tr></table></body></html>");
+  const std::string& body = package["word/document.xml"];
+  const std::string grid = ElementStarting(body, "<w:tblGrid>", "w:tblGrid");
+  EXPECT_NE(grid.find("<w:gridCol w:w=\"2200\"/><w:gridCol w:w=\"1200\"/>"), std::string::npos) << grid;
+  EXPECT_NE(body.find("<w:tblW w:w=\"3400\" w:type=\"dxa\"/>"), std::string::npos);
+  EXPECT_NE(body.find("<w:left w:w=\"120\" w:type=\"dxa\"/>"), std::string::npos) << body;
+}
+
 TEST(DocxBody, BookmarksAreWrittenOnceAndNeverEndBeforeTheyStart) {
   VRefPtr<VDocText> document = DocumentOf({"abc", "", "def"});
   document->AddOrReplaceBookmark("atBoundary", 3, 3);  // the end of the first paragraph

@@ -168,5 +168,43 @@ TEST(DocxStyles, CharacterPropertiesOfAParagraphGoInItsStyle) {
   EXPECT_NE(properties.find("<w:color w:val=\"5A6B85\"/>"), std::string::npos);
 }
 
+TEST(DocxStyles, ARunTurningOffWhatItsHeadingTurnsOnSaysSoDirectly) {
+  // Bold and italic toggle along the styles: an "off" in the run's own style would leave the
+  // heading's bold on in a reader. The run says it directly; runs that agree say nothing.
+  struct Case {
+    const char* html;
+    const char* text;
+    const char* expected;  // in the run's own properties, or nullptr for no switch at all
+  };
+  const Case cases[] = {
+      {"<h2 style=\"font-weight:normal\">plain heading</h2>", "plain heading",
+       "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/>"},
+      {"<h3><span style=\"font-weight:normal\">light</span> heavy</h3>", "light", "<w:b w:val=\"0\"/>"},
+      {"<h3>heavy <span style=\"font-weight:normal\">light</span></h3>", "heavy ", nullptr},
+      {"<p><b>bold</b> text</p>", "bold", nullptr},
+  };
+  for (const Case& c : cases) {
+    testing::Package package = testing::ExportHTML(std::string("<html><body>") + c.html + "</body></html>");
+    const std::string& body = package["word/document.xml"];
+    const size_t text = body.find(std::string("preserve\">") + c.text + "</w:t>");
+    ASSERT_NE(text, std::string::npos) << c.html << body;
+    const std::string run = body.substr(body.rfind("<w:r>", text), text - body.rfind("<w:r>", text));
+    if (c.expected)
+      EXPECT_NE(run.find(c.expected), std::string::npos) << c.html << "\n" << run;
+    else
+      EXPECT_EQ(run.find("w:val=\"0\""), std::string::npos) << c.html << "\n" << run;
+  }
+}
+
+TEST(DocxStyles, PaddingOverABackgroundKeepsItsHeightInTheBorderAndItsSpacing) {
+  // Spacing is in whole points: the border of the background's colour takes the rest, so that
+  // 4.5 pt above is 4 pt and a 0.5 pt border, not 5 pt and a 0.25 pt one.
+  testing::Package package = testing::ExportHTML(
+      "<html><body><p style=\"background-color:#ffffcc;padding:4.5pt 0 0.1pt 0\">x</p></body></html>");
+  const std::string& styles = package["word/styles.xml"];
+  EXPECT_NE(styles.find("<w:top w:val=\"single\" w:sz=\"4\" w:space=\"4\" w:color=\"FFFFCC\"/>"), std::string::npos)
+      << styles;
+  EXPECT_NE(styles.find("<w:bottom w:val=\"single\" w:sz=\"2\" w:space=\"0\" w:color=\"FFFFCC\"/>"), std::string::npos);
+}
 }  // namespace
 }  // namespace nubo

@@ -1,11 +1,12 @@
 // nubo_draw_pages: lays out an HTML document and draws each of its pages to a PNG file, so that
 // what the layout makes can be looked at.
 //
-//   nubo_draw_pages FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]
-//   nubo_draw_pages FILE.html --starts | --dump | --dump-page N
+//   nubo_draw_pages FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames] [--resources DIR]
+//   nubo_draw_pages FILE.html --starts | --dump | --dump-page N [--resources DIR]
 //
 // writes OUTPUT-PREFIX-1.png, OUTPUT-PREFIX-2.png, ... and prints the page count. Pictures
-// the document links are read from the HTML file's folder. With --starts it draws nothing and
+// and style sheets the document links are read from the HTML file's folder, and from each
+// folder named with --resources, as `tesk convert --resources` reads them. With --starts it draws nothing and
 // prints, for each page, the text it begins with, to compare where pages break with another
 // program's; with --dump it prints the layout's account of every page, with --dump-page that of
 // every block on page N.
@@ -15,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "toolbox/core/VLinkedFile.h"
 #include "toolbox/document/css/ICSSUtil.h"
 #include "toolbox/graphics/VFont.h"
 #include "toolbox/graphics/VGraphicContext.h"
@@ -27,20 +30,26 @@ using namespace nubo;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE.html OUTPUT-PREFIX [DPI] [--hidden] [--frames] [--resources DIR]\n", argv[0]);
     return 2;
   }
   double dpi = kCSSDefaultDPI;
   bool hidden = false, frames = false;
+  std::vector<VFilePath> resources;
   const bool starts = std::strcmp(argv[2], "--starts") == 0;
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--hidden") == 0)
+    if (std::strcmp(argv[i], "--resources") == 0 && i + 1 < argc) {
+      std::string folder(argv[++i]);
+      if (folder.empty() || folder.back() != '/') folder += '/';
+      resources.push_back(VFilePath::Folder(VString(folder)));
+    } else if (std::strcmp(argv[i], "--hidden") == 0)
       hidden = true;
     else if (std::strcmp(argv[i], "--frames") == 0)
       frames = true;
     else
       dpi = std::stod(argv[i]);
   }
+  SetLinkedFileFolders(resources);
   std::ifstream input(argv[1], std::ios::binary);
   if (!input) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);

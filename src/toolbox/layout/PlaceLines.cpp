@@ -191,8 +191,11 @@ class LinePlacer {
       x = PlacePiece(line, piece, x, hangFrom, metrics);
     }
     if (fClusters.empty() && line.boxes.empty()) {
-      const Item* item = ItemAt(draft.shownStart);
-      metrics.Add(item ? item->font.Get() : fShown.paragraphFont.Get());
+      // The empty line after a paragraph's last line break holds only its mark: it is as tall
+      // as the mark's font, as word processors make it.
+      const Item* item =
+          draft.shownStart >= static_cast<sLONG>(fShown.text.size()) ? nullptr : ItemAt(draft.shownStart);
+      metrics.Add(item ? item->font.Get() : fShown.markFont ? fShown.markFont.Get() : fShown.paragraphFont.Get());
     }
     if (metrics.ascent == 0 && metrics.descent == 0) metrics.Add(fShown.paragraphFont.Get());
     if (holdsMarker) metrics.Add(fShown.markFont.Get());

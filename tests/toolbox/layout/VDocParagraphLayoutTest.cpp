@@ -197,6 +197,19 @@ TEST(ParagraphLayoutPlacing, AListMarkerLendsTheParagraphsFontToTheFirstLine) {
       << listed;
 }
 
+// The empty line after a paragraph's last line break holds only the paragraph's end mark:
+// it is as tall as the mark's font, not as the code before it.
+TEST(ParagraphLayoutPlacing, TheEmptyLineAfterALastBreakTakesTheMarksFont) {
+  auto paragraph = MakeParagraph("mono\n");
+  VTextStyle mono = StyleOver(0, paragraph->GetText().GetLength());
+  mono.SetFontName(VString("Liberation Mono"));
+  paragraph->ApplyStyle(mono);
+  const std::string dump = DumpLayout(*paragraph, 80);
+  EXPECT_NE(dump.find("line 0 [0,5) y=10.0 h=13.6"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("line 1 [5,5) y="), std::string::npos) << dump;
+  EXPECT_NE(dump.find("h=13.8 x=0.0 w=0.0"), std::string::npos) << dump;  // the serif's line
+}
+
 // Sizes show in whole half points, rounded half up, as an exported document gives them.
 TEST(ParagraphLayoutPlacing, FontSizesShowInHalfPoints) {
   auto paragraph = MakeParagraph("ab", "Liberation Serif", 9.96);
