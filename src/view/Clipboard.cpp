@@ -272,12 +272,17 @@ bool VTeskView::SelectedFixedNodeID(VString& outID) const {
 }
 
 bool VTeskView::CopyFixedPicture(VScrap& scrap, const VString& id) {
-  VRefPtr<VDocNode> node = GetDocTextLayout()->GetDocument()->RetainNode(id);
+  const VDocText& document = *GetDocTextLayout()->GetDocument();
+  VRefPtr<VDocNode> node = document.RetainNode(id);
   if (!node || node->GetType() != kDOC_NODE_TYPE_IMAGE) return false;
   auto fragment = MakeRef<VDocText>();
   VRefPtr<VDocNode> copy = node->Clone();
   fragment->RegisterFixedNode(copy.Get());
   fragment->SetTitle(sImageFragmentTitle);
+  // The picture is found where the document finds it: a linked file beside the document, or
+  // one the document holds, so that the package on the scrap carries it to another process.
+  fragment->SetBaseFolder(document.GetBaseFolder());
+  if (document.HoldsPictures()) fragment->ShareHeldPictures(document);
   scrap.Clear();
   if (!WriteDocumentToScrap(scrap, fragment.Get(), nullptr, false, eCRM_CRLF, true)) {
     scrap.Clear();
@@ -285,7 +290,8 @@ bool VTeskView::CopyFixedPicture(VScrap& scrap, const VString& id) {
   }
   // Missing picture data only leaves the picture out.
   if (const auto* image = dynamic_cast<const VDocImage*>(node.Get()))
-    if (VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(image->GetSource()))
+    if (VRefPtr<VPictureData> data =
+            VDocImagePictureDataManager::Get()->Retain(image->GetSource(), document.GetPictureFolder()))
       scrap.PutPicture(*data);
   return true;
 }
@@ -294,7 +300,15 @@ bool VTeskView::PasteFixedPicture(VDocText& document) {
   const std::vector<VRefPtr<VDocNode>>& nodes = document.GetFixedNodes();
   // A picture fragment without its picture pastes nothing, and counts as pasted.
   if (nodes.empty() || nodes.front()->GetType() != kDOC_NODE_TYPE_IMAGE) return true;
-  const VDocNode& picture = *nodes.front();
+  VRefPtr<VDocNode> pasted = nodes.front()->Clone();
+  // A picture that came with the package (from another document's folder, or held by it) and
+  // that this document cannot find by its URL comes in as the picture itself.
+  const VString url = pasted->GetPropString(kDOC_PROP_IMG_SOURCE);
+  if (!url.IsEmpty() && !GetDocTextLayout()->GetDocument()->RetainLinkedPicture(url))
+    if (VRefPtr<VPictureData> data = document.RetainLinkedPicture(url))
+      if (VString embedded = VDocImagePictureDataManager::EncodeToDataURI(*data); !embedded.IsEmpty())
+        pasted->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(embedded));
+  const VDocNode& picture = *pasted;
   if (GetLayoutPageMode() == kLayoutPageModeDraft) {
     VRefPtr<VDocNode> inlineCopy = picture.Clone();
     for (eDocProperty anchor : kAnchorProperties) inlineCopy->RemovePropA(anchor);

@@ -1,5 +1,7 @@
 // Copy, cut, clear and paste in the view: our own kind carries a fragment whole between views,
 // a cut deletes only what reached the scrap, and damaged clipboard data pastes nothing.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/objects/ScriptingFixture.h"
@@ -251,6 +253,39 @@ TEST_F(ClipboardTest, APastedFloatingPictureIsAnchoredWherePasted) {
     // Offsets on a page of the source mean nothing on the embedded layout's one page.
     EXPECT_EQ(pasted.IsOverriden(kDOC_PROP_ANCHOR_HOFFSET), c.mode != kLayoutPageModeEmbedded && c.section != -2);
   }
+}
+
+// A floating picture linked beside its document travels with the copy: pasted into a view of
+// another document, which cannot find the file by its URL, it still shows its picture.
+TEST_F(ClipboardTest, AFloatingPictureLinkedBesideItsDocumentPastesWithItsPicture) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tesk-clipboard-linked";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "seal.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20"/></svg>)";
+  Show("one");
+  VRefPtr<VDocNode> copy = view->GetDocTextLayout()->GetDocument()->Clone();
+  auto& source = static_cast<VDocText&>(*copy);
+  source.SetBaseFolder(VFilePath::Folder(VString::FromUTF8(folder.string())));
+  view->SetDocument(&source, nullptr);
+  view->SetLayoutPageMode(kLayoutPageModePage);
+  auto style = MakeRef<VDocClassStyle>(kDOC_NODE_TYPE_IMAGE);
+  style->SetProperty(kDOC_PROP_IMG_SOURCE, VDocProperty(VString("seal.svg")));
+  VString id("seal");
+  ASSERT_TRUE(view->AddFixedNode(id, kDOC_NODE_TYPE_IMAGE, style.Get(), -1));
+  view->SelectFixedNode(id);
+  ASSERT_TRUE(view->DoCopy(scrap));
+  EXPECT_TRUE(scrap.IsPictureAvailable());
+
+  VTeskView other(&window, 0, VRect(0, 0, 800, 600), VPoint());
+  other.SetText(T("elsewhere"));
+  other.SetLayoutPageMode(kLayoutPageModePage);
+  ASSERT_TRUE(other._DoPaste(scrap, false));
+  const VDocText& target = *other.GetDocTextLayout()->GetDocument();
+  ASSERT_EQ(target.GetFixedNodes().size(), 1u);
+  const VString url = target.GetFixedNodes().front()->GetPropString(kDOC_PROP_IMG_SOURCE);
+  EXPECT_TRUE(target.RetainLinkedPicture(url)) << url.ToUTF8();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
