@@ -115,16 +115,17 @@ VRefPtr<VDocText> DialectReader::Read(const HTMLNode& root) {
       if (child->IsElement("style")) StyleSheet(FromUTF8(child->GetTextContent()));
   }
   if (const HTMLNode* body = FindElement(root, "body")) Body(*body);
-  // A page written by hand in the dialect may name itself only the way every page does. A
-  // package's head holds the name it was saved under, which a document without a title gets
-  // from its settings, not from there.
+  // A page written by hand in the dialect may name itself only the way every page does. What
+  // we write names a document's own title in qz:title; the <title> of an untitled one is the
+  // name it is shown under (the default title), which it does not take. A package's head
+  // holds the name it was saved under.
   const bool package = fOptions.pictureNames != nullptr;
   if (head && !package && fDocument->GetProperty(kDOC_PROP_TITLE).IsInherited()) {
     for (const HTMLNode* child : head->Children())
       if (child->IsElement("title")) {
         VString title = FromUTF8(child->GetTextContent());
         title.TrimSpaces();
-        if (!title.IsEmpty()) fDocument->SetTitle(title);
+        if (!title.IsEmpty() && title != GetDefaultPropValue(kDOC_PROP_TITLE).GetString()) fDocument->SetTitle(title);
         break;
       }
   }

@@ -398,6 +398,16 @@ TEST(HTMLDialect, APageWithoutATitleOfItsOwnTakesItsTitleElement) {
   VRefPtr<VDocText> own = Read(VString(std::string(head) + "<body qz:title=\"Own\"><p>x</p></body></html>"));
   ASSERT_TRUE(own);
   EXPECT_EQ(own->GetTitle(), VString("Own"));
+  // What we wrote for an untitled document holds in <title> the name that untitled documents
+  // are shown under; read back, it stays untitled, and is written again byte for byte.
+  const VDocProperty defaultTitle = GetDefaultPropValue(kDOC_PROP_TITLE);
+  SetDefaultPropValue(kDOC_PROP_TITLE, VDocProperty(VString("Untitled")));
+  VRefPtr<VDocText> untitled = Read(VString(
+      "<html xmlns:qz=\"http://tesk.example/ns/qz\"><head><title>Untitled</title></head><body><p>x</p></body></html>"));
+  ASSERT_TRUE(untitled);
+  EXPECT_TRUE(untitled->GetProperty(kDOC_PROP_TITLE).IsInherited());
+  ExpectLossless(*untitled);
+  SetDefaultPropValue(kDOC_PROP_TITLE, defaultTitle);
 }
 
 TEST(HTMLDialect, ScriptURLsAreNeverWritten) {
