@@ -103,8 +103,13 @@ TEST(ParallelWork, CallersOnManyThreadsShareTheHelpers) {
 
 // A child forked while the helpers wait has none of them: it gets helpers of its own, and its
 // work is done. The first index waits for a second thread to come, for ten seconds at most.
-// (ThreadSanitizer stops a forked child that starts threads: not run there.)
+// (ThreadSanitizer stops a forked child that starts threads: not run there. AddressSanitizer's
+// allocator keeps no lock over a fork, so a child's new threads may wait for ever on one that a
+// parent's helper held: not run there either.)
 TEST(ParallelWork, AForkedChildHasHelpersOfItsOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator is not safe across a fork of a threaded process";
+#endif
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
