@@ -176,14 +176,8 @@ void VDocNode::InsertChildren(std::span<const VRefPtr<VDocNode>> children, sLONG
 
 VRefPtr<VDocNode> VDocNode::RemoveChild(sLONG index) {
   if (index < 0 || index >= GetChildCount()) return nullptr;
-  VRefPtr<VDocNode> child = std::move(fChildren[static_cast<size_t>(index)]);
-  fChildren.erase(fChildren.begin() + index);
-  child->fParent = nullptr;
-  child->fTextLength = -1;
-  child->fStaleInParent = false;
-  RenumberChildrenFrom(index);
-  if (IsTextRoot() && index == GetChildCount() && !fChildren.empty()) fChildren.back()->fTextLength = -1;
-  ChildrenChanged();
+  VRefPtr<VDocNode> child = fChildren[static_cast<size_t>(index)];
+  RemoveChildren(index, 1);
   return child;
 }
 
