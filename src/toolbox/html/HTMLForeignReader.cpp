@@ -246,6 +246,10 @@ void ForeignReader::Picture(const HTMLNode& element, const Computed& computed, F
   Computed own = computed;
   ElementStyle style = Cascade(element, own);
   if (style.display == eDisplay::kNone) return;
+  AppendPicture(std::move(image), style, computed, flow);
+}
+
+void ForeignReader::AppendPicture(VRefPtr<VDocImage> image, ElementStyle& style, const Computed& computed, Flow& flow) {
   for (eDocProperty id : {kDOC_PROP_WIDTH, kDOC_PROP_HEIGHT})
     if (style.box.count(id)) image->SetProperty(id, style.box[id]);
   MeasurePicture(*image, flow);

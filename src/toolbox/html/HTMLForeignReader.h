@@ -190,6 +190,8 @@ class ForeignReader {
   void Picture(const HTMLNode& element, const Computed& computed, Flow& flow);
   // An svg element is a picture of its own, at its own size.
   void InlineSVG(const HTMLNode& element, const Computed& computed, Flow& flow);
+  // A picture of the text at the point: its style's size, measured, in a run of its own.
+  void AppendPicture(VRefPtr<VDocImage> image, ElementStyle& style, const Computed& computed, Flow& flow);
   void Table(const HTMLNode& element, const Computed& computed, const ElementStyle& style, Flow& flow);
   VTextStyle RunStyle(const Computed& computed) const;
   // Adds text, as it is shown, to the widths of the cell being read.

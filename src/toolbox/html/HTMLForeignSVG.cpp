@@ -166,14 +166,7 @@ void ForeignReader::InlineSVG(const HTMLNode& element, const Computed& computed,
   if (!height && data->GetHeight() > 0) height = ClampToLong(data->GetHeight() * twipsPerPixel);
   if (width) image->SetWidth(VDimensionCSS(*width));
   if (height) image->SetHeight(VDimensionCSS(*height));
-  for (eDocProperty id : {kDOC_PROP_WIDTH, kDOC_PROP_HEIGHT})
-    if (style.box.count(id)) image->SetProperty(id, style.box[id]);
-  MeasurePicture(*image, flow);
-  OpenParagraph(computed, flow);
-  flow.lastSpace = false;
-  VString source = image->GetSource();
-  flow.text.AppendReference(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(std::move(image)), source),
-                            RunStyle(computed), fOptions.spanRefMode);
+  AppendPicture(std::move(image), style, computed, flow);
 }
 
 }  // namespace nubo::html::foreign
