@@ -198,13 +198,7 @@ bool VTeskView::_DoDoubleClick(const VMouseEvent& event, const VPoint& framePoin
     entered = true;
   }
   if (!entered) return false;
-  const sLONG depth = GetUndoGroupDepth();
-  SetUndoGroupDepth(-1);
-  _SelectFromPoint(framePoint, false, false, false);
-  SetUndoGroupDepth(depth);
-  fSelecting = false;
-  _ScrollToSelection();
-  Redraw();
+  SelectInEnteredArea(framePoint);
   return true;
 }
 
@@ -247,6 +241,12 @@ bool VTeskView::DoubleClickFloatingNode(const VPoint& framePoint) {
   // The first click selected the box; the body's selection from before it is kept.
   SelectRange(fClickSelStart, fClickSelEnd, false);
   if (!SetFocusedDIVLayout(node.Get(), true, page)) return false;
+  SelectInEnteredArea(framePoint);
+  return true;
+}
+
+void VTeskView::SelectInEnteredArea(const VPoint& framePoint) {
+  // Placing the caret is no step of its own to undo.
   const sLONG depth = GetUndoGroupDepth();
   SetUndoGroupDepth(-1);
   _SelectFromPoint(framePoint, false, false, false);
@@ -254,7 +254,6 @@ bool VTeskView::DoubleClickFloatingNode(const VPoint& framePoint) {
   fSelecting = false;
   _ScrollToSelection();
   Redraw();
-  return true;
 }
 
 void VTeskView::EnterSelectedTextBox() {

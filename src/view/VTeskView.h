@@ -950,6 +950,8 @@ class VTeskView : public VStyledTextEditView {
   // A double click on a floating node in front of the text: a text box is edited from the
   // point, a picture stays selected. False when no such node is under the point.
   bool DoubleClickFloatingNode(const VPoint& framePoint);
+  // After a double click entered a header, footer or text box: the caret at the point in it.
+  void SelectInEnteredArea(const VPoint& framePoint);
   // Edits the text box the delegate has selected, with the caret at the end of its text;
   // nothing when no text box is selected.
   void EnterSelectedTextBox();
