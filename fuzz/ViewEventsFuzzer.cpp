@@ -24,6 +24,9 @@ constexpr const char* kDocument =
 
 // Past this many events an input is cut short: long inputs cost time, not coverage.
 constexpr int kMaxEvents = 2000;
+// A paste that would make the document longer than this is skipped: pastes that double the
+// document again and again make an input slow, not new.
+constexpr sLONG kMaxTextLength = 20000;
 
 // What a key types: letters, a space, characters that change shape, case or direction, and
 // one outside the basic plane.
@@ -100,6 +103,12 @@ void Draw(VTeskView& view) {
   view.DoIdle();
 }
 
+bool PasteFits(const VTeskView& view, const VScrap& scrap) {
+  VString text;
+  scrap.GetText(text);
+  return view.GetTextLength() + text.GetLength() <= kMaxTextLength;
+}
+
 void Send(VTeskView& view, VScrap& scrap, EventBytes& bytes) {
   switch (bytes.Next() % kEventCount) {
     case kEventType:
@@ -125,9 +134,11 @@ void Send(VTeskView& view, VScrap& scrap, EventBytes& bytes) {
     case kEventCut:
       view.DoCut(scrap);
       break;
-    case kEventPaste:
-      view._DoPaste(scrap, bytes.Next() % 2 == 0);
+    case kEventPaste: {
+      const bool plain = bytes.Next() % 2 == 0;
+      if (PasteFits(view, scrap)) view._DoPaste(scrap, plain);
       break;
+    }
     case kEventUndo:
       view.DoUndo();
       break;
