@@ -53,9 +53,10 @@ double NarrowestColumnTWIPS(const VDocText& document, sLONG sections) {
   return narrowest;
 }
 
-// True when a picture of the body may be wider than the room its line gives it: its column
-// less the margins, padding and borders of the blocks around it, or its cell, so that only
-// the layout can say the size it is drawn at. Every section counts with its narrowest column.
+// True when a picture of the body, a header or a footer may be wider than the room its line
+// gives it: its column less the margins, padding and borders of the blocks around it, or its
+// cell, so that only the layout can say the size it is drawn at. Every section counts with its
+// narrowest column, which no header or footer is narrower than.
 bool HasPicturesWiderThanTheirColumn(const VDocText& document) {
   struct Room {
     const VDocNode* node;
@@ -65,6 +66,8 @@ bool HasPicturesWiderThanTheirColumn(const VDocText& document) {
   std::vector<std::pair<const VDocImage*, Room>> pictures;
   sLONG sections = 1;
   std::vector<Room> pending{{&document, 0, 0}};
+  for (eHeaderFooter which : {eHeaderFooter::kHeader, eHeaderFooter::kFooter})
+    for (const auto& entry : document.GetHeadersFooters(which)) pending.push_back({entry.second, 0, 0});
   while (!pending.empty()) {
     Room room = pending.back();
     pending.pop_back();

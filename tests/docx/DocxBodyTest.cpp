@@ -1,6 +1,9 @@
 // The body: tables as readers lay them out, bookmarks, lists and their numbering, links,
 // text that XML cannot carry.
+#include <algorithm>
+
 #include "DocxTestSupport.h"
+#include "toolbox/document/VDocImage.h"
 
 namespace nubo {
 namespace {
@@ -228,6 +231,49 @@ TEST(DocxBody, PicturesFitTheRoomTheirParagraphLeaves) {
       exportAsTheComponentDoes("<p style=\"margin-left:3cm\"><img src=\"" + wide + "\" width=\"590\"></p>");
   const long cx = firstExtent(indented["word/document.xml"]);
   EXPECT_NEAR(cx, (9071L - 1701) * 635, 2 * 635) << cx / 635 << " twips";
+}
+
+// A picture wider than the header or the text box that holds it is scaled to it in the .docx,
+// as our pages draw it, not left at its own size.
+TEST(DocxBody, PicturesFitTheHeaderOrTextBoxThatHoldsThem) {
+  const std::string wide =
+      "data:image/"
+      "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAwAAAAGCAIAAAB4jOjWAAAAEUlEQVR42mP4z8BAEDEMVUUAYy9HuVZOm9wAAAAASUVOR"
+      "K5CYII=";
+  // The widths of every picture and text box in the parts of the exported .docx, smallest first.
+  auto exportedWidths = [](const VDocText& document) {
+    sWordExportComputedData data;
+    VRefPtr<VDocText> copy = PrepareDocxCopy(document, true, &data);
+    stWriteDocx record;
+    VMemoryBuffer memory;
+    EXPECT_TRUE(record.ExportToMemory(copy.Get(), &memory, &data, 6, 0, nullptr, nullptr));
+    testing::Package package = testing::ReadPackage(memory);
+    std::vector<long> widths;
+    for (const std::string& name : package.names) {
+      const std::string& part = package[name];
+      for (size_t at = part.find("<wp:extent cx=\""); at != std::string::npos;
+           at = part.find("<wp:extent cx=\"", at + 1))
+        widths.push_back(std::stol(part.substr(at + 15)));
+    }
+    std::sort(widths.begin(), widths.end());
+    return widths;
+  };
+  const std::string picture = "<p><img src=\"" + wide + "\" width=\"2000\"></p>";
+  VRefPtr<VDocText> document = testing::DocumentFromHTML(picture + "<p>body</p>");
+  auto header = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  header->AddChild(document->RemoveChild(0).Get());
+  document->SetHeaderFooter(eHeaderFooter::kHeader, 1, kPAGE_SECTION_ALL, header.Get());
+  // The header spans the page's text: 16 cm, 9071 twips.
+  EXPECT_EQ(exportedWidths(*document), std::vector<long>{9071L * 635});
+
+  auto box = VRefPtr<VDocDIV>::Adopt(new VDocDIV());
+  box->SetAnchorLayout(kAnchorLayoutInFrontOfText);
+  box->SetWidth(VDimensionCSS(5, kCSSUnitCentimeter));
+  box->AddChild(testing::DocumentFromHTML(picture)->RemoveChild(0).Get());
+  document->RegisterFixedNode(box.Get());
+  // The text box (5 cm) and its picture twice: drawn, and the fallback of older readers.
+  const long inBox = 1800225;
+  EXPECT_EQ(exportedWidths(*document), (std::vector<long>{inBox, inBox, inBox, 9071L * 635}));
 }
 
 // An SVG that gives only a view box is 300 pixels wide, as high as its aspect makes it; in a

@@ -190,11 +190,12 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
   for (const auto& node : document.GetFixedNodes())
     if (node->GetType() == kDOC_NODE_TYPE_IMAGE)
       outData.fImageSizes.try_emplace(node->GetID(), InlinePictureSize(static_cast<const VDocImage&>(*node)));
-  // Pictures in the text: at the size their lines gave them (a picture wider than its column
-  // is scaled to it), else at their own.
+  // Pictures in the text, the body's and each header's, footer's and text box's: at the size
+  // their lines gave them where a page shows them (a picture wider than its column is scaled
+  // to it), else at their own.
   ForEachTextSpace(document, [this, &outData](VDocNode& root) {
-    const bool body = root.GetType() == kDOC_NODE_TYPE_DOCUMENT;
-    ForEachParagraph(root, [this, body, &outData](VDocParagraph& paragraph) {
+    const VDocNode* area = root.GetType() == kDOC_NODE_TYPE_DOCUMENT ? nullptr : &root;
+    ForEachParagraph(root, [this, area, &outData](VDocParagraph& paragraph) {
       const VTreeTextStyle* runs = paragraph.GetStyles();
       if (!runs || !runs->HasSpanRefs()) return;
       for (sLONG i = 0; i < runs->GetChildCount(); ++i) {
@@ -202,7 +203,7 @@ void VDocTextLayout::ComputeDataForWordExport(sWordExportComputedData& outData) 
         const VSpanTextRef* reference = run.GetSpanRef();
         const auto* image = reference ? dynamic_cast<const VDocImage*>(reference->GetImage()) : nullptr;
         if (!image) continue;
-        const VPageRect laid = body ? GetInlinePictureBounds(paragraph.GetTextStart() + run.GetStart()) : VPageRect();
+        const VPageRect laid = GetInlinePictureBounds(paragraph.GetTextStart() + run.GetStart(), area);
         if (!laid.rect.IsEmpty())
           outData.fImageSizes.try_emplace(image->GetID(), InlineBoxPictureSize(*image, laid.rect));
         else
