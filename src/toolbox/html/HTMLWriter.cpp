@@ -19,6 +19,12 @@ namespace nubo::html {
 
 namespace {
 
+// A picture no wider than its column, as our pages draw it; one that gives its aspect ratio
+// (both its sides) takes its height from its width. "body img" is no class style's selector.
+constexpr const char* kFittingPictureRules =
+    "body img{max-width:100%}\n"
+    "body img[style*=\"aspect-ratio\"]{height:auto!important}\n";
+
 // Characters XML can carry in text (and our parser gives back unchanged).
 bool IsMarkupChar(UniChar c) {
   if (c == u'\t' || c == u'\n') return true;
@@ -229,6 +235,9 @@ void Writer::Head(const VDocText& document) {
   Append("</title>\n<style>\n");
   // Paragraphs keep their blanks, tabs and line breaks.
   Append("p{white-space:pre-wrap}\n");
+  // Our pages scale a picture wider than its column down to it, keeping its ratio: so does a
+  // browser, through these rules, which the class styles that follow cannot name.
+  Append(kFittingPictureRules);
   ClassStyles(*document.GetClassStyleManager());
   Append("</style>\n</head>\n");
 }
@@ -327,6 +336,24 @@ VString PlainRelativePath(const VString& source) {
 
 }  // namespace
 
+namespace {
+
+// A picture given both sides keeps their ratio when a browser fits it to its column: the head's
+// rules let its height follow its width then.
+void AppendAspectRatio(const VDocNode& image, VString& css) {
+  const VDimensionCSS width = image.GetWidth(), height = image.GetHeight();
+  if (width.IsEmpty() || height.IsEmpty() || width.IsPercent() || height.IsPercent()) return;
+  const Real across = width.GetNumber(kCSSUnitPoint), down = height.GetNumber(kCSSUnitPoint);
+  if (!(across > 0) || !(down > 0)) return;
+  css.AppendCString("aspect-ratio:")
+      .AppendString(VCSSUtil::NumberToCSS(across))
+      .AppendCString("/")
+      .AppendString(VCSSUtil::NumberToCSS(down))
+      .AppendCString(";");
+}
+
+}  // namespace
+
 VString Writer::LinkedPictureName(const VString& source) {
   if (!fOptions.pictureURLs || !fOptions.pictures || !fDocument) return source;
   if (auto known = fExtractedLinks.find(source); known != fExtractedLinks.end()) return known->second;
@@ -354,6 +381,7 @@ VString Writer::LinkedPictureName(const VString& source) {
 void Writer::ImageTag(const VDocNode& image, const Attributes& extra) {
   Attributes attributes;
   CollectProperties(image, false, attributes, kDOC_NODE_TYPE_IMAGE, false, PropertyPictureURLs());
+  AppendAspectRatio(image, attributes.css);
   attributes.css.AppendString(extra.css);
   VString ownQz = attributes.qz;
   attributes.qz.Clear();

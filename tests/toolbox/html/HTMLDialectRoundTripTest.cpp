@@ -441,12 +441,22 @@ TEST(HTMLDialect, BrowsersNumberListsAndSpaceLinesAsWeDo) {
     item->SetLineHeight(VDimensionCSS(115, kCSSUnitPercent));
     document->AddChild(item.Get());
   }
+  auto picture = MakeRef<VDocImage>(VString("wide.png"));
+  picture->SetWidth(VDimensionCSS(900, kCSSUnitPoint));
+  picture->SetHeight(VDimensionCSS(3, kCSSUnitInch));
+  document->AddChild(picture.Get());
   std::string html = Write(*document).ToUTF8();
+  // A picture wider than its column fits it, as on our pages; one given both sides keeps their
+  // ratio there.
+  EXPECT_NE(html.find("body img{max-width:100%}"), std::string::npos) << html;
+  EXPECT_NE(html.find("body img[style*=\"aspect-ratio\"]{height:auto!important}"), std::string::npos);
+  EXPECT_NE(html.find("aspect-ratio:900/216;"), std::string::npos);
+  ExpectLossless(*document);
   size_t first = html.find("counter-set:list-item 1;");
   ASSERT_NE(first, std::string::npos) << html;
   EXPECT_NE(html.find("counter-set:list-item 1;", first + 1), std::string::npos);  // the list that starts again
   EXPECT_NE(html.find("line-height:1.15;"), std::string::npos);                    // a multiplier of each run's font
-  EXPECT_EQ(html.find('%'), std::string::npos);
+  EXPECT_EQ(html.find("115%"), std::string::npos);
 }
 
 }  // namespace
