@@ -83,7 +83,13 @@ int main(int argc, char** argv) {
     const sLONG p = std::stoi(argv[3]) - 1;
     if (p < 0 || p >= layout->GetPageCount()) return 1;
     std::string out;
-    for (const VPageSlice& slice : layout->GetPage(p).slices) slice.block->Dump(out, 0);
+    for (const VPageSlice& slice : layout->GetPage(p).slices) {
+      char where[96];
+      std::snprintf(where, sizeof where, "slice at %.2f,%.2f from %.2f to %.2f\n", slice.at.GetX(), slice.at.GetY(),
+                    slice.from, slice.to);
+      out += where;
+      slice.block->Dump(out, 0);
+    }
     std::fputs(out.c_str(), stdout);
     return 0;
   }
