@@ -551,6 +551,13 @@ TEST_F(TeskLinkedFiles, APackageHoldsItsLinkedPicturesUnderNamesThatStayInside) 
   EXPECT_EQ(linked::Count(moved.output, "picture gone.png: does not exist"), 1u) << moved.output;
   EXPECT_EQ(linked::Count(moved.output, "wide.png"), 0u) << moved.output;
   EXPECT_EQ(linked::Count(linked::Entries(In("moved/page.docx"))["word/document.xml"], "<w:drawing>"), 2u);
+  // As a page of its own, it carries the picture that it holds under a name of ours, and
+  // refers to the one beside it by its own name, as the page it was made from does.
+  ASSERT_EQ(RunTesk("convert " + In("moved/page.tesk") + " " + In("moved/page.html")).status, 0);
+  const std::string page = Slurp(In("moved/page.html"));
+  EXPECT_EQ(page.find("pictures/linked/"), std::string::npos) << page;
+  EXPECT_EQ(linked::Count(page, "src=\"data:image/png;base64,"), 1u) << page;
+  EXPECT_NE(page.find("src=\"wide.png\""), std::string::npos) << page;
 }
 
 TEST_F(TeskCommands, TheTourAsAMovedPackageDrawsAsItsSource) {

@@ -39,13 +39,17 @@ void VDocText::SetHeldPictures(HeldPictures pictures) {
   fHeldPictures = pictures.empty() ? nullptr : std::make_shared<const HeldPictures>(std::move(pictures));
 }
 
+VRefPtr<VPictureData> VDocText::RetainHeldPicture(const VString& url) const {
+  if (!fHeldPictures) return nullptr;
+  if (auto held = fHeldPictures->find(url); held != fHeldPictures->end()) return held->second;
+  if (auto held = fHeldPictures->find(VURL::Encode(VURL::Decode(url), false, false, true));
+      held != fHeldPictures->end())
+    return held->second;
+  return nullptr;
+}
+
 VRefPtr<VPictureData> VDocText::RetainLinkedPicture(const VString& url, VString* outRefusal) const {
-  if (fHeldPictures) {
-    if (auto held = fHeldPictures->find(url); held != fHeldPictures->end()) return held->second;
-    if (auto held = fHeldPictures->find(VURL::Encode(VURL::Decode(url), false, false, true));
-        held != fHeldPictures->end())
-      return held->second;
-  }
+  if (VRefPtr<VPictureData> held = RetainHeldPicture(url)) return held;
   return VDocImagePictureDataManager::Get()->Retain(url, GetPictureFolder(), outRefusal);
 }
 

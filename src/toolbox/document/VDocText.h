@@ -101,6 +101,8 @@ class VDocText : public VDocNode {
   // Shares another document's held pictures (and its folder's meaning): for copies of content.
   void ShareHeldPictures(const VDocText& other) { fHeldPictures = other.fHeldPictures; }
   bool HoldsPictures() const { return fHeldPictures && !fHeldPictures->empty(); }
+  // The held picture a URL stands for, or null.
+  VRefPtr<VPictureData> RetainHeldPicture(const VString& url) const;
   // The picture a URL of the document stands for: a held one, else what the picture data
   // manager reads for it (VDocImagePictureDataManager::Retain, from the document's folder);
   // null with the reason in `outRefusal` when it cannot be had.

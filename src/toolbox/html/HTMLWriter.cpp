@@ -299,6 +299,14 @@ VString Writer::PictureSource(const VString& source) {
   const bool inMemory = VDocImagePictureDataManager::IsUrlID(source);
   const bool dataURI = source.BeginsWith(VString("data:"), false);
   if (fOptions.extractPictures && !inMemory && !dataURI) return LinkedPictureName(source);
+  // A linked picture that a package holds under a name of ours lies nowhere beside the page,
+  // nor does its first URL: the page carries it. One held under its own path keeps it.
+  if (!fOptions.extractPictures && fWithPictureData && fDocument && !inMemory && !dataURI &&
+      VURL::Decode(source).BeginsWith(VString(kPictureFolder).AppendCString("linked/")))
+    if (VRefPtr<VPictureData> held = fDocument->RetainHeldPicture(source)) {
+      VString uri = VDocImagePictureDataManager::EncodeToDataURI(*held);
+      if (!uri.IsEmpty()) return uri;
+    }
   if (!inMemory && !(fOptions.extractPictures && dataURI)) return source;
   if (!fWithPictureData && !fOptions.extractPictures) return source;
   VRefPtr<VPictureData> data = VDocImagePictureDataManager::Get()->Retain(source);
