@@ -28,6 +28,22 @@ constexpr int32_t kLineBreakHardLimit = UBRK_LINE_HARD_LIMIT;
 constexpr char16_t kSlash = u'/';
 constexpr char16_t kHyphen = u'-';
 
+// Marks that close or follow what stands before them: closing brackets, stops and commas,
+// "!", "?" and "/". A line never begins with one that a space parts from its word ("mapper /
+// port", "Bonjour !"), as the Unicode line-breaking rules have it.
+bool ClosesWhatPrecedes(char16_t c) {
+  switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
+    case U_LB_CLOSE_PUNCTUATION:
+    case U_LB_CLOSE_PARENTHESIS:
+    case U_LB_EXCLAMATION:
+    case U_LB_INFIX_NUMERIC:
+    case U_LB_BREAK_SYMBOLS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The characters of plain text, for which the line-breaking rules come down to a few: ASCII
 // letters and digits, spaces, full stops, commas and paragraph ends.
 constexpr size_t kPlainRange = 128;
@@ -39,8 +55,15 @@ constexpr std::array<bool, kPlainRange> kPlainForBreaking = [] {
   return plain;
 }();
 
-// Plain text may break after its spaces, before anything but a space or a paragraph end, and
-// at its end; it must break after a paragraph end. False for text that is not plain, with
+bool IsStopOrComma(char16_t c) { return c == '.' || c == ','; }
+
+// A stop or comma before a digit begins a number (".5"), which a line may begin with.
+bool BeginsNumber(std::u16string_view text, size_t at) {
+  return at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
+}
+
+// Plain text may break after its spaces, before anything but a space, a paragraph end or a
+// stop or comma that begins no number, and at its end; it must break after a paragraph end. False for text that is not plain, with
 // `breaks` then holding nothing of use.
 bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
   for (size_t at = 0; at < text.size(); ++at) {
@@ -50,7 +73,7 @@ bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOppo
     const char16_t before = text[at - 1];
     if (before == kParagraphEnd)
       breaks[at] = {true, true};
-    else if (before == kSpace && c != kSpace && c != kParagraphEnd)
+    else if (before == kSpace && c != kSpace && c != kParagraphEnd && (!IsStopOrComma(c) || BeginsNumber(text, at)))
       breaks[at].allowed = true;
   }
   if (!text.empty()) breaks[text.size()] = {true, text.back() == kParagraphEnd};
@@ -77,14 +100,14 @@ std::vector<BreakOpportunity> FindBreakOpportunitiesByRules(std::u16string_view 
     breaks[static_cast<size_t>(at)] = {true, mandatory};
   }
   // Latin text breaks at every space, as word processors break it, whatever punctuation stands
-  // around the space: "( word" and "word !" may end a line after their space. A line may end
-  // after the hyphens inside a word too, before a digit as well ("555-1234"); that is not
-  // added for hyphens that begin a word ("-5").
+  // before the space: "( word" may end a line after its space; "word !" may not, since no line
+  // begins with a closing mark. A line may end after the hyphens inside a word too, before a
+  // digit as well ("555-1234"); that is not added for hyphens that begin a word ("-5").
   for (size_t at = 1; at < text.size(); ++at) {
     const char16_t next = text[at];
     if (next == kSpace || next == kHyphen || IsHardBreak(next)) continue;
     if (text[at - 1] == kSpace) {
-      breaks[at].allowed = true;
+      if (!ClosesWhatPrecedes(next)) breaks[at].allowed = true;
     } else if (text[at - 1] == kHyphen) {
       size_t first = at - 1;
       while (first > 0 && text[first - 1] == kHyphen) --first;

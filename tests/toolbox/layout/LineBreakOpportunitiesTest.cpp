@@ -53,17 +53,20 @@ TEST(LineBreakOpportunities, OtherTextTakesTheFullRules) {
 }
 
 // A slash holds the words on either side together, as in a path or "and/or"; a line may end
-// after any space, whatever punctuation stands beside it, and after the hyphens inside a word.
-TEST(LineBreakOpportunities, LinesEndAfterEverySpaceAndNeverAfterASlash) {
+// after any space, whatever punctuation stands before it, but never begins with a closing
+// bracket, a stop, a comma, "!", "?" or "/" that a space parts from the word before; and it may
+// end after the hyphens inside a word.
+TEST(LineBreakOpportunities, LinesEndAfterSpacesButBeginWithNoClosingMarkNorAfterASlash) {
   const struct {
     std::u16string text;
     std::string breaks;
   } cases[] = {
       {u"/usr/share/doc", "..............|"},
       {u"and/or this", ".......|...|"},
-      {u"a / b", "..|.||"},
-      {u"| ( expr ) ]", "..|.|....|.||"},
-      {u"Bonjour !", "........||"},
+      {u"mapper / port", ".........|...|"},
+      {u"| ( expr ) ]", "..|.|.......|"},
+      {u"Bonjour ! Vraiment ?", "..........|.........|"},
+      {u"a , b ; c", "....|...||"},
       {u"a  \u00A0b", "...|.|"},
       {u"555-1234", "....|...|"},
       {u"bb--cc -v", "....|..|.|"},
