@@ -5,6 +5,7 @@
 // depends on the text after them.
 #include <unicode/brkiter.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -69,11 +70,24 @@ std::vector<sLONG> CutPositions(const ShownText& shown, const Segment& segment) 
   return cuts;
 }
 
-GReal WidthBefore(const Segment& segment, sLONG position) {
+// The width of the segment's glyphs before each of the increasing positions, in one pass: a
+// word longer than many lines is cut once a line, each time at the last of all its positions
+// that fits.
+std::vector<GReal> WidthsBefore(const Segment& segment, const std::vector<sLONG>& positions) {
+  std::vector<std::pair<sLONG, GReal>> advances;
+  advances.reserve(segment.glyphs.size());
+  for (const ShapedGlyph& glyph : segment.glyphs) advances.emplace_back(glyph.cluster, glyph.advance);
+  std::stable_sort(advances.begin(), advances.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<GReal> widths;
+  widths.reserve(positions.size());
   GReal width = 0;
-  for (const ShapedGlyph& glyph : segment.glyphs)
-    if (glyph.cluster < position) width += glyph.advance;
-  return width;
+  size_t next = 0;
+  for (sLONG position : positions) {
+    for (; next < advances.size() && advances[next].first < position; ++next) width += advances[next].second;
+    widths.push_back(width);
+  }
+  return widths;
 }
 
 // Cuts segments[index] at the position: it keeps what is before, a new one after it the rest.
@@ -166,9 +180,10 @@ std::vector<LineDraft> BreakLines(const ShownText& shown, std::vector<Segment>& 
         // No break opportunity since the line began: cut this segment between graphemes,
         // keeping at least one grapheme on an empty line.
         std::vector<sLONG> cuts = CutPositions(shown, segment);
+        const std::vector<GReal> widths = WidthsBefore(segment, cuts);
         sLONG cut = -1;
-        for (sLONG position : cuts)
-          if (x + WidthBefore(segment, position) <= line.available + kFitTolerance) cut = position;
+        for (size_t i = 0; i < cuts.size(); ++i)
+          if (x + widths[i] <= line.available + kFitTolerance) cut = cuts[i];
         if (cut < 0 && s == next && !cuts.empty()) cut = cuts.front();
         if (cut >= 0) {
           CutSegment(shown, segments, s, cut);
