@@ -77,8 +77,7 @@ std::vector<GReal> WidthsBefore(const Segment& segment, const std::vector<sLONG>
   std::vector<std::pair<sLONG, GReal>> advances;
   advances.reserve(segment.glyphs.size());
   for (const ShapedGlyph& glyph : segment.glyphs) advances.emplace_back(glyph.cluster, glyph.advance);
-  std::stable_sort(advances.begin(), advances.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(advances.begin(), advances.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<GReal> widths;
   widths.reserve(positions.size());
   GReal width = 0;

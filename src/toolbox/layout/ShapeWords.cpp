@@ -63,8 +63,8 @@ bool BeginsNumber(std::u16string_view text, size_t at) {
 }
 
 // Plain text may break after its spaces, before anything but a space, a paragraph end or a
-// stop or comma that begins no number, and at its end; it must break after a paragraph end. False for text that is not plain, with
-// `breaks` then holding nothing of use.
+// stop or comma that begins no number, and at its end; it must break after a paragraph end.
+// False for text that is not plain, with `breaks` then holding nothing of use.
 bool FindPlainBreakOpportunities(std::u16string_view text, std::vector<BreakOpportunity>& breaks) {
   for (size_t at = 0; at < text.size(); ++at) {
     const char16_t c = text[at];
