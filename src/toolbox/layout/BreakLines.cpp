@@ -47,46 +47,67 @@ void MeasureAfterTab(const ShownText& shown, const std::vector<Segment>& segment
   if (outBeforeDecimal < 0) outBeforeDecimal = outWidth;
 }
 
-std::set<sLONG> GraphemeBoundaries(const std::u16string& text, sLONG start, sLONG end) {
-  std::set<sLONG> bounds;
+// Calls `visit` with each grapheme boundary of [start, end), in order, while it returns true.
+template <class Visit>
+void ForEachGraphemeBoundary(const std::u16string& text, sLONG start, sLONG end, const Visit& visit) {
   // Making an iterator costs far more than running it: each thread keeps one.
   thread_local UErrorCode status = U_ZERO_ERROR;
   thread_local std::unique_ptr<icu::BreakIterator> iterator(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !iterator) return bounds;
+  if (U_FAILURE(status) || !iterator) return;
   icu::UnicodeString piece(false, reinterpret_cast<const UChar*>(text.data() + start), end - start);
   iterator->setText(piece);
-  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next()) bounds.insert(start + at);
-  return bounds;
+  for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next())
+    if (!visit(start + at)) return;
 }
 
-// Where a segment may be cut: grapheme boundaries inside it that begin a cluster.
-std::vector<sLONG> CutPositions(const ShownText& shown, const Segment& segment) {
-  std::set<sLONG> clusterStarts;
-  for (const ShapedGlyph& glyph : segment.glyphs) clusterStarts.insert(glyph.cluster);
-  std::vector<sLONG> cuts;
-  for (sLONG bound : GraphemeBoundaries(shown.text, segment.start, segment.end))
-    if (bound > segment.start && bound < segment.end && clusterStarts.count(bound)) cuts.push_back(bound);
-  return cuts;
+bool IsGraphemeBoundary(const std::u16string& text, sLONG start, sLONG end, sLONG position) {
+  bool found = false;
+  ForEachGraphemeBoundary(text, start, end, [&](sLONG bound) {
+    found = bound == position;
+    return bound < position;
+  });
+  return found;
 }
 
-// The width of the segment's glyphs before each of the increasing positions, in one pass: a
-// word longer than many lines is cut once a line, each time at the last of all its positions
-// that fits.
-std::vector<GReal> WidthsBefore(const Segment& segment, const std::vector<sLONG>& positions) {
-  std::vector<std::pair<sLONG, GReal>> advances;
-  advances.reserve(segment.glyphs.size());
-  for (const ShapedGlyph& glyph : segment.glyphs) advances.emplace_back(glyph.cluster, glyph.advance);
-  std::stable_sort(advances.begin(), advances.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<GReal> widths;
-  widths.reserve(positions.size());
+// Where a text segment too wide for the `room` left on its line may be cut: at the last
+// grapheme boundary inside it that begins a cluster and leaves what is before it within the
+// room; on a line that must take something, at the first such boundary when none fits; else
+// -1. Only as much of the segment is read as the room reaches (and the first boundary past it),
+// so that a word many lines long is cut in time linear in its length.
+sLONG FindCut(const ShownText& shown, const Segment& segment, GReal room, bool mustTake) {
+  // The cluster starts inside the segment that fit, in order (the glyphs are in logical
+  // order), and the first that does not.
+  std::vector<sLONG> fitting;
+  sLONG beyond = segment.end;
   GReal width = 0;
-  size_t next = 0;
-  for (sLONG position : positions) {
-    for (; next < advances.size() && advances[next].first < position; ++next) width += advances[next].second;
-    widths.push_back(width);
+  sLONG cluster = -1;
+  for (const ShapedGlyph& glyph : segment.glyphs) {
+    if (glyph.cluster != cluster && glyph.cluster > segment.start && glyph.cluster < segment.end) {
+      if (width > room) {
+        beyond = glyph.cluster;
+        break;
+      }
+      fitting.push_back(glyph.cluster);
+    }
+    cluster = glyph.cluster;
+    width += glyph.advance;
   }
-  return widths;
+  sLONG cut = -1;
+  size_t next = 0, glyph = 0;
+  ForEachGraphemeBoundary(shown.text, segment.start, segment.end, [&](sLONG bound) {
+    if (bound < beyond) {
+      while (next < fitting.size() && fitting[next] < bound) ++next;
+      if (next < fitting.size() && fitting[next] == bound) cut = bound;
+      return true;
+    }
+    // Past the room: only a line that must take something takes the first cut there.
+    if (cut >= 0 || !mustTake || bound >= segment.end) return false;
+    while (glyph < segment.glyphs.size() && segment.glyphs[glyph].cluster < bound) ++glyph;
+    if (glyph < segment.glyphs.size() && segment.glyphs[glyph].cluster == bound) cut = bound;
+    return cut < 0;
+  });
+  return cut;
 }
 
 // Cuts segments[index] at the position: it keeps what is before, a new one after it the rest.
@@ -178,19 +199,14 @@ std::vector<LineDraft> BreakLines(const ShownText& shown, std::vector<Segment>& 
       if (overflows && lastBreak == SIZE_MAX && segment.kind == SegmentKind::kText) {
         // No break opportunity since the line began: cut this segment between graphemes,
         // keeping at least one grapheme on an empty line.
-        std::vector<sLONG> cuts = CutPositions(shown, segment);
-        const std::vector<GReal> widths = WidthsBefore(segment, cuts);
-        sLONG cut = -1;
-        for (size_t i = 0; i < cuts.size(); ++i)
-          if (x + widths[i] <= line.available + kFitTolerance) cut = cuts[i];
-        if (cut < 0 && s == next && !cuts.empty()) cut = cuts.front();
+        const sLONG cut = FindCut(shown, segment, line.available + kFitTolerance - x, s == next);
         if (cut >= 0) {
           CutSegment(shown, segments, s, cut);
           end = s + 1;
           break;
         }
         // Between two segments that hold one word, only where a grapheme ends.
-        if (s > next && GraphemeBoundaries(shown.text, segments[s - 1].start, segment.end).count(segment.start)) {
+        if (s > next && IsGraphemeBoundary(shown.text, segments[s - 1].start, segment.end, segment.start)) {
           end = s;
           break;
         }
