@@ -24,9 +24,15 @@ constexpr const char* kDocument =
 
 // Past this many events an input is cut short: long inputs cost time, not coverage.
 constexpr int kMaxEvents = 2000;
-// A paste that would make the document longer than this is skipped: pastes that double the
-// document again and again make an input slow, not new.
+// While fuzzing, a paste that would make the document longer than this is skipped: pastes
+// that double the document again and again make an input slow under instrumentation, not
+// new. Replayed, an input pastes all it says, so that those kept for the cost of an edit in a
+// long document still make one.
+#ifdef TESK_LIBFUZZER
 constexpr sLONG kMaxTextLength = 20000;
+#else
+constexpr sLONG kMaxTextLength = 1 << 30;
+#endif
 
 // What a key types: letters, a space, characters that change shape, case or direction, and
 // one outside the basic plane.
