@@ -87,6 +87,30 @@ struct VDocTextLayout::Geometry {
   }
 };
 
+namespace {
+
+// However tall its header and footer grow, a page keeps this much room for the body, as its
+// margins leave it: they push the body's edges only so far, and stand over it beyond. Else a
+// header taller than the page would leave each page a sliver of the body, and a few lines
+// would take pages by the hundred.
+constexpr GReal kLeastBodyHeight = 36;
+
+// `top` and `bottom`: the body's edges as the margins set them. True when the header and
+// footer had to give way.
+bool KeepRoomForTheBody(GReal top, GReal bottom, GReal& ioTop, GReal& ioBottom) {
+  const GReal least = std::min(kLeastBodyHeight, bottom - top);
+  if (ioBottom - ioTop >= least) return false;
+  // What the header and footer may take of the margins' body, the header first.
+  const GReal pushes = std::max<GReal>(0, bottom - top - least);
+  const GReal header = std::min(std::max<GReal>(0, ioTop - top), pushes);
+  const GReal footer = std::min(std::max<GReal>(0, bottom - ioBottom), pushes - header);
+  ioTop = top + header;
+  ioBottom = bottom - footer;
+  return true;
+}
+
+}  // namespace
+
 VDocTextLayout::VDocTextLayout(VDocText* document, eLayoutPageMode mode) : fDocument(document), fMode(mode) {}
 VDocTextLayout::~VDocTextLayout() {
   // The blocks of a long document hold millions of small pieces: they are given back on
@@ -624,6 +648,7 @@ bool VDocTextLayout::FillPage(VPageLayout& page, size_t& block, GReal& offset, b
       page.footerAt = VPoint(g.margin.left, std::min(g.height - height, bodyBottom));
       if (autoFit) bodyBottom = std::min(bodyBottom, g.height - height);
     }
+    page.areasCut = KeepRoomForTheBody(g.margin.top, g.height - g.margin.bottom, bodyTop, bodyBottom);
   } else {
     bodyBottom = kEndlessHeight;
   }

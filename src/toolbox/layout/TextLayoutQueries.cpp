@@ -132,7 +132,19 @@ void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& ori
       if (f.inFront == inFront) DrawFloat(gc, f);
   };
   drawFloats(false);
-  if (layout.header) layout.header->Draw(gc, layout.headerAt, fShow);
+  // A header or footer taller than the page leaves to the body what the page keeps for it.
+  auto drawArea = [&](const VDocContainerLayout* area, const VPoint& at, GReal top, GReal bottom) {
+    if (!area) return;
+    if (!layout.areasCut) {
+      area->Draw(gc, at, fShow);
+      return;
+    }
+    gc.SaveClip();
+    gc.ClipRect(VRect(layout.paper.GetLeft(), top, layout.paper.GetWidth(), bottom - top));
+    area->Draw(gc, at, fShow);
+    gc.RestoreClip();
+  };
+  drawArea(layout.header, layout.headerAt, layout.paper.GetTop(), layout.body.GetTop());
   for (const VPageSlice& slice : layout.slices) {
     gc.SaveClip();
     // Only the slice's band of the block shows; sideways borders may hang into the margins.
@@ -141,7 +153,7 @@ void VDocTextLayout::DrawPage(VGraphicContext& gc, sLONG page, const VPoint& ori
     gc.RestoreClip();
   }
   DrawColumnRules(gc, layout);
-  if (layout.footer) layout.footer->Draw(gc, layout.footerAt, fShow);
+  drawArea(layout.footer, layout.footerAt, layout.body.GetBottom(), layout.paper.GetBottom());
   if (fShow.frames) DrawAreaLabels(gc, layout);
   drawFloats(true);
   gc.SetTransform(saved);

@@ -73,6 +73,9 @@ struct VPageLayout {
   VDocContainerLayout* footer = nullptr;
   VPoint headerAt;
   VPoint footerAt;
+  // The header and footer were too tall to leave the body its least room: they are cut at the
+  // body's edges.
+  bool areasCut = false;
   std::vector<VPageFloat> floats;
   // Where the page begins: the block (index and layout) and the offset inside it.
   size_t startBlock = 0;

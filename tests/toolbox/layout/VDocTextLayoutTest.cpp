@@ -173,6 +173,13 @@ TEST(DocTextLayout, HeadersSitAboveTheBodyAndPushItWhenTall) {
   layout.Layout();
   EXPECT_EQ(FirstLines(layout.Dump(), 2),
             "page 1 (595.3x841.9) section 1 first body [70.9,100.0 453.5x671.0]\n  header at 70.9,0.0");
+  // A header taller than the page leaves the body room for its text (36 pt above the bottom
+  // margin), rather than a sliver of it on each of dozens of pages.
+  header->SetMinHeight(Pt(2000));
+  VDocTextLayout tall(doc.Get());
+  tall.Layout();
+  EXPECT_EQ(tall.GetPageCount(), 1);
+  EXPECT_EQ(FirstLines(tall.Dump(), 1), "page 1 (595.3x841.9) section 1 first body [70.9,735.0 453.5x36.0]");
 }
 
 TEST(DocTextLayout, IncrementalEqualsFreshAfterRandomEdits) {
