@@ -36,6 +36,8 @@ inline constexpr const char* kQzMark = "qz:mark";           // an empty span: th
 
 // Where the picture files of a package lie, relative to its HTML.
 inline constexpr const char* kPictureFolder = "pictures/";
+// Where a package holds the linked pictures whose own paths would leave it.
+inline constexpr const char* kLinkedPictureFolder = "pictures/linked/";
 
 struct WriteOptions {
   bool extractPictures = false;

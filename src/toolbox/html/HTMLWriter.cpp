@@ -302,7 +302,7 @@ VString Writer::PictureSource(const VString& source) {
   // A linked picture that a package holds under a name of ours lies nowhere beside the page,
   // nor does its first URL: the page carries it. One held under its own path keeps it.
   if (!fOptions.extractPictures && fWithPictureData && fDocument && !inMemory && !dataURI &&
-      VURL::Decode(source).BeginsWith(VString(kPictureFolder).AppendCString("linked/")))
+      VURL::Decode(source).BeginsWith(VString(kLinkedPictureFolder)))
     if (VRefPtr<VPictureData> held = fDocument->RetainHeldPicture(source)) {
       VString uri = VDocImagePictureDataManager::EncodeToDataURI(*held);
       if (!uri.IsEmpty()) return uri;
@@ -374,7 +374,7 @@ VString Writer::LinkedPictureName(const VString& source) {
     file.ExchangeUniChar(u'\\', u'_');
     file.ExchangeUniChar(u':', u'_');
     if (file.IsEmpty() || file == VString(".") || file == VString("..")) file = "picture";
-    VString base = VString(kPictureFolder).AppendCString("linked/");
+    VString base(kLinkedPictureFolder);
     name = base + file;
     for (sLONG n = 2; fLinkNames.count(name); ++n) name = base + VString::FromLong(n) + VString("-") + file;
   }
