@@ -1,7 +1,9 @@
 // References in the text: pictures that line up with the text, and references a view highlights.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "LayoutTestSupport.h"
 #include "toolbox/document/DocEnums.h"
@@ -13,6 +15,19 @@
 namespace nubo {
 namespace {
 
+// A paragraph of `text` whose one object replacement character holds `reference`.
+VRefPtr<VDocParagraph> ParagraphWithReference(std::u16string_view text, std::unique_ptr<VSpanTextRef> reference) {
+  const sLONG at = static_cast<sLONG>(text.find(u'\uFFFC'));
+  VTextStyle run;
+  run.SetRange(at, at + 1);
+  run.SetSpanRef(std::move(reference));
+  std::vector<VTextStyle> sequence;
+  sequence.push_back(std::move(run));
+  VTreeTextStyle runs(static_cast<sLONG>(text.size()));
+  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
+  return VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(text), &runs));
+}
+
 // A picture in the text lies on the baseline, or lines up its top, middle or bottom with the
 // text around it; the line grows to hold it.
 TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
@@ -22,14 +37,8 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
     image->SetWidth(VDimensionCSS(20, kCSSUnitPoint));
     image->SetHeight(VDimensionCSS(30, kCSSUnitPoint));
     image->SetVerticalAlign(align);
-    VTextStyle reference;
-    reference.SetRange(1, 2);
-    reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
-    std::vector<VTextStyle> sequence;
-    sequence.push_back(std::move(reference));
-    VTreeTextStyle runs(3);
-    runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
-    auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+    auto paragraph = ParagraphWithReference(
+        u"a\uFFFCb", std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
     paragraph->SetFontFullName(VString("Liberation Serif"));
     VDocParagraphLayout layout(paragraph.Get());
     VParagraphLayoutOptions options;
@@ -63,14 +72,8 @@ TEST(InlinePicture, VerticalAlignmentPlacesItAgainstTheText) {
 
 // The box of a picture in the text "a<picture>b" laid out 400 points wide.
 VRect LaidOutPicture(VDocImage& image) {
-  VTextStyle reference;
-  reference.SetRange(1, 2);
-  reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(&image), image.GetSource()));
-  std::vector<VTextStyle> sequence;
-  sequence.push_back(std::move(reference));
-  VTreeTextStyle runs(3);
-  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
-  auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+  auto paragraph =
+      ParagraphWithReference(u"a\uFFFCb", std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(&image), image.GetSource()));
   VDocParagraphLayout layout(paragraph.Get());
   VParagraphLayoutOptions options;
   options.width = 400;
@@ -118,14 +121,8 @@ TEST(InlinePicture, ItsPaddingBordersAndColourSurroundIt) {
   image->SetBorderWidth(sRectDimensionCSS::All(VDimensionCSS(2, kCSSUnitPoint)));
   image->SetBorderColor(sRectCSS::All(static_cast<sLONG>(0xFFFF0000)));
   image->SetBackgroundColor(0xFF00FF00);
-  VTextStyle reference;
-  reference.SetRange(0, 1);
-  reference.SetSpanRef(std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
-  std::vector<VTextStyle> sequence;
-  sequence.push_back(std::move(reference));
-  VTreeTextStyle runs(1);
-  runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
-  auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"\uFFFC"), &runs));
+  auto paragraph =
+      ParagraphWithReference(u"\uFFFC", std::make_unique<VSpanTextRef>(VRefPtr<VDocNode>(image.Get()), VString("")));
   VDocParagraphLayout layout(paragraph.Get());
   VParagraphLayoutOptions options;
   options.width = 200;
@@ -147,14 +144,7 @@ TEST(SpanReferences, AHighlightedReferenceIsShaded) {
   for (uLONG mode : {kSpanRefShowValue, kSpanRefShowValue | kSpanRefShowHighlight}) {
     auto expression = std::make_unique<VSpanTextRef>(kSpanTextRefExpression, VString("x"), VString("value"));
     expression->ShowRef(mode);
-    VTextStyle reference;
-    reference.SetRange(1, 2);
-    reference.SetSpanRef(std::move(expression));
-    std::vector<VTextStyle> sequence;
-    sequence.push_back(std::move(reference));
-    VTreeTextStyle runs(3);
-    runs.BuildCascadingStylesFromSequentialStyles(sequence, true);
-    auto paragraph = VRefPtr<VDocParagraph>::Adopt(new VDocParagraph(VString(u"a\uFFFCb"), &runs));
+    auto paragraph = ParagraphWithReference(u"a\uFFFCb", std::move(expression));
     VDocParagraphLayout layout(paragraph.Get());
     VParagraphLayoutOptions options;
     options.width = 200;
